@@ -1,0 +1,59 @@
+#pragma once
+// The shared state of one run, passed by reference; there are no globals.
+#include <cstdint>
+#include <string>
+
+#include "app/paths.h"
+#include "storage/db.h"
+#include "timer/engine.h"
+
+namespace tempiro {
+
+struct Clock;
+struct Sounds;
+struct Processes;
+struct Dialogs;
+struct Windows;
+
+// A text on the information line of the main display, for 3 seconds.
+struct StatusMessage {
+    std::string text;
+    std::int64_t shown_at_tick = 0;
+    bool visible(std::int64_t now_tick) const {
+        return !text.empty() && now_tick - shown_at_tick < 3000;
+    }
+};
+
+struct AppContext {
+    AppContext(Clock& c, Sounds& s, Processes& p, Dialogs& d) : clock(c), sounds(s), processes(p), dialogs(d) {}
+
+    Db db;
+    Paths paths;
+    Args args;
+    TimerEngine timer;
+    StatusMessage status;
+
+    // Run-wide flags.
+    bool lock_held = false;
+    std::int64_t last_lock_write = 0; // wall time
+    bool inhibitor_on = false;
+    int inhibitor_handle = 0;
+    std::int64_t slept_seconds = 0;
+    bool quit = false;
+    bool persistence_enabled = false;
+    bool resume_pending = false;
+    bool muted = false;
+
+    Clock& clock;
+    Sounds& sounds;
+    Processes& processes;
+    Dialogs& dialogs;
+    Windows* windows = nullptr; // set once the GUI exists
+
+    // The title of the main window's message dialogs.
+    static constexpr const char* kTitle = "Timer labo photo";
+};
+
+void show_status(AppContext& ctx, std::string text);
+
+} // namespace tempiro

@@ -1,0 +1,96 @@
+#include "app/paths.h"
+
+#include <glib.h>
+#include <glib/gstdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tempiro {
+
+static bool starts_with(const std::string& s, const char* prefix) {
+    return s.rfind(prefix, 0) == 0;
+}
+
+Args parse_args(const std::vector<std::string>& argv) {
+    Args a;
+    for (const auto& arg : argv) {
+        if (arg == "--help" || arg == "-h")
+            a.help = true;
+        else if (arg == "--version")
+            a.version = true;
+        else if (starts_with(arg, "-"))
+            a.unknown.push_back(arg);
+    }
+    for (const auto& arg : argv) {
+        if (a.scale.empty() && starts_with(arg, "scale=")) a.scale = arg.substr(6);
+        if (a.csv.empty() && starts_with(arg, "csv=")) a.csv = arg.substr(4);
+    }
+    // Only the first argument names the database, and never when it is an
+    // option or a setting.
+    if (!argv.empty()) {
+        const std::string& first = argv.front();
+        if (!first.empty() && !starts_with(first, "-") && first.find('=') == std::string::npos)
+            a.database = first;
+    }
+    return a;
+}
+
+std::string join_path(const std::string& folder, const std::string& name) {
+    if (folder.empty()) return name;
+    if (folder.back() == '/') return folder + name;
+    return folder + "/" + name;
+}
+
+std::string home_folder() {
+    const char* env = g_getenv("HOME");
+    std::string h = env && *env ? env : g_get_home_dir();
+    if (h.empty() || h.back() != '/') h += '/';
+    return h;
+}
+
+std::string data_folder(const std::string& home) { return home + ".local/share/Tempiro"; }
+
+bool ensure_data_folder(const std::string& folder) {
+    if (g_file_test(folder.c_str(), G_FILE_TEST_IS_DIR)) return true;
+    return g_mkdir(folder.c_str(), 0755) == 0;
+}
+
+std::string program_folder() {
+    char buf[4096];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return "./";
+    buf[n] = '\0';
+    std::string p(buf);
+    auto slash = p.rfind('/');
+    return slash == std::string::npos ? std::string("./") : p.substr(0, slash + 1);
+}
+
+Paths resolve_paths(const Args& args) {
+    Paths p;
+    p.home = home_folder();
+    p.data_folder = data_folder(p.home);
+    p.program_folder = program_folder();
+    p.resources = join_path(p.program_folder, "resources");
+    if (!args.database.empty()) {
+        p.database = args.database;
+    } else {
+        ensure_data_folder(p.data_folder);
+        p.database = join_path(p.data_folder, "Tempiro.db");
+    }
+    return p;
+}
+
+std::string folder_of(const std::string& path) {
+    auto slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string stem_of(const std::string& path) {
+    auto slash = path.rfind('/');
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    auto dot = name.rfind('.');
+    if (dot != std::string::npos && dot > 0) name.erase(dot);
+    return name;
+}
+
+} // namespace tempiro

@@ -1,0 +1,221 @@
+#include "storage/db.h"
+
+#include <glib.h>
+#include <sqlite3.h>
+
+namespace tempiro {
+
+void Stmt::Finalize::operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
+
+Stmt::Stmt(Db& db, std::string_view sql) : db_(&db) {
+    if (!db.h_) {
+        failed_ = true;
+        return;
+    }
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v2(db.h_, sql.data(), static_cast<int>(sql.size()), &raw, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(raw);
+        failed_ = true;
+        db.log_failure("prepare", sql);
+        return;
+    }
+    stmt_.reset(raw);
+}
+
+Stmt::Stmt(Db& db, std::string_view sql, const Params& params) : Stmt(db, sql) {
+    bind_all(params);
+}
+
+void Stmt::bind(int index, const Param& p) {
+    if (!stmt_) return;
+    int i = index + 1;
+    sqlite3_stmt* s = stmt_.get();
+    if (std::holds_alternative<std::nullptr_t>(p.v)) {
+        sqlite3_bind_null(s, i);
+    } else if (auto* n = std::get_if<std::int64_t>(&p.v)) {
+        sqlite3_bind_int64(s, i, *n);
+    } else if (auto* d = std::get_if<double>(&p.v)) {
+        sqlite3_bind_double(s, i, *d);
+    } else {
+        const auto& t = std::get<std::string>(p.v);
+        sqlite3_bind_text(s, i, t.data(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
+    }
+}
+
+void Stmt::bind_all(const Params& params) {
+    int i = 0;
+    for (const auto& p : params) bind(i++, p);
+}
+
+bool Stmt::step() {
+    if (!stmt_ || failed_) return false;
+    int rc = sqlite3_step(stmt_.get());
+    if (rc == SQLITE_ROW) return true;
+    if (rc != SQLITE_DONE) {
+        failed_ = true;
+        db_->log_failure("step", sqlite3_sql(stmt_.get()) ? sqlite3_sql(stmt_.get()) : "");
+    }
+    return false;
+}
+
+bool Stmt::run() {
+    if (!stmt_ || failed_) return false;
+    int rc = sqlite3_step(stmt_.get());
+    if (rc == SQLITE_DONE || rc == SQLITE_ROW) return true;
+    failed_ = true;
+    db_->log_failure("run", sqlite3_sql(stmt_.get()) ? sqlite3_sql(stmt_.get()) : "");
+    return false;
+}
+
+void Stmt::reset() {
+    if (!stmt_) return;
+    sqlite3_reset(stmt_.get());
+    sqlite3_clear_bindings(stmt_.get());
+    failed_ = false;
+}
+
+std::int64_t Stmt::int64(int col) const {
+    return stmt_ ? sqlite3_column_int64(stmt_.get(), col) : 0;
+}
+double Stmt::real(int col) const { return stmt_ ? sqlite3_column_double(stmt_.get(), col) : 0.0; }
+std::string Stmt::text(int col) const {
+    if (!stmt_) return {};
+    const unsigned char* t = sqlite3_column_text(stmt_.get(), col);
+    if (!t) return {};
+    return std::string(reinterpret_cast<const char*>(t),
+                       static_cast<size_t>(sqlite3_column_bytes(stmt_.get(), col)));
+}
+bool Stmt::is_null(int col) const {
+    return !stmt_ || sqlite3_column_type(stmt_.get(), col) == SQLITE_NULL;
+}
+int Stmt::column_count() const { return stmt_ ? sqlite3_column_count(stmt_.get()) : 0; }
+std::string Stmt::column_name(int col) const {
+    if (!stmt_) return {};
+    const char* n = sqlite3_column_name(stmt_.get(), col);
+    return n ? n : "";
+}
+int Stmt::column_type(int col) const {
+    return stmt_ ? sqlite3_column_type(stmt_.get(), col) : SQLITE_NULL;
+}
+
+Db::~Db() { close(); }
+
+bool Db::open_raw(const std::string& path) {
+    close();
+    sqlite3* h = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &h, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc != SQLITE_OK) {
+        g_warning("cannot open %s: %s", path.c_str(), h ? sqlite3_errmsg(h) : "out of memory");
+        sqlite3_close(h);
+        return false;
+    }
+    h_ = h;
+    path_ = path;
+    return true;
+}
+
+void Db::close() {
+    if (h_) {
+        sqlite3_close_v2(h_);
+        h_ = nullptr;
+    }
+}
+
+std::string Db::sqlite_error() const { return h_ ? sqlite3_errmsg(h_) : "base non ouverte"; }
+
+void Db::log_failure(std::string_view what, std::string_view sql) {
+    g_warning("sqlite %.*s failed: %s [%.*s]", static_cast<int>(what.size()), what.data(),
+              sqlite_error().c_str(), static_cast<int>(sql.size()), sql.data());
+}
+
+bool Db::execute(std::string_view sql, const Params& params) {
+    Stmt s(*this, sql, params);
+    return s.run();
+}
+
+std::int64_t Db::query_int(std::string_view sql, const Params& params) {
+    Stmt s(*this, sql, params);
+    return s.step() ? s.int64(0) : 0;
+}
+
+double Db::query_double(std::string_view sql, const Params& params) {
+    Stmt s(*this, sql, params);
+    return s.step() ? s.real(0) : 0.0;
+}
+
+std::string Db::query_text(std::string_view sql, const Params& params) {
+    Stmt s(*this, sql, params);
+    return s.step() ? s.text(0) : std::string();
+}
+
+std::int64_t Db::last_insert_id() { return query_int("SELECT last_insert_rowid()"); }
+
+bool Db::execute_checked(std::string_view sql, const Params& params, std::int64_t* changed) {
+    Stmt s(*this, sql, params);
+    if (!s.run()) {
+        last_error_ = sqlite_error();
+        if (changed) *changed = 0;
+        return false;
+    }
+    if (changed) *changed = h_ ? sqlite3_changes64(h_) : 0;
+    return true;
+}
+
+std::int64_t Db::execute_count(std::string_view sql, const Params& params) {
+    std::int64_t n = 0;
+    execute_checked(sql, params, &n);
+    return n;
+}
+
+bool Db::column_exists(std::string_view table, std::string_view column) {
+    return query_int("SELECT COUNT(*) FROM pragma_table_info(?) WHERE name = ?",
+                     {table, column}) > 0;
+}
+
+void Db::add_column_if_missing(std::string_view table, std::string_view column,
+                               std::string_view declaration) {
+    if (column_exists(table, column)) return;
+    std::string sql = "ALTER TABLE ";
+    sql += table;
+    sql += " ADD COLUMN ";
+    sql += column;
+    sql += " ";
+    sql += declaration;
+    execute(sql);
+}
+
+bool Db::in_transaction() const { return h_ && !sqlite3_get_autocommit(h_); }
+
+std::string quote_identifier(std::string_view name) {
+    std::string out = "\"";
+    for (char c : name) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    out += '"';
+    return out;
+}
+
+Transaction::Transaction(Db& db) : db_(db) { began_ = db_.execute("BEGIN"); }
+
+Transaction::~Transaction() {
+    if (began_ && !done_) db_.execute("ROLLBACK");
+}
+
+bool Transaction::commit() {
+    if (!began_ || done_) return false;
+    done_ = true;
+    if (db_.execute("COMMIT")) return true;
+    db_.set_last_error(db_.sqlite_error());
+    db_.execute("ROLLBACK");
+    return false;
+}
+
+void Transaction::rollback() {
+    if (!began_ || done_) return;
+    done_ = true;
+    db_.execute("ROLLBACK");
+}
+
+} // namespace tempiro

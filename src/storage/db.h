@@ -1,0 +1,140 @@
+#pragma once
+// The thin access layer over the one SQLite connection of a run. Statements
+// are texts with "?" placeholders; values always travel as bound parameters.
+// Failures come back as return values; nothing here throws.
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace tempiro {
+
+// One bound value. Implicit from the usual C++ types so that calls read
+// db.execute("... WHERE id = ?", {id}).
+struct Param {
+    std::variant<std::nullptr_t, std::int64_t, double, std::string> v;
+    Param(std::nullptr_t) : v(nullptr) {}
+    Param(int x) : v(static_cast<std::int64_t>(x)) {}
+    Param(long x) : v(static_cast<std::int64_t>(x)) {}
+    Param(long long x) : v(static_cast<std::int64_t>(x)) {}
+    Param(unsigned x) : v(static_cast<std::int64_t>(x)) {}
+    Param(bool x) : v(static_cast<std::int64_t>(x ? 1 : 0)) {}
+    Param(double x) : v(x) {}
+    Param(std::string s) : v(std::move(s)) {}
+    Param(std::string_view s) : v(std::string(s)) {}
+    Param(const char* s) : v(std::string(s)) {}
+};
+using Params = std::vector<Param>;
+
+class Db;
+
+// A prepared statement. Prepare once, bind, step through the rows, reset and
+// bind again in a loop. A statement that failed to prepare yields no rows.
+class Stmt {
+  public:
+    Stmt() = default;
+    Stmt(Db& db, std::string_view sql);
+    Stmt(Db& db, std::string_view sql, const Params& params);
+
+    bool ok() const { return stmt_ != nullptr; }
+    void bind(int index, const Param& p); // 0-based
+    void bind_all(const Params& params);
+    // Advances to the next row: true while a row is there. The first call
+    // after a failure stores the error text on the connection.
+    bool step();
+    // Runs a statement that returns no rows: true on success.
+    bool run();
+    void reset();       // ready to run again, bindings cleared
+    bool failed() const { return failed_; }
+
+    std::int64_t int64(int col) const;
+    int integer(int col) const { return static_cast<int>(int64(col)); }
+    double real(int col) const;
+    std::string text(int col) const;
+    bool is_null(int col) const;
+    int column_count() const;
+    std::string column_name(int col) const;
+    // Declared affinity of a column value in the current row (SQLITE_INTEGER ...).
+    int column_type(int col) const;
+
+  private:
+    struct Finalize {
+        void operator()(sqlite3_stmt* s) const;
+    };
+    Db* db_ = nullptr;
+    std::unique_ptr<sqlite3_stmt, Finalize> stmt_;
+    bool failed_ = false;
+};
+
+class Db {
+  public:
+    Db() = default;
+    ~Db();
+    Db(const Db&) = delete;
+    Db& operator=(const Db&) = delete;
+
+    // Opens the file as an SQLite database, nothing more (the schema and its
+    // upgrades are open_database()). False when SQLite refuses it.
+    bool open_raw(const std::string& path);
+    void close();
+    bool is_open() const { return h_ != nullptr; }
+    sqlite3* handle() { return h_; }
+    const std::string& path() const { return path_; }
+
+    bool execute(std::string_view sql, const Params& params = {});
+    // First column of the first row; 0 on failure or no row.
+    std::int64_t query_int(std::string_view sql, const Params& params = {});
+    double query_double(std::string_view sql, const Params& params = {});
+    std::string query_text(std::string_view sql, const Params& params = {});
+    std::int64_t last_insert_id();
+    void begin() { execute("BEGIN"); }
+    void commit() { execute("COMMIT"); }
+    void rollback() { execute("ROLLBACK"); }
+    // Rows changed on success; 0 on failure with the error kept as last_error().
+    std::int64_t execute_count(std::string_view sql, const Params& params = {});
+    bool execute_checked(std::string_view sql, const Params& params, std::int64_t* changed);
+    const std::string& last_error() const { return last_error_; }
+    void set_last_error(std::string text) { last_error_ = std::move(text); }
+    std::string sqlite_error() const;
+
+    bool column_exists(std::string_view table, std::string_view column);
+    void add_column_if_missing(std::string_view table, std::string_view column,
+                               std::string_view declaration);
+    bool in_transaction() const;
+
+  private:
+    friend class Stmt;
+    void log_failure(std::string_view what, std::string_view sql);
+    sqlite3* h_ = nullptr;
+    std::string path_;
+    std::string last_error_;
+};
+
+// "name" with every inner double quote doubled.
+std::string quote_identifier(std::string_view name);
+
+// Rolls back unless commit() was called, so an early return cannot leave a
+// transaction open.
+class Transaction {
+  public:
+    explicit Transaction(Db& db);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    bool ok() const { return began_; }
+    bool commit();
+    void rollback();
+
+  private:
+    Db& db_;
+    bool began_ = false;
+    bool done_ = false;
+};
+
+} // namespace tempiro

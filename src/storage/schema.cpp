@@ -1,0 +1,265 @@
+#include "storage/schema.h"
+
+#include <cstdio>
+#include <glib.h>
+#include <glib/gstdio.h>
+
+#include "storage/db.h"
+#include "storage/records.h"
+#include "storage/sample_data.h"
+
+namespace tempiro {
+
+const char* const kTableNames[12] = {"developers", "films",     "dev_times",  "sequences",
+                                     "sequence_steps", "developments", "steps", "settings",
+                                     "run_state",  "run_steps", "run_log",    "csv_imports"};
+
+namespace {
+
+const char* const kCreateTables[] = {
+    "CREATE TABLE IF NOT EXISTS developers ("
+    "id INTEGER PRIMARY KEY AUTOINCREMENT, "
+    "name TEXT NOT NULL UNIQUE COLLATE NOCASE)",
+
+    "CREATE TABLE IF NOT EXISTS films ("
+    "id INTEGER PRIMARY KEY AUTOINCREMENT, "
+    "name TEXT NOT NULL UNIQUE COLLATE NOCASE)",
+
+    "CREATE TABLE IF NOT EXISTS dev_times ("
+    "id INTEGER PRIMARY KEY AUTOINCREMENT, "
+    "film_id INTEGER NOT NULL REFERENCES films(id) ON DELETE CASCADE, "
+    "developer_id INTEGER NOT NULL REFERENCES developers(id) ON DELETE CASCADE, "
+    "dilution TEXT NOT NULL DEFAULT '', "
+    "iso TEXT NOT NULL DEFAULT '', "
+    "temperature_c REAL NOT NULL, "
+    "duration_sec INTEGER NOT NULL CHECK (duration_sec > 0), "
+    "UNIQUE (film_id, developer_id, dilution, iso, temperature_c))",
+
+    "CREATE TABLE IF NOT EXISTS sequences ("
+    "id INTEGER PRIMARY KEY AUTOINCREMENT, "
+    "name TEXT NOT NULL UNIQUE, "
+    "sort_order INTEGER NOT NULL DEFAULT 0, "
+    "user_modified INTEGER NOT NULL DEFAULT 0)",
+
+    "CREATE TABLE IF NOT EXISTS sequence_steps ("
+    "id INTEGER PRIMARY KEY AUTOINCREMENT, "
+    "sequence_id INTEGER NOT NULL REFERENCES sequences(id) ON DELETE CASCADE, "
+    "position INTEGER NOT NULL DEFAULT 0, "
+    "label TEXT NOT NULL, "
+    "duration_sec INTEGER NOT NULL CHECK (duration_sec > 0), "
+    "agit_mode INTEGER NOT NULL DEFAULT 0, "
+    "agit_init_sec INTEGER NOT NULL DEFAULT 0, "
+    "agit_every_sec INTEGER NOT NULL DEFAULT 0, "
+    "agit_dur_sec INTEGER NOT NULL DEFAULT 0, "
+    "agit_mid_sec INTEGER NOT NULL DEFAULT 0)",
+
+    "CREATE TABLE IF NOT EXISTS developments ("
+    "id INTEGER PRIMARY KEY AUTOINCREMENT, "
+    "name TEXT NOT NULL UNIQUE, "
+    "sort_order INTEGER NOT NULL DEFAULT 0, "
+    "dev_time_id INTEGER REFERENCES dev_times(id) ON DELETE SET NULL DEFAULT NULL, "
+    "sequence_id INTEGER REFERENCES sequences(id) ON DELETE SET NULL DEFAULT NULL, "
+    "active INTEGER NOT NULL DEFAULT 1, "
+    "proc_kind INTEGER NOT NULL DEFAULT 0, "
+    "target_temp REAL NOT NULL DEFAULT 0, "
+    "temp_tol REAL NOT NULL DEFAULT 0, "
+    "notes TEXT NOT NULL DEFAULT '', "
+    "memo_orig_sec INTEGER NOT NULL DEFAULT 0, "
+    "memo_last_sec INTEGER NOT NULL DEFAULT 0, "
+    "memo_last_temp REAL NOT NULL DEFAULT 0, "
+    "memo_last_date INTEGER NOT NULL DEFAULT 0, "
+    "memo_films INTEGER NOT NULL DEFAULT 0, "
+    "memo_note TEXT NOT NULL DEFAULT '')",
+
+    "CREATE TABLE IF NOT EXISTS steps ("
+    "id INTEGER PRIMARY KEY AUTOINCREMENT, "
+    "development_id INTEGER NOT NULL REFERENCES developments(id) ON DELETE CASCADE, "
+    "position INTEGER NOT NULL DEFAULT 0, "
+    "label TEXT NOT NULL, "
+    "duration_sec INTEGER NOT NULL CHECK (duration_sec > 0), "
+    "agit_mode INTEGER NOT NULL DEFAULT 0, "
+    "agit_init_sec INTEGER NOT NULL DEFAULT 0, "
+    "agit_every_sec INTEGER NOT NULL DEFAULT 0, "
+    "agit_dur_sec INTEGER NOT NULL DEFAULT 0, "
+    "agit_mid_sec INTEGER NOT NULL DEFAULT 0, "
+    "kind INTEGER NOT NULL DEFAULT 0)",
+
+    "CREATE TABLE IF NOT EXISTS settings ("
+    "setting_key TEXT PRIMARY KEY, "
+    "setting_value TEXT)",
+
+    "CREATE TABLE IF NOT EXISTS run_state ("
+    "id INTEGER PRIMARY KEY CHECK (id = 1), "
+    "development_id INTEGER NOT NULL REFERENCES developments(id) ON DELETE CASCADE, "
+    "selected_index INTEGER NOT NULL DEFAULT 0, "
+    "running_index INTEGER NOT NULL DEFAULT -1, "
+    "end_epoch INTEGER NOT NULL DEFAULT 0, "
+    "saved_at INTEGER NOT NULL DEFAULT 0)",
+
+    "CREATE TABLE IF NOT EXISTS run_steps ("
+    "position INTEGER PRIMARY KEY, "
+    "remaining_sec INTEGER NOT NULL DEFAULT 0, "
+    "finished INTEGER NOT NULL DEFAULT 0, "
+    "duration_sec INTEGER NOT NULL DEFAULT 0)",
+
+    "CREATE TABLE IF NOT EXISTS run_log ("
+    "id INTEGER PRIMARY KEY AUTOINCREMENT, "
+    "finished_at INTEGER NOT NULL, "
+    "scenario_id INTEGER, "
+    "scenario_name TEXT NOT NULL DEFAULT '', "
+    "step_label TEXT NOT NULL DEFAULT '', "
+    "chem_kind TEXT NOT NULL DEFAULT 'other', "
+    "duration_sec INTEGER NOT NULL DEFAULT 0, "
+    "temp_c REAL NOT NULL DEFAULT 0, "
+    "developer TEXT NOT NULL DEFAULT '', "
+    "film TEXT NOT NULL DEFAULT '', "
+    "dilution TEXT NOT NULL DEFAULT '', "
+    "corrected INTEGER NOT NULL DEFAULT 0)",
+
+    "CREATE TABLE IF NOT EXISTS csv_imports ("
+    "file_name TEXT PRIMARY KEY, "
+    "fingerprint TEXT NOT NULL, "
+    "imported INTEGER NOT NULL DEFAULT 0, "
+    "skipped INTEGER NOT NULL DEFAULT 0, "
+    "imported_at INTEGER NOT NULL DEFAULT 0)",
+};
+
+void upgrade_developers(Db& db) {
+    struct Coefficient {
+        const char* column;
+        const char* fallback;
+    };
+    const Coefficient coefficients[] = {{"temp_coeff_pct", "7.000"},
+                                        {"rotary_reduction", "0.850"},
+                                        {"push_factor", "1.230"},
+                                        {"pull_factor", "0.800"},
+                                        {"dilution_exponent", "0.760"}};
+    for (const auto& c : coefficients)
+        db.add_column_if_missing("developers", c.column,
+                                 std::string("REAL NOT NULL DEFAULT ") + c.fallback);
+    db.add_column_if_missing("developers", "auto_corr", "INTEGER NOT NULL DEFAULT 1");
+    db.add_column_if_missing("developers", "stock_film_pct", "REAL NOT NULL DEFAULT 0");
+    db.add_column_if_missing("developers", "coeff_validated", "INTEGER NOT NULL DEFAULT 0");
+    if (!db.column_exists("developers", "coeff_user")) {
+        db.execute("ALTER TABLE developers ADD COLUMN coeff_user INTEGER NOT NULL DEFAULT 0");
+        // Compared with the coefficient set of the earlier versions: whatever
+        // differs from it was typed by the user.
+        db.execute("UPDATE developers SET coeff_user = 1 WHERE ABS(temp_coeff_pct - 8.8) > 0.001 "
+                   "OR ABS(rotary_reduction - 0.85) > 0.001 OR ABS(push_factor - 1.25) > 0.001 "
+                   "OR ABS(pull_factor - 0.85) > 0.001 OR ABS(dilution_exponent - 0.5) > 0.001");
+    }
+}
+
+void upgrade_columns(Db& db) {
+    if (!db.column_exists("developments", "dev_time_id"))
+        db.execute("ALTER TABLE developments ADD COLUMN dev_time_id INTEGER "
+                   "REFERENCES dev_times(id) ON DELETE SET NULL");
+    db.add_column_if_missing("sequences", "user_modified", "INTEGER NOT NULL DEFAULT 0");
+    db.add_column_if_missing("developments", "active", "INTEGER NOT NULL DEFAULT 1");
+    db.add_column_if_missing("developments", "proc_kind", "INTEGER NOT NULL DEFAULT 0");
+    db.add_column_if_missing("developments", "target_temp", "REAL NOT NULL DEFAULT 0");
+    db.add_column_if_missing("developments", "temp_tol", "REAL NOT NULL DEFAULT 0");
+    db.add_column_if_missing("developments", "notes", "TEXT NOT NULL DEFAULT ''");
+    db.add_column_if_missing("developments", "memo_orig_sec", "INTEGER NOT NULL DEFAULT 0");
+    db.add_column_if_missing("developments", "memo_last_sec", "INTEGER NOT NULL DEFAULT 0");
+    db.add_column_if_missing("developments", "memo_last_temp", "REAL NOT NULL DEFAULT 0");
+    db.add_column_if_missing("developments", "memo_last_date", "INTEGER NOT NULL DEFAULT 0");
+    db.add_column_if_missing("developments", "memo_films", "INTEGER NOT NULL DEFAULT 0");
+    db.add_column_if_missing("developments", "memo_note", "TEXT NOT NULL DEFAULT ''");
+    db.add_column_if_missing("run_steps", "duration_sec", "INTEGER NOT NULL DEFAULT 0");
+    if (!db.column_exists("developments", "sequence_id"))
+        db.execute("ALTER TABLE developments ADD COLUMN sequence_id INTEGER "
+                   "REFERENCES sequences(id) ON DELETE SET NULL");
+}
+
+// Before sequences existed a scenario stored its post-development steps
+// itself; when they are exactly an existing sequence's steps, link it.
+void detect_sequence_tails(Db& db) {
+    if (db.query_int("SELECT COUNT(*) FROM developments WHERE sequence_id IS NULL") == 0) return;
+    struct Sequence {
+        std::int64_t id;
+        std::vector<StepDef> steps;
+    };
+    std::vector<Sequence> sequences;
+    {
+        Stmt s(db, "SELECT id, name FROM sequences ORDER BY sort_order, name");
+        while (s.step()) sequences.push_back({s.int64(0), {}});
+    }
+    for (auto& seq : sequences) seq.steps = read_sequence_steps(db, seq.id);
+
+    std::vector<std::int64_t> scenarios;
+    {
+        Stmt s(db, "SELECT id, name FROM developments WHERE sequence_id IS NULL");
+        while (s.step()) scenarios.push_back(s.int64(0));
+    }
+    for (std::int64_t scenario : scenarios) {
+        auto own = read_scenario_steps(db, scenario);
+        const size_t n = own.size();
+        for (const auto& seq : sequences) {
+            const size_t m = seq.steps.size();
+            if (!(m > 0 && m < n)) continue;
+            bool match = true;
+            for (size_t j = 0; j < m && match; ++j) {
+                const StepDef& a = own[n - m + j];
+                const StepDef& b = seq.steps[j];
+                match = a.Label == b.Label && a.DurationSec == b.DurationSec && a.Agit == b.Agit;
+            }
+            if (!match) continue;
+            db.execute("DELETE FROM steps WHERE id IN (SELECT id FROM steps WHERE "
+                       "development_id = ? ORDER BY position DESC, id DESC LIMIT ?)",
+                       {scenario, static_cast<std::int64_t>(m)});
+            db.execute("UPDATE developments SET sequence_id = ? WHERE id = ?", {seq.id, scenario});
+            break;
+        }
+    }
+}
+
+void upgrade_steps_kind(Db& db) {
+    if (db.column_exists("steps", "kind")) return;
+    db.execute("ALTER TABLE steps ADD COLUMN kind INTEGER NOT NULL DEFAULT 0");
+    db.execute("UPDATE steps SET kind = 1 WHERE label = 'Prémouillage'");
+    db.execute("UPDATE steps SET kind = 2 WHERE label LIKE 'Révélateur%' AND position = "
+               "(SELECT MIN(s2.position) FROM steps s2 WHERE s2.development_id = "
+               "steps.development_id AND s2.label LIKE 'Révélateur%')");
+    detect_sequence_tails(db);
+}
+
+} // namespace
+
+OpenResult open_database(Db& db, const std::string& path) {
+    OpenResult result;
+    if (!g_file_test(path.c_str(), G_FILE_TEST_EXISTS)) {
+        // Create the empty file ourselves so that a missing folder is a
+        // clear failure instead of SQLite's own.
+        FILE* f = std::fopen(path.c_str(), "wb");
+        if (!f) return result;
+        std::fclose(f);
+    }
+    if (!db.open_raw(path)) return result;
+    db.execute("PRAGMA foreign_keys = ON");
+    db.execute("PRAGMA busy_timeout = 5000");
+
+    if (db.query_int("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = 'steps'") >=
+            1 &&
+        !db.column_exists("steps", "agit_mode")) {
+        db.close();
+        result.older_file = true;
+        return result;
+    }
+    // A file that is not a database fails already on the first read of the
+    // catalogue; do not go on creating tables in it.
+    if (!db.execute("SELECT COUNT(*) FROM sqlite_master")) {
+        db.close();
+        return result;
+    }
+
+    for (const char* sql : kCreateTables) db.execute(sql);
+    upgrade_developers(db);
+    upgrade_columns(db);
+    upgrade_steps_kind(db);
+    if (db.query_int("SELECT COUNT(*) FROM developments") == 0) write_sample_scenario(db);
+    result.ok = true;
+    return result;
+}
+
+} // namespace tempiro

@@ -1,0 +1,1 @@
+#include "ui/gtk_helpers.h"

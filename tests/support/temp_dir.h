@@ -1,0 +1,69 @@
+#pragma once
+// A temporary folder removed with everything in it at the end of the test,
+// and a context fixture on a real database file inside it.
+#include <glib.h>
+#include <glib/gstdio.h>
+#include <gtest/gtest.h>
+#include <string>
+
+#include "app/context.h"
+#include "fakes.h"
+#include "scripted_dialogs.h"
+#include "storage/schema.h"
+
+namespace tempiro::test {
+
+struct TempDir {
+    std::string path; // ends with "/"
+    TempDir() {
+        char tmpl[] = "/tmp/tempiro-test-XXXXXX";
+        char* p = g_mkdtemp(tmpl);
+        path = p ? std::string(p) + "/" : std::string("/tmp/");
+    }
+    ~TempDir() { remove_tree(path); }
+    std::string file(const std::string& name) const { return path + name; }
+
+    static void remove_tree(const std::string& dir) {
+        GDir* d = g_dir_open(dir.c_str(), 0, nullptr);
+        if (d) {
+            while (const char* n = g_dir_read_name(d)) {
+                std::string child = dir + (dir.back() == '/' ? "" : "/") + n;
+                if (g_file_test(child.c_str(), G_FILE_TEST_IS_DIR) &&
+                    !g_file_test(child.c_str(), G_FILE_TEST_IS_SYMLINK)) {
+                    g_chmod(child.c_str(), 0755);
+                    remove_tree(child);
+                } else {
+                    g_remove(child.c_str());
+                }
+            }
+            g_dir_close(d);
+        }
+        g_rmdir(dir.c_str());
+    }
+};
+
+std::string read_file(const std::string& path);
+void write_file(const std::string& path, const std::string& content);
+
+// A run's context on a fresh database in a temp folder, with all the doubles.
+struct ContextFixture : ::testing::Test {
+    TempDir dir;
+    FakeClock clock;
+    RecordingSounds sounds;
+    RecordingProcesses processes;
+    ScriptedDialogs dialogs;
+    FakeWindows windows;
+    AppContext ctx{clock, sounds, processes, dialogs};
+
+    void SetUp() override {
+        ctx.paths.home = dir.path;
+        ctx.paths.data_folder = dir.path;
+        ctx.paths.database = dir.file("Tempiro.db");
+        ctx.paths.program_folder = dir.path;
+        ctx.paths.resources = dir.file("resources");
+        ctx.windows = &windows;
+        ASSERT_TRUE(open_database(ctx.db, ctx.paths.database).ok);
+    }
+};
+
+} // namespace tempiro::test
