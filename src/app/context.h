@@ -44,6 +44,17 @@ struct AppContext {
     bool resume_pending = false;
     bool muted = false;
 
+    // The scenario chooser drawn over the main display.
+    struct Chooser {
+        bool open = false;
+        int highlight = 0; // index in timer.scenarios
+        int first_row = 0; // first visible row
+        int visible_rows = 1;
+    } chooser;
+
+    // Display scale in force (command line, setting, or the screen's).
+    double scale = 1.0;
+
     Clock& clock;
     Sounds& sounds;
     Processes& processes;

@@ -38,7 +38,32 @@ struct TimerEngine {
     std::int64_t last_tick = 0;
     std::int64_t last_wall = 0;
 
+    // Agitation state of the running step, recomputed by every cue update.
+    bool agit_in = false;
+    int agit_left = 0;
+    int agit_next = -1;
+    int running_mode = 0;
+    bool melody_playing = false;
+
     bool counting_down() const { return running >= 0; }
 };
+
+// Step list of a timer run, from the database.
+int load_step_list(AppContext& ctx, std::int64_t scenario_id);
+bool select_scenario(AppContext& ctx, int position);
+bool select_stored_scenario(AppContext& ctx);
+bool select_scenario_by_id(AppContext& ctx, std::int64_t id);
+// Tries the stored scenario once more, else empties the timer.
+void show_no_active_scenario(AppContext& ctx);
+void reload_scenario_record(AppContext& ctx);
+void move_selection(AppContext& ctx, int delta);
+void next_scenario(AppContext& ctx, int delta);
+void start_or_pause(AppContext& ctx);
+void start_selected(AppContext& ctx);
+void pause_running(AppContext& ctx);
+void reset_step(AppContext& ctx, int index);
+// Sleep detection, tick, cue update: once per 100 ms pass. Never opens a dialog.
+void countdown_pass(AppContext& ctx);
+bool apply_session_correction(AppContext& ctx, int index, int seconds, double temperature);
 
 } // namespace tempiro
