@@ -52,8 +52,10 @@ struct AppContext {
         int visible_rows = 1;
     } chooser;
 
-    // Display scale in force (command line, setting, or the screen's).
+    // Display scale in force (command line, setting, or the screen's), and
+    // the ui_scale setting as read at start.
     double scale = 1.0;
+    std::string ui_scale_setting = "auto";
 
     Clock& clock;
     Sounds& sounds;

@@ -1,1 +1,88 @@
-int main() { return 0; }
+// Tempiro: a keyboard-driven darkroom timer.
+#include <cstdio>
+#include <cstdlib>
+#include <gtk/gtk.h>
+#include <string>
+#include <vector>
+
+#include "app/clock.h"
+#include "app/context.h"
+#include "app/paths.h"
+#include "app/processes.h"
+#include "app/startup.h"
+#include "timer/sdl_sounds.h"
+#include "ui/dialogs_gtk.h"
+#include "ui/main/main_window.h"
+#include "ui/windows_gtk.h"
+
+using namespace tempiro;
+
+static void print_usage() {
+    std::printf("Utilisation : tempiro [BASE.db] [scale=FACTEUR] [csv=DOSSIER]\n"
+                "\n"
+                "  BASE.db        fichier de base de données (par défaut\n"
+                "                 ~/.local/share/Tempiro/Tempiro.db)\n"
+                "  scale=FACTEUR  échelle de l'affichage, de 0.5 à 6 (auto par défaut)\n"
+                "  csv=DOSSIER    dossier des fichiers CSV importés au démarrage\n"
+                "  --help         affiche cette aide\n"
+                "  --version      affiche la version\n");
+}
+
+int main(int argc, char** argv) {
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    Args args = parse_args(arguments);
+    if (args.help) {
+        print_usage();
+        return 0;
+    }
+    if (args.version) {
+        std::printf("Tempiro %s\n", TEMPIRO_VERSION);
+        return 0;
+    }
+    if (!args.unknown.empty()) {
+        std::fprintf(stderr, "tempiro : option inconnue « %s »\n\n", args.unknown.front().c_str());
+        print_usage();
+        return 2;
+    }
+
+    Paths paths = resolve_paths(args);
+    // Sounds come first; their lookup creates the data folder when needed.
+    ensure_data_folder(paths.data_folder);
+    std::unique_ptr<Sounds> sounds =
+        make_sdl_sounds({paths.data_folder, paths.resources, paths.program_folder});
+
+    // The X11 back end, without passing the choice on to the programs we start.
+    g_setenv("GDK_BACKEND", "x11", TRUE);
+    if (!gtk_init_check(&argc, &argv)) {
+        std::fprintf(stderr, "tempiro : impossible d'ouvrir l'affichage\n");
+        return 1;
+    }
+    g_unsetenv("GDK_BACKEND");
+
+    SystemClock clock;
+    SystemProcesses processes;
+    GtkDialogs dialogs;
+    AppContext ctx(clock, *sounds, processes, dialogs);
+    ctx.args = args;
+    ctx.paths = paths;
+    GtkWindows windows;
+    windows.ctx = &ctx;
+    ctx.windows = &windows;
+
+    if (!startup_open_database(ctx)) return 1;
+    startup_load(ctx);
+
+    MainWindow main_window;
+    if (open_main_window(main_window, ctx)) {
+        dialogs.parent = GTK_WINDOW(main_window.window);
+        windows.parent = GTK_WINDOW(main_window.window);
+        // Let the window appear before any question is asked over it.
+        while (gtk_events_pending()) gtk_main_iteration();
+        startup_after_window(ctx);
+        redraw(main_window);
+        if (!ctx.quit) gtk_main();
+    }
+    shutdown(ctx);
+    close_main_window(main_window);
+    return 0;
+}

@@ -1,0 +1,115 @@
+#include "app/startup.h"
+
+#include <cstdio>
+#include <glib.h>
+#include <glib/gstdio.h>
+
+#include "app/clock.h"
+#include "app/context.h"
+#include "app/dialogs.h"
+#include "app/inhibitor.h"
+#include "app/lock_file.h"
+#include "knowledge/values.h"
+#include "storage/schema.h"
+#include "storage/settings.h"
+#include "timer/engine.h"
+#include "timer/run_state.h"
+#include "timer/sounds.h"
+
+namespace tempiro {
+
+std::string archive_path(const std::string& database, std::int64_t wall) {
+    WallParts p = wall_parts(wall);
+    char stamp[32];
+    std::snprintf(stamp, sizeof stamp, "%04d%02d%02d_%02d%02d%02d", p.year, p.month, p.day, p.hour,
+                  p.minute, p.second);
+    return folder_of(database) + stem_of(database) + "_ancienne_" + stamp + ".db";
+}
+
+bool startup_open_database(AppContext& ctx) {
+    const std::string& path = ctx.paths.database;
+    OpenResult r = open_database(ctx.db, path);
+    if (!r.ok && r.older_file) {
+        std::string archive = archive_path(path, ctx.clock.wall());
+        std::string q = "Cette base date d'une version précédente (sans agitation par étape) :\n" +
+                        path + "\n\nL'archiver sous :\n" + archive + "\net créer une base neuve ?";
+        if (ctx.dialogs.message(AppContext::kTitle, q, Buttons::YesNo, Icon::Warning) ==
+                Answer::Yes &&
+            !g_file_test(archive.c_str(), G_FILE_TEST_EXISTS) &&
+            g_rename(path.c_str(), archive.c_str()) == 0) {
+            r = open_database(ctx.db, path);
+        }
+    }
+    if (!r.ok) {
+        fail(ctx.dialogs, AppContext::kTitle,
+             "Impossible d'ouvrir ou de créer la base SQLite :\n" + path);
+        return false;
+    }
+    if (!lock_take(ctx, false)) {
+        std::string q = "Cette base semble déjà utilisée par une autre application (Tempiro ou le "
+                        "Gardelot) :\n" +
+                        path +
+                        "\n\nSi Tempiro s'est arrêté brutalement, vous pouvez continuer.\nSinon, "
+                        "fermez d'abord l'autre application, sous peine de perdre des "
+                        "données.\n\nContinuer quand même ?";
+        if (ctx.dialogs.message(AppContext::kTitle, q, Buttons::YesNo, Icon::Warning) !=
+            Answer::Yes) {
+            ctx.db.close();
+            return false;
+        }
+        lock_take(ctx, true);
+    }
+    return true;
+}
+
+void startup_load(AppContext& ctx) {
+    ctx.ui_scale_setting = read_setting(ctx.db, "ui_scale", "auto");
+    ctx.muted = setting_integer(ctx.db, "mute_melody", "0") != 0;
+
+    std::string pending;
+    // The automatic import of changed resource files joins here.
+
+    ctx.resume_pending = read_pending_run_state(ctx);
+    if (!select_stored_scenario(ctx)) {
+        ctx.timer.steps.clear();
+        ctx.timer.scenarios.clear();
+        clear_run_state(ctx);
+        ctx.timer.title = "Aucun scénario actif";
+        ctx.resume_pending = false;
+        pending = "Aucun scénario actif : G pour gérer les scénarios, N pour en créer un.";
+    }
+    ctx.status.text.clear();
+    if (!pending.empty()) ctx.status.text = pending;
+}
+
+void startup_after_window(AppContext& ctx) {
+    if (!ctx.status.text.empty()) show_status(ctx, ctx.status.text);
+    if (read_setting(ctx.db, "disclaimer_ack", "") != "1") {
+        inform(ctx.dialogs, AppContext::kTitle, kDisclaimer);
+        write_setting(ctx.db, "disclaimer_ack", "1");
+    }
+    if (ctx.resume_pending) resume_prompt(ctx);
+    ctx.persistence_enabled = true;
+    save_run_state(ctx);
+}
+
+void timer_pass(AppContext& ctx) {
+    countdown_pass(ctx);
+    lock_refresh(ctx);
+    if (ctx.slept_seconds > 0) {
+        show_status(ctx, "L'ordinateur s'est mis en veille " + format_duration(ctx.slept_seconds) +
+                             " : le décompte a été rattrapé, vérifiez vos temps");
+        ctx.slept_seconds = 0;
+    }
+}
+
+void shutdown(AppContext& ctx) {
+    inhibitor_follow(ctx, false);
+    ctx.sounds.stop_melody();
+    ctx.timer.melody_playing = false;
+    final_save(ctx);
+    ctx.db.close();
+    lock_release(ctx);
+}
+
+} // namespace tempiro

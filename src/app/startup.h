@@ -1,0 +1,34 @@
+#pragma once
+// The start-up and shut-down sequence around the main window, and the
+// work of each 100 ms timer pass. The GTK part (window, event loop) calls
+// these in order; everything here is testable headless.
+#include <string>
+
+namespace tempiro {
+
+struct AppContext;
+
+// Archive name of an older database: folder + stem + "_ancienne_" + date + ".db".
+std::string archive_path(const std::string& database, std::int64_t wall);
+
+// Database path, open (with the older-file question), lock. False: end the
+// program now (the user was told why, or chose to stop).
+bool startup_open_database(AppContext& ctx);
+// Settings, resources import, saved running state, scenario selection.
+void startup_load(AppContext& ctx);
+// Once the main window shows: status text, disclaimer, resume question,
+// persistence on.
+void startup_after_window(AppContext& ctx);
+// The 100 ms pass: countdown, lock refresh, the sleep message.
+void timer_pass(AppContext& ctx);
+// Inhibitor, melody, final save, database, lock.
+void shutdown(AppContext& ctx);
+
+constexpr const char* kDisclaimer =
+    "Bienvenue.\n\nLes temps de développement, les suites et les coefficients de correction "
+    "fournis avec\nl'application sont INDICATIFS (valeurs publiées par les fabricants ou "
+    "pratiques courantes).\n\nAdaptez-les à votre matériel, à vos pellicules, à votre eau et à "
+    "vos habitudes,\net faites un essai avant tout travail important.\n\nCe message n'est "
+    "affiché qu'une fois.";
+
+} // namespace tempiro

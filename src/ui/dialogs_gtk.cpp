@@ -1,0 +1,155 @@
+#include "ui/dialogs_gtk.h"
+
+#include <string>
+
+namespace tempiro {
+
+namespace {
+
+std::string str(std::string_view v) { return std::string(v); }
+
+GtkMessageType message_type(Icon icon) {
+    switch (icon) {
+    case Icon::Information: return GTK_MESSAGE_INFO;
+    case Icon::Warning: return GTK_MESSAGE_WARNING;
+    case Icon::Error: return GTK_MESSAGE_ERROR;
+    case Icon::Question: return GTK_MESSAGE_QUESTION;
+    case Icon::None: break;
+    }
+    return GTK_MESSAGE_OTHER;
+}
+
+int run_modal(GtkWidget* dialog) {
+    gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
+    gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER_ON_PARENT);
+    return gtk_dialog_run(GTK_DIALOG(dialog));
+}
+
+void add_filters(GtkFileChooser* chooser, std::span<const FileFilter> filters) {
+    for (const auto& f : filters) {
+        GtkFileFilter* ff = gtk_file_filter_new();
+        gtk_file_filter_set_name(ff, f.name.c_str());
+        for (const auto& p : f.patterns) gtk_file_filter_add_pattern(ff, p.c_str());
+        gtk_file_chooser_add_filter(chooser, ff);
+    }
+}
+
+std::optional<std::string> chosen(GtkWidget* dialog, int response, int accept) {
+    std::optional<std::string> out;
+    if (response == accept) {
+        char* name = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog));
+        if (name) {
+            out = name;
+            g_free(name);
+        }
+    }
+    gtk_widget_destroy(dialog);
+    return out;
+}
+
+} // namespace
+
+Answer GtkDialogs::message(std::string_view title, std::string_view text, Buttons buttons,
+                           Icon icon) {
+    GtkWidget* d = gtk_message_dialog_new(parent, GTK_DIALOG_MODAL, message_type(icon),
+                                          GTK_BUTTONS_NONE, "%s", str(text).c_str());
+    gtk_window_set_title(GTK_WINDOW(d), str(title).c_str());
+    switch (buttons) {
+    case Buttons::Ok:
+        gtk_dialog_add_button(GTK_DIALOG(d), "OK", GTK_RESPONSE_OK);
+        gtk_dialog_set_default_response(GTK_DIALOG(d), GTK_RESPONSE_OK);
+        break;
+    case Buttons::YesNo:
+        gtk_dialog_add_button(GTK_DIALOG(d), "_Oui", GTK_RESPONSE_YES);
+        gtk_dialog_add_button(GTK_DIALOG(d), "_Non", GTK_RESPONSE_NO);
+        gtk_dialog_set_default_response(GTK_DIALOG(d), GTK_RESPONSE_YES);
+        break;
+    case Buttons::YesNoCancel:
+        gtk_dialog_add_button(GTK_DIALOG(d), "_Oui", GTK_RESPONSE_YES);
+        gtk_dialog_add_button(GTK_DIALOG(d), "_Non", GTK_RESPONSE_NO);
+        gtk_dialog_add_button(GTK_DIALOG(d), "_Annuler", GTK_RESPONSE_CANCEL);
+        gtk_dialog_set_default_response(GTK_DIALOG(d), GTK_RESPONSE_YES);
+        break;
+    }
+    int r = run_modal(d);
+    gtk_widget_destroy(d);
+    switch (r) {
+    case GTK_RESPONSE_OK: return Answer::Ok;
+    case GTK_RESPONSE_YES: return Answer::Yes;
+    case GTK_RESPONSE_NO: return Answer::No;
+    case GTK_RESPONSE_CANCEL: return Answer::Cancel;
+    default: break;
+    }
+    // Closed with the window's button (or Escape).
+    if (buttons == Buttons::YesNoCancel) return Answer::Cancel;
+    if (buttons == Buttons::YesNo) return Answer::No;
+    return Answer::Ok;
+}
+
+std::optional<std::string> GtkDialogs::prompt(std::string_view title, std::string_view label,
+                                              std::string_view proposal) {
+    GtkWidget* d = gtk_dialog_new();
+    gtk_window_set_title(GTK_WINDOW(d), str(title).c_str());
+    if (parent) gtk_window_set_transient_for(GTK_WINDOW(d), parent);
+    gtk_window_set_resizable(GTK_WINDOW(d), FALSE);
+    gtk_dialog_add_button(GTK_DIALOG(d), "OK", GTK_RESPONSE_OK);
+    gtk_dialog_set_default_response(GTK_DIALOG(d), GTK_RESPONSE_OK);
+    GtkWidget* box = gtk_dialog_get_content_area(GTK_DIALOG(d));
+    gtk_container_set_border_width(GTK_CONTAINER(box), 12);
+    gtk_box_set_spacing(GTK_BOX(box), 8);
+    GtkWidget* l = gtk_label_new(str(label).c_str());
+    gtk_label_set_xalign(GTK_LABEL(l), 0.0f);
+    GtkWidget* e = gtk_entry_new();
+    gtk_entry_set_text(GTK_ENTRY(e), str(proposal).c_str());
+    gtk_entry_set_activates_default(GTK_ENTRY(e), TRUE);
+    gtk_widget_set_size_request(e, 320, -1);
+    gtk_box_pack_start(GTK_BOX(box), l, FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(box), e, FALSE, FALSE, 0);
+    gtk_widget_show_all(d);
+    int r = run_modal(d);
+    std::optional<std::string> out;
+    if (r == GTK_RESPONSE_OK) out = gtk_entry_get_text(GTK_ENTRY(e));
+    gtk_widget_destroy(d);
+    return out;
+}
+
+std::optional<std::string> GtkDialogs::open_file(std::string_view title, const std::string& folder,
+                                                 std::span<const FileFilter> filters) {
+    GtkWidget* d = gtk_file_chooser_dialog_new(str(title).c_str(), parent,
+                                               GTK_FILE_CHOOSER_ACTION_OPEN, "_Annuler",
+                                               GTK_RESPONSE_CANCEL, "_Ouvrir", GTK_RESPONSE_ACCEPT,
+                                               nullptr);
+    if (!folder.empty()) gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(d), folder.c_str());
+    add_filters(GTK_FILE_CHOOSER(d), filters);
+    int r = run_modal(d);
+    return chosen(d, r, GTK_RESPONSE_ACCEPT);
+}
+
+std::optional<std::string> GtkDialogs::save_file(std::string_view title, const std::string& folder,
+                                                 std::string_view proposed_name,
+                                                 std::span<const FileFilter> filters) {
+    GtkWidget* d = gtk_file_chooser_dialog_new(str(title).c_str(), parent,
+                                               GTK_FILE_CHOOSER_ACTION_SAVE, "_Annuler",
+                                               GTK_RESPONSE_CANCEL, "_Enregistrer",
+                                               GTK_RESPONSE_ACCEPT, nullptr);
+    gtk_file_chooser_set_do_overwrite_confirmation(GTK_FILE_CHOOSER(d), TRUE);
+    if (!folder.empty()) gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(d), folder.c_str());
+    if (!proposed_name.empty())
+        gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(d), str(proposed_name).c_str());
+    add_filters(GTK_FILE_CHOOSER(d), filters);
+    int r = run_modal(d);
+    return chosen(d, r, GTK_RESPONSE_ACCEPT);
+}
+
+std::optional<std::string> GtkDialogs::choose_folder(std::string_view title,
+                                                     const std::string& folder) {
+    GtkWidget* d = gtk_file_chooser_dialog_new(str(title).c_str(), parent,
+                                               GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, "_Annuler",
+                                               GTK_RESPONSE_CANCEL, "_Choisir", GTK_RESPONSE_ACCEPT,
+                                               nullptr);
+    if (!folder.empty()) gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(d), folder.c_str());
+    int r = run_modal(d);
+    return chosen(d, r, GTK_RESPONSE_ACCEPT);
+}
+
+} // namespace tempiro

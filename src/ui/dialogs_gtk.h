@@ -1,0 +1,27 @@
+#pragma once
+// GTK message dialogs, text prompts and file choosers, with French button
+// labels whatever the process locale.
+#include <gtk/gtk.h>
+
+#include "app/dialogs.h"
+
+namespace tempiro {
+
+struct GtkDialogs final : Dialogs {
+    // The window the dialogs are modal over; may change while windows stack.
+    GtkWindow* parent = nullptr;
+
+    Answer message(std::string_view title, std::string_view text, Buttons buttons,
+                   Icon icon) override;
+    std::optional<std::string> prompt(std::string_view title, std::string_view label,
+                                      std::string_view proposal) override;
+    std::optional<std::string> open_file(std::string_view title, const std::string& folder,
+                                         std::span<const FileFilter> filters) override;
+    std::optional<std::string> save_file(std::string_view title, const std::string& folder,
+                                         std::string_view proposed_name,
+                                         std::span<const FileFilter> filters) override;
+    std::optional<std::string> choose_folder(std::string_view title,
+                                             const std::string& folder) override;
+};
+
+} // namespace tempiro

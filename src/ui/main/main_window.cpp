@@ -1,0 +1,149 @@
+#include "ui/main/main_window.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/clock.h"
+#include "app/context.h"
+#include "app/startup.h"
+#include "timer/chooser.h"
+#include "timer/commands.h"
+#include "timer/display_model.h"
+#include "ui/paint/display.h"
+
+namespace tempiro {
+
+namespace {
+
+void update_scale(MainWindow& w) {
+    int factor = gtk_widget_get_scale_factor(w.area ? w.area : w.window);
+    w.ctx->scale = resolve_display_scale(w.ctx->args.scale, w.ctx->ui_scale_setting,
+                                         static_cast<double>(factor));
+}
+
+gboolean on_draw(GtkWidget* widget, cairo_t* cr, gpointer data) {
+    auto& w = *static_cast<MainWindow*>(data);
+    AppContext& ctx = *w.ctx;
+    // Draw in device pixels: the display's own scale covers high-density screens.
+    int factor = gtk_widget_get_scale_factor(widget);
+    int width = gtk_widget_get_allocated_width(widget) * factor;
+    int height = gtk_widget_get_allocated_height(widget) * factor;
+    cairo_save(cr);
+    if (factor > 1) cairo_scale(cr, 1.0 / factor, 1.0 / factor);
+    set_chooser_rows_for_height(ctx, height);
+    DisplayModel model = build_display_model(ctx, ctx.clock.tick_ms());
+    draw_main_display(cr, width, height, model);
+    cairo_restore(cr);
+    if (!w.first_frame_reported) {
+        w.first_frame_reported = true;
+        // Start-up benchmark hook: report the first frame and leave.
+        if (const char* env = g_getenv("TEMPIRO_FIRST_FRAME_EXIT"); env && *env == '1') {
+            std::printf("first-frame %lld\n", static_cast<long long>(g_get_real_time()));
+            std::fflush(stdout);
+            std::_Exit(0);
+        }
+    }
+    return TRUE;
+}
+
+gboolean on_tick(gpointer data) {
+    auto& w = *static_cast<MainWindow*>(data);
+    timer_pass(*w.ctx);
+    redraw(w);
+    return G_SOURCE_CONTINUE;
+}
+
+gboolean on_key(GtkWidget*, GdkEventKey* event, gpointer data) {
+    auto& w = *static_cast<MainWindow*>(data);
+    int cmd = command_for_key(event->keyval, static_cast<GdkModifierType>(event->state));
+    if (cmd < 0) return FALSE;
+    AppContext& ctx = *w.ctx;
+    if (ctx.chooser.open) {
+        chooser_key(ctx, cmd);
+    } else if (dispatch_command(ctx, cmd) != 0) {
+        ctx.quit = true;
+        gtk_main_quit();
+    }
+    redraw(w);
+    return TRUE;
+}
+
+gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
+    auto& w = *static_cast<MainWindow*>(data);
+    if (quit_decision(*w.ctx)) {
+        w.ctx->quit = true;
+        gtk_main_quit();
+    }
+    redraw(w);
+    return TRUE; // the window stays until shut-down
+}
+
+void on_size(GtkWidget*, GdkRectangle*, gpointer data) {
+    auto& w = *static_cast<MainWindow*>(data);
+    update_scale(w);
+    redraw(w);
+}
+
+} // namespace
+
+int command_for_key(guint keyval, GdkModifierType state) {
+    if (state & (GDK_CONTROL_MASK | GDK_MOD1_MASK | GDK_SUPER_MASK | GDK_META_MASK)) return -1;
+    switch (keyval) {
+    case GDK_KEY_Up: return CmdUp;
+    case GDK_KEY_Down: return CmdDown;
+    case GDK_KEY_Left: return CmdLeft;
+    case GDK_KEY_Right: return CmdRight;
+    case GDK_KEY_s: case GDK_KEY_S: return CmdChooser;
+    case GDK_KEY_n: case GDK_KEY_N: return CmdNew;
+    case GDK_KEY_t: case GDK_KEY_T: return CmdTools;
+    case GDK_KEY_a: case GDK_KEY_A: return CmdAdmin;
+    case GDK_KEY_m: case GDK_KEY_M: return CmdMute;
+    case GDK_KEY_g: case GDK_KEY_G: return CmdManager;
+    case GDK_KEY_i: case GDK_KEY_I: return CmdMemo;
+    case GDK_KEY_w: case GDK_KEY_W: return CmdWizard;
+    case GDK_KEY_space: return CmdStartPause;
+    case GDK_KEY_Return: case GDK_KEY_KP_Enter: return CmdReset;
+    case GDK_KEY_Escape: return CmdQuit;
+    default: return -1;
+    }
+}
+
+bool open_main_window(MainWindow& w, AppContext& ctx) {
+    w.ctx = &ctx;
+    w.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    if (!w.window) return false;
+    gtk_window_set_title(GTK_WINDOW(w.window), AppContext::kTitle);
+    gtk_window_set_default_size(GTK_WINDOW(w.window), 900, 680);
+    gtk_window_set_position(GTK_WINDOW(w.window), GTK_WIN_POS_CENTER);
+    gtk_window_set_resizable(GTK_WINDOW(w.window), TRUE);
+    gtk_window_set_wmclass(GTK_WINDOW(w.window), "tempiro", "Tempiro");
+
+    w.area = gtk_drawing_area_new();
+    gtk_widget_set_can_focus(w.area, TRUE);
+    gtk_container_add(GTK_CONTAINER(w.window), w.area);
+    g_signal_connect(w.area, "draw", G_CALLBACK(on_draw), &w);
+    g_signal_connect(w.area, "size-allocate", G_CALLBACK(on_size), &w);
+    g_signal_connect(w.window, "key-press-event", G_CALLBACK(on_key), &w);
+    g_signal_connect(w.window, "delete-event", G_CALLBACK(on_delete), &w);
+
+    gtk_widget_show_all(w.window);
+    gtk_widget_grab_focus(w.area);
+    update_scale(w);
+    w.timer_id = g_timeout_add(100, on_tick, &w);
+    return true;
+}
+
+void close_main_window(MainWindow& w) {
+    if (w.timer_id) g_source_remove(w.timer_id);
+    w.timer_id = 0;
+    if (w.window) gtk_widget_destroy(w.window);
+    w.window = nullptr;
+    w.area = nullptr;
+}
+
+void redraw(MainWindow& w) {
+    if (w.area) gtk_widget_queue_draw(w.area);
+}
+
+} // namespace tempiro

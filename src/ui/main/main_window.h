@@ -1,0 +1,25 @@
+#pragma once
+// The main window: one drawing area with the keyboard focus, the keys of
+// the timer and the 100 ms pass.
+#include <gtk/gtk.h>
+
+namespace tempiro {
+
+struct AppContext;
+
+struct MainWindow {
+    AppContext* ctx = nullptr;
+    GtkWidget* window = nullptr;
+    GtkWidget* area = nullptr;
+    guint timer_id = 0;
+    bool first_frame_reported = false;
+};
+
+// Creates and shows the 900 x 680 window; false when it cannot be opened.
+bool open_main_window(MainWindow& w, AppContext& ctx);
+void close_main_window(MainWindow& w);
+void redraw(MainWindow& w);
+// Command number of a key without modifier, -1 for any other key.
+int command_for_key(guint keyval, GdkModifierType state);
+
+} // namespace tempiro

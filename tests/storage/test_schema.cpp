@@ -1,0 +1,384 @@
+// Opening, creating and upgrading database files.
+#include <gtest/gtest.h>
+#include <set>
+
+#include "storage/db.h"
+#include "storage/records.h"
+#include "storage/sample_data.h"
+#include "storage/schema.h"
+#include "support/temp_dir.h"
+
+using namespace tempiro;
+using tempiro::test::TempDir;
+
+namespace {
+
+std::vector<std::string> columns(Db& db, const std::string& table) {
+    std::vector<std::string> out;
+    Stmt s(db, "SELECT name FROM pragma_table_info(?) ORDER BY cid", {table});
+    while (s.step()) out.push_back(s.text(0));
+    return out;
+}
+
+std::vector<std::string> tables(Db& db) {
+    std::vector<std::string> out;
+    Stmt s(db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' "
+               "ORDER BY name");
+    while (s.step()) out.push_back(s.text(0));
+    return out;
+}
+
+// Everything a file holds, as text, to compare two states of it.
+std::string dump(Db& db) {
+    std::string out;
+    for (const auto& t : tables(db)) {
+        out += "[" + t + "]\n";
+        Stmt s(db, "SELECT * FROM " + quote_identifier(t) + " ORDER BY 1");
+        while (s.step()) {
+            for (int i = 0; i < s.column_count(); ++i) out += s.text(i) + "|";
+            out += "\n";
+        }
+    }
+    out += db.query_text("SELECT group_concat(sql, ';') FROM sqlite_master");
+    return out;
+}
+
+} // namespace
+
+TEST(Schema, NewFileGetsTwelveTablesUpgradedColumnsAndSampleScenario) {
+    TempDir dir;
+    Db db;
+    ASSERT_TRUE(open_database(db, dir.file("new.db")).ok);
+    std::vector<std::string> expected(std::begin(kTableNames), std::end(kTableNames));
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(tables(db), expected);
+    EXPECT_EQ(columns(db, "developers"),
+              (std::vector<std::string>{"id", "name", "temp_coeff_pct", "rotary_reduction",
+                                        "push_factor", "pull_factor", "dilution_exponent",
+                                        "auto_corr", "stock_film_pct", "coeff_validated",
+                                        "coeff_user"}));
+    EXPECT_EQ(db.query_int("PRAGMA foreign_keys"), 1);
+    EXPECT_EQ(db.query_int("PRAGMA busy_timeout"), 5000);
+    EXPECT_NE(db.query_text("PRAGMA journal_mode"), "wal");
+
+    auto list = read_scenario_list(db);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].second, "Développement N&B (exemple)");
+    auto steps = read_scenario_steps(db, list[0].first);
+    ASSERT_EQ(steps.size(), 4u);
+    EXPECT_EQ(steps[0].Label, "Révélateur");
+    EXPECT_EQ(steps[0].DurationSec, 390);
+    EXPECT_EQ(steps[0].Kind, KindDeveloper);
+    EXPECT_EQ(steps[0].Agit, (AgitationPlan{2, 60, 60, 10, 0}));
+    EXPECT_EQ(steps[1].Label, "Bain d'arrêt");
+    EXPECT_EQ(steps[1].Agit.Mode, 1);
+    EXPECT_EQ(steps[3].Label, "Lavage");
+    EXPECT_EQ(steps[3].DurationSec, 600);
+    EXPECT_EQ(db.query_int("SELECT COUNT(*) FROM sequences"), 0);
+
+    ScenarioRecord rec;
+    ASSERT_TRUE(read_scenario(db, list[0].first, rec));
+    EXPECT_EQ(rec.total_sec, 390 + 30 + 300 + 600);
+    EXPECT_EQ(rec.active, 1);
+    EXPECT_EQ(rec.dev_time_id, 0);
+}
+
+TEST(Schema, OpeningTwiceChangesNothing) {
+    TempDir dir;
+    std::string path = dir.file("twice.db");
+    std::string first;
+    {
+        Db db;
+        ASSERT_TRUE(open_database(db, path).ok);
+        first = dump(db);
+    }
+    Db db;
+    ASSERT_TRUE(open_database(db, path).ok);
+    EXPECT_EQ(dump(db), first);
+}
+
+TEST(Schema, AllScenariosDeletedGetsTheSampleBackButNoSequences) {
+    TempDir dir;
+    std::string path = dir.file("empty.db");
+    {
+        Db db;
+        ASSERT_TRUE(open_database(db, path).ok);
+        db.execute("DELETE FROM developments");
+    }
+    Db db;
+    ASSERT_TRUE(open_database(db, path).ok);
+    EXPECT_EQ(db.query_int("SELECT COUNT(*) FROM developments"), 1);
+    EXPECT_EQ(db.query_int("SELECT COUNT(*) FROM sequences"), 0);
+}
+
+TEST(Schema, LegacyFileIsRefusedAndLeftByteIdentical) {
+    TempDir dir;
+    std::string path = dir.file("legacy.db");
+    {
+        Db raw;
+        test::write_file(path, "");
+        ASSERT_TRUE(raw.open_raw(path));
+        raw.execute("CREATE TABLE developments (id INTEGER PRIMARY KEY, name TEXT)");
+        raw.execute("CREATE TABLE steps (id INTEGER PRIMARY KEY, development_id INTEGER, "
+                    "position INTEGER, label TEXT, duration_sec INTEGER)");
+        raw.execute("INSERT INTO steps (label, duration_sec) VALUES ('Révélateur', 300)");
+    }
+    std::string before = test::read_file(path);
+    Db db;
+    OpenResult r = open_database(db, path);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.older_file);
+    EXPECT_FALSE(db.is_open());
+    EXPECT_EQ(test::read_file(path), before);
+}
+
+TEST(Schema, NotADatabaseIsRefusedAndUntouched) {
+    TempDir dir;
+    std::string path = dir.file("random.db");
+    std::string junk;
+    for (int i = 0; i < 5000; ++i) junk += static_cast<char>((i * 7919 + 13) % 256);
+    test::write_file(path, junk);
+    Db db;
+    OpenResult r = open_database(db, path);
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.older_file);
+    EXPECT_EQ(test::read_file(path), junk);
+}
+
+TEST(Schema, MissingFolderFailsWithoutCreatingIt) {
+    TempDir dir;
+    Db db;
+    EXPECT_FALSE(open_database(db, dir.file("missing/sub/base.db")).ok);
+    EXPECT_FALSE(g_file_test(dir.file("missing").c_str(), G_FILE_TEST_EXISTS));
+}
+
+TEST(Schema, EmptyFileIsTreatedAsNew) {
+    TempDir dir;
+    std::string path = dir.file("empty.db");
+    test::write_file(path, "");
+    Db db;
+    ASSERT_TRUE(open_database(db, path).ok);
+    EXPECT_EQ(db.query_int("SELECT COUNT(*) FROM developments"), 1);
+}
+
+TEST(Schema, CoeffUserMarksDevelopersThatDifferFromTheEarlierDefaults) {
+    TempDir dir;
+    std::string path = dir.file("coeff.db");
+    {
+        Db raw;
+        test::write_file(path, "");
+        ASSERT_TRUE(raw.open_raw(path));
+        raw.execute("CREATE TABLE developers (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT "
+                    "NULL UNIQUE COLLATE NOCASE, temp_coeff_pct REAL NOT NULL DEFAULT 8.8, "
+                    "rotary_reduction REAL NOT NULL DEFAULT 0.85, push_factor REAL NOT NULL "
+                    "DEFAULT 1.25, pull_factor REAL NOT NULL DEFAULT 0.85, dilution_exponent "
+                    "REAL NOT NULL DEFAULT 0.5)");
+        struct Row {
+            const char* name;
+            double t, r, pu, pl, d;
+        };
+        const Row rows[] = {
+            {"earlier", 8.8, 0.85, 1.25, 0.85, 0.5},
+            {"within", 8.8005, 0.8505, 1.2495, 0.8495, 0.5009},
+            {"temp", 7.0, 0.85, 1.25, 0.85, 0.5},
+            {"rotary", 8.8, 0.80, 1.25, 0.85, 0.5},
+            {"push", 8.8, 0.85, 1.23, 0.85, 0.5},
+            {"pull", 8.8, 0.85, 1.25, 0.80, 0.5},
+            {"dilution", 8.8, 0.85, 1.25, 0.85, 0.76},
+            {"current", 7.0, 0.85, 1.23, 0.80, 0.76},
+        };
+        for (const auto& r : rows)
+            raw.execute("INSERT INTO developers (name, temp_coeff_pct, rotary_reduction, "
+                        "push_factor, pull_factor, dilution_exponent) VALUES (?, ?, ?, ?, ?, ?)",
+                        {r.name, r.t, r.r, r.pu, r.pl, r.d});
+    }
+    Db db;
+    ASSERT_TRUE(open_database(db, path).ok);
+    std::set<std::string> marked;
+    Stmt s(db, "SELECT name FROM developers WHERE coeff_user = 1");
+    while (s.step()) marked.insert(s.text(0));
+    EXPECT_EQ(marked, (std::set<std::string>{"temp", "rotary", "push", "pull", "dilution",
+                                              "current"}));
+    // The columns added now carry the current defaults.
+    EXPECT_EQ(db.query_int("SELECT auto_corr FROM developers WHERE name = 'earlier'"), 1);
+}
+
+namespace {
+
+// A file from before step kinds and sequence links: steps without `kind`,
+// developments without `sequence_id`.
+void write_pre_sequence_file(const std::string& path) {
+    Db raw;
+    test::write_file(path, "");
+    ASSERT_TRUE(raw.open_raw(path));
+    raw.execute("CREATE TABLE developments (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT "
+                "NULL UNIQUE, sort_order INTEGER NOT NULL DEFAULT 0)");
+    raw.execute("CREATE TABLE steps (id INTEGER PRIMARY KEY AUTOINCREMENT, development_id INTEGER "
+                "NOT NULL REFERENCES developments(id) ON DELETE CASCADE, position INTEGER NOT "
+                "NULL DEFAULT 0, label TEXT NOT NULL, duration_sec INTEGER NOT NULL CHECK "
+                "(duration_sec > 0), agit_mode INTEGER NOT NULL DEFAULT 0, agit_init_sec INTEGER "
+                "NOT NULL DEFAULT 0, agit_every_sec INTEGER NOT NULL DEFAULT 0, agit_dur_sec "
+                "INTEGER NOT NULL DEFAULT 0, agit_mid_sec INTEGER NOT NULL DEFAULT 0)");
+    raw.execute("CREATE TABLE sequences (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL "
+                "UNIQUE, sort_order INTEGER NOT NULL DEFAULT 0)");
+    raw.execute("CREATE TABLE sequence_steps (id INTEGER PRIMARY KEY AUTOINCREMENT, sequence_id "
+                "INTEGER NOT NULL REFERENCES sequences(id) ON DELETE CASCADE, position INTEGER "
+                "NOT NULL DEFAULT 0, label TEXT NOT NULL, duration_sec INTEGER NOT NULL CHECK "
+                "(duration_sec > 0), agit_mode INTEGER NOT NULL DEFAULT 0, agit_init_sec INTEGER "
+                "NOT NULL DEFAULT 0, agit_every_sec INTEGER NOT NULL DEFAULT 0, agit_dur_sec "
+                "INTEGER NOT NULL DEFAULT 0, agit_mid_sec INTEGER NOT NULL DEFAULT 0)");
+    raw.execute("INSERT INTO sequences (id, name, sort_order) VALUES (1, 'Court', 1), "
+                "(2, 'Fix simple', 2)");
+    auto seq_step = [&](int seq, int pos, const char* label, int dur, int mode) {
+        raw.execute("INSERT INTO sequence_steps (sequence_id, position, label, duration_sec, "
+                    "agit_mode, agit_init_sec, agit_every_sec, agit_dur_sec) VALUES (?, ?, ?, "
+                    "?, ?, ?, ?, ?)",
+                    {seq, pos, label, dur, mode, mode == 2 ? 60 : 0, mode == 2 ? 60 : 0,
+                     mode == 2 ? 10 : 0});
+    };
+    // "Court" is only the wash: it would match too, but comes first only if
+    // sort order says so; "Fix simple" is the three-step tail.
+    seq_step(1, 1, "Lavage", 900, 0);
+    seq_step(2, 1, "Bain d'arrêt", 30, 1);
+    seq_step(2, 2, "Fixateur", 300, 2);
+    seq_step(2, 3, "Rinçage", 600, 0);
+    auto dev = [&](int id, const char* name) {
+        raw.execute("INSERT INTO developments (id, name, sort_order) VALUES (?, ?, ?)",
+                    {id, name, id});
+    };
+    auto step = [&](int dev_id, int pos, const char* label, int dur, int mode) {
+        raw.execute("INSERT INTO steps (development_id, position, label, duration_sec, agit_mode, "
+                    "agit_init_sec, agit_every_sec, agit_dur_sec) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+                    {dev_id, pos, label, dur, mode, mode == 2 ? 60 : 0, mode == 2 ? 60 : 0,
+                     mode == 2 ? 10 : 0});
+    };
+    dev(1, "Avec suite");
+    step(1, 1, "Prémouillage", 60, 0);
+    step(1, 2, "Révélateur HC-110", 420, 2);
+    step(1, 3, "Révélateur bis", 60, 2);
+    step(1, 4, "Bain d'arrêt", 30, 1);
+    step(1, 5, "Fixateur", 300, 2);
+    step(1, 6, "Rinçage", 600, 0);
+    dev(2, "Seulement la suite");
+    step(2, 1, "Bain d'arrêt", 30, 1);
+    step(2, 2, "Fixateur", 300, 2);
+    step(2, 3, "Rinçage", 600, 0);
+    dev(3, "Autre fixateur");
+    step(3, 1, "Révélateur", 400, 2);
+    step(3, 2, "Bain d'arrêt", 30, 1);
+    step(3, 3, "Fixateur", 240, 2);
+    step(3, 4, "Rinçage", 600, 0);
+}
+
+} // namespace
+
+TEST(Schema, UpgradeClassifiesStepsAndLinksSequenceTails) {
+    TempDir dir;
+    std::string path = dir.file("old.db");
+    write_pre_sequence_file(path);
+    Db db;
+    ASSERT_TRUE(open_database(db, path).ok);
+
+    // The tail became a link; only the own steps stay.
+    EXPECT_EQ(db.query_int("SELECT COALESCE(sequence_id, 0) FROM developments WHERE id = 1"), 2);
+    auto own = db.query_int("SELECT COUNT(*) FROM steps WHERE development_id = 1");
+    EXPECT_EQ(own, 3);
+    EXPECT_EQ(db.query_int("SELECT kind FROM steps WHERE development_id = 1 AND position = 1"), 1);
+    EXPECT_EQ(db.query_int("SELECT kind FROM steps WHERE development_id = 1 AND position = 2"), 2);
+    EXPECT_EQ(db.query_int("SELECT kind FROM steps WHERE development_id = 1 AND position = 3"), 0);
+    // What the timer runs is unchanged.
+    auto steps = read_scenario_steps(db, 1);
+    ASSERT_EQ(steps.size(), 6u);
+    EXPECT_EQ(steps[5].Label, "Rinçage");
+
+    // A scenario made of exactly the sequence's steps is left alone.
+    EXPECT_EQ(db.query_int("SELECT COALESCE(sequence_id, 0) FROM developments WHERE id = 2"), 0);
+    EXPECT_EQ(db.query_int("SELECT COUNT(*) FROM steps WHERE development_id = 2"), 3);
+    // A different fixer time is no match.
+    EXPECT_EQ(db.query_int("SELECT COALESCE(sequence_id, 0) FROM developments WHERE id = 3"), 0);
+    EXPECT_EQ(db.query_int("SELECT COUNT(*) FROM steps WHERE development_id = 3"), 4);
+    EXPECT_EQ(db.query_int("SELECT kind FROM steps WHERE development_id = 3 AND position = 1"), 2);
+}
+
+TEST(Schema, CascadesAndConstraints) {
+    TempDir dir;
+    Db db;
+    ASSERT_TRUE(open_database(db, dir.file("c.db")).ok);
+    ASSERT_TRUE(db.execute("INSERT INTO developers (name) VALUES ('Rodinal')"));
+    EXPECT_FALSE(db.execute("INSERT INTO developers (name) VALUES ('RODINAL')"));
+    ASSERT_TRUE(db.execute("INSERT INTO films (name) VALUES ('HP5')"));
+    EXPECT_FALSE(db.execute("INSERT INTO films (name) VALUES ('hp5')"));
+    EXPECT_FALSE(db.execute("INSERT INTO dev_times (film_id, developer_id, temperature_c, "
+                            "duration_sec) VALUES (1, 1, 20, 0)"));
+    ASSERT_TRUE(db.execute("INSERT INTO dev_times (film_id, developer_id, dilution, iso, "
+                           "temperature_c, duration_sec) VALUES (1, 1, '1+50', '400', 20, 660)"));
+    std::int64_t line = db.last_insert_id();
+    std::int64_t sample = db.query_int("SELECT id FROM developments");
+    ASSERT_TRUE(db.execute("UPDATE developments SET dev_time_id = ? WHERE id = ?", {line, sample}));
+    // Names of scenarios and sequences may differ only by case.
+    EXPECT_TRUE(db.execute("INSERT INTO developments (name) VALUES ('développement n&b (exemple)')"));
+    EXPECT_TRUE(db.execute("INSERT INTO sequences (name) VALUES ('Fix')"));
+    EXPECT_TRUE(db.execute("INSERT INTO sequences (name) VALUES ('fix')"));
+    EXPECT_FALSE(db.execute("INSERT INTO steps (development_id, label, duration_sec) VALUES (?, "
+                            "'x', 0)",
+                            {sample}));
+
+    // Deleting the developer deletes its lines and unlinks the scenario.
+    ASSERT_TRUE(db.execute("DELETE FROM developers WHERE name = 'Rodinal'"));
+    EXPECT_EQ(db.query_int("SELECT COUNT(*) FROM dev_times"), 0);
+    ScenarioRecord rec;
+    ASSERT_TRUE(read_scenario(db, sample, rec));
+    EXPECT_EQ(rec.dev_time_id, 0);
+    EXPECT_EQ(db.query_int("SELECT COUNT(*) FROM steps WHERE development_id = ?", {sample}), 4);
+
+    // The saved running state is a singleton and goes with its scenario.
+    ASSERT_TRUE(db.execute("INSERT INTO run_state (id, development_id) VALUES (1, ?)", {sample}));
+    EXPECT_FALSE(db.execute("INSERT INTO run_state (id, development_id) VALUES (2, ?)", {sample}));
+    ASSERT_TRUE(db.execute("INSERT INTO run_steps (position, remaining_sec) VALUES (0, 10)"));
+    ASSERT_TRUE(db.execute("DELETE FROM developments WHERE id = ?", {sample}));
+    EXPECT_EQ(db.query_int("SELECT COUNT(*) FROM steps WHERE development_id = ?", {sample}), 0);
+    EXPECT_EQ(db.query_int("SELECT COUNT(*) FROM run_state"), 0);
+    EXPECT_EQ(db.query_int("SELECT COUNT(*) FROM run_steps"), 1);
+}
+
+TEST(Schema, DeletingASequenceUnlinksItsScenarios) {
+    TempDir dir;
+    Db db;
+    ASSERT_TRUE(open_database(db, dir.file("s.db")).ok);
+    write_sample_sequences(db);
+    EXPECT_EQ(db.query_int("SELECT COUNT(*) FROM sequences"), 3);
+    EXPECT_EQ(db.query_int("SELECT COUNT(*) FROM sequence_steps"), 12);
+    std::int64_t sample = db.query_int("SELECT id FROM developments");
+    db.execute("UPDATE developments SET sequence_id = 1 WHERE id = ?", {sample});
+    ScenarioRecord rec;
+    ASSERT_TRUE(read_scenario(db, sample, rec));
+    EXPECT_EQ(rec.total_sec, 1320 + 930);
+    EXPECT_EQ(read_scenario_steps(db, sample).size(), 7u);
+    ASSERT_TRUE(db.execute("DELETE FROM sequences WHERE id = 1"));
+    ASSERT_TRUE(read_scenario(db, sample, rec));
+    EXPECT_EQ(rec.sequence_id, 0);
+    EXPECT_EQ(read_scenario_steps(db, sample).size(), 4u);
+    // Written only into an empty pool.
+    write_sample_sequences(db);
+    EXPECT_EQ(db.query_int("SELECT COUNT(*) FROM sequences"), 2);
+}
+
+TEST(Access, QuoteIdentifierAndExecuteCount) {
+    EXPECT_EQ(quote_identifier("steps"), "\"steps\"");
+    EXPECT_EQ(quote_identifier("a\"b c"), "\"a\"\"b c\"");
+    TempDir dir;
+    Db db;
+    ASSERT_TRUE(open_database(db, dir.file("q.db")).ok);
+    EXPECT_EQ(db.execute_count("UPDATE steps SET label = label"), 4);
+    EXPECT_EQ(db.execute_count("UPDATE nowhere SET x = 1"), 0);
+    EXPECT_NE(db.last_error().find("nowhere"), std::string::npos);
+    EXPECT_TRUE(db.column_exists("steps", "kind"));
+    EXPECT_FALSE(db.column_exists("steps", "nope"));
+    EXPECT_EQ(db.query_int("SELECT nothing FROM nowhere"), 0);
+    {
+        Transaction t(db);
+        db.execute("DELETE FROM steps");
+    } // rolled back
+    EXPECT_EQ(db.query_int("SELECT COUNT(*) FROM steps"), 4);
+    EXPECT_FALSE(db.in_transaction());
+}
