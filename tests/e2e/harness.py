@@ -1,0 +1,215 @@
+"""End-to-end harness: the real tempiro binary on its own Xvfb display, a
+temporary HOME, xdotool for the keys, ImageMagick's import for screenshots,
+and a fake systemd-inhibit first on PATH."""
+import argparse
+import os
+import shutil
+import signal
+import sqlite3
+import subprocess
+import sys
+import tempfile
+import time
+
+TITLE = "Timer labo photo"
+
+
+def parse_args():
+    p = argparse.ArgumentParser()
+    p.add_argument("--binary", required=True)
+    p.add_argument("--screens", default="build/screens")
+    return p.parse_args()
+
+
+class Display:
+    """An Xvfb server on a free display number."""
+
+    def __init__(self, width=1280, height=1024):
+        r, w = os.pipe()
+        self.proc = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(w), "-screen", "0", f"{width}x{height}x24", "-nolisten", "tcp"],
+            pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(w)
+        number = b""
+        deadline = time.time() + 20
+        while not number.endswith(b"\n") and time.time() < deadline:
+            chunk = os.read(r, 16)
+            if not chunk:
+                break
+            number += chunk
+        os.close(r)
+        self.name = ":" + number.decode().strip()
+
+    def close(self):
+        self.proc.terminate()
+        try:
+            self.proc.wait(5)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+
+
+class Session:
+    """One temporary HOME shared by the runs of a test."""
+
+    def __init__(self, args, name):
+        self.args = args
+        self.name = name
+        self.home = tempfile.mkdtemp(prefix=f"tempiro-e2e-{name}-")
+        self.fakebin = os.path.join(self.home, "fakebin")
+        os.makedirs(self.fakebin)
+        self.inhibit_log = os.path.join(self.home, "inhibit.log")
+        self.write_fake_inhibitor()
+        self.display = Display()
+        self.proc = None
+        os.makedirs(args.screens, exist_ok=True)
+
+    def write_fake_inhibitor(self, body=None):
+        path = os.path.join(self.fakebin, "systemd-inhibit")
+        if body is None:
+            body = ('#!/bin/sh\necho "start $$ $*" >> "%s"\n'
+                    'trap \'echo "stop $$" >> "%s"; exit 0\' TERM\n'
+                    'while :; do sleep 0.1; done\n') % (self.inhibit_log, self.inhibit_log)
+        with open(path, "w") as f:
+            f.write(body)
+        os.chmod(path, 0o755)
+
+    @property
+    def data_folder(self):
+        return os.path.join(self.home, ".local", "share", "Tempiro")
+
+    @property
+    def database(self):
+        return os.path.join(self.data_folder, "Tempiro.db")
+
+    def env(self):
+        e = dict(os.environ)
+        e.update({
+            "HOME": self.home,
+            "DISPLAY": self.display.name,
+            "PATH": self.fakebin + ":" + e.get("PATH", "/usr/bin:/bin"),
+            "SDL_AUDIODRIVER": e.get("SDL_AUDIODRIVER", "dummy"),
+            "LC_ALL": e.get("LC_ALL", "C.UTF-8"),
+            "NO_AT_BRIDGE": "1",
+            "GTK_A11Y": "none",
+        })
+        e.pop("WAYLAND_DISPLAY", None)
+        return e
+
+    def start(self, *argv, extra_env=None):
+        env = self.env()
+        if extra_env:
+            env.update(extra_env)
+        self.proc = subprocess.Popen([self.args.binary, *argv], env=env, cwd=self.home,
+                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        return self.proc
+
+    def xdo(self, *argv, check=True):
+        r = subprocess.run(["xdotool", *argv], env=self.env(), capture_output=True, text=True)
+        if check and r.returncode != 0 and "search" not in argv:
+            raise RuntimeError(f"xdotool {argv}: {r.stderr}")
+        return r.stdout.split()
+
+    def windows(self, name=TITLE):
+        return self.xdo("search", "--onlyvisible", "--name", "^" + name + "$", check=False)
+
+    def wait_windows(self, count, name=TITLE, timeout=20):
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            ids = self.windows(name)
+            if len(ids) >= count:
+                time.sleep(0.3)  # let it draw
+                return self.windows(name)
+            if self.proc and self.proc.poll() is not None:
+                break
+            time.sleep(0.1)
+        raise AssertionError(f"expected {count} window(s) '{name}', saw {self.windows(name)}")
+
+    def wait_window_count(self, count, name=TITLE, timeout=20):
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            if len(self.windows(name)) == count:
+                return
+            time.sleep(0.1)
+        raise AssertionError(f"expected exactly {count} window(s) '{name}', saw {self.windows(name)}")
+
+    def key(self, window, *keys):
+        self.xdo("windowfocus", "--sync", window, check=False)
+        time.sleep(0.05)
+        for k in keys:
+            self.xdo("key", "--clearmodifiers", k)
+            time.sleep(0.08)
+
+    def type_text(self, window, text):
+        self.xdo("windowfocus", "--sync", window, check=False)
+        self.xdo("type", "--delay", "20", text)
+
+    def screenshot(self, name):
+        path = os.path.join(self.args.screens, f"{self.name}-{name}.png")
+        subprocess.run(["import", "-display", self.display.name, "-window", "root", path],
+                       env=self.env(), check=False, capture_output=True)
+        return path
+
+    def wait_exit(self, timeout=20):
+        try:
+            return self.proc.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise AssertionError("the program did not exit")
+
+    def kill9(self):
+        self.proc.send_signal(signal.SIGKILL)
+        self.proc.wait(10)
+
+    def db(self, path=None):
+        con = sqlite3.connect(path or self.database, timeout=10)
+        return con
+
+    def query(self, sql, params=(), path=None):
+        con = self.db(path)
+        try:
+            return con.execute(sql, params).fetchall()
+        finally:
+            con.close()
+
+    def inhibitors(self):
+        if not os.path.exists(self.inhibit_log):
+            return []
+        with open(self.inhibit_log) as f:
+            return [line.split() for line in f if line.strip()]
+
+    def close(self):
+        if self.proc and self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait(5)
+        self.display.close()
+        shutil.rmtree(self.home, ignore_errors=True)
+
+
+def pass_first_start(s):
+    """First start: answer the disclaimer, leave the main window ready."""
+    s.start()
+    ids = s.wait_windows(2)
+    s.key(ids[-1], "Return")
+    s.wait_window_count(1)
+    return s.windows()[0]
+
+
+def run(tests):
+    args = parse_args()
+    failed = 0
+    for t in tests:
+        name = t.__name__
+        s = Session(args, name.replace("test_", ""))
+        try:
+            t(s)
+            print(f"ok   {name}")
+        except Exception as exc:  # report and go on with the next test
+            failed += 1
+            shot = s.screenshot("failure")
+            err = ""
+            if s.proc and s.proc.stderr and s.proc.poll() is not None:
+                err = s.proc.stderr.read().decode(errors="replace")[-2000:]
+            print(f"FAIL {name}: {exc}\n  screenshot: {shot}\n  stderr: {err}")
+        finally:
+            s.close()
+    print(f"{len(tests) - failed} passed, {failed} failed")
+    sys.exit(1 if failed else 0)
