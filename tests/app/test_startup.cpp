@@ -1,0 +1,155 @@
+// The start-up and shut-down sequence, headless.
+#include <ctime>
+#include <gtest/gtest.h>
+
+#include "app/lock_file.h"
+#include "app/startup.h"
+#include "storage/settings.h"
+#include "support/temp_dir.h"
+
+using namespace tempiro;
+using test::Answer;
+
+namespace {
+
+// A context whose database is not opened yet: start-up opens it.
+struct Startup : ::testing::Test {
+    test::TempDir dir;
+    test::FakeClock clock;
+    test::RecordingSounds sounds;
+    test::RecordingProcesses processes;
+    test::ScriptedDialogs dialogs;
+    test::FakeWindows windows;
+    AppContext ctx{clock, sounds, processes, dialogs};
+
+    void SetUp() override {
+        ctx.paths.home = dir.path;
+        ctx.paths.data_folder = dir.path;
+        ctx.paths.database = dir.file("Tempiro.db");
+        ctx.paths.program_folder = dir.path;
+        ctx.windows = &windows;
+    }
+    std::string error_text() {
+        return "Impossible d'ouvrir ou de créer la base SQLite :\n" + ctx.paths.database;
+    }
+    void write_legacy() {
+        Db raw;
+        test::write_file(ctx.paths.database, "");
+        ASSERT_TRUE(raw.open_raw(ctx.paths.database));
+        raw.execute("CREATE TABLE steps (id INTEGER PRIMARY KEY, label TEXT)");
+    }
+};
+
+} // namespace
+
+TEST(ArchivePath, FolderStemAndLocalDate) {
+    // 15 March 2024, 14:25:30 on the local wall clock.
+    EXPECT_EQ(archive_path("/home/x/.local/share/Tempiro/Tempiro.db", 1710512730),
+              "/home/x/.local/share/Tempiro/Tempiro_ancienne_20240315_142530.db");
+    EXPECT_EQ(archive_path("base.sqlite", 1710512730), "base_ancienne_20240315_142530.db");
+}
+
+TEST_F(Startup, OlderFileArchivedOnYes) {
+    write_legacy();
+    std::string archive = dir.file("Tempiro_ancienne_20240315_142530.db");
+    dialogs.expect("Timer labo photo",
+                   "Cette base date d'une version précédente (sans agitation par étape) :\n" +
+                       ctx.paths.database + "\n\nL'archiver sous :\n" + archive +
+                       "\net créer une base neuve ?",
+                   Answer::Yes);
+    ASSERT_TRUE(startup_open_database(ctx));
+    EXPECT_TRUE(g_file_test(archive.c_str(), G_FILE_TEST_EXISTS));
+    EXPECT_EQ(ctx.db.query_int("SELECT COUNT(*) FROM developments"), 1);
+    EXPECT_TRUE(ctx.lock_held);
+    shutdown(ctx);
+}
+
+TEST_F(Startup, OlderFileKeptOnNoAndTheProgramEnds) {
+    write_legacy();
+    std::string before = test::read_file(ctx.paths.database);
+    dialogs.expect_any("Timer labo photo", Answer::No);
+    dialogs.expect("Timer labo photo", error_text(), Answer::Ok);
+    EXPECT_FALSE(startup_open_database(ctx));
+    EXPECT_EQ(test::read_file(ctx.paths.database), before);
+    EXPECT_FALSE(ctx.lock_held);
+    EXPECT_FALSE(g_file_test(lock_path(ctx.paths.database).c_str(), G_FILE_TEST_EXISTS));
+}
+
+TEST_F(Startup, LiveLockAskedNoEndsAndLeavesItYesTakesIt) {
+    test::write_file(lock_path(ctx.paths.database), "someone else\n");
+    const std::string question =
+        "Cette base semble déjà utilisée par une autre application (Tempiro ou le Gardelot) :\n" +
+        ctx.paths.database +
+        "\n\nSi Tempiro s'est arrêté brutalement, vous pouvez continuer.\nSinon, fermez d'abord "
+        "l'autre application, sous peine de perdre des données.\n\nContinuer quand même ?";
+    dialogs.expect("Timer labo photo", question, Answer::No);
+    EXPECT_FALSE(startup_open_database(ctx));
+    EXPECT_FALSE(ctx.db.is_open());
+    EXPECT_EQ(test::read_file(lock_path(ctx.paths.database)), "someone else\n");
+
+    dialogs.expect("Timer labo photo", question, Answer::Yes);
+    ASSERT_TRUE(startup_open_database(ctx));
+    EXPECT_TRUE(ctx.lock_held);
+    EXPECT_NE(test::read_file(lock_path(ctx.paths.database)), "someone else\n");
+    shutdown(ctx);
+    EXPECT_FALSE(g_file_test(lock_path(ctx.paths.database).c_str(), G_FILE_TEST_EXISTS));
+}
+
+TEST_F(Startup, MissingFolderIsTheOpenError) {
+    ctx.paths.database = dir.file("nope/Tempiro.db");
+    dialogs.expect("Timer labo photo", error_text(), Answer::Ok);
+    EXPECT_FALSE(startup_open_database(ctx));
+}
+
+TEST_F(Startup, DisclaimerOnceThenPersistenceOn) {
+    ASSERT_TRUE(startup_open_database(ctx));
+    startup_load(ctx);
+    EXPECT_EQ(ctx.timer.title, "Développement N&B (exemple)");
+    dialogs.expect("Timer labo photo", kDisclaimer, Answer::Ok);
+    startup_after_window(ctx);
+    dialogs.verify_all_answered();
+    EXPECT_EQ(read_setting(ctx.db, "disclaimer_ack", ""), "1");
+    EXPECT_TRUE(ctx.persistence_enabled);
+    ctx.persistence_enabled = false;
+    startup_after_window(ctx); // no second disclaimer
+    shutdown(ctx);
+}
+
+TEST_F(Startup, SettingsReadAtStart) {
+    ASSERT_TRUE(startup_open_database(ctx));
+    write_setting(ctx.db, "mute_melody", "yes");
+    write_setting(ctx.db, "ui_scale", "1,5");
+    startup_load(ctx);
+    EXPECT_FALSE(ctx.muted);
+    EXPECT_EQ(ctx.ui_scale_setting, "1,5");
+    write_setting(ctx.db, "mute_melody", "1");
+    startup_load(ctx);
+    EXPECT_TRUE(ctx.muted);
+    shutdown(ctx);
+}
+
+TEST_F(Startup, NoActiveScenario) {
+    ASSERT_TRUE(startup_open_database(ctx));
+    ctx.db.execute("UPDATE developments SET active = 0");
+    startup_load(ctx);
+    EXPECT_EQ(ctx.timer.title, "Aucun scénario actif");
+    EXPECT_TRUE(ctx.timer.steps.empty());
+    EXPECT_FALSE(ctx.resume_pending);
+    EXPECT_EQ(ctx.status.text,
+              "Aucun scénario actif : G pour gérer les scénarios, N pour en créer un.");
+    shutdown(ctx);
+}
+
+TEST_F(Startup, SleepMessageOnceAfterThePass) {
+    ASSERT_TRUE(startup_open_database(ctx));
+    startup_load(ctx);
+    ctx.slept_seconds = 600;
+    timer_pass(ctx);
+    EXPECT_EQ(ctx.status.text, "L'ordinateur s'est mis en veille 10:00 : le décompte a été "
+                               "rattrapé, vérifiez vos temps");
+    EXPECT_EQ(ctx.slept_seconds, 0);
+    ctx.status.text.clear();
+    timer_pass(ctx);
+    EXPECT_TRUE(ctx.status.text.empty());
+    shutdown(ctx);
+}
