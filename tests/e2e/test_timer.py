@@ -1,0 +1,116 @@
+"""The timer driven from the keyboard: countdown, inhibitor, sound, crash resume."""
+import os
+import struct
+import time
+
+import harness
+
+INHIBIT_ARGS = ["--what=idle:sleep", "--who=Tempiro", "--why=Developpement", "--mode=block",
+                "sleep", "10800"]
+
+
+def run_state(s):
+    return s.query("SELECT development_id, selected_index, running_index, end_epoch FROM run_state")
+
+
+def starts(s):
+    return [l for l in s.inhibitors() if l[0] == "start"]
+
+
+def stops(s):
+    return [l for l in s.inhibitors() if l[0] == "stop"]
+
+
+def wait_for(cond, timeout=10, what="condition"):
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        if cond():
+            return
+        time.sleep(0.1)
+    raise AssertionError("timed out waiting for " + what)
+
+
+def test_space_starts_inhibitor_and_pause_kills_it(s):
+    main = harness.pass_first_start(s)
+    s.screenshot("ready")
+    s.key(main, "space")
+    wait_for(lambda: len(starts(s)) == 1, what="one inhibitor")
+    assert starts(s)[0][2:] == INHIBIT_ARGS, starts(s)
+    time.sleep(1.5)
+    s.screenshot("running")
+    state = run_state(s)
+    assert state and state[0][2] == 0, state
+    s.key(main, "space")  # pause
+    wait_for(lambda: len(stops(s)) == 1, what="inhibitor killed")
+    assert len(starts(s)) == 1
+    state = run_state(s)
+    assert state[0][2] == -1
+    remaining = s.query("SELECT remaining_sec FROM run_steps WHERE position = 0")[0][0]
+    assert 380 <= remaining < 390, remaining
+    s.key(main, "Escape")
+    assert s.wait_exit() == 0
+
+
+def test_melody_sounds_during_the_initial_agitation(s):
+    raw = os.path.join(s.home, "audio.raw")
+    s.start(extra_env={"SDL_AUDIODRIVER": "disk", "SDL_DISKAUDIOFILE": raw})
+    ids = s.wait_windows(2)
+    s.key(ids[-1], "Return")
+    s.wait_window_count(1)
+    main = s.windows()[0]
+    time.sleep(1.0)
+    silent_before = os.path.getsize(raw) if os.path.exists(raw) else 0
+    s.key(main, "space")
+    time.sleep(2.5)
+    s.key(main, "space")
+    s.key(main, "Escape")
+    s.wait_exit()
+    with open(raw, "rb") as f:
+        f.seek(silent_before)
+        data = f.read()
+    samples = struct.unpack("<%dh" % (len(data) // 2), data[: len(data) // 2 * 2])
+    loud = sum(1 for x in samples if abs(x) > 500)
+    assert loud > 1000, f"only {loud} audible samples after Space"
+
+
+def test_kill_during_countdown_then_resume(s):
+    main = harness.pass_first_start(s)
+    s.key(main, "space")
+    wait_for(lambda: len(starts(s)) == 1, what="inhibitor")
+    time.sleep(2.2)
+    s.kill9()
+    state = run_state(s)
+    assert state[0][2] == 0, state
+    s.start()
+    ids = s.wait_windows(2)  # main window and the resume question
+    s.screenshot("resume-question")
+    s.key(ids[-1], "Return")  # Yes
+    s.wait_window_count(1)
+    wait_for(lambda: len(starts(s)) == 2, what="inhibitor after resume")
+    state = run_state(s)
+    assert state[0][2] == 0, state
+    time.sleep(0.5)
+    s.screenshot("resumed")
+    remaining = s.query("SELECT remaining_sec FROM run_steps WHERE position = 0")[0][0]
+    assert 380 <= remaining <= 388, remaining
+
+    # Escape while counting down asks first; No keeps running.
+    main = s.windows()[0]
+    s.key(main, "Escape")
+    ids = s.wait_windows(2)
+    s.screenshot("quit-question")
+    s.key(ids[-1], "Escape")
+    s.wait_window_count(1)
+    assert s.proc.poll() is None
+    s.key(s.windows()[0], "Escape")
+    ids = s.wait_windows(2)
+    s.key(ids[-1], "Return")
+    assert s.wait_exit() == 0
+    assert run_state(s)[0][2] == 0, "a running countdown is kept for the next start"
+    wait_for(lambda: len(stops(s)) >= 1, what="inhibitor stopped at exit")
+
+
+if __name__ == "__main__":
+    harness.run([test_space_starts_inhibitor_and_pause_kills_it,
+                 test_melody_sounds_during_the_initial_agitation,
+                 test_kill_during_countdown_then_resume])
