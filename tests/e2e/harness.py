@@ -180,6 +180,8 @@ class Session:
         if self.proc and self.proc.poll() is None:
             self.proc.kill()
             self.proc.wait(5)
+        # A killed program leaves its inhibitor behind, as a crash would.
+        subprocess.run(["pkill", "-f", self.fakebin], check=False)
         self.display.close()
         shutil.rmtree(self.home, ignore_errors=True)
 
