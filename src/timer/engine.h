@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "storage/records.h"
+#include "timer/run_state.h"
 
 namespace tempiro {
 
@@ -44,9 +45,21 @@ struct TimerEngine {
     int agit_next = -1;
     int running_mode = 0;
     bool melody_playing = false;
+    // Without a melody file, the short cue announces each agitation phase
+    // once; true while the current phase has been announced.
+    bool fallback_beeped = false;
+
+    // The running state found in the database at start, until it is resumed
+    // or discarded.
+    SavedRun saved_run;
 
     bool counting_down() const { return running >= 0; }
+    bool has_step(int index) const { return index >= 0 && index < static_cast<int>(steps.size()); }
 };
+
+// Whole seconds left before end_tick, rounded up: the display reaches
+// 00:00 only at the end instant.
+int seconds_left(std::int64_t end_tick, std::int64_t tick);
 
 // Step list of a timer run, from the database.
 int load_step_list(AppContext& ctx, std::int64_t scenario_id);

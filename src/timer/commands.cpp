@@ -1,0 +1,164 @@
+#include "timer/commands.h"
+
+#include "app/context.h"
+#include "app/dialogs.h"
+#include "app/windows.h"
+#include "storage/settings.h"
+#include "timer/agitation.h"
+#include "timer/chooser.h"
+#include "timer/engine.h"
+#include "timer/sounds.h"
+
+namespace tempiro {
+
+// Stand-in until the chooser joins the build: the chooser's own definition
+// replaces this one at link time.
+[[gnu::weak]] void chooser_open(AppContext&) {}
+
+namespace {
+
+// Windows other than the memo would leave a countdown without its display.
+bool refused_while_counting(AppContext& ctx, const char* message) {
+    if (!ctx.timer.counting_down()) return false;
+    show_status(ctx, message);
+    return true;
+}
+
+constexpr const char* kStopToCreate = "Arrêtez l'étape en cours avant de créer un scénario";
+
+void direct_editor(AppContext& ctx) {
+    if (refused_while_counting(ctx, kStopToCreate) || !ctx.windows) return;
+    const std::int64_t id = ctx.windows->open_editor(0);
+    if (id > 0) select_scenario_by_id(ctx, id);
+}
+
+void wizard(AppContext& ctx) {
+    if (refused_while_counting(ctx, kStopToCreate) || !ctx.windows) return;
+    const WizardResult r = ctx.windows->open_wizard();
+    if (r.wants_full_editor) {
+        direct_editor(ctx);
+        return;
+    }
+    std::int64_t id = r.scenario_id;
+    if (id > 0 && r.open_in_editor) {
+        // Load what the editor saved last.
+        const std::int64_t edited = ctx.windows->open_editor(id);
+        if (edited > 0) id = edited;
+    }
+    if (id > 0) select_scenario_by_id(ctx, id);
+}
+
+void administration(AppContext& ctx) {
+    if (refused_while_counting(ctx, "Arrêtez l'étape en cours avant d'ouvrir l'administration") ||
+        !ctx.windows)
+        return;
+    // Anything may have changed: reload the timer as at start.
+    if (ctx.windows->open_admin() && !select_stored_scenario(ctx)) show_no_active_scenario(ctx);
+}
+
+void manager(AppContext& ctx) {
+    if (refused_while_counting(
+            ctx, "Arrêtez l'étape en cours avant d'ouvrir la gestion des scénarios") ||
+        !ctx.windows)
+        return;
+    const ManagerResult r = ctx.windows->open_manager();
+    std::int64_t id = 0;
+    if (r.scenario_id >= 1)
+        id = r.scenario_id;
+    else if (r.changed)
+        id = ctx.timer.scenario_id;
+    else
+        return;
+    if (!select_scenario_by_id(ctx, id)) show_no_active_scenario(ctx);
+}
+
+void memo(AppContext& ctx) {
+    if (ctx.timer.scenario_id == 0) {
+        show_status(ctx, "Aucun scénario actif");
+        return;
+    }
+    if (ctx.windows && ctx.windows->open_memo(ctx.timer.scenario_id)) reload_scenario_record(ctx);
+}
+
+void reset_selected(AppContext& ctx) {
+    TimerEngine& t = ctx.timer;
+    if (t.counting_down() && t.running == t.selected &&
+        !ask_yes_no(ctx.dialogs, AppContext::kTitle,
+                    "Un décompte est en cours sur cette étape, souhaitez-vous vraiment la "
+                    "réinitialiser ?",
+                    Icon::Warning))
+        return;
+    reset_step(ctx, t.selected);
+}
+
+} // namespace
+
+bool quit_decision(AppContext& ctx) {
+    if (!ctx.timer.counting_down()) return true;
+    return ask_yes_no(ctx.dialogs, AppContext::kTitle,
+                      "Un décompte est en cours. Quitter quand même ?\n\nIl pourra être repris "
+                      "au prochain lancement.",
+                      Icon::Warning);
+}
+
+int dispatch_command(AppContext& ctx, int command) {
+    switch (command) {
+    case CmdUp:
+        move_selection(ctx, -1);
+        break;
+    case CmdDown:
+        move_selection(ctx, +1);
+        break;
+    case CmdLeft:
+        next_scenario(ctx, -1);
+        break;
+    case CmdRight:
+        next_scenario(ctx, +1);
+        break;
+    case CmdChooser:
+        if (!refused_while_counting(ctx,
+                                    "Arrêtez l'étape en cours avant de changer de développement"))
+            chooser_open(ctx);
+        break;
+    case CmdNew:
+        if (setting_integer(ctx.db, "new_expert", "0") != 0)
+            direct_editor(ctx);
+        else
+            wizard(ctx);
+        break;
+    case CmdTools:
+        if (!refused_while_counting(ctx, "Arrêtez l'étape en cours avant d'ouvrir les outils") &&
+            ctx.windows)
+            ctx.windows->open_tools(true);
+        break;
+    case CmdAdmin:
+        administration(ctx);
+        break;
+    case CmdMute:
+        toggle_mute(ctx);
+        break;
+    case CmdManager:
+        manager(ctx);
+        break;
+    case CmdMemo:
+        memo(ctx);
+        break;
+    case CmdWizard:
+        wizard(ctx);
+        break;
+    case CmdStartPause:
+        ctx.sounds.stop_end();
+        start_or_pause(ctx);
+        break;
+    case CmdReset:
+        reset_selected(ctx);
+        break;
+    case CmdQuit:
+        return quit_decision(ctx) ? 1 : 0;
+    default:
+        break;
+    }
+    return 0;
+}
+
+} // namespace tempiro

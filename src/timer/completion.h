@@ -1,0 +1,24 @@
+#pragma once
+// What is kept when a step finishes: a run_log row with the step's chemical
+// kind, and for the step that marks a developed film, the scenario's memo.
+#include <string>
+#include <string_view>
+
+namespace tempiro {
+
+struct AppContext;
+
+// Writes the log row of step `index` of the timer and, for a developer step
+// (or the last step of a process), updates the memo and reloads the record.
+// Database failures are logged and otherwise ignored: the countdown goes on.
+void record_completion(AppContext& ctx, int index);
+
+// "developer", "prewash", "blix", "bleach", "fixer", "stop", "wash",
+// "wetting" or "other", from the step kind and its folded label.
+std::string chemical_kind(std::string_view label, int kind);
+
+// Trimmed, lower-cased and without French accents, for keyword matching:
+// "  Rinçage É " -> "rincage e".
+std::string fold_label(std::string_view text);
+
+} // namespace tempiro

@@ -1,0 +1,243 @@
+#include "timer/run_state.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "app/clock.h"
+#include "app/context.h"
+#include "app/dialogs.h"
+#include "knowledge/values.h"
+#include "storage/db.h"
+#include "storage/records.h"
+#include "timer/agitation.h"
+#include "timer/engine.h"
+
+namespace tempiro {
+
+namespace {
+
+struct Row {
+    int position, remaining, finished, duration;
+};
+
+// A fresh scenario, or one whose steps all finished with none running, is
+// nothing to resume.
+bool worth_keeping(const TimerEngine& t) {
+    bool touched = false, all_finished = true;
+    for (size_t i = 0; i < t.steps.size(); ++i) {
+        const RunStep& s = t.steps[i];
+        if (s.Finished || s.RemainingSec != s.DurationSec || s.SessionCorrected ||
+            static_cast<int>(i) == t.running)
+            touched = true;
+        if (!s.Finished) all_finished = false;
+    }
+    return touched && (t.counting_down() || !all_finished);
+}
+
+void discard(AppContext& ctx) {
+    ctx.resume_pending = false;
+    clear_run_state(ctx);
+}
+
+} // namespace
+
+void save_run_state(AppContext& ctx) {
+    if (!ctx.persistence_enabled) return;
+    const TimerEngine& t = ctx.timer;
+    if (t.scenario_id == 0 || t.steps.empty() || !worth_keeping(t)) {
+        clear_run_state(ctx);
+        return;
+    }
+    const std::int64_t now = ctx.clock.wall();
+    const std::int64_t tick = ctx.clock.tick_ms();
+    std::int64_t end_epoch = 0;
+    std::vector<Row> rows;
+    rows.reserve(t.steps.size());
+    for (size_t i = 0; i < t.steps.size(); ++i) {
+        const RunStep& s = t.steps[i];
+        int remaining = s.RemainingSec;
+        if (static_cast<int>(i) == t.running) {
+            remaining = seconds_left(s.EndTick, tick);
+            end_epoch = now + remaining;
+        }
+        rows.push_back({static_cast<int>(i), remaining, s.Finished ? 1 : 0, s.DurationSec});
+    }
+
+    // Header and rows change together or not at all: on any failure the
+    // previous saved state stays as it was.
+    Transaction tx(ctx.db);
+    if (!tx.ok()) return;
+    if (!ctx.db.execute("DELETE FROM run_steps")) return;
+    if (!ctx.db.execute("INSERT OR REPLACE INTO run_state (id, development_id, selected_index, "
+                        "running_index, end_epoch, saved_at) VALUES (1, ?, ?, ?, ?, ?)",
+                        {t.scenario_id, t.selected, t.running, end_epoch, now}))
+        return;
+    Stmt ins(ctx.db, "INSERT OR REPLACE INTO run_steps (position, remaining_sec, finished, "
+                     "duration_sec) VALUES (?, ?, ?, ?)");
+    for (const Row& r : rows) {
+        ins.reset();
+        ins.bind_all({r.position, r.remaining, r.finished, r.duration});
+        if (!ins.run()) return;
+    }
+    tx.commit();
+}
+
+void clear_run_state(AppContext& ctx) {
+    Transaction tx(ctx.db);
+    ctx.db.execute("DELETE FROM run_steps");
+    ctx.db.execute("DELETE FROM run_state");
+    if (tx.ok()) tx.commit();
+}
+
+bool read_pending_run_state(AppContext& ctx) {
+    SavedRun& saved = ctx.timer.saved_run;
+    saved = SavedRun{};
+    ctx.resume_pending = false;
+    {
+        Stmt h(ctx.db, "SELECT development_id, selected_index, running_index, end_epoch, saved_at "
+                       "FROM run_state WHERE id = 1");
+        if (!h.step()) return false;
+        saved.development_id = h.int64(0);
+        saved.selected_index = h.integer(1);
+        saved.running_index = h.integer(2);
+        saved.end_epoch = h.int64(3);
+        saved.saved_at = h.int64(4);
+    }
+    Stmt s(ctx.db, "SELECT position, remaining_sec, finished, duration_sec FROM run_steps "
+                   "ORDER BY position");
+    while (s.step())
+        saved.steps.push_back({s.integer(0), s.integer(1), s.integer(2) != 0, s.integer(3)});
+    if (saved.steps.empty()) {
+        clear_run_state(ctx);
+        return false;
+    }
+    ctx.resume_pending = true;
+    return true;
+}
+
+std::string save_age_text(std::int64_t s) {
+    if (s < 0) s = 0;
+    if (s <= 59) return std::to_string(s) + " s";
+    if (s <= 3599) return std::to_string(s / 60) + " min";
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%lld h %02lld min", static_cast<long long>(s / 3600),
+                  static_cast<long long>(s % 3600 / 60));
+    return buf;
+}
+
+void resume_prompt(AppContext& ctx) {
+    if (!ctx.resume_pending) return;
+    const SavedRun& saved = ctx.timer.saved_run;
+    std::string name;
+    bool found = false;
+    for (const auto& [id, n] : read_scenario_list(ctx.db)) {
+        if (id == saved.development_id) {
+            name = n;
+            found = true;
+            break;
+        }
+    }
+    if (!found) {
+        discard(ctx);
+        return;
+    }
+    std::string label;
+    const auto defs = read_scenario_steps(ctx.db, saved.development_id);
+    if (saved.running_index >= 0 && saved.running_index < static_cast<int>(defs.size()))
+        label = defs[static_cast<size_t>(saved.running_index)].Label;
+    const auto finished = std::count_if(saved.steps.begin(), saved.steps.end(),
+                                        [](const SavedStep& s) { return s.finished; });
+    const std::int64_t now = ctx.clock.wall();
+
+    std::string text = "Une session interrompue a été retrouvée (" +
+                       save_age_text(now - saved.saved_at) +
+                       " depuis le dernier enregistrement).\n\nScénario : " + name +
+                       "\nÉtapes terminées : " + std::to_string(finished) + " / " +
+                       std::to_string(saved.steps.size()) + "\n";
+    if (saved.running_index >= 0) {
+        const std::int64_t left = saved.end_epoch - now;
+        text += "Étape en cours : " + label;
+        if (left > 0)
+            text += " (il reste " + format_duration(left) + ")\n";
+        else
+            text += " (terminée pendant l'interruption)\n";
+    }
+    text += "\nReprendre là où elle s'était arrêtée ?";
+
+    if (!ask_yes_no(ctx.dialogs, AppContext::kTitle, text, Icon::Warning)) {
+        discard(ctx);
+        return;
+    }
+    std::string status = apply_resume(ctx);
+    if (status.empty())
+        inform(ctx.dialogs, AppContext::kTitle,
+               "Cette session ne peut pas être reprise (le scénario a changé ou n'existe plus).");
+    else
+        show_status(ctx, status);
+}
+
+std::string apply_resume(AppContext& ctx) {
+    ctx.resume_pending = false;
+    const SavedRun saved = ctx.timer.saved_run;
+    TimerEngine& t = ctx.timer;
+    if (!select_scenario_by_id(ctx, saved.development_id) ||
+        t.scenario_id != saved.development_id || t.steps.empty() ||
+        saved.steps.size() != t.steps.size()) {
+        clear_run_state(ctx);
+        return "";
+    }
+    const int n = static_cast<int>(t.steps.size());
+    for (const SavedStep& ss : saved.steps) {
+        if (ss.position < 0 || ss.position >= n) continue;
+        RunStep& s = t.steps[static_cast<size_t>(ss.position)];
+        if (ss.duration_sec >= 1 && ss.duration_sec != s.DurationSec) {
+            s.DurationSec = ss.duration_sec;
+            s.SessionCorrected = s.DurationSec != s.NominalSec;
+        }
+        s.RemainingSec = std::clamp(ss.remaining_sec, 0, s.DurationSec);
+        s.Finished = ss.finished;
+        s.EndTick = 0;
+    }
+    t.selected = std::clamp(saved.selected_index, 0, n - 1);
+
+    std::string text = "Session reprise (aucun décompte en cours)";
+    if (saved.running_index >= 0 && saved.running_index < n) {
+        RunStep& s = t.steps[static_cast<size_t>(saved.running_index)];
+        const std::int64_t left = saved.end_epoch - ctx.clock.wall();
+        if (left < 1) {
+            // Ended while nobody was there: no record, no end cue.
+            s.RemainingSec = 0;
+            s.Finished = true;
+            t.selected = saved.running_index;
+            text = "Session reprise : l'étape « " + s.Label +
+                   " » s'est terminée pendant l'interruption";
+        } else {
+            // A wall clock set back meanwhile must not give more than the step's time.
+            s.RemainingSec = static_cast<int>(std::min<std::int64_t>(left, s.DurationSec));
+            s.Finished = false;
+            s.EndTick = ctx.clock.tick_ms() + static_cast<std::int64_t>(s.RemainingSec) * 1000;
+            t.running = t.selected = saved.running_index;
+            t.last_short_cue_sec = -999;
+            t.end_cue_played = false;
+            t.last_tick = 0;
+            text = "Session reprise : étape « " + s.Label + " » en cours (" +
+                   format_duration(s.RemainingSec) + ")";
+        }
+    }
+    ctx.persistence_enabled = true;
+    cue_update(ctx);
+    save_run_state(ctx);
+    return text;
+}
+
+void final_save(AppContext& ctx) {
+    if (ctx.persistence_enabled) {
+        if (ctx.timer.counting_down())
+            save_run_state(ctx);
+        else
+            clear_run_state(ctx);
+    }
+    ctx.persistence_enabled = false;
+}
+
+} // namespace tempiro

@@ -1,0 +1,362 @@
+// The running state saved after every change, and the resume after a crash.
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "app/context.h"
+#include "storage/schema.h"
+#include "timer/run_state.h"
+#include "timer_fixture.h"
+
+namespace tempiro::test {
+namespace {
+
+constexpr const char* kTitle = "Timer labo photo";
+
+struct RunStateTest : TimerFixture {
+    RecordingSounds sounds2;
+    RecordingProcesses processes2;
+    std::unique_ptr<AppContext> next;
+
+    std::int64_t load_dev() {
+        auto id = load({"Dev", {step("Révélateur", 390, KindDeveloper), step("Arrêt", 30)}});
+        ctx.persistence_enabled = true;
+        save_run_state(ctx);
+        return id;
+    }
+
+    struct Row {
+        int position, remaining, finished, duration;
+        bool operator==(const Row&) const = default;
+    };
+    std::vector<Row> saved_rows() {
+        std::vector<Row> out;
+        Stmt s(ctx.db, "SELECT position, remaining_sec, finished, duration_sec FROM run_steps "
+                       "ORDER BY position");
+        while (s.step())
+            out.push_back({s.integer(0), s.integer(1), s.integer(2), s.integer(3)});
+        return out;
+    }
+    std::int64_t header(const char* column) {
+        return ctx.db.query_int(std::string("SELECT ") + column + " FROM run_state WHERE id = 1");
+    }
+
+    // The program died; a new one starts on the same file, up to the
+    // loading of the stored scenario.
+    AppContext& restart() {
+        ctx.db.close();
+        next = std::make_unique<AppContext>(clock, sounds2, processes2, dialogs);
+        next->paths = ctx.paths;
+        next->windows = &windows;
+        EXPECT_TRUE(open_database(next->db, ctx.paths.database).ok);
+        read_pending_run_state(*next);
+        if (!select_stored_scenario(*next)) show_no_active_scenario(*next);
+        return *next;
+    }
+    // The rest of the start-up: the prompt, then persistence on and one save.
+    void finish_startup(AppContext& c) {
+        resume_prompt(c);
+        c.persistence_enabled = true;
+        save_run_state(c);
+    }
+    using TimerFixture::at;
+    static RunStep& at(AppContext& c, int i) { return c.timer.steps.at(static_cast<size_t>(i)); }
+};
+
+TEST_F(RunStateTest, NothingIsWrittenBeforePersistenceIsOn) {
+    load({"Dev", {step("Révélateur", 390, KindDeveloper)}});
+    start_or_pause(ctx);
+    run_s(10);
+    start_or_pause(ctx);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM run_state"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM run_steps"), 0);
+}
+
+TEST_F(RunStateTest, AFreshOrAllFinishedScenarioLeavesNothingToResume) {
+    load({"Dev", {step("Arrêt", 30)}});
+    ctx.persistence_enabled = true;
+    move_selection(ctx, 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM run_state"), 0);
+    start_or_pause(ctx);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM run_state"), 1);
+    run_s(30); // the only step finished, none running
+    EXPECT_EQ(count("SELECT COUNT(*) FROM run_state"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM run_steps"), 0);
+}
+
+TEST_F(RunStateTest, EveryChangeIsSavedWithTheRunningTimeFromTheTick) {
+    const auto id = load_dev();
+    start_or_pause(ctx);
+    const auto start_wall = clock.wall_s;
+    EXPECT_EQ(header("development_id"), id);
+    EXPECT_EQ(header("running_index"), 0);
+    EXPECT_EQ(header("end_epoch"), start_wall + 390);
+    EXPECT_EQ(header("saved_at"), start_wall);
+    EXPECT_EQ(saved_rows(), (std::vector<Row>{{0, 390, 0, 390}, {1, 30, 0, 30}}));
+
+    run_s(10);
+    clock.advance_ms(1500); // no pass since: the save reads the tick itself
+    move_selection(ctx, +1);
+    EXPECT_EQ(header("selected_index"), 1);
+    EXPECT_EQ(saved_rows()[0], (Row{0, 379, 0, 390}));
+    EXPECT_EQ(header("end_epoch"), clock.wall_s + 379);
+
+    move_selection(ctx, -1);
+    start_or_pause(ctx); // pause
+    EXPECT_EQ(header("running_index"), -1);
+    EXPECT_EQ(header("end_epoch"), 0);
+    EXPECT_EQ(saved_rows()[0], (Row{0, 379, 0, 390}));
+
+    reset_step(ctx, 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM run_state"), 0) << "back to a fresh scenario";
+
+    apply_session_correction(ctx, 1, 45, 21.0);
+    EXPECT_EQ(saved_rows(), (std::vector<Row>{{0, 390, 0, 390}, {1, 45, 0, 45}}));
+}
+
+TEST_F(RunStateTest, AFailedSaveLeavesThePreviousStateWhole) {
+    load_dev();
+    start_or_pause(ctx);
+    run_s(10);
+    start_or_pause(ctx);
+    const auto before = saved_rows();
+    ASSERT_EQ(before[0].remaining, 380);
+
+    ctx.db.execute("CREATE TEMP TRIGGER no_header BEFORE INSERT ON run_state "
+                   "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    start_or_pause(ctx);
+    run_s(10);
+    start_or_pause(ctx);
+    EXPECT_EQ(saved_rows(), before);
+    EXPECT_EQ(header("running_index"), -1);
+    EXPECT_FALSE(ctx.db.in_transaction());
+
+    ctx.db.execute("DROP TRIGGER no_header");
+    ctx.db.execute("CREATE TEMP TRIGGER no_row BEFORE INSERT ON run_steps WHEN NEW.position = 1 "
+                   "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    start_or_pause(ctx);
+    EXPECT_EQ(saved_rows(), before) << "header and rows change together or not at all";
+    EXPECT_EQ(header("running_index"), -1);
+    EXPECT_FALSE(ctx.db.in_transaction());
+}
+
+TEST_F(RunStateTest, FinalSaveKeepsOnlyARunningCountdown) {
+    load_dev();
+    start_or_pause(ctx);
+    run_s(10);
+    start_or_pause(ctx);
+    final_save(ctx);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM run_state"), 0) << "paused steps are not resumed";
+    EXPECT_FALSE(ctx.persistence_enabled);
+
+    ctx.persistence_enabled = true;
+    start_or_pause(ctx);
+    run_s(10);
+    final_save(ctx);
+    EXPECT_EQ(header("running_index"), 0);
+    EXPECT_EQ(saved_rows()[0].remaining, 370);
+    EXPECT_FALSE(ctx.persistence_enabled);
+    // Shut-down goes on (the melody stops, the timer is torn down): nothing
+    // more is written.
+    reset_step(ctx, 0);
+    EXPECT_EQ(header("running_index"), 0);
+}
+
+TEST_F(RunStateTest, CrashDuringACountdownResumesWithTheTimeLeft) {
+    load_dev();
+    start_or_pause(ctx);
+    run_s(150); // 04:00 on the display
+    ASSERT_EQ(at(0).RemainingSec, 240);
+    clock.sleep_s(60); // a minute until the restart
+
+    AppContext& again = restart();
+    EXPECT_TRUE(again.resume_pending);
+    EXPECT_FALSE(again.timer.counting_down()) << "loading the scenario starts nothing";
+    dialogs.expect(kTitle,
+                   "Une session interrompue a été retrouvée (3 min depuis le dernier "
+                   "enregistrement).\n\nScénario : Dev\nÉtapes terminées : 0 / 2\n"
+                   "Étape en cours : Révélateur (il reste 03:00)\n\n"
+                   "Reprendre là où elle s'était arrêtée ?",
+                   Answer::Yes);
+    finish_startup(again);
+    dialogs.verify_all_answered();
+
+    EXPECT_FALSE(again.resume_pending);
+    EXPECT_EQ(again.timer.running, 0);
+    EXPECT_EQ(again.timer.selected, 0);
+    EXPECT_EQ(at(again, 0).RemainingSec, 180);
+    EXPECT_EQ(at(again, 0).EndTick, clock.tick + 180'000);
+    EXPECT_EQ(again.status.text, "Session reprise : étape « Révélateur » en cours (03:00)");
+    EXPECT_EQ(processes2.spawned.size(), 1u) << "the machine is kept awake again";
+
+    for (int i = 0; i < 1800; ++i) {
+        clock.advance_ms(100);
+        countdown_pass(again);
+    }
+    EXPECT_TRUE(at(again, 0).Finished);
+    EXPECT_EQ(again.db.query_int("SELECT COUNT(*) FROM run_log"), 1);
+    EXPECT_EQ(sounds2.count("short"), 5);
+    EXPECT_EQ(sounds2.count("end"), 1);
+}
+
+TEST_F(RunStateTest, AStepThatEndedDuringTheInterruptionIsShownFinished) {
+    load_dev();
+    start_or_pause(ctx);
+    run_s(100);
+    clock.sleep_s(400);
+
+    AppContext& again = restart();
+    dialogs.expect(kTitle,
+                   "Une session interrompue a été retrouvée (8 min depuis le dernier "
+                   "enregistrement).\n\nScénario : Dev\nÉtapes terminées : 0 / 2\n"
+                   "Étape en cours : Révélateur (terminée pendant l'interruption)\n\n"
+                   "Reprendre là où elle s'était arrêtée ?",
+                   Answer::Yes);
+    finish_startup(again);
+    dialogs.verify_all_answered();
+
+    EXPECT_TRUE(at(again, 0).Finished);
+    EXPECT_EQ(at(again, 0).RemainingSec, 0);
+    EXPECT_EQ(again.timer.selected, 0);
+    EXPECT_FALSE(again.timer.counting_down()) << "the next step is not started";
+    EXPECT_EQ(at(again, 1).RemainingSec, 30);
+    EXPECT_EQ(again.status.text,
+              "Session reprise : l'étape « Révélateur » s'est terminée pendant l'interruption");
+    EXPECT_EQ(again.db.query_int("SELECT COUNT(*) FROM run_log"), 0);
+    EXPECT_EQ(again.db.query_int("SELECT memo_films FROM developments"), 0);
+    EXPECT_TRUE(sounds2.calls.empty()) << "no end cue";
+    EXPECT_TRUE(processes2.spawned.empty());
+    // Still worth resuming: one step done, one to go.
+    EXPECT_EQ(again.db.query_int("SELECT running_index FROM run_state"), -1);
+}
+
+TEST_F(RunStateTest, APausedSessionComesBackAsItWas) {
+    load_dev();
+    start_or_pause(ctx);
+    run_s(390); // Révélateur finished
+    move_selection(ctx, +1);
+    start_or_pause(ctx);
+    run_s(12);
+    start_or_pause(ctx); // Arrêt paused at 18 s
+    clock.sleep_s(45);
+
+    AppContext& again = restart();
+    dialogs.expect(kTitle,
+                   "Une session interrompue a été retrouvée (45 s depuis le dernier "
+                   "enregistrement).\n\nScénario : Dev\nÉtapes terminées : 1 / 2\n\n"
+                   "Reprendre là où elle s'était arrêtée ?",
+                   Answer::Yes);
+    finish_startup(again);
+    EXPECT_EQ(again.status.text, "Session reprise (aucun décompte en cours)");
+    EXPECT_TRUE(at(again, 0).Finished);
+    EXPECT_EQ(at(again, 1).RemainingSec, 18);
+    EXPECT_FALSE(at(again, 1).Finished);
+    EXPECT_EQ(again.timer.selected, 1);
+    EXPECT_FALSE(again.timer.counting_down());
+}
+
+TEST_F(RunStateTest, ChangedDurationsResumeAsSessionCorrections) {
+    const auto id = load_dev();
+    apply_session_correction(ctx, 0, 420, 22.0);
+    start_or_pause(ctx);
+    run_s(20);
+    ctx.db.execute("UPDATE steps SET duration_sec = 45 WHERE development_id = ? AND position = 2",
+                   {id});
+
+    AppContext& again = restart();
+    dialogs.expect_any(kTitle, Answer::Yes);
+    finish_startup(again);
+    EXPECT_EQ(at(again, 0).DurationSec, 420);
+    EXPECT_EQ(at(again, 0).NominalSec, 390);
+    EXPECT_TRUE(at(again, 0).SessionCorrected);
+    EXPECT_DOUBLE_EQ(at(again, 0).CorrectedTempC, 0.0) << "the temperature is not saved";
+    EXPECT_EQ(at(again, 0).RemainingSec, 400);
+    EXPECT_EQ(at(again, 1).DurationSec, 30);
+    EXPECT_EQ(at(again, 1).NominalSec, 45);
+    EXPECT_TRUE(at(again, 1).SessionCorrected);
+}
+
+TEST_F(RunStateTest, AScenarioWithAnotherNumberOfStepsCannotBeResumed) {
+    const auto id = load_dev();
+    start_or_pause(ctx);
+    run_s(20);
+    ctx.db.execute("INSERT INTO steps (development_id, position, label, duration_sec) "
+                   "VALUES (?, 3, 'Lavage', 600)",
+                   {id});
+
+    AppContext& again = restart();
+    dialogs.expect_any(kTitle, Answer::Yes);
+    dialogs.expect(kTitle,
+                   "Cette session ne peut pas être reprise (le scénario a changé ou n'existe "
+                   "plus).",
+                   Answer::Ok);
+    finish_startup(again);
+    dialogs.verify_all_answered();
+    EXPECT_EQ(again.db.query_int("SELECT COUNT(*) FROM run_state"), 0);
+    EXPECT_EQ(again.db.query_int("SELECT COUNT(*) FROM run_steps"), 0);
+    EXPECT_EQ(again.timer.steps.size(), 3u);
+    EXPECT_FALSE(again.timer.counting_down());
+    for (const auto& s : again.timer.steps)
+        EXPECT_EQ(s.RemainingSec, s.DurationSec);
+}
+
+TEST_F(RunStateTest, NoDeletesTheSavedStateAndKeepsTheScenarioReady) {
+    load_dev();
+    start_or_pause(ctx);
+    run_s(20);
+    AppContext& again = restart();
+    dialogs.expect_any(kTitle, Answer::No);
+    finish_startup(again);
+    EXPECT_FALSE(again.resume_pending);
+    EXPECT_EQ(again.db.query_int("SELECT COUNT(*) FROM run_state"), 0);
+    EXPECT_EQ(again.timer.title, "Dev");
+    EXPECT_EQ(at(again, 0).RemainingSec, 390);
+    EXPECT_FALSE(again.timer.counting_down());
+    EXPECT_TRUE(again.status.text.empty());
+}
+
+TEST_F(RunStateTest, AScenarioSetAsideIsDiscardedWithoutAQuestion) {
+    const auto id = load_dev();
+    add_scenario({"Autre", {step("X", 10)}});
+    start_or_pause(ctx);
+    run_s(20);
+    ctx.db.execute("UPDATE developments SET active = 0 WHERE id = ?", {id});
+    AppContext& again = restart();
+    EXPECT_TRUE(again.resume_pending);
+    finish_startup(again); // no dialog expected
+    EXPECT_FALSE(again.resume_pending);
+    EXPECT_EQ(again.db.query_int("SELECT COUNT(*) FROM run_state"), 0);
+    EXPECT_EQ(again.timer.title, "Autre");
+}
+
+TEST_F(RunStateTest, AHeaderWithoutStepsIsNotPendingAndIsDeleted) {
+    const auto id = load_dev();
+    ctx.db.execute("INSERT INTO run_state (id, development_id, selected_index, running_index, "
+                   "end_epoch, saved_at) VALUES (1, ?, 0, -1, 0, 0)",
+                   {id});
+    EXPECT_FALSE(read_pending_run_state(ctx));
+    EXPECT_FALSE(ctx.resume_pending);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM run_state"), 0);
+
+    // Deleting the scenario takes the header with it; the rows left over
+    // are ignored, then removed by the next delete.
+    start_or_pause(ctx);
+    ctx.db.execute("DELETE FROM developments WHERE id = ?", {id});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM run_state"), 0);
+    EXPECT_GT(count("SELECT COUNT(*) FROM run_steps"), 0);
+    EXPECT_FALSE(read_pending_run_state(ctx));
+    clear_run_state(ctx);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM run_steps"), 0);
+}
+
+TEST(SaveAge, MinutesFromOneMinuteHoursFromOneHour) {
+    const std::pair<std::int64_t, const char*> cases[] = {
+        {-5, "0 s"},           {0, "0 s"},           {45, "45 s"},
+        {59, "59 s"},          {60, "1 min"},        {90, "1 min"},
+        {3599, "59 min"},      {3600, "1 h 00 min"}, {7500, "2 h 05 min"},
+        {90000, "25 h 00 min"}};
+    for (const auto& [s, text] : cases)
+        EXPECT_EQ(save_age_text(s), text) << s;
+}
+
+} // namespace
+} // namespace tempiro::test

@@ -1,0 +1,85 @@
+#pragma once
+// A context on a database holding only the scenarios a test adds, and the
+// helpers to run the timer's 100 ms passes on the fake clock.
+#include <string>
+#include <vector>
+
+#include "app/clock.h"
+#include "storage/db.h"
+#include "storage/records.h"
+#include "support/temp_dir.h"
+#include "timer/engine.h"
+
+namespace tempiro::test {
+
+inline StepDef step(std::string label, int seconds, int kind = KindOther,
+                    AgitationPlan plan = AgitationPlan{}) {
+    return StepDef{std::move(label), seconds, kind, plan};
+}
+
+struct ScenarioSpec {
+    std::string name;
+    std::vector<StepDef> steps;
+    int sort_order = 10;
+    int proc_kind = 0;
+    double target_temp = 0;
+    std::int64_t dev_time_id = 0;
+};
+
+struct TimerFixture : ContextFixture {
+    void SetUp() override {
+        ContextFixture::SetUp();
+        // The sample scenario of a new database would only get in the way.
+        ctx.db.execute("DELETE FROM developments");
+    }
+
+    std::int64_t add_scenario(const ScenarioSpec& spec) {
+        ctx.db.execute("INSERT INTO developments (name, sort_order, proc_kind, target_temp, "
+                       "dev_time_id) VALUES (?, ?, ?, ?, ?)",
+                       {spec.name, spec.sort_order, spec.proc_kind, spec.target_temp,
+                        spec.dev_time_id > 0 ? Param(spec.dev_time_id) : Param(nullptr)});
+        std::int64_t id = ctx.db.last_insert_id();
+        int pos = 1;
+        for (const auto& s : spec.steps)
+            ctx.db.execute("INSERT INTO steps (development_id, position, label, duration_sec, "
+                           "agit_mode, agit_init_sec, agit_every_sec, agit_dur_sec, "
+                           "agit_mid_sec, kind) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                           {id, pos++, s.Label, s.DurationSec, s.Agit.Mode, s.Agit.InitSec,
+                            s.Agit.EverySec, s.Agit.DurSec, s.Agit.MidSec, s.Kind});
+        return id;
+    }
+
+    // A dev-time line: developer, film, dilution, temperature.
+    std::int64_t add_line(const std::string& developer, const std::string& film,
+                          const std::string& dilution, double temp, int seconds) {
+        ctx.db.execute("INSERT OR IGNORE INTO developers (name) VALUES (?)", {developer});
+        ctx.db.execute("INSERT OR IGNORE INTO films (name) VALUES (?)", {film});
+        ctx.db.execute("INSERT INTO dev_times (film_id, developer_id, dilution, temperature_c, "
+                       "duration_sec) VALUES ((SELECT id FROM films WHERE name = ?), "
+                       "(SELECT id FROM developers WHERE name = ?), ?, ?, ?)",
+                       {film, developer, dilution, temp, seconds});
+        return ctx.db.last_insert_id();
+    }
+
+    // Adds the scenario and makes it the current one.
+    std::int64_t load(const ScenarioSpec& spec) {
+        std::int64_t id = add_scenario(spec);
+        EXPECT_TRUE(select_scenario_by_id(ctx, id));
+        return id;
+    }
+
+    void pass() { countdown_pass(ctx); }
+    // Lets time run with a pass every 100 ms, as the main loop does.
+    void run_ms(std::int64_t ms) {
+        for (std::int64_t done = 0; done < ms; done += 100) {
+            clock.advance_ms(std::min<std::int64_t>(100, ms - done));
+            pass();
+        }
+    }
+    void run_s(std::int64_t s) { run_ms(s * 1000); }
+
+    RunStep& at(int i) { return ctx.timer.steps.at(static_cast<size_t>(i)); }
+    std::int64_t count(const std::string& sql) { return ctx.db.query_int(sql); }
+};
+
+} // namespace tempiro::test
