@@ -49,7 +49,7 @@ struct AppContext {
         bool open = false;
         int highlight = 0; // index in timer.scenarios
         int first_row = 0; // first visible row
-        int visible_rows = 1;
+        int visible_rows = 8; // rows the window has room for, set by chooser_fit
     } chooser;
 
     // Display scale in force (command line, setting, or the screen's), and

@@ -10,4 +10,13 @@ void chooser_open(AppContext& ctx);
 // others are ignored).
 void chooser_key(AppContext& ctx, int command);
 
+// The window tells the chooser how high its drawing area is (device pixels,
+// at ctx.scale), on every resize or simply before each draw: the chooser
+// keeps at most eight rows, fewer when they would not fit.
+void chooser_fit(AppContext& ctx, int height);
+// Rows shown now: the scenarios, at most the rows that fit.
+int chooser_shown_rows(const AppContext& ctx);
+// The list scrolls so that a highlight beyond the first page is the last row.
+int chooser_first_row(int highlight, int shown_rows);
+
 } // namespace tempiro

@@ -1,0 +1,205 @@
+#include "timer/display_model.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "app/clock.h"
+#include "app/context.h"
+#include "knowledge/values.h"
+#include "timer/agitation.h"
+#include "timer/chooser.h"
+
+namespace tempiro {
+
+namespace {
+
+const RunStep* step_at(const TimerEngine& t, int i) {
+    if (i < 0 || i >= static_cast<int>(t.steps.size())) return nullptr;
+    return &t.steps[static_cast<size_t>(i)];
+}
+
+std::string two_digits(int n) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%02d", n);
+    return buf;
+}
+
+void append_part(std::string& text, const std::string& part) {
+    if (!text.empty()) text += "   |   ";
+    text += part;
+}
+
+ChooserView chooser_view(const AppContext& ctx) {
+    ChooserView v;
+    const auto& list = ctx.timer.scenarios;
+    if (!ctx.chooser.open || list.empty()) return v;
+    int count = static_cast<int>(list.size());
+    int rows = chooser_shown_rows(ctx);
+    int highlight = std::clamp(ctx.chooser.highlight, 0, count - 1);
+    int first = chooser_first_row(highlight, rows);
+    v.open = true;
+    for (int i = first; i < first + rows && i < count; ++i) {
+        const auto& [id, name] = list[static_cast<size_t>(i)];
+        v.rows.push_back(id == ctx.timer.scenario_id && id != 0 ? name + "   (actif)" : name);
+        if (i == highlight) v.highlight_row = i - first;
+    }
+    return v;
+}
+
+} // namespace
+
+std::string information_text(const TimerEngine& timer) {
+    if (timer.scenario_id == 0)
+        return "Aucun scénario actif : G pour gérer les scénarios, N pour en créer un.";
+    const ScenarioRecord& r = timer.scenario;
+    std::string text;
+    if (r.proc_kind == 1) {
+        text = "Procédé";
+        if (r.target_temp > 0) {
+            text += " : " + format_temperature(r.target_temp) + " °C";
+            if (r.temp_tol > 0) text += " (± " + format_temperature(r.temp_tol) + ")";
+        }
+        if (!r.notes.empty()) text += "   " + r.notes;
+    } else {
+        if (r.memo_orig_sec > 0) text = "Temps d'origine " + format_duration(r.memo_orig_sec);
+        if (r.memo_last_sec > 0) {
+            std::string last = "dernier " + format_duration(r.memo_last_sec);
+            if (r.memo_last_date > 0) {
+                WallParts p = wall_parts(r.memo_last_date);
+                last += " (" + two_digits(p.day) + "/" + two_digits(p.month) + ")";
+            }
+            append_part(text, last);
+        }
+    }
+    if (r.memo_films > 0) append_part(text, std::to_string(r.memo_films) + " film(s)");
+    return text;
+}
+
+DisplayModel build_display_model(AppContext& ctx, std::int64_t now_tick,
+                                 std::string_view stock_notice) {
+    const TimerEngine& t = ctx.timer;
+    DisplayModel m;
+    m.scale = ctx.scale;
+    m.blink_on = blink_phase_on(now_tick);
+    m.title = t.title.empty() && t.scenario_id == 0 ? "Aucun scénario actif" : t.title;
+    m.chooser = chooser_view(ctx);
+
+    int n = static_cast<int>(t.steps.size());
+    m.has_steps = n > 0;
+    if (n == 0) return m;
+
+    if (t.scenarios.size() >= 2)
+        m.position =
+            std::to_string(t.scenario_pos + 1) + " / " + std::to_string(t.scenarios.size());
+
+    if (ctx.status.visible(now_tick))
+        m.info = {ctx.status.text, palette::amber};
+    else if (!stock_notice.empty())
+        m.info = {std::string(stock_notice), palette::red};
+    else
+        m.info = {information_text(t), palette::grey};
+    m.muted = ctx.muted;
+
+    int sel_index = std::clamp(t.selected, 0, n - 1);
+    const RunStep& sel = t.steps[static_cast<size_t>(sel_index)];
+    const RunStep* running = step_at(t, t.running);
+    bool sel_running = running && t.running == sel_index;
+    // A continuous plan is always "in agitation" but has nothing to announce.
+    bool agitating = running && t.agit_in && running->Agit.Mode == 2;
+    bool agitating_here = agitating && sel_running;
+
+    if (agitating_here && m.blink_on) m.panel = palette::panel_blink;
+    m.selected_label = "Étape sélectionnée : " + sel.Label;
+
+    if (agitating_here) {
+        m.agitation_banner = {"AGITATION / RETOURNEMENT   (encore " + std::to_string(t.agit_left) +
+                                  " s)",
+                              palette::orange};
+    } else if (sel_running) {
+        m.state_word = {"EN COURS", palette::green};
+        if (sel.Agit.Mode == 1) m.state_word.text += "   -   agitation continue";
+    } else if (sel.Finished) {
+        m.state_word = {"TERMINÉ", palette::red};
+    } else {
+        m.state_word = {"PRÊT / PAUSE", palette::grey};
+    }
+
+    if (sel_running && !agitating && sel.Agit.Mode == 2 && t.agit_next >= 0)
+        m.next_agitation = {"Prochaine agitation dans " + format_duration(t.agit_next),
+                            palette::amber};
+
+    if (sel.Finished)
+        m.countdown = {"00:00", palette::red};
+    else
+        m.countdown = {format_duration(sel.RemainingSec),
+                       agitating_here ? palette::orange : palette::white};
+
+    if (sel.Agit.Mode != 0)
+        m.agitation_summary = {"Agitation : " + agitation_summary(sel.Agit), palette::grey};
+
+    if (sel.SessionCorrected)
+        m.correction_note = {
+            "Temps corrigé pour cette session (origine : " + format_duration(sel.NominalSec) + ")",
+            palette::amber};
+
+    if (running && !sel_running) {
+        std::string text = "Autre étape en cours : " + running->Label + "  [" +
+                           format_duration(running->RemainingSec) + "]";
+        if (agitating && m.blink_on)
+            m.other_step = {"AGITATION - " + text, palette::orange};
+        else
+            m.other_step = {text, palette::amber};
+    }
+
+    m.rows.reserve(t.steps.size());
+    for (int i = 0; i < n; ++i) {
+        const RunStep& s = t.steps[static_cast<size_t>(i)];
+        bool is_running = running && i == t.running;
+        DisplayRow row;
+        row.selected = i == sel_index;
+        row.agitated = s.Agit.Mode != 0;
+        Rgb label = palette::row_text;
+        if (is_running && agitating)
+            label = palette::orange;
+        else if (is_running)
+            label = palette::green;
+        else if (s.Finished)
+            label = palette::red;
+        else if (row.selected)
+            label = palette::white;
+        row.label = {two_digits(i + 1) + ". " + s.Label, label};
+        row.time = {format_duration(s.RemainingSec), is_running ? palette::green : palette::grey};
+        m.rows.push_back(std::move(row));
+    }
+    return m;
+}
+
+double read_user_scale(const std::string& arg, const std::string& setting) {
+    std::string value = trim(arg.empty() ? setting : arg);
+    if (value.empty() || ascii_lower(value) == "auto") return 0.0;
+    std::replace(value.begin(), value.end(), ',', '.');
+    double x = leading_decimal(value).value_or(0.0);
+    if (!(x >= 0.5 && x <= 6.0)) return 0.0;
+    return x;
+}
+
+double effective_display_scale(double user_scale, double device_scale) {
+    if (user_scale > 0) return user_scale;
+    double ratio = std::isfinite(device_scale) && device_scale > 0 ? device_scale : 1.0;
+    double quarters = std::floor(ratio * 4 + 0.5) / 4;
+    return std::clamp(quarters, 1.0, 4.0);
+}
+
+double resolve_display_scale(const std::string& arg, const std::string& setting,
+                             double device_scale) {
+    return effective_display_scale(read_user_scale(arg, setting), device_scale);
+}
+
+bool apply_display_scale(AppContext& ctx, double effective) {
+    if (std::fabs(effective - ctx.scale) <= 0.01) return false;
+    ctx.scale = effective;
+    return true;
+}
+
+} // namespace tempiro

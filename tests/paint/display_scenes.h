@@ -1,0 +1,83 @@
+#pragma once
+// Timer states to show on the display, set by hand on a context: no engine
+// run needed to get a step agitating or finished.
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/context.h"
+#include "timer/engine.h"
+
+namespace tempiro::test {
+
+inline RunStep run_step(std::string label, int seconds, AgitationPlan plan = {}) {
+    RunStep s;
+    s.Label = std::move(label);
+    s.DurationSec = s.RemainingSec = s.NominalSec = seconds;
+    s.Agit = plan;
+    return s;
+}
+
+// A black-and-white film run of ten steps, the developer second, all ready.
+inline void set_film_run(AppContext& ctx) {
+    TimerEngine& t = ctx.timer;
+    t.scenario_id = 7;
+    t.title = "HP5+ Ilfosol 3 1+9 20 °C";
+    t.scenarios = {{3, "FP4+ ID-11"}, {7, "HP5+ Ilfosol 3 1+9 20 °C"}, {9, "Tri-X Rodinal"}};
+    t.scenario_pos = 1;
+    t.scenario = ScenarioRecord{};
+    t.scenario.id = 7;
+    t.scenario.name = t.title;
+    t.scenario.memo_orig_sec = 390;
+    t.scenario.memo_last_sec = 405;
+    t.scenario.memo_last_date = 1710512730; // 15/03
+    t.scenario.memo_films = 4;
+    t.steps = {
+        run_step("Prémouillage", 60, AgitationPlan::make(1, 0, 0, 0, 0)),
+        run_step("Révélateur", 390, AgitationPlan::make(2, 60, 60, 10, 0)),
+        run_step("Bain d'arrêt", 60),
+        run_step("Fixateur", 300, AgitationPlan::make(2, 30, 60, 10, 0)),
+        run_step("Lavage 1", 300),
+        run_step("Lavage 2", 300),
+        run_step("Lavage 3", 300),
+        run_step("Agent mouillant", 60),
+        run_step("Séchage", 600),
+        run_step("Rangement", 60),
+    };
+    t.selected = 1;
+    t.running = -1;
+    t.agit_in = false;
+    t.agit_left = 0;
+    t.agit_next = -1;
+    t.running_mode = 0;
+}
+
+// Runs step `index` with `remaining` seconds left and the given agitation
+// state, as the cue update would have left it.
+inline void set_running(AppContext& ctx, int index, int remaining, bool in, int left, int next) {
+    TimerEngine& t = ctx.timer;
+    RunStep& s = t.steps[static_cast<size_t>(index)];
+    s.RemainingSec = remaining;
+    s.EndTick = 1;
+    t.running = index;
+    t.running_mode = s.Agit.Mode;
+    t.agit_in = in;
+    t.agit_left = in ? left : 0;
+    t.agit_next = in ? -1 : next;
+}
+
+inline void set_finished(AppContext& ctx, int index) {
+    RunStep& s = ctx.timer.steps[static_cast<size_t>(index)];
+    s.RemainingSec = 0;
+    s.EndTick = 0;
+    s.Finished = true;
+}
+
+} // namespace tempiro::test
+
+namespace tempiro {
+// Readable colours in test failures.
+inline void PrintTo(const Rgb& c, std::ostream* os) {
+    *os << "rgb(" << c.r << ", " << c.g << ", " << c.b << ")";
+}
+} // namespace tempiro

@@ -1,0 +1,411 @@
+#include "ui/paint/display.h"
+
+#include <glib/gstdio.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "paint/display_scenes.h"
+#include "support/temp_dir.h"
+#include "timer/chooser.h"
+#include "timer/display_model.h"
+
+namespace tempiro::test {
+namespace {
+
+struct Box {
+    int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1; // inclusive; empty when x1 < x0
+    bool empty() const { return x1 < x0; }
+    int width() const { return x1 - x0 + 1; }
+    int height() const { return y1 - y0 + 1; }
+};
+
+// An opaque image surface in device pixels, as the window hands to the painter.
+struct Canvas {
+    int w, h;
+    cairo_surface_t* surface;
+    explicit Canvas(int width, int height)
+        : w(width), h(height), surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h)) {}
+    ~Canvas() { cairo_surface_destroy(surface); }
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
+
+    void draw(const DisplayModel& m) {
+        cairo_t* cr = cairo_create(surface);
+        draw_main_display(cr, w, h, m);
+        cairo_destroy(cr);
+        cairo_surface_flush(surface);
+    }
+    std::uint32_t raw(int x, int y) const {
+        const unsigned char* data = cairo_image_surface_get_data(surface);
+        int stride = cairo_image_surface_get_stride(surface);
+        return *reinterpret_cast<const std::uint32_t*>(data + y * stride + x * 4);
+    }
+    Rgb at(int x, int y) const {
+        std::uint32_t p = raw(x, y);
+        return {static_cast<int>((p >> 16) & 0xff), static_cast<int>((p >> 8) & 0xff),
+                static_cast<int>(p & 0xff)};
+    }
+    // Pixels of exactly this colour in [x0, x1) x [y0, y1).
+    int count(Rgb c, int x0, int y0, int x1, int y1) const {
+        int n = 0;
+        for (int y = std::max(0, y0); y < std::min(h, y1); ++y)
+            for (int x = std::max(0, x0); x < std::min(w, x1); ++x)
+                if (at(x, y) == c) ++n;
+        return n;
+    }
+    // Glyph pixels of a text in colour c on its black box: c itself, or c
+    // darkened by the antialiasing of a glyph's edge to at least 40 %.
+    bool shade_of(Rgb p, Rgb c) const {
+        double a = double(p.r + p.g + p.b) / (c.r + c.g + c.b);
+        if (a < 0.4 || a > 1.02) return false;
+        return std::abs(p.r - a * c.r) <= 10 && std::abs(p.g - a * c.g) <= 10 &&
+               std::abs(p.b - a * c.b) <= 10;
+    }
+    int count_text(Rgb c, int x0, int y0, int x1, int y1) const {
+        int n = 0;
+        for (int y = std::max(0, y0); y < std::min(h, y1); ++y)
+            for (int x = std::max(0, x0); x < std::min(w, x1); ++x)
+                if (shade_of(at(x, y), c)) ++n;
+        return n;
+    }
+    // Where pixels of this colour (text: its shades) lie.
+    Box bounds(Rgb c, int x0, int y0, int x1, int y1, bool text = true) const {
+        Box b;
+        for (int y = std::max(0, y0); y < std::min(h, y1); ++y)
+            for (int x = std::max(0, x0); x < std::min(w, x1); ++x)
+                if (text ? shade_of(at(x, y), c) : at(x, y) == c) {
+                    b.x0 = std::min(b.x0, x);
+                    b.y0 = std::min(b.y0, y);
+                    b.x1 = std::max(b.x1, x);
+                    b.y1 = std::max(b.y1, y);
+                }
+        return b;
+    }
+    // Written for a person to look at, into $TEMPIRO_SCREENS (default build/screens).
+    std::string save(const std::string& name) const {
+        const char* env = std::getenv("TEMPIRO_SCREENS");
+        std::string dir = env && *env ? env : TEMPIRO_BINARY_DIR "/screens";
+        g_mkdir_with_parents(dir.c_str(), 0755);
+        std::string path = dir + "/" + name + ".png";
+        EXPECT_EQ(cairo_surface_write_to_png(surface, path.c_str()), CAIRO_STATUS_SUCCESS) << path;
+        return path;
+    }
+};
+
+struct PaintTest : ContextFixture {
+    void SetUp() override {
+        ContextFixture::SetUp();
+        set_film_run(ctx);
+    }
+    DisplayModel model(std::int64_t tick = 0) { return build_display_model(ctx, tick); }
+};
+
+// The countdown box at scale 1 on a 900-wide surface.
+constexpr int kCdX0 = 30, kCdY0 = 150, kCdX1 = 870, kCdY1 = 295;
+
+TEST_F(PaintTest, PanelBlinksDuringAnAgitationOfTheSelectedStep) {
+    set_running(ctx, 1, 265, true, 5, -1);
+    Canvas on(900, 680), off(900, 680);
+    on.draw(model(0));
+    off.draw(model(450));
+    // A corner of the panel that no text reaches.
+    EXPECT_EQ(on.at(860, 110), palette::panel_blink);
+    EXPECT_EQ(off.at(860, 110), palette::panel);
+    EXPECT_EQ(on.at(35, 295), palette::panel_blink);
+    // Outside the panel nothing blinks.
+    EXPECT_EQ(on.at(20, 110), palette::background);
+    EXPECT_EQ(on.at(860, 305), palette::background);
+    for (const Canvas* c : {&on, &off}) {
+        EXPECT_GT(c->count(palette::orange, kCdX0, kCdY0, kCdX1, kCdY1), 1000);
+        EXPECT_EQ(c->count(palette::white, kCdX0, kCdY0, kCdX1, kCdY1), 0);
+    }
+    // The banner replaces the state word, in orange, on both halves.
+    EXPECT_GT(off.count(palette::orange, 50, 148, 600, 170), 100);
+}
+
+TEST_F(PaintTest, CountdownColourFollowsTheStepState) {
+    struct Case {
+        const char* name;
+        void (*prepare)(AppContext&);
+        Rgb colour;
+    };
+    const Case cases[] = {
+        {"ready", [](AppContext&) {}, palette::white},
+        {"running between agitations", [](AppContext& c) { set_running(c, 1, 260, false, 0, 50); },
+         palette::white},
+        {"finished", [](AppContext& c) { set_finished(c, 1); }, palette::red},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        set_film_run(ctx);
+        c.prepare(ctx);
+        Canvas canvas(900, 680);
+        canvas.draw(model());
+        EXPECT_GT(canvas.count(c.colour, kCdX0, kCdY0, kCdX1, kCdY1), 1000);
+        EXPECT_EQ(canvas.count(palette::orange, kCdX0, kCdY0, kCdX1, kCdY1), 0);
+        EXPECT_EQ(canvas.at(860, 110), palette::panel);
+    }
+}
+
+TEST_F(PaintTest, RowsStopAtTheFirstThatDoesNotFit) {
+    for (int i = 0; i < 4; ++i)
+        ctx.timer.steps.push_back(run_step("Supplément", 30));
+    for (size_t i = 0; i < ctx.timer.steps.size(); ++i)
+        set_finished(ctx, static_cast<int>(i));
+    // Rows are drawn while their top is at most H - 54.
+    struct Case {
+        int height, rows;
+    };
+    for (Case c :
+         {Case{680, 9}, Case{689, 9}, Case{690, 10}, Case{420, 2}, Case{384, 1}, Case{383, 0}}) {
+        SCOPED_TRACE(c.height);
+        Canvas canvas(900, c.height);
+        canvas.draw(model());
+        int drawn = 0;
+        for (int i = 0; i < 14; ++i) {
+            int top = 330 + i * 34;
+            if (canvas.count_text(palette::red, 48, top, 400, top + 34) > 0) ++drawn;
+        }
+        EXPECT_EQ(drawn, c.rows);
+    }
+}
+
+TEST_F(PaintTest, EverythingDoublesAtScaleTwo) {
+    ctx.timer.selected = 1;
+    Canvas one(900, 680), two(1800, 1360);
+    one.draw(model());
+    ctx.scale = 2.0;
+    two.draw(model());
+
+    // Panel and selected-row rectangles at doubled corners.
+    EXPECT_EQ(one.at(30, 100), palette::panel);
+    EXPECT_EQ(one.at(29, 99), palette::background);
+    EXPECT_EQ(two.at(60, 200), palette::panel);
+    EXPECT_EQ(two.at(59, 199), palette::background);
+    EXPECT_EQ(one.at(869, 299), palette::panel);
+    EXPECT_EQ(two.at(1739, 599), palette::panel);
+    EXPECT_EQ(two.at(1740, 600), palette::background);
+    EXPECT_EQ(one.at(35, 361), palette::highlight); // row 2: top 364 - 3
+    EXPECT_EQ(one.at(35, 360), palette::background);
+    EXPECT_EQ(two.at(70, 722), palette::highlight);
+    EXPECT_EQ(two.at(70, 721), palette::background);
+
+    // Texts: the countdown and the title twice as large, at twice the place.
+    struct Probe {
+        const char* what;
+        Rgb colour;
+        int x0, y0, x1, y1; // at scale 1
+    };
+    const Probe probes[] = {
+        {"countdown", palette::white, kCdX0, kCdY0, kCdX1, kCdY1},
+        {"title", palette::amber, 0, 0, 900, 45},
+        {"information line", palette::grey, 0, 78, 600, 98},
+    };
+    for (const Probe& p : probes) {
+        SCOPED_TRACE(p.what);
+        Box a = one.bounds(p.colour, p.x0, p.y0, p.x1, p.y1);
+        Box b = two.bounds(p.colour, 2 * p.x0, 2 * p.y0, 2 * p.x1, 2 * p.y1);
+        ASSERT_FALSE(a.empty());
+        ASSERT_FALSE(b.empty());
+        EXPECT_NEAR(b.x0, 2 * a.x0, 3);
+        EXPECT_NEAR(b.y0, 2 * a.y0, 3);
+        EXPECT_NEAR(b.width(), 2 * a.width(), 2 + a.width() / 20);
+        EXPECT_NEAR(b.height(), 2 * a.height(), 3);
+    }
+}
+
+TEST_F(PaintTest, MainTextsSitOnBlackAndChooserTextsDoNot) {
+    Canvas canvas(900, 680);
+    canvas.draw(model());
+    // Inside the panel, black only comes from the boxes behind the texts.
+    Box black = canvas.bounds(palette::black, 31, 101, 869, 299, false);
+    ASSERT_FALSE(black.empty());
+    Box white = canvas.bounds(palette::white, kCdX0, kCdY0, kCdX1, kCdY1);
+    EXPECT_LE(black.x0, white.x0);
+    EXPECT_GE(black.x1, white.x1);
+    // Between the help lines and the panel only the information line is black.
+    EXPECT_GT(canvas.count(palette::black, 30, 80, 600, 98), 0);
+
+    ctx.timer.scenarios = {{1, "Un"}, {7, "HP5+ Ilfosol 3 1+9 20 °C"}, {9, "Trois"}};
+    ctx.chooser.open = true;
+    ctx.chooser.highlight = 1;
+    Canvas chooser(900, 680);
+    chooser.draw(model());
+    ChooserBox b = chooser_box(900, 680, 1.0, 3);
+    EXPECT_EQ(b.w, 640);
+    EXPECT_EQ(chooser.count(palette::black, b.x, b.y, b.x + b.w, b.y + b.h), 0);
+    EXPECT_GT(chooser.count(palette::amber, b.x, b.y, b.x + b.w, b.y + 60), 50);  // its title
+    EXPECT_GT(chooser.count(palette::white, b.x, b.y, b.x + b.w, b.y + b.h), 10); // highlight
+    EXPECT_GT(chooser.count(palette::row_text, b.x, b.y, b.x + b.w, b.y + b.h), 5);
+}
+
+TEST_F(PaintTest, ChooserVeilsTheDisplayAndFramesItsRows) {
+    ctx.timer.scenarios = {{1, "Un"}, {7, "HP5+ Ilfosol 3 1+9 20 °C"}, {9, "Trois"}};
+    ctx.chooser.open = true;
+    ctx.chooser.highlight = 2;
+    Canvas canvas(900, 680);
+    canvas.draw(model());
+    ChooserBox b = chooser_box(900, 680, 1.0, 3);
+    EXPECT_EQ(b.x, 130);
+    EXPECT_EQ(b.y, 223);
+    EXPECT_EQ(b.h, 234);
+    // The background seen through black at 170 / 255.
+    Rgb veiled = canvas.at(5, 5);
+    EXPECT_NEAR(veiled.r, 22 * 85 / 255.0, 1);
+    EXPECT_NEAR(veiled.g, 24 * 85 / 255.0, 1);
+    EXPECT_NEAR(veiled.b, 28 * 85 / 255.0, 1);
+    EXPECT_EQ(canvas.at(b.x - 1, b.y - 1), palette::amber);
+    EXPECT_EQ(canvas.at(b.x + b.w + 1, b.y + b.h + 1), palette::amber);
+    EXPECT_NE(canvas.at(b.x - 3, b.y - 3), palette::amber);
+    EXPECT_EQ(canvas.at(b.x + 3, b.y + 3), palette::panel);
+    // Row highlight on the third row only.
+    int row_top = b.y + 70 + 2 * 38;
+    EXPECT_EQ(canvas.at(b.x + 14, row_top - 3), palette::highlight);
+    EXPECT_EQ(canvas.at(b.x + 14, row_top - 3 - 38), palette::panel);
+    EXPECT_EQ(canvas.at(b.x + 11, row_top - 3), palette::panel);
+}
+
+TEST_F(PaintTest, ChooserInATinyWindowKeepsItsWidthAndTopMargin) {
+    ctx.timer.scenarios = {{1, "Un"}, {7, "HP5+ Ilfosol 3 1+9 20 °C"}, {9, "Trois"}};
+    ctx.chooser.open = true;
+    ctx.chooser.highlight = 2;
+    chooser_fit(ctx, 150);
+    DisplayModel m = model();
+    ASSERT_EQ(m.chooser.rows.size(), 1u);
+    EXPECT_EQ(m.chooser.rows[0], "Trois");
+    ChooserBox b = chooser_box(200, 150, 1.0, 1);
+    EXPECT_EQ(b.w, 320);
+    EXPECT_EQ(b.y, 10);
+    Canvas canvas(200, 150);
+    canvas.draw(m);
+    EXPECT_EQ(canvas.at(100, 8), palette::amber);
+    EXPECT_EQ(canvas.at(100, 10), palette::panel);
+    EXPECT_NE(canvas.at(100, 7), palette::amber);
+}
+
+TEST_F(PaintTest, WithoutStepsOnlyTheTitleAndTheNotice) {
+    ctx.timer.steps.clear();
+    Canvas canvas(900, 680);
+    canvas.draw(model());
+    EXPECT_GT(canvas.count(palette::amber, 0, 0, 900, 50), 50);
+    Box notice = canvas.bounds(palette::white, 0, 0, 900, 680);
+    ASSERT_FALSE(notice.empty());
+    EXPECT_NEAR((notice.x0 + notice.x1) / 2, 450, 6);
+    EXPECT_NEAR((notice.y0 + notice.y1) / 2, 340, 6);
+    EXPECT_EQ(canvas.count(palette::panel, 0, 0, 900, 680), 0);
+    EXPECT_EQ(canvas.count(palette::grey, 0, 0, 900, 680), 0); // no help, no list
+}
+
+TEST_F(PaintTest, PositionAndMutedNoticeAreRightAligned) {
+    ctx.muted = true;
+    Canvas canvas(900, 680);
+    canvas.draw(model());
+    Box position = canvas.bounds(palette::grey, 600, 30, 900, 45);
+    ASSERT_FALSE(position.empty());
+    EXPECT_LE(position.x1, 870);
+    EXPECT_GE(position.x1, 866);
+    Box muted = canvas.bounds(palette::orange, 450, 78, 900, 98);
+    ASSERT_FALSE(muted.empty());
+    EXPECT_LE(muted.x1, 870);
+    EXPECT_GE(muted.x1, 866);
+}
+
+TEST_F(PaintTest, LongLabelsAreCutByTheEdge) {
+    ctx.timer.steps[1].Label = std::string(300, 'W');
+    ctx.timer.title = std::string(300, 'M');
+    Canvas canvas(900, 680);
+    canvas.draw(model());
+    EXPECT_GT(canvas.count(palette::white, 850, 110, 900, 140), 0); // runs to the edge
+    EXPECT_EQ(canvas.at(860, 200), palette::panel);                 // nothing wrapped below
+}
+
+TEST_F(PaintTest, ABrokenContextIsLeftAlone) {
+    Canvas canvas(100, 100);
+    cairo_t* cr = cairo_create(canvas.surface);
+    cairo_restore(cr); // without a save: the context is now in error
+    ASSERT_NE(cairo_status(cr), CAIRO_STATUS_SUCCESS);
+    draw_main_display(cr, 100, 100, model());
+    cairo_destroy(cr);
+    draw_main_display(nullptr, 100, 100, model());
+    cairo_surface_flush(canvas.surface);
+    EXPECT_EQ(canvas.raw(50, 50), 0u); // still transparent
+}
+
+// Each state of the display once, for a person to review.
+TEST_F(PaintTest, WritesScreensForReview) {
+    struct Scene {
+        const char* name;
+        void (*prepare)(AppContext&);
+        int w, h;
+    };
+    const Scene scenes[] = {
+        {"display_ready", [](AppContext&) {}, 900, 680},
+        {"display_running",
+         [](AppContext& c) {
+             set_finished(c, 0);
+             set_running(c, 1, 275, false, 0, 25);
+         },
+         900, 680},
+        {"display_agitating",
+         [](AppContext& c) {
+             set_finished(c, 0);
+             set_running(c, 1, 265, true, 5, -1);
+             c.muted = true;
+         },
+         900, 680},
+        {"display_finished",
+         [](AppContext& c) {
+             set_finished(c, 0);
+             set_finished(c, 1);
+             c.timer.steps[1].DurationSec = 420; // corrected for a colder bath
+             c.timer.steps[1].SessionCorrected = true;
+             c.timer.selected = 1;
+             set_running(c, 3, 200, true, 4, -1);
+             c.status.text = "Mélodie d'agitation rétablie";
+             c.status.shown_at_tick = 0;
+         },
+         900, 680},
+        {"display_chooser_open",
+         [](AppContext& c) {
+             c.timer.scenarios.clear();
+             const char* names[] = {
+                 "FP4+ ID-11 1+1",   "HP5+ Ilfosol 3 1+9 20 °C", "Tri-X Rodinal",
+                 "Delta 100 DD-X",   "Pan F+ Perceptol",         "Acros HC-110 B",
+                 "TMax 400 Xtol",    "Kentmere 400 Adox",        "Fomapan 100 R09",
+                 "Ortho 80 Ilfosol", "Delta 3200 Microphen",     "Procédé C-41 38 °C"};
+             for (int i = 0; i < 12; ++i)
+                 c.timer.scenarios.push_back({i + 1, names[i]});
+             c.timer.scenario_id = 10;
+             c.chooser.open = true;
+             c.chooser.highlight = 9;
+         },
+         900, 680},
+        {"display_scale2",
+         [](AppContext& c) {
+             c.scale = 2.0;
+             set_running(c, 1, 265, true, 5, -1);
+         },
+         1800, 1360},
+        {"display_no_steps", [](AppContext& c) { c.timer.steps.clear(); }, 900, 680},
+    };
+    for (const Scene& s : scenes) {
+        SCOPED_TRACE(s.name);
+        set_film_run(ctx);
+        ctx.scale = 1.0;
+        ctx.muted = false;
+        ctx.status = {};
+        ctx.chooser = {};
+        s.prepare(ctx);
+        chooser_fit(ctx, s.h);
+        Canvas canvas(s.w, s.h);
+        canvas.draw(model(100));
+        std::string path = canvas.save(s.name);
+        EXPECT_TRUE(g_file_test(path.c_str(), G_FILE_TEST_IS_REGULAR));
+    }
+}
+
+} // namespace
+} // namespace tempiro::test

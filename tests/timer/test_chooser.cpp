@@ -1,0 +1,256 @@
+#include "timer/chooser.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "storage/settings.h"
+#include "support/temp_dir.h"
+#include "timer/commands.h"
+#include "timer/display_model.h"
+#include "timer/engine.h"
+
+namespace tempiro::test {
+namespace {
+
+struct ChooserTest : ContextFixture {
+    std::vector<std::int64_t> ids;
+
+    // Active scenarios "Scénario 01" … in sort order, two steps each, plus
+    // one set aside that the chooser must not offer.
+    void make_scenarios(int count) {
+        ctx.db.execute("DELETE FROM developments");
+        ids.clear();
+        for (int i = 1; i <= count; ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "Scénario %02d", i);
+            // Sort order against the name order, so the list order is checked.
+            ctx.db.execute("INSERT INTO developments (name, sort_order) VALUES (?, ?)",
+                           {std::string(name), i});
+            std::int64_t id = ctx.db.last_insert_id();
+            ids.push_back(id);
+            ctx.db.execute("INSERT INTO steps (development_id, position, label, duration_sec) "
+                           "VALUES (?, 0, 'Révélateur', 390), (?, 1, 'Fixateur', 300)",
+                           {id, id});
+        }
+        ctx.db.execute("INSERT INTO developments (name, sort_order, active) VALUES "
+                       "('Aaa de côté', 0, 0)");
+    }
+    // The timer as a selection of position `pos` leaves it.
+    void make_current(int pos) {
+        ctx.timer.scenarios = read_scenario_list(ctx.db);
+        ASSERT_TRUE(select_scenario(ctx, pos));
+        ASSERT_EQ(ctx.timer.scenario_id, ids[static_cast<size_t>(pos)]);
+    }
+    std::vector<std::string> shown_rows() { return build_display_model(ctx, 0).chooser.rows; }
+    // Names first to last (1-based, inclusive), "   (actif)" after the current one.
+    std::vector<std::string> names(int first, int last) {
+        std::vector<std::string> out;
+        for (int i = first; i <= last; ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "Scénario %02d", i);
+            out.push_back(name);
+            if (ctx.timer.scenario_id == ids[static_cast<size_t>(i - 1)])
+                out.back() += "   (actif)";
+        }
+        return out;
+    }
+};
+
+TEST_F(ChooserTest, OpensOnTheCurrentScenarioAndLoadsTheHighlightedOne) {
+    make_scenarios(3);
+    make_current(1);
+    ctx.timer.scenario_pos = 0; // stale, corrected by the opening
+    chooser_open(ctx);
+    ASSERT_TRUE(ctx.chooser.open);
+    EXPECT_EQ(ctx.chooser.highlight, 1);
+    EXPECT_EQ(ctx.timer.scenario_pos, 1);
+    ASSERT_EQ(ctx.timer.scenarios.size(), 3u); // the one set aside is not offered
+    ChooserView v = build_display_model(ctx, 0).chooser;
+    EXPECT_EQ(v.rows,
+              (std::vector<std::string>{"Scénario 01", "Scénario 02   (actif)", "Scénario 03"}));
+    EXPECT_EQ(v.highlight_row, 1);
+
+    chooser_key(ctx, CmdDown);
+    EXPECT_EQ(ctx.chooser.highlight, 2);
+    chooser_key(ctx, CmdDown);
+    EXPECT_EQ(ctx.chooser.highlight, 0);
+    EXPECT_EQ(ctx.timer.scenario_id, ids[1]); // moving the highlight loads nothing
+
+    chooser_key(ctx, CmdReset); // Return
+    EXPECT_FALSE(ctx.chooser.open);
+    EXPECT_EQ(ctx.timer.scenario_id, ids[0]);
+    EXPECT_EQ(ctx.timer.scenario_pos, 0);
+    EXPECT_EQ(read_setting(ctx.db, "selected_development_id", "0"), std::to_string(ids[0]));
+    EXPECT_FALSE(build_display_model(ctx, 0).chooser.open);
+}
+
+TEST_F(ChooserTest, UpWrapsToTheLastAndSLoadsLikeReturn) {
+    make_scenarios(3);
+    make_current(0);
+    chooser_open(ctx);
+    chooser_key(ctx, CmdUp);
+    EXPECT_EQ(ctx.chooser.highlight, 2);
+    chooser_key(ctx, CmdChooser); // S
+    EXPECT_FALSE(ctx.chooser.open);
+    EXPECT_EQ(ctx.timer.scenario_id, ids[2]);
+}
+
+TEST_F(ChooserTest, TwelveScenariosScrollSoTheHighlightIsTheLastRow) {
+    make_scenarios(12);
+    make_current(0);
+    chooser_fit(ctx, 680);
+    chooser_open(ctx);
+    EXPECT_EQ(shown_rows(), names(1, 8));
+    for (int i = 0; i < 9; ++i)
+        chooser_key(ctx, CmdDown);
+    ASSERT_EQ(ctx.chooser.highlight, 9); // the tenth
+    EXPECT_EQ(ctx.chooser.first_row, 2);
+    EXPECT_EQ(shown_rows(), names(3, 10));
+    EXPECT_EQ(build_display_model(ctx, 0).chooser.highlight_row, 7);
+
+    chooser_key(ctx, CmdUp); // the ninth stays at the bottom
+    EXPECT_EQ(shown_rows(), names(2, 9));
+    while (ctx.chooser.highlight != 1)
+        chooser_key(ctx, CmdUp);
+    EXPECT_EQ(ctx.chooser.first_row, 0);
+    EXPECT_EQ(shown_rows(), names(1, 8));
+    EXPECT_EQ(build_display_model(ctx, 0).chooser.highlight_row, 1);
+
+    // Up from the first wraps to the twelfth, shown last.
+    chooser_key(ctx, CmdUp);
+    chooser_key(ctx, CmdUp);
+    EXPECT_EQ(ctx.chooser.highlight, 11);
+    EXPECT_EQ(shown_rows(), names(5, 12));
+}
+
+TEST_F(ChooserTest, OpeningOnALateCurrentScenarioShowsItAtTheBottom) {
+    make_scenarios(12);
+    make_current(10);
+    chooser_open(ctx);
+    std::vector<std::string> expected = names(4, 11);
+    EXPECT_EQ(expected.back(), "Scénario 11   (actif)");
+    EXPECT_EQ(shown_rows(), expected);
+}
+
+TEST_F(ChooserTest, EscapeChangesNothing) {
+    make_scenarios(3);
+    make_current(1);
+    ctx.timer.steps[0].RemainingSec = 100; // paused
+    ctx.timer.steps[1].Finished = true;
+    ctx.timer.steps[1].RemainingSec = 0;
+    ctx.timer.selected = 1;
+    chooser_open(ctx);
+    chooser_key(ctx, CmdDown);
+    chooser_key(ctx, CmdQuit); // Escape
+    EXPECT_FALSE(ctx.chooser.open);
+    EXPECT_EQ(ctx.timer.scenario_id, ids[1]);
+    EXPECT_EQ(ctx.timer.steps[0].RemainingSec, 100);
+    EXPECT_TRUE(ctx.timer.steps[1].Finished);
+    EXPECT_EQ(ctx.timer.selected, 1);
+}
+
+TEST_F(ChooserTest, LoadingTheCurrentScenarioAgainResetsItsSteps) {
+    make_scenarios(3);
+    make_current(1);
+    ctx.timer.steps[0].RemainingSec = 100;
+    ctx.timer.steps[1].Finished = true;
+    ctx.timer.steps[1].RemainingSec = 0;
+    ctx.timer.selected = 1;
+    chooser_open(ctx);
+    chooser_key(ctx, CmdReset);
+    EXPECT_EQ(ctx.timer.scenario_id, ids[1]);
+    ASSERT_EQ(ctx.timer.steps.size(), 2u);
+    for (const RunStep& s : ctx.timer.steps) {
+        EXPECT_FALSE(s.Finished);
+        EXPECT_EQ(s.RemainingSec, s.DurationSec);
+    }
+    EXPECT_EQ(ctx.timer.selected, 0);
+}
+
+TEST_F(ChooserTest, OtherCommandsAreIgnoredWhileOpen) {
+    make_scenarios(3);
+    make_current(1);
+    chooser_open(ctx);
+    for (int cmd :
+         std::initializer_list<int>{CmdLeft, CmdRight, CmdNew, CmdTools, CmdAdmin, CmdMute,
+                                    CmdManager, CmdMemo, CmdWizard, CmdStartPause, 99, -1}) {
+        SCOPED_TRACE(cmd);
+        chooser_key(ctx, cmd);
+        EXPECT_TRUE(ctx.chooser.open);
+        EXPECT_EQ(ctx.chooser.highlight, 1);
+        EXPECT_EQ(ctx.timer.scenario_id, ids[1]);
+    }
+}
+
+TEST_F(ChooserTest, NothingOpensWithoutActiveScenarios) {
+    make_scenarios(0); // only the one set aside
+    chooser_open(ctx);
+    EXPECT_FALSE(ctx.chooser.open);
+    EXPECT_FALSE(build_display_model(ctx, 0).chooser.open);
+}
+
+TEST_F(ChooserTest, CurrentScenarioMissingFromTheListHighlightsTheFirst) {
+    make_scenarios(3);
+    ctx.timer.scenario_id = 0;
+    ctx.timer.scenario_pos = 2;
+    chooser_open(ctx);
+    ASSERT_TRUE(ctx.chooser.open);
+    EXPECT_EQ(ctx.chooser.highlight, 0);
+    EXPECT_EQ(ctx.timer.scenario_pos, 0);
+    EXPECT_EQ(shown_rows(),
+              (std::vector<std::string>{"Scénario 01", "Scénario 02", "Scénario 03"}));
+}
+
+TEST_F(ChooserTest, RefusedWhileAStepCountsDown) {
+    make_scenarios(3);
+    make_current(1);
+    ctx.timer.running = 0;
+    ctx.timer.steps[0].EndTick = 5000;
+    chooser_open(ctx);
+    EXPECT_FALSE(ctx.chooser.open);
+}
+
+TEST_F(ChooserTest, KeysDoNothingWhenClosed) {
+    make_scenarios(3);
+    make_current(1);
+    chooser_key(ctx, CmdReset);
+    EXPECT_EQ(ctx.timer.scenario_id, ids[1]);
+    EXPECT_FALSE(ctx.chooser.open);
+}
+
+TEST_F(ChooserTest, RowsFollowTheWindowHeight) {
+    struct Case {
+        int height;
+        double scale;
+        int rows;
+    };
+    // Eight rows need S(70) + 8 * S(38) + S(50) plus S(10) above and below.
+    for (Case c : {Case{680, 1.0, 8}, Case{444, 1.0, 8}, Case{443, 1.0, 7}, Case{300, 1.0, 4},
+                   Case{100, 1.0, 1}, Case{0, 1.0, 1}, Case{1360, 2.0, 8}, Case{680, 2.0, 5},
+                   Case{2160, 4.0, 8}}) {
+        SCOPED_TRACE(std::to_string(c.height) + " @ " + std::to_string(c.scale));
+        EXPECT_EQ(chooser_rows_fitting(c.height, c.scale), c.rows);
+    }
+
+    make_scenarios(12);
+    make_current(0);
+    chooser_open(ctx);
+    for (int i = 0; i < 6; ++i)
+        chooser_key(ctx, CmdDown);
+    EXPECT_EQ(shown_rows(), names(1, 8));
+    // The window shrinks: fewer rows, and the highlight stays in sight.
+    chooser_fit(ctx, 300);
+    EXPECT_EQ(shown_rows(), names(4, 7));
+    chooser_fit(ctx, 680);
+    EXPECT_EQ(shown_rows(), names(1, 8));
+
+    // Fewer scenarios than room: one row each.
+    make_scenarios(3);
+    ctx.timer.scenarios = read_scenario_list(ctx.db);
+    EXPECT_EQ(chooser_shown_rows(ctx), 3);
+}
+
+} // namespace
+} // namespace tempiro::test
