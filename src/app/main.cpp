@@ -52,6 +52,7 @@ int main(int argc, char** argv) {
         make_sdl_sounds({paths.data_folder, paths.resources, paths.program_folder});
 
     // The X11 back end, without passing the choice on to the programs we start.
+    g_set_prgname("tempiro"); // WM_CLASS "tempiro", "Tempiro"
     g_setenv("GDK_BACKEND", "x11", TRUE);
     if (!gtk_init_check(&argc, &argv)) {
         std::fprintf(stderr, "tempiro : impossible d'ouvrir l'affichage\n");

@@ -52,7 +52,9 @@ std::string data_folder(const std::string& home) { return home + ".local/share/T
 
 bool ensure_data_folder(const std::string& folder) {
     if (g_file_test(folder.c_str(), G_FILE_TEST_IS_DIR)) return true;
-    return g_mkdir(folder.c_str(), 0755) == 0;
+    // The parents too: a fresh account may have no ~/.local/share yet, and a
+    // timer that cannot start on it would be no use.
+    return g_mkdir_with_parents(folder.c_str(), 0700) == 0;
 }
 
 std::string program_folder() {

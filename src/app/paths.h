@@ -30,7 +30,7 @@ struct Paths {
 std::string join_path(const std::string& folder, const std::string& name);
 std::string home_folder();
 std::string data_folder(const std::string& home);
-// Creates the data folder (one level) when it is not a directory.
+// Creates the data folder (and its parents) when it is not a directory.
 bool ensure_data_folder(const std::string& folder);
 // The folder of the running executable, resolved through links.
 std::string program_folder();

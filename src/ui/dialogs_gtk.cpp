@@ -54,6 +54,12 @@ Answer GtkDialogs::message(std::string_view title, std::string_view text, Button
     GtkWidget* d = gtk_message_dialog_new(parent, GTK_DIALOG_MODAL, message_type(icon),
                                           GTK_BUTTONS_NONE, "%s", str(text).c_str());
     gtk_window_set_title(GTK_WINDOW(d), str(title).c_str());
+    // The texts carry their own line breaks; let GTK wrap only far longer lines.
+    GtkWidget* area = gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(d));
+    GList* children = gtk_container_get_children(GTK_CONTAINER(area));
+    for (GList* c = children; c; c = c->next)
+        if (GTK_IS_LABEL(c->data)) gtk_label_set_max_width_chars(GTK_LABEL(c->data), 100);
+    g_list_free(children);
     switch (buttons) {
     case Buttons::Ok:
         gtk_dialog_add_button(GTK_DIALOG(d), "OK", GTK_RESPONSE_OK);

@@ -48,11 +48,16 @@ TEST(Paths, JoinFolderStem) {
     EXPECT_EQ(stem_of("/home/x/noext"), "noext");
 }
 
-TEST(Paths, DataFolderIsCreatedOneLevelOnly) {
+TEST(Paths, DataFolderIsCreatedWithItsParents) {
     test::TempDir dir;
     EXPECT_TRUE(ensure_data_folder(dir.file("one")));
     EXPECT_TRUE(g_file_test(dir.file("one").c_str(), G_FILE_TEST_IS_DIR));
-    EXPECT_FALSE(ensure_data_folder(dir.file("missing/two")));
+    // A fresh home without .local/share.
+    EXPECT_TRUE(ensure_data_folder(data_folder(dir.path)));
+    EXPECT_TRUE(g_file_test((dir.path + ".local/share/Tempiro").c_str(), G_FILE_TEST_IS_DIR));
+    // A file in the way is no folder.
+    test::write_file(dir.file("plain"), "x");
+    EXPECT_FALSE(ensure_data_folder(dir.file("plain/Tempiro")));
 }
 
 struct Lock : test::ContextFixture {

@@ -8,7 +8,7 @@
 #include "support/temp_dir.h"
 
 using namespace tempiro;
-using test::Answer;
+
 
 namespace {
 

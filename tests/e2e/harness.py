@@ -16,7 +16,7 @@ TITLE = "Timer labo photo"
 
 def parse_args():
     p = argparse.ArgumentParser()
-    p.add_argument("--binary", required=True)
+    p.add_argument("--binary", required=True, type=os.path.abspath)
     p.add_argument("--screens", default="build/screens")
     return p.parse_args()
 

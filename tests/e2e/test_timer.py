@@ -82,6 +82,8 @@ def test_kill_during_countdown_then_resume(s):
     state = run_state(s)
     assert state[0][2] == 0, state
     s.start()
+    ids = s.wait_windows(1)  # the crashed run's lock is still live: continue anyway
+    s.key(ids[-1], "Return")
     ids = s.wait_windows(2)  # main window and the resume question
     s.screenshot("resume-question")
     s.key(ids[-1], "Return")  # Yes

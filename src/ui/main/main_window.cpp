@@ -31,7 +31,7 @@ gboolean on_draw(GtkWidget* widget, cairo_t* cr, gpointer data) {
     int height = gtk_widget_get_allocated_height(widget) * factor;
     cairo_save(cr);
     if (factor > 1) cairo_scale(cr, 1.0 / factor, 1.0 / factor);
-    set_chooser_rows_for_height(ctx, height);
+    chooser_fit(ctx, height);
     DisplayModel model = build_display_model(ctx, ctx.clock.tick_ms());
     draw_main_display(cr, width, height, model);
     cairo_restore(cr);
@@ -117,7 +117,6 @@ bool open_main_window(MainWindow& w, AppContext& ctx) {
     gtk_window_set_default_size(GTK_WINDOW(w.window), 900, 680);
     gtk_window_set_position(GTK_WINDOW(w.window), GTK_WIN_POS_CENTER);
     gtk_window_set_resizable(GTK_WINDOW(w.window), TRUE);
-    gtk_window_set_wmclass(GTK_WINDOW(w.window), "tempiro", "Tempiro");
 
     w.area = gtk_drawing_area_new();
     gtk_widget_set_can_focus(w.area, TRUE);
