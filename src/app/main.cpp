@@ -9,9 +9,11 @@
 #include "app/context.h"
 #include "app/paths.h"
 #include "app/processes.h"
+#include "app/sound_module.h"
 #include "app/startup.h"
-#include "timer/sdl_sounds.h"
+#include "timer/deferred_sounds.h"
 #include "ui/dialogs_gtk.h"
+#include "ui/main/font_warmup.h"
 #include "ui/main/main_window.h"
 #include "ui/windows_gtk.h"
 
@@ -45,11 +47,16 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    start_font_warmup();
     Paths paths = resolve_paths(args);
     // Sounds come first; their lookup creates the data folder when needed.
     ensure_data_folder(paths.data_folder);
-    std::unique_ptr<Sounds> sounds =
-        make_sdl_sounds({paths.data_folder, paths.resources, paths.program_folder});
+    std::vector<std::string> sound_folders{paths.data_folder, paths.resources,
+                                           paths.program_folder};
+    auto sounds = std::make_unique<DeferredSounds>(
+        [module = join_path(paths.program_folder, "tempiro-sound.so"), sound_folders] {
+            return open_sound_module(module, sound_folders);
+        });
 
     // The X11 back end, without passing the choice on to the programs we start.
     g_set_prgname("tempiro"); // WM_CLASS "tempiro", "Tempiro"
