@@ -2,6 +2,7 @@
 
 #include <glib/gstdio.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -90,7 +91,10 @@ struct Canvas {
         std::string dir = env && *env ? env : TEMPIRO_BINARY_DIR "/screens";
         g_mkdir_with_parents(dir.c_str(), 0755);
         std::string path = dir + "/" + name + ".png";
-        EXPECT_EQ(cairo_surface_write_to_png(surface, path.c_str()), CAIRO_STATUS_SUCCESS) << path;
+        // Both locale runs of the suite write here at once: never show a half file.
+        std::string part = path + "." + std::to_string(getpid()) + ".part";
+        EXPECT_EQ(cairo_surface_write_to_png(surface, part.c_str()), CAIRO_STATUS_SUCCESS) << part;
+        EXPECT_EQ(g_rename(part.c_str(), path.c_str()), 0) << path;
         return path;
     }
 };
