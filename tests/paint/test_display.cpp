@@ -2,6 +2,7 @@
 
 #include <glib/gstdio.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -90,7 +91,10 @@ struct Canvas {
         std::string dir = env && *env ? env : TEMPIRO_BINARY_DIR "/screens";
         g_mkdir_with_parents(dir.c_str(), 0755);
         std::string path = dir + "/" + name + ".png";
-        EXPECT_EQ(cairo_surface_write_to_png(surface, path.c_str()), CAIRO_STATUS_SUCCESS) << path;
+        // Both locale runs of the suite write here at once: never show a half file.
+        std::string part = path + "." + std::to_string(getpid()) + ".part";
+        EXPECT_EQ(cairo_surface_write_to_png(surface, part.c_str()), CAIRO_STATUS_SUCCESS) << part;
+        EXPECT_EQ(g_rename(part.c_str(), path.c_str()), 0) << path;
         return path;
     }
 };
@@ -332,6 +336,38 @@ TEST_F(PaintTest, ABrokenContextIsLeftAlone) {
     draw_main_display(nullptr, 100, 100, model());
     cairo_surface_flush(canvas.surface);
     EXPECT_EQ(canvas.raw(50, 50), 0u); // still transparent
+}
+
+// Text layouts are kept between draws; a draw must not depend on what was
+// drawn before it.
+TEST_F(PaintTest, ADrawDependsOnlyOnItsModel) {
+    auto pixels = [](const Canvas& c) {
+        const unsigned char* d = cairo_image_surface_get_data(c.surface);
+        return std::string(reinterpret_cast<const char*>(d),
+                           static_cast<size_t>(cairo_image_surface_get_stride(c.surface)) * c.h);
+    };
+    DisplayModel first = model();
+    Canvas a(900, 680), b(900, 680), c(900, 680);
+    a.draw(first);
+    set_running(ctx, 1, 100, true, 3, -1);
+    ctx.scale = 2.0;
+    ctx.timer.steps[1].Label = "Révélateur Xtol";
+    b.draw(model());
+    c.draw(first);
+    EXPECT_NE(pixels(a), pixels(b));
+    EXPECT_EQ(pixels(a), pixels(c));
+
+    // A transformed context lays text out afresh and puts it where the
+    // transformation says.
+    Canvas d(900, 680);
+    cairo_t* cr = cairo_create(d.surface);
+    cairo_translate(cr, 0, 10);
+    draw_main_display(cr, 900, 680, first);
+    cairo_destroy(cr);
+    Box moved = d.bounds(palette::amber, 0, 0, 900, 60);
+    Box plain = a.bounds(palette::amber, 0, 0, 900, 60);
+    EXPECT_EQ(moved.y0, plain.y0 + 10);
+    EXPECT_EQ(moved.x0, plain.x0);
 }
 
 // Each state of the display once, for a person to review.

@@ -3,6 +3,7 @@
 #include <pango/pangocairo.h>
 
 #include <string>
+#include <unordered_map>
 
 namespace tempiro {
 
@@ -14,12 +15,71 @@ struct Extent {
     int x = 0, y = 0, w = 0, h = 0;
 };
 
-// One layout reused for every text of a draw: creating layouts is the
-// costly part of drawing text, and the draw runs ten times a second.
+// Shaping a text is the costly part of drawing it, and the display draws
+// the same texts ten times a second: shaped layouts are kept from one draw
+// to the next, keyed by font size and text, for as long as the surfaces
+// drawn on keep the same transformation and font options. Only the GUI
+// thread draws.
+class LayoutCache {
+  public:
+    ~LayoutCache() { clear(); }
+
+    // Forgets every layout when the new context would shape differently.
+    void begin(cairo_t* cr) {
+        Signature now;
+        cairo_get_matrix(cr, &now.matrix);
+        cairo_font_options_t* options = cairo_font_options_create();
+        cairo_surface_get_font_options(cairo_get_target(cr), options);
+        now.options = cairo_font_options_hash(options);
+        cairo_font_options_destroy(options);
+        if (!(now == signature_)) clear();
+        signature_ = now;
+    }
+
+    PangoLayout* get(cairo_t* cr, const PangoFontDescription* font, int font_key,
+                     const std::string& text) {
+        std::string key = std::to_string(font_key);
+        key += '\n';
+        key += text;
+        auto it = layouts_.find(key);
+        if (it != layouts_.end()) return it->second;
+        // The countdown changes every second: start afresh rather than grow.
+        if (layouts_.size() >= 256) clear();
+        PangoLayout* layout = pango_cairo_create_layout(cr);
+        pango_layout_set_font_description(layout, font);
+        pango_layout_set_text(layout, text.c_str(), static_cast<int>(text.size()));
+        layouts_.emplace(std::move(key), layout);
+        return layout;
+    }
+
+  private:
+    struct Signature {
+        cairo_matrix_t matrix{};
+        unsigned long options = 0;
+        bool operator==(const Signature& o) const {
+            const cairo_matrix_t &a = matrix, &b = o.matrix;
+            return a.xx == b.xx && a.yx == b.yx && a.xy == b.xy && a.yy == b.yy && a.x0 == b.x0 &&
+                   a.y0 == b.y0 && options == o.options;
+        }
+    };
+    void clear() {
+        for (auto& entry : layouts_)
+            g_object_unref(entry.second);
+        layouts_.clear();
+    }
+    std::unordered_map<std::string, PangoLayout*> layouts_;
+    Signature signature_;
+};
+
+LayoutCache& layout_cache() {
+    static LayoutCache cache;
+    return cache;
+}
+
 class Painter {
   public:
     Painter(cairo_t* cr, double scale) : cr_(cr), scale_(scale) {
-        layout_ = pango_cairo_create_layout(cr);
+        layout_cache().begin(cr);
         make_font(Font::Countdown, PANGO_WEIGHT_BOLD, 72);
         make_font(Font::Title, PANGO_WEIGHT_BOLD, 16);
         make_font(Font::Text, PANGO_WEIGHT_NORMAL, 12);
@@ -27,7 +87,6 @@ class Painter {
     ~Painter() {
         for (auto* f : fonts_)
             pango_font_description_free(f);
-        g_object_unref(layout_);
     }
     Painter(const Painter&) = delete;
     Painter& operator=(const Painter&) = delete;
@@ -43,8 +102,9 @@ class Painter {
 
     // Size of a text as it will be drawn: logical box, in device pixels.
     Extent measure(const std::string& text, Font font) {
-        pango_layout_set_font_description(layout_, fonts_[static_cast<int>(font)]);
-        pango_layout_set_text(layout_, text.c_str(), static_cast<int>(text.size()));
+        int f = static_cast<int>(font);
+        // Weight and pixel size tell the fonts apart.
+        layout_ = layout_cache().get(cr_, fonts_[f], sizes_[f] * 4 + f, text);
         PangoRectangle logical;
         pango_layout_get_pixel_extents(layout_, nullptr, &logical);
         return {logical.x, logical.y, logical.width, logical.height};
@@ -84,7 +144,8 @@ class Painter {
         PangoFontDescription* d = pango_font_description_new();
         pango_font_description_set_family(d, "Arial");
         pango_font_description_set_weight(d, weight);
-        pango_font_description_set_absolute_size(d, font_size(size, scale_) * PANGO_SCALE);
+        sizes_[static_cast<int>(f)] = font_size(size, scale_);
+        pango_font_description_set_absolute_size(d, sizes_[static_cast<int>(f)] * PANGO_SCALE);
         fonts_[static_cast<int>(f)] = d;
     }
     void set_colour(Rgb c) { cairo_set_source_rgb(cr_, c.r / 255.0, c.g / 255.0, c.b / 255.0); }
@@ -100,6 +161,7 @@ class Painter {
     double scale_;
     PangoLayout* layout_ = nullptr;
     PangoFontDescription* fonts_[static_cast<int>(Font::Count)] = {};
+    int sizes_[static_cast<int>(Font::Count)] = {};
 };
 
 void draw_chooser(Painter& p, int W, int H, const DisplayModel& m) {
