@@ -18,8 +18,8 @@ namespace {
 
 void update_scale(MainWindow& w) {
     int factor = gtk_widget_get_scale_factor(w.area ? w.area : w.window);
-    w.ctx->scale = resolve_display_scale(w.ctx->args.scale, w.ctx->ui_scale_setting,
-                                         static_cast<double>(factor));
+    apply_display_scale(*w.ctx, resolve_display_scale(w.ctx->args.scale, w.ctx->ui_scale_setting,
+                                                      static_cast<double>(factor)));
 }
 
 gboolean on_draw(GtkWidget* widget, cairo_t* cr, gpointer data) {
