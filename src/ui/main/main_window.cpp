@@ -32,8 +32,9 @@ gboolean on_draw(GtkWidget* widget, cairo_t* cr, gpointer data) {
     cairo_save(cr);
     if (factor > 1) cairo_scale(cr, 1.0 / factor, 1.0 / factor);
     chooser_fit(ctx, height);
-    DisplayModel model = build_display_model(ctx, ctx.clock.tick_ms());
-    draw_main_display(cr, width, height, model);
+    w.shown = build_display_model(ctx, ctx.clock.tick_ms());
+    w.shown_valid = true;
+    draw_main_display(cr, width, height, w.shown);
     cairo_restore(cr);
     if (!w.first_frame_reported) {
         w.first_frame_reported = true;
@@ -50,7 +51,8 @@ gboolean on_draw(GtkWidget* widget, cairo_t* cr, gpointer data) {
 gboolean on_tick(gpointer data) {
     auto& w = *static_cast<MainWindow*>(data);
     timer_pass(*w.ctx);
-    redraw(w);
+    if (!w.shown_valid || build_display_model(*w.ctx, w.ctx->clock.tick_ms()) != w.shown)
+        redraw(w);
     return G_SOURCE_CONTINUE;
 }
 

@@ -3,6 +3,8 @@
 // the timer and the 100 ms pass.
 #include <gtk/gtk.h>
 
+#include "ui/paint/display_model.h"
+
 namespace tempiro {
 
 struct AppContext;
@@ -13,6 +15,10 @@ struct MainWindow {
     GtkWidget* area = nullptr;
     guint timer_id = 0;
     bool first_frame_reported = false;
+    // What the last frame showed: a pass that changes nothing draws nothing,
+    // which is most of the battery a long countdown costs.
+    DisplayModel shown;
+    bool shown_valid = false;
 };
 
 // Creates and shows the 900 x 680 window; false when it cannot be opened.

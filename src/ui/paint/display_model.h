@@ -35,6 +35,8 @@ struct DisplayText {
     std::string text;
     Rgb colour = palette::grey;
     bool shown() const { return !text.empty(); }
+
+    friend bool operator==(const DisplayText&, const DisplayText&) = default;
 };
 
 // One line of the step list.
@@ -43,6 +45,8 @@ struct DisplayRow {
     DisplayText time;  // "06:30"
     bool selected = false;
     bool agitated = false; // the step has an agitation plan: "agit." is shown
+
+    friend bool operator==(const DisplayRow&, const DisplayRow&) = default;
 };
 
 // The scenario chooser drawn over the display, already scrolled.
@@ -50,6 +54,8 @@ struct ChooserView {
     bool open = false;             // open and with at least one scenario
     std::vector<std::string> rows; // the visible names, "   (actif)" appended for the current one
     int highlight_row = -1;        // index into rows
+
+    friend bool operator==(const ChooserView&, const ChooserView&) = default;
 };
 
 // Fixed texts of the display.
@@ -91,6 +97,8 @@ struct DisplayModel {
     std::vector<DisplayRow> rows;
 
     ChooserView chooser;
+
+    friend bool operator==(const DisplayModel&, const DisplayModel&) = default;
 };
 
 // S(n): a logical length in device pixels, rounded half up.
