@@ -4,6 +4,7 @@
 
 #include "app/clock.h"
 #include "app/context.h"
+#include "knowledge/values.h"
 #include "storage/settings.h"
 #include "timer/agitation.h"
 #include "timer/completion.h"
@@ -156,6 +157,7 @@ void show_no_active_scenario(AppContext& ctx) {
     t.steps.clear();
     t.scenarios.clear();
     clear_run_state(ctx);
+    ctx.resume_pending = false; // nothing left to resume
     t.scenario_id = 0;
     t.scenario_pos = 0;
     t.title = "Aucun scénario actif";
@@ -265,6 +267,14 @@ bool apply_session_correction(AppContext& ctx, int index, int seconds, double te
     s.CorrectedTempC = s.SessionCorrected ? temperature : 0.0;
     cue_update(ctx);
     save_run_state(ctx);
+    return true;
+}
+
+bool report_sleep(AppContext& ctx) {
+    if (ctx.slept_seconds <= 0) return false;
+    show_status(ctx, "L'ordinateur s'est mis en veille " + format_duration(ctx.slept_seconds) +
+                         " : le décompte a été rattrapé, vérifiez vos temps");
+    ctx.slept_seconds = 0;
     return true;
 }
 

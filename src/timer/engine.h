@@ -78,5 +78,8 @@ void reset_step(AppContext& ctx, int index);
 // Sleep detection, tick, cue update: once per 100 ms pass. Never opens a dialog.
 void countdown_pass(AppContext& ctx);
 bool apply_session_correction(AppContext& ctx, int index, int seconds, double temperature);
+// After a pass: tells the user once how long the machine slept during the
+// countdown (the time was caught up), and clears the count. True when told.
+bool report_sleep(AppContext& ctx);
 
 } // namespace tempiro

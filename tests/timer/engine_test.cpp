@@ -160,6 +160,23 @@ TEST_F(EngineTest, WallJumpsOfTwoSecondsAreIgnoredAndThreeOrMoreCaughtUp) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM run_log"), 1);
 }
 
+TEST_F(EngineTest, ASleepIsReportedOnceAfterThePassThatCaughtItUp) {
+    load({"S", {step("Lavage", 1200)}});
+    start_or_pause(ctx);
+    run_s(10);
+    EXPECT_FALSE(report_sleep(ctx));
+    clock.sleep_s(600);
+    run_ms(100);
+    EXPECT_TRUE(report_sleep(ctx));
+    EXPECT_EQ(ctx.status.text, "L'ordinateur s'est mis en veille 10:00 : le décompte a été "
+                               "rattrapé, vérifiez vos temps");
+    EXPECT_EQ(at(0).RemainingSec, 590);
+    ctx.status = {};
+    run_s(1);
+    EXPECT_FALSE(report_sleep(ctx));
+    EXPECT_TRUE(ctx.status.text.empty());
+}
+
 TEST_F(EngineTest, HoursOfRegularPassesNeverLookLikeASleep) {
     load({"S", {step("Lavage", 3 * 3600)}});
     start_or_pause(ctx);
