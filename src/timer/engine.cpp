@@ -51,8 +51,10 @@ bool finish_if_due(AppContext& ctx, std::int64_t tick) {
     return true;
 }
 
-// The tick stops while the machine sleeps and the wall clock does not: a
+// The tick stops while the machine sleeps and the boot clock does not: a
 // drift of 3 s or more between them is a sleep, caught up on the end instant.
+// (The local wall clock would also jump by an hour at a daylight-saving
+// change and cut a running bath short.)
 void sleep_detection(AppContext& ctx) {
     TimerEngine& t = ctx.timer;
     if (!t.counting_down()) {
@@ -60,7 +62,7 @@ void sleep_detection(AppContext& ctx) {
         return;
     }
     const std::int64_t tick = ctx.clock.tick_ms();
-    const std::int64_t wall = ctx.clock.wall();
+    const std::int64_t wall = ctx.clock.boot_s();
     if (t.last_tick > 0) {
         const std::int64_t drift = (wall - t.last_wall) - (tick - t.last_tick) / 1000;
         if (drift >= 3 && t.has_step(t.running)) {

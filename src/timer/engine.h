@@ -37,7 +37,7 @@ struct TimerEngine {
     int last_short_cue_sec = -999;
     bool end_cue_played = false;
     std::int64_t last_tick = 0;
-    std::int64_t last_wall = 0;
+    std::int64_t last_wall = 0; // Clock::boot_s() at the last pass
 
     // Agitation state of the running step, recomputed by every cue update.
     bool agit_in = false;

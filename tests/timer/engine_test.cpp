@@ -177,6 +177,36 @@ TEST_F(EngineTest, ASleepIsReportedOnceAfterThePassThatCaughtItUp) {
     EXPECT_TRUE(ctx.status.text.empty());
 }
 
+// A daylight-saving change moves the local wall clock by an hour while the
+// machine stays awake: the bath must not be cut short.
+TEST_F(EngineTest, AWallClockSetForwardIsNotASleep) {
+    struct DstClock final : Clock {
+        FakeClock& base;
+        std::int64_t shift = 0;
+        explicit DstClock(FakeClock& b) : base(b) {}
+        std::int64_t tick_ms() override { return base.tick; }
+        std::int64_t wall() override { return base.wall_s + shift; }
+        std::int64_t boot_s() override { return base.wall_s; }
+    } dst(clock);
+    AppContext local{dst, sounds, processes, dialogs};
+    ASSERT_TRUE(local.db.open_raw(ctx.paths.database));
+    add_scenario({"S", {step("Révélateur", 390, KindDeveloper)}});
+    ASSERT_TRUE(select_stored_scenario(local));
+    start_or_pause(local);
+    for (int i = 0; i < 100; ++i) {
+        clock.advance_ms(100);
+        countdown_pass(local);
+    }
+    dst.shift = 3600;
+    for (int i = 0; i < 10; ++i) {
+        clock.advance_ms(100);
+        countdown_pass(local);
+    }
+    EXPECT_EQ(local.slept_seconds, 0);
+    EXPECT_EQ(local.timer.steps[0].RemainingSec, 379);
+    EXPECT_TRUE(local.timer.counting_down());
+}
+
 TEST_F(EngineTest, HoursOfRegularPassesNeverLookLikeASleep) {
     load({"S", {step("Lavage", 3 * 3600)}});
     start_or_pause(ctx);
