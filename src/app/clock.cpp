@@ -16,6 +16,12 @@ std::int64_t SystemClock::wall() {
     return static_cast<std::int64_t>(timegm(&local));
 }
 
+std::int64_t SystemClock::boot_s() {
+    timespec ts{};
+    if (clock_gettime(CLOCK_BOOTTIME, &ts) != 0) return wall();
+    return static_cast<std::int64_t>(ts.tv_sec);
+}
+
 WallParts wall_parts(std::int64_t wall) {
     std::time_t t = static_cast<std::time_t>(wall);
     std::tm tm{};

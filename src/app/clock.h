@@ -11,6 +11,11 @@ struct Clock {
     virtual std::int64_t tick_ms() = 0;
     // Local wall clock read as if it were UTC, whole seconds since 1970.
     virtual std::int64_t wall() = 0;
+    // Whole seconds on a counter that keeps running while the machine sleeps
+    // and is never set (CLOCK_BOOTTIME). The sleep detection compares it with
+    // the tick, so that a daylight-saving change or a clock set by hand is
+    // not taken for a sleep. Clocks without such a counter use the wall time.
+    virtual std::int64_t boot_s() { return wall(); }
 };
 
 // The real clocks: g_get_monotonic_time and localtime_r + timegm.
@@ -18,6 +23,7 @@ struct SystemClock final : Clock {
     SystemClock();
     std::int64_t tick_ms() override;
     std::int64_t wall() override;
+    std::int64_t boot_s() override;
 
   private:
     std::int64_t start_us_;

@@ -11,9 +11,11 @@
 
 namespace tempiro {
 
-// Stand-in until the chooser joins the build: the chooser's own definition
-// replaces this one at link time.
+// Stand-in while the chooser is not in the build; it disappears with
+// the chooser's own file, and is weak so that a stale object cannot win.
+#if !__has_include("timer/chooser.cpp")
 [[gnu::weak]] void chooser_open(AppContext&) {}
+#endif
 
 namespace {
 

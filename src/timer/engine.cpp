@@ -4,6 +4,7 @@
 
 #include "app/clock.h"
 #include "app/context.h"
+#include "knowledge/values.h"
 #include "storage/settings.h"
 #include "timer/agitation.h"
 #include "timer/completion.h"
@@ -50,8 +51,10 @@ bool finish_if_due(AppContext& ctx, std::int64_t tick) {
     return true;
 }
 
-// The tick stops while the machine sleeps and the wall clock does not: a
+// The tick stops while the machine sleeps and the boot clock does not: a
 // drift of 3 s or more between them is a sleep, caught up on the end instant.
+// (The local wall clock would also jump by an hour at a daylight-saving
+// change and cut a running bath short.)
 void sleep_detection(AppContext& ctx) {
     TimerEngine& t = ctx.timer;
     if (!t.counting_down()) {
@@ -59,7 +62,7 @@ void sleep_detection(AppContext& ctx) {
         return;
     }
     const std::int64_t tick = ctx.clock.tick_ms();
-    const std::int64_t wall = ctx.clock.wall();
+    const std::int64_t wall = ctx.clock.boot_s();
     if (t.last_tick > 0) {
         const std::int64_t drift = (wall - t.last_wall) - (tick - t.last_tick) / 1000;
         if (drift >= 3 && t.has_step(t.running)) {
@@ -156,6 +159,7 @@ void show_no_active_scenario(AppContext& ctx) {
     t.steps.clear();
     t.scenarios.clear();
     clear_run_state(ctx);
+    ctx.resume_pending = false; // nothing left to resume
     t.scenario_id = 0;
     t.scenario_pos = 0;
     t.title = "Aucun scénario actif";
@@ -265,6 +269,14 @@ bool apply_session_correction(AppContext& ctx, int index, int seconds, double te
     s.CorrectedTempC = s.SessionCorrected ? temperature : 0.0;
     cue_update(ctx);
     save_run_state(ctx);
+    return true;
+}
+
+bool report_sleep(AppContext& ctx) {
+    if (ctx.slept_seconds <= 0) return false;
+    show_status(ctx, "L'ordinateur s'est mis en veille " + format_duration(ctx.slept_seconds) +
+                         " : le décompte a été rattrapé, vérifiez vos temps");
+    ctx.slept_seconds = 0;
     return true;
 }
 

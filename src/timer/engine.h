@@ -37,7 +37,7 @@ struct TimerEngine {
     int last_short_cue_sec = -999;
     bool end_cue_played = false;
     std::int64_t last_tick = 0;
-    std::int64_t last_wall = 0;
+    std::int64_t last_wall = 0; // Clock::boot_s() at the last pass
 
     // Agitation state of the running step, recomputed by every cue update.
     bool agit_in = false;
@@ -78,5 +78,8 @@ void reset_step(AppContext& ctx, int index);
 // Sleep detection, tick, cue update: once per 100 ms pass. Never opens a dialog.
 void countdown_pass(AppContext& ctx);
 bool apply_session_correction(AppContext& ctx, int index, int seconds, double temperature);
+// After a pass: tells the user once how long the machine slept during the
+// countdown (the time was caught up), and clears the count. True when told.
+bool report_sleep(AppContext& ctx);
 
 } // namespace tempiro

@@ -160,6 +160,53 @@ TEST_F(EngineTest, WallJumpsOfTwoSecondsAreIgnoredAndThreeOrMoreCaughtUp) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM run_log"), 1);
 }
 
+TEST_F(EngineTest, ASleepIsReportedOnceAfterThePassThatCaughtItUp) {
+    load({"S", {step("Lavage", 1200)}});
+    start_or_pause(ctx);
+    run_s(10);
+    EXPECT_FALSE(report_sleep(ctx));
+    clock.sleep_s(600);
+    run_ms(100);
+    EXPECT_TRUE(report_sleep(ctx));
+    EXPECT_EQ(ctx.status.text, "L'ordinateur s'est mis en veille 10:00 : le décompte a été "
+                               "rattrapé, vérifiez vos temps");
+    EXPECT_EQ(at(0).RemainingSec, 590);
+    ctx.status = {};
+    run_s(1);
+    EXPECT_FALSE(report_sleep(ctx));
+    EXPECT_TRUE(ctx.status.text.empty());
+}
+
+// A daylight-saving change moves the local wall clock by an hour while the
+// machine stays awake: the bath must not be cut short.
+TEST_F(EngineTest, AWallClockSetForwardIsNotASleep) {
+    struct DstClock final : Clock {
+        FakeClock& base;
+        std::int64_t shift = 0;
+        explicit DstClock(FakeClock& b) : base(b) {}
+        std::int64_t tick_ms() override { return base.tick; }
+        std::int64_t wall() override { return base.wall_s + shift; }
+        std::int64_t boot_s() override { return base.wall_s; }
+    } dst(clock);
+    AppContext local{dst, sounds, processes, dialogs};
+    ASSERT_TRUE(local.db.open_raw(ctx.paths.database));
+    add_scenario({"S", {step("Révélateur", 390, KindDeveloper)}});
+    ASSERT_TRUE(select_stored_scenario(local));
+    start_or_pause(local);
+    for (int i = 0; i < 100; ++i) {
+        clock.advance_ms(100);
+        countdown_pass(local);
+    }
+    dst.shift = 3600;
+    for (int i = 0; i < 10; ++i) {
+        clock.advance_ms(100);
+        countdown_pass(local);
+    }
+    EXPECT_EQ(local.slept_seconds, 0);
+    EXPECT_EQ(local.timer.steps[0].RemainingSec, 379);
+    EXPECT_TRUE(local.timer.counting_down());
+}
+
 TEST_F(EngineTest, HoursOfRegularPassesNeverLookLikeASleep) {
     load({"S", {step("Lavage", 3 * 3600)}});
     start_or_pause(ctx);

@@ -17,7 +17,7 @@ inline StepDef step(std::string label, int seconds, int kind = KindOther,
     return StepDef{std::move(label), seconds, kind, plan};
 }
 
-struct ScenarioSpec {
+struct NewScenario {
     std::string name;
     std::vector<StepDef> steps;
     int sort_order = 10;
@@ -33,14 +33,14 @@ struct TimerFixture : ContextFixture {
         ctx.db.execute("DELETE FROM developments");
     }
 
-    std::int64_t add_scenario(const ScenarioSpec& spec) {
+    std::int64_t add_scenario(const NewScenario& sc) {
         ctx.db.execute("INSERT INTO developments (name, sort_order, proc_kind, target_temp, "
                        "dev_time_id) VALUES (?, ?, ?, ?, ?)",
-                       {spec.name, spec.sort_order, spec.proc_kind, spec.target_temp,
-                        spec.dev_time_id > 0 ? Param(spec.dev_time_id) : Param(nullptr)});
+                       {sc.name, sc.sort_order, sc.proc_kind, sc.target_temp,
+                        sc.dev_time_id > 0 ? Param(sc.dev_time_id) : Param(nullptr)});
         std::int64_t id = ctx.db.last_insert_id();
         int pos = 1;
-        for (const auto& s : spec.steps)
+        for (const auto& s : sc.steps)
             ctx.db.execute("INSERT INTO steps (development_id, position, label, duration_sec, "
                            "agit_mode, agit_init_sec, agit_every_sec, agit_dur_sec, "
                            "agit_mid_sec, kind) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
@@ -62,8 +62,8 @@ struct TimerFixture : ContextFixture {
     }
 
     // Adds the scenario and makes it the current one.
-    std::int64_t load(const ScenarioSpec& spec) {
-        std::int64_t id = add_scenario(spec);
+    std::int64_t load(const NewScenario& sc) {
+        std::int64_t id = add_scenario(sc);
         EXPECT_TRUE(select_scenario_by_id(ctx, id));
         return id;
     }

@@ -1,0 +1,92 @@
+// The 100 ms countdown pass runs for hours on a laptop: its cost is battery.
+// Prints one figure: the time of a pass during a scheduled agitation, as a
+// ratio to the bare reading of the two clocks it cannot do without.
+#include <chrono>
+#include <cstdio>
+#include <glib.h>
+#include <glib/gstdio.h>
+
+#include "app/clock.h"
+#include "app/context.h"
+#include "app/dialogs.h"
+#include "app/processes.h"
+#include "storage/db.h"
+#include "storage/schema.h"
+#include "timer/engine.h"
+#include "timer/sounds.h"
+
+namespace {
+
+using namespace tempiro;
+
+struct NoDialogs final : Dialogs {
+    Answer message(std::string_view, std::string_view, Buttons, Icon) override {
+        return Answer::No;
+    }
+    std::optional<std::string> prompt(std::string_view, std::string_view,
+                                      std::string_view) override {
+        return std::nullopt;
+    }
+    std::optional<std::string> open_file(std::string_view, const std::string&,
+                                         std::span<const FileFilter>) override {
+        return std::nullopt;
+    }
+    std::optional<std::string> save_file(std::string_view, const std::string&, std::string_view,
+                                         std::span<const FileFilter>) override {
+        return std::nullopt;
+    }
+    std::optional<std::string> choose_folder(std::string_view, const std::string&) override {
+        return std::nullopt;
+    }
+};
+
+// The inhibitor is not what is measured.
+struct NoProcesses final : Processes {
+    int spawn(const std::vector<std::string>&) override { return 0; }
+    bool is_running(int) override { return false; }
+    void kill(int) override {}
+};
+
+template <class F> double best_ns_per_call(F&& f, int calls) {
+    double best = 1e300;
+    for (int round = 0; round < 7; ++round) {
+        auto t0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < calls; ++i)
+            f();
+        auto t1 = std::chrono::steady_clock::now();
+        best = std::min(best, std::chrono::duration<double, std::nano>(t1 - t0).count() / calls);
+    }
+    return best;
+}
+
+} // namespace
+
+int main() {
+    char tmpl[] = "/tmp/tempiro-bench-XXXXXX";
+    const char* dir = g_mkdtemp(tmpl);
+    if (!dir) return 1;
+    const std::string path = std::string(dir) + "/Tempiro.db";
+
+    SystemClock clock;
+    SilentSounds sounds;
+    NoProcesses processes;
+    NoDialogs dialogs;
+    AppContext ctx{clock, sounds, processes, dialogs};
+    if (!open_database(ctx.db, path).ok || !select_stored_scenario(ctx)) return 1;
+    ctx.persistence_enabled = true;
+    start_or_pause(ctx); // the sample developer step, in its initial agitation
+
+    std::int64_t sink = 0;
+    const int calls = 200000;
+    const double bare = best_ns_per_call([&] { sink += clock.tick_ms() + clock.wall(); }, calls);
+    const double pass = best_ns_per_call([&] { countdown_pass(ctx); }, calls);
+    const bool still_running = ctx.timer.counting_down();
+
+    ctx.db.close();
+    g_remove(path.c_str());
+    g_rmdir(dir);
+    std::printf("countdown_pass_vs_clock_reads %.2f\n", pass / bare);
+    std::fprintf(stderr, "pass %.1f ns, two clock reads %.1f ns%s (%lld)\n", pass, bare,
+                 still_running ? "" : " [step ended during the run]", static_cast<long long>(sink));
+    return 0;
+}

@@ -1,0 +1,294 @@
+// The keys of the main window: what they do, and what they refuse while a
+// step counts down.
+#include <gtest/gtest.h>
+
+#include "app/context.h"
+#include "storage/settings.h"
+#include "timer/commands.h"
+#include "timer_fixture.h"
+
+namespace tempiro::test {
+namespace {
+
+constexpr const char* kTitle = "Timer labo photo";
+constexpr const char* kResetQuestion =
+    "Un décompte est en cours sur cette étape, souhaitez-vous vraiment la réinitialiser ?";
+constexpr const char* kQuitQuestion =
+    "Un décompte est en cours. Quitter quand même ?\n\nIl pourra être repris au prochain "
+    "lancement.";
+
+struct CommandsTest : TimerFixture {
+    std::int64_t first = 0, second = 0;
+    void SetUp() override {
+        TimerFixture::SetUp();
+        first = add_scenario(
+            {"Premier", {step("Révélateur", 390, KindDeveloper), step("Arrêt", 30)}, 1});
+        second = add_scenario({"Second", {step("Fixateur", 300)}, 2});
+        ASSERT_TRUE(select_scenario_by_id(ctx, first));
+    }
+    int key(int command) { return dispatch_command(ctx, command); }
+};
+
+TEST_F(CommandsTest, WindowsAreRefusedWhileCountingDownWithTheirReason) {
+    const std::pair<int, const char*> refused[] = {
+        {CmdChooser, "Arrêtez l'étape en cours avant de changer de développement"},
+        {CmdNew, "Arrêtez l'étape en cours avant de créer un scénario"},
+        {CmdWizard, "Arrêtez l'étape en cours avant de créer un scénario"},
+        {CmdTools, "Arrêtez l'étape en cours avant d'ouvrir les outils"},
+        {CmdAdmin, "Arrêtez l'étape en cours avant d'ouvrir l'administration"},
+        {CmdManager, "Arrêtez l'étape en cours avant d'ouvrir la gestion des scénarios"},
+    };
+    key(CmdStartPause);
+    run_s(10);
+    for (const char* expert : {"0", "1"}) {
+        write_setting(ctx.db, "new_expert", expert);
+        for (const auto& [command, message] : refused) {
+            SCOPED_TRACE(command);
+            ctx.status = {};
+            clock.advance_ms(100);
+            EXPECT_EQ(key(command), 0);
+            EXPECT_EQ(ctx.status.text, message);
+            EXPECT_TRUE(ctx.status.visible(clock.tick));
+            EXPECT_TRUE(windows.opened.empty());
+            EXPECT_FALSE(ctx.chooser.open);
+            EXPECT_EQ(ctx.timer.running, 0);
+            EXPECT_EQ(ctx.timer.scenario_id, first);
+        }
+    }
+    EXPECT_EQ(at(0).RemainingSec, 380) << "nothing disturbed the countdown";
+}
+
+TEST_F(CommandsTest, SomeKeysStillWorkWhileCountingDown) {
+    key(CmdStartPause);
+    run_s(5);
+    key(CmdDown);
+    EXPECT_EQ(ctx.timer.selected, 1);
+    key(CmdUp);
+    EXPECT_EQ(ctx.timer.selected, 0);
+    key(CmdMute);
+    EXPECT_TRUE(ctx.muted);
+    key(CmdMemo);
+    EXPECT_EQ(windows.opened, std::vector<std::string>{"memo(" + std::to_string(first) + ")"});
+    key(CmdLeft); // refused without a message
+    key(CmdRight);
+    EXPECT_EQ(ctx.timer.scenario_id, first);
+    EXPECT_EQ(ctx.status.text, "Mélodie d'agitation coupée (M pour la rétablir)");
+    EXPECT_TRUE(ctx.timer.counting_down());
+}
+
+TEST_F(CommandsTest, LeftAndRightChangeTheScenarioWhenIdle) {
+    key(CmdRight);
+    EXPECT_EQ(ctx.timer.scenario_id, second);
+    key(CmdRight);
+    EXPECT_EQ(ctx.timer.scenario_id, first);
+    key(CmdLeft);
+    EXPECT_EQ(ctx.timer.scenario_id, second);
+}
+
+TEST_F(CommandsTest, ReturnResetsAtOnceUnlessTheSelectedStepIsRunning) {
+    key(CmdStartPause);
+    run_s(10);
+    key(CmdStartPause); // paused
+    key(CmdReset);
+    EXPECT_EQ(at(0).RemainingSec, 390);
+
+    key(CmdStartPause);
+    run_s(390); // finished
+    key(CmdReset);
+    EXPECT_FALSE(at(0).Finished);
+    EXPECT_EQ(at(0).RemainingSec, 390);
+
+    key(CmdStartPause);
+    run_s(10);
+    dialogs.expect(kTitle, kResetQuestion, Answer::No);
+    key(CmdReset);
+    EXPECT_TRUE(ctx.timer.counting_down());
+    run_s(1);
+    EXPECT_EQ(at(0).RemainingSec, 379);
+
+    dialogs.expect(kTitle, kResetQuestion, Answer::Yes);
+    key(CmdReset);
+    EXPECT_FALSE(ctx.timer.counting_down());
+    EXPECT_EQ(at(0).RemainingSec, 390);
+
+    // Another step runs: resetting the selected one needs no question.
+    key(CmdStartPause);
+    run_s(3);
+    key(CmdDown);
+    key(CmdReset);
+    EXPECT_EQ(ctx.timer.running, 0);
+    dialogs.verify_all_answered();
+}
+
+TEST_F(CommandsTest, SpaceStopsTheEndCueThenStartsOrPauses) {
+    key(CmdDown);
+    key(CmdStartPause);
+    run_s(30); // Arrêt ends, its end cue sounds
+    ASSERT_EQ(sounds.calls.back(), "end");
+    key(CmdUp);
+    key(CmdStartPause);
+    EXPECT_EQ(sounds.calls.back(), "stop_end");
+    EXPECT_EQ(ctx.timer.running, 0);
+    run_s(1);
+    key(CmdStartPause);
+    EXPECT_EQ(sounds.calls.back(), "stop_end");
+    EXPECT_FALSE(ctx.timer.counting_down());
+    EXPECT_EQ(at(0).RemainingSec, 389);
+}
+
+TEST_F(CommandsTest, EscapeQuitsAtOnceWhenIdleAndAsksDuringACountdown) {
+    EXPECT_EQ(key(CmdQuit), 1);
+    key(CmdStartPause);
+    dialogs.expect(kTitle, kQuitQuestion, Answer::No);
+    EXPECT_EQ(key(CmdQuit), 0);
+    EXPECT_TRUE(ctx.timer.counting_down());
+    dialogs.expect(kTitle, kQuitQuestion, Answer::Cancel); // the window's close button
+    EXPECT_EQ(key(CmdQuit), 0);
+    dialogs.expect(kTitle, kQuitQuestion, Answer::Yes);
+    EXPECT_EQ(key(CmdQuit), 1);
+    dialogs.verify_all_answered();
+}
+
+TEST_F(CommandsTest, NewOpensTheWizardUnlessExpertModeIsOn) {
+    const auto made = add_scenario({"Créé", {step("X", 60)}, 3});
+    windows.wizard_result = {made, false, false};
+    key(CmdNew);
+    EXPECT_EQ(windows.opened, std::vector<std::string>{"wizard"});
+    EXPECT_EQ(ctx.timer.scenario_id, made);
+
+    windows.opened.clear();
+    write_setting(ctx.db, "new_expert", "1");
+    windows.editor_result = second;
+    key(CmdNew);
+    EXPECT_EQ(windows.opened, std::vector<std::string>{"editor(0)"});
+    EXPECT_EQ(ctx.timer.scenario_id, second);
+
+    windows.opened.clear();
+    windows.editor_result = 0; // cancelled: nothing changes
+    key(CmdNew);
+    EXPECT_EQ(ctx.timer.scenario_id, second);
+
+    windows.opened.clear();
+    key(CmdWizard); // W is always the wizard
+    EXPECT_EQ(windows.opened, std::vector<std::string>{"wizard"});
+}
+
+TEST_F(CommandsTest, WizardCanHandOverToTheEditor) {
+    const auto made = add_scenario({"Créé", {step("X", 60)}, 3});
+    windows.wizard_result = {made, true, false};
+    windows.editor_result = made;
+    key(CmdWizard);
+    EXPECT_EQ(windows.opened,
+              (std::vector<std::string>{"wizard", "editor(" + std::to_string(made) + ")"}));
+    EXPECT_EQ(ctx.timer.scenario_id, made);
+
+    windows.opened.clear();
+    windows.wizard_result = {0, false, true}; // the user asked for the full editor
+    windows.editor_result = second;
+    key(CmdWizard);
+    EXPECT_EQ(windows.opened, (std::vector<std::string>{"wizard", "editor(0)"}));
+    EXPECT_EQ(ctx.timer.scenario_id, second);
+
+    windows.opened.clear();
+    windows.wizard_result = {}; // cancelled
+    key(CmdWizard);
+    EXPECT_EQ(ctx.timer.scenario_id, second);
+}
+
+TEST_F(CommandsTest, ManagerResultSelectsOrReloads) {
+    windows.manager_result = {second, false};
+    key(CmdManager);
+    EXPECT_EQ(ctx.timer.scenario_id, second);
+
+    // Changed without an id: the current scenario is read again, all ready.
+    key(CmdStartPause);
+    run_s(10);
+    key(CmdStartPause);
+    windows.manager_result = {0, true};
+    windows.on_open = [&] { ctx.db.execute("UPDATE steps SET label = 'Fixateur rapide'"); };
+    key(CmdManager);
+    EXPECT_EQ(at(0).Label, "Fixateur rapide");
+    EXPECT_EQ(at(0).RemainingSec, 300);
+
+    // Nothing changed: the paused step stays as it was.
+    windows.on_open = nullptr;
+    key(CmdStartPause);
+    run_s(10);
+    key(CmdStartPause);
+    windows.manager_result = {0, false};
+    key(CmdManager);
+    EXPECT_EQ(at(0).RemainingSec, 290);
+
+    // Every scenario deleted.
+    windows.manager_result = {0, true};
+    windows.on_open = [&] { ctx.db.execute("DELETE FROM developments"); };
+    key(CmdManager);
+    EXPECT_EQ(ctx.timer.title, "Aucun scénario actif");
+    EXPECT_EQ(ctx.timer.scenario_id, 0);
+    EXPECT_TRUE(ctx.timer.steps.empty());
+}
+
+TEST_F(CommandsTest, AdministrationReloadsTheTimerAsAtStart) {
+    key(CmdStartPause);
+    run_s(10);
+    key(CmdStartPause);
+    windows.admin_result = false; // the confirmation was refused
+    key(CmdAdmin);
+    EXPECT_EQ(at(0).RemainingSec, 380);
+
+    windows.admin_result = true;
+    key(CmdAdmin);
+    EXPECT_EQ(windows.opened, (std::vector<std::string>{"admin", "admin"}));
+    EXPECT_EQ(ctx.timer.scenario_id, first);
+    EXPECT_EQ(at(0).RemainingSec, 390);
+
+    windows.on_open = [&] { ctx.db.execute("UPDATE developments SET active = 0"); };
+    key(CmdAdmin);
+    EXPECT_EQ(ctx.timer.title, "Aucun scénario actif");
+}
+
+TEST_F(CommandsTest, MemoNeedsAScenarioAndReloadsTheRecordWhenChanged) {
+    windows.memo_result = true;
+    windows.on_open = [&] { ctx.db.execute("UPDATE developments SET memo_films = 7"); };
+    key(CmdMemo);
+    EXPECT_EQ(ctx.timer.scenario.memo_films, 7);
+
+    windows.memo_result = false;
+    windows.on_open = [&] { ctx.db.execute("UPDATE developments SET memo_films = 9"); };
+    key(CmdMemo);
+    EXPECT_EQ(ctx.timer.scenario.memo_films, 7);
+
+    windows.opened.clear();
+    windows.on_open = nullptr;
+    ctx.db.execute("DELETE FROM developments");
+    show_no_active_scenario(ctx);
+    key(CmdMemo);
+    EXPECT_EQ(ctx.status.text, "Aucun scénario actif");
+    EXPECT_TRUE(windows.opened.empty());
+}
+
+TEST_F(CommandsTest, ToolsOpenAsFromTheMainWindow) {
+    key(CmdTools);
+    EXPECT_EQ(windows.opened, std::vector<std::string>{"tools(main)"});
+}
+
+TEST_F(CommandsTest, UnknownCommandsAndAnEmptyTimerDoNothing) {
+    EXPECT_EQ(key(99), 0);
+    EXPECT_EQ(key(-1), 0);
+    ctx.db.execute("DELETE FROM developments");
+    show_no_active_scenario(ctx);
+    for (int c : {CmdUp, CmdDown, CmdLeft, CmdRight, CmdStartPause, CmdReset})
+        EXPECT_EQ(key(c), 0);
+    EXPECT_FALSE(ctx.timer.counting_down());
+    EXPECT_EQ(key(CmdQuit), 1);
+}
+
+TEST_F(CommandsTest, WithoutWindowsTheWindowKeysDoNothing) {
+    ctx.windows = nullptr;
+    for (int c : {CmdNew, CmdWizard, CmdTools, CmdAdmin, CmdManager, CmdMemo})
+        EXPECT_EQ(key(c), 0);
+    EXPECT_EQ(ctx.timer.scenario_id, first);
+}
+
+} // namespace
+} // namespace tempiro::test
