@@ -96,11 +96,7 @@ void startup_after_window(AppContext& ctx) {
 void timer_pass(AppContext& ctx) {
     countdown_pass(ctx);
     lock_refresh(ctx);
-    if (ctx.slept_seconds > 0) {
-        show_status(ctx, "L'ordinateur s'est mis en veille " + format_duration(ctx.slept_seconds) +
-                             " : le décompte a été rattrapé, vérifiez vos temps");
-        ctx.slept_seconds = 0;
-    }
+    report_sleep(ctx);
 }
 
 void shutdown(AppContext& ctx) {

@@ -11,12 +11,6 @@
 
 namespace tempiro {
 
-// Stand-in while the chooser is not in the build; it disappears with
-// the chooser's own file, and is weak so that a stale object cannot win.
-#if !__has_include("timer/chooser.cpp")
-[[gnu::weak]] void chooser_open(AppContext&) {}
-#endif
-
 namespace {
 
 // Windows other than the memo would leave a countdown without its display.
