@@ -4,6 +4,9 @@
 #include "scenarios/agitation_presets.h"
 #include "scenarios/scenario_save.h"
 #include "storage/settings.h"
+#if __has_include("knowledge/correction.h")
+#include "knowledge/correction.h"
+#endif
 
 namespace tempiro::test {
 namespace {
@@ -345,6 +348,36 @@ TEST_F(Save, DefaultDevAgitationWriteBack) {
     write_default_dev_agitation(ctx.db, {developer(600, {1, 4, 4, 4, 4})});
     EXPECT_EQ(read_setting(ctx.db, kDefaultDevAgitationKey, ""), "1;0;0;0;0");
 }
+
+#if __has_include("knowledge/correction.h")
+// The editor passes the correction model's warning; with it the question
+// follows the developer step's length and agitation.
+TEST_F(Save, OneHourQuestionFromTheCorrectionModel) {
+    struct Case {
+        int seconds;
+        int preset;
+        bool asked;
+    } cases[] = {
+        {3600, PresetStand, false},
+        {3600, PresetManualMinute, true},
+        {3600, PresetContinuous, true},
+        {3599, PresetManualMinute, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.seconds) + " s, " + preset_text(c.preset));
+        auto request = linked_request("Une heure " + std::to_string(c.seconds) + " " +
+                                      std::to_string(c.preset));
+        request.steps[1] = developer(c.seconds, preset_plan(c.preset));
+        request.stand_warning = stand_time_warning(request.steps);
+        EXPECT_EQ(request.stand_warning.empty(), !c.asked);
+        if (c.asked)
+            dialogs.expect("Temps d'1 heure : à vérifier",
+                           request.stand_warning + "\n\nEnregistrer quand même ?", Answer::No);
+        EXPECT_EQ(save_scenario(ctx, request) > 0, !c.asked);
+        dialogs.verify_all_answered();
+    }
+}
+#endif
 
 } // namespace
 } // namespace tempiro::test
