@@ -1,0 +1,93 @@
+#include "scenarios/agitation_dialog.h"
+
+#include <climits>
+
+#include "app/dialogs.h"
+#include "knowledge/values.h"
+#include "timer/agitation.h"
+
+namespace tempiro {
+
+const char* const kAgitationModeTexts[3] = {
+    "Aucune",
+    "Continue (rotative, Jobo) : indication seulement",
+    "Planifiée : mélodie + indication",
+};
+
+namespace {
+
+// A choice with nothing selected, or a stored mode the choice cannot show,
+// reads as "Aucune".
+int valid_mode(int mode) {
+    return mode >= 0 && mode <= 2 ? mode : 0;
+}
+
+} // namespace
+
+AgitationDialogState open_agitation_dialog(const AgitationPlan& plan) {
+    AgitationDialogState st;
+    st.mode = valid_mode(plan.Mode);
+    st.init_text = std::to_string(plan.InitSec);
+    st.dur_text = std::to_string(plan.DurSec);
+    st.every_text = std::to_string(plan.EverySec);
+    st.mid_text = std::to_string(plan.MidSec);
+    agitation_dialog_update(st);
+    return st;
+}
+
+void agitation_dialog_update(AgitationDialogState& st) {
+    st.entries_enabled = valid_mode(st.mode) == 2;
+    st.summary = "Résumé : " + agitation_summary(read_agitation_dialog(st).plan);
+}
+
+int read_agitation_entry(std::string_view text) {
+    const std::string t = trim(text);
+    if (t.empty() || t == "0") return 0;
+    std::int64_t seconds = parse_duration(t, 1);
+    // Nothing sensible lasts longer than an int of seconds.
+    if (seconds < 0 || seconds > INT_MAX) return -1;
+    return static_cast<int>(seconds);
+}
+
+AgitationReading read_agitation_dialog(const AgitationDialogState& st) {
+    AgitationReading r;
+    int values[4] = {0, 0, 0, 0};
+    const std::string* texts[4] = {&st.init_text, &st.every_text, &st.dur_text, &st.mid_text};
+    for (int i = 0; i < 4; ++i) {
+        int v = read_agitation_entry(*texts[i]);
+        if (v < 0) {
+            r.readable = false;
+            v = 0;
+        }
+        values[i] = v;
+    }
+    r.plan = AgitationPlan::make(valid_mode(st.mode), values[0], values[1], values[2], values[3]);
+    return r;
+}
+
+std::string validate_agitation(const AgitationPlan& p) {
+    if (p.Mode != 2) return {};
+    if (p.InitSec == 0 && p.EverySec == 0 && p.DurSec == 0 && p.MidSec == 0)
+        return "Indiquez au moins une phase d'agitation (au début, régulière ou à mi-parcours).";
+    if ((p.EverySec > 0 && p.DurSec == 0) || (p.EverySec == 0 && p.DurSec > 0))
+        return "Pour une agitation régulière, indiquez à la fois la durée et la période.";
+    if (p.EverySec > 0 && p.DurSec >= p.EverySec)
+        return "La durée de chaque agitation doit être inférieure à la période.";
+    return {};
+}
+
+std::optional<AgitationPlan> agitation_dialog_ok(const AgitationDialogState& st, Dialogs& dialogs) {
+    AgitationReading r = read_agitation_dialog(st);
+    if (!r.readable) {
+        warn(dialogs, "Agitation", "Une durée n'est pas lisible (ex. 10, 30s, 1:00).");
+        return std::nullopt;
+    }
+    std::string refusal = validate_agitation(r.plan);
+    if (!refusal.empty()) {
+        warn(dialogs, "Agitation", refusal);
+        return std::nullopt;
+    }
+    return r.plan;
+}
+
+} // namespace tempiro

@@ -1,0 +1,201 @@
+#include "scenarios/scenario_save.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "app/context.h"
+#include "app/dialogs.h"
+#include "knowledge/values.h"
+#include "scenarios/agitation_presets.h"
+#include "storage/backups.h"
+#include "storage/db.h"
+#include "storage/settings.h"
+
+namespace tempiro {
+
+namespace {
+
+Param optional_link(std::int64_t id) {
+    return id > 0 ? Param(id) : Param(nullptr);
+}
+
+// The process entries: nothing readable, a negative value or an absurd one
+// gives 0.
+double process_number(std::string_view text) {
+    auto v = parse_loose_number(text);
+    if (!v || !std::isfinite(*v) || *v < 0) return 0.0;
+    return *v;
+}
+
+int first_developer_seconds(const std::vector<StepDef>& steps) {
+    for (const auto& s : steps)
+        if (s.Kind == KindDeveloper) return s.DurationSec;
+    return 0;
+}
+
+} // namespace
+
+std::int64_t write_scenario(Db& db, const ScenarioRecord& rec, const std::vector<StepDef>& steps,
+                            std::int64_t replace_id) {
+    Transaction t(db);
+    if (!t.ok()) return 0;
+    if (replace_id > 0 && replace_id != rec.id) {
+        if (!db.execute("DELETE FROM steps WHERE development_id = ?", {replace_id}) ||
+            !db.execute("DELETE FROM developments WHERE id = ?", {replace_id}))
+            return 0;
+    }
+
+    std::int64_t id = rec.id;
+    if (id <= 0) {
+        const std::int64_t order =
+            db.query_int("SELECT COALESCE(MAX(sort_order), 0) + 1 FROM developments");
+        if (!db.execute("INSERT INTO developments (name, sort_order, dev_time_id, sequence_id, "
+                        "active, proc_kind, target_temp, temp_tol, notes, memo_orig_sec) "
+                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                        {rec.name, order, optional_link(rec.dev_time_id),
+                         optional_link(rec.sequence_id), rec.active != 0, rec.proc_kind,
+                         rec.target_temp, rec.temp_tol, rec.notes, rec.memo_orig_sec}))
+            return 0;
+        id = db.last_insert_id();
+        if (id < 1) return 0;
+    } else {
+        std::int64_t changed = 0;
+        // A scenario that is gone cannot be updated: fail rather than write
+        // steps for nothing.
+        if (!db.execute_checked("UPDATE developments SET name = ?, dev_time_id = ?, "
+                                "sequence_id = ?, proc_kind = ?, target_temp = ?, temp_tol = ?, "
+                                "notes = ?, memo_orig_sec = ? WHERE id = ?",
+                                {rec.name, optional_link(rec.dev_time_id),
+                                 optional_link(rec.sequence_id), rec.proc_kind, rec.target_temp,
+                                 rec.temp_tol, rec.notes, rec.memo_orig_sec, id},
+                                &changed) ||
+            changed == 0)
+            return 0;
+    }
+
+    if (!db.execute("DELETE FROM steps WHERE development_id = ?", {id})) return 0;
+    Stmt ins(db, "INSERT INTO steps (development_id, position, label, duration_sec, agit_mode, "
+                 "agit_init_sec, agit_every_sec, agit_dur_sec, agit_mid_sec, kind) "
+                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    const bool linked = rec.sequence_id > 0;
+    int position = 1;
+    for (const auto& s : steps) {
+        if (linked && s.Kind == KindOther) continue; // they live in sequence_steps
+        ins.reset();
+        ins.bind(0, id);
+        ins.bind(1, position++);
+        bind_step_columns(ins, 2, s);
+        ins.bind(9, s.Kind);
+        // A step the table refuses fails the save instead of vanishing.
+        if (!ins.run()) return 0;
+    }
+    return t.commit() ? id : 0;
+}
+
+std::int64_t save_scenario(AppContext& ctx, const ScenarioSaveRequest& req) {
+    Db& db = ctx.db;
+    const std::string name = trim(req.name);
+
+    std::int64_t same_name = 0;
+    {
+        Stmt s(db, "SELECT id FROM developments WHERE name = ?", {name});
+        if (s.step()) same_name = s.int64(0);
+    }
+    std::int64_t replace_id = 0;
+    if (req.editing_id > 0) {
+        if (same_name > 0 && same_name != req.editing_id) {
+            warn(ctx.dialogs, "Enregistrer",
+                 "Un autre scénario porte déjà le nom « " + name + " ». Choisissez un autre nom.");
+            return 0;
+        }
+    } else if (same_name > 0) {
+        if (!ask_yes_no(ctx.dialogs, "Scénario existant",
+                        "Un scénario nommé « " + name + " » existe déjà.\nLe remplacer ?",
+                        Icon::Warning))
+            return 0;
+        replace_id = same_name;
+    }
+
+    if (!req.process && !req.stand_warning.empty() &&
+        !ask_yes_no(ctx.dialogs, "Temps d'1 heure : à vérifier",
+                    req.stand_warning + "\n\nEnregistrer quand même ?", Icon::Warning))
+        return 0;
+
+    const auto sequence_id = sequence_decision_at_save(ctx, req.steps, req.basis_sequence);
+    if (!sequence_id) return 0;
+
+    ScenarioRecord rec; // empty: active, everything else 0 or empty
+    const bool modifying = req.editing_id > 0 && read_scenario(db, req.editing_id, rec);
+    const std::int64_t stored_line = rec.dev_time_id;
+    const std::int64_t stored_reference = rec.memo_orig_sec;
+    rec.name = name;
+    rec.sequence_id = *sequence_id;
+    if (req.process) {
+        rec.proc_kind = 1;
+        rec.dev_time_id = 0;
+        rec.memo_orig_sec = 0;
+        rec.target_temp = process_number(req.target_temp);
+        rec.temp_tol = process_number(req.temp_tol);
+        rec.notes = trim(req.notes);
+    } else {
+        rec.proc_kind = 0;
+        rec.target_temp = 0;
+        rec.temp_tol = 0;
+        rec.notes.clear();
+        rec.dev_time_id = req.basis_line_id;
+        // The reference time survives a modification that keeps the line.
+        if (modifying && stored_line == req.basis_line_id && stored_reference >= 1)
+            rec.memo_orig_sec = stored_reference;
+        else
+            rec.memo_orig_sec = first_developer_seconds(req.steps);
+    }
+
+    if (replace_id > 0) automatic_backup(ctx, "remplacement scenario");
+    const std::int64_t id = write_scenario(db, rec, req.steps, replace_id);
+    if (id == 0) {
+        fail(ctx.dialogs, "Enregistrer", "Le scénario n'a pas pu être enregistré.");
+        return 0;
+    }
+    return id;
+}
+
+std::string format_agitation_setting(const AgitationPlan& p) {
+    return std::to_string(p.Mode) + ";" + std::to_string(p.InitSec) + ";" +
+           std::to_string(p.EverySec) + ";" + std::to_string(p.DurSec) + ";" +
+           std::to_string(p.MidSec);
+}
+
+AgitationPlan parse_agitation_setting(std::string_view value) {
+    if (std::count(value.begin(), value.end(), ';') != 4) return preset_plan(PresetManualMinute);
+    int fields[5] = {0, 0, 0, 0, 0};
+    size_t start = 0;
+    for (int i = 0; i < 5; ++i) {
+        size_t end = i < 4 ? value.find(';', start) : value.size();
+        std::int64_t v = parse_setting_integer(value.substr(start, end - start));
+        fields[i] = static_cast<int>(std::clamp<std::int64_t>(v, INT_MIN, INT_MAX));
+        start = end + 1;
+    }
+    AgitationPlan plan = AgitationPlan::make(fields[0], fields[1], fields[2], fields[3], fields[4]);
+    // New developer steps never start from the ten-second burst: a stored
+    // one reads as the one-minute burst.
+    if (plan == preset_plan(PresetManualShort)) return preset_plan(PresetManualMinute);
+    return plan;
+}
+
+AgitationPlan read_default_dev_agitation(Db& db) {
+    return parse_agitation_setting(read_setting(db, kDefaultDevAgitationKey, ""));
+}
+
+void write_default_dev_agitation(Db& db, const std::vector<StepDef>& steps) {
+    for (const auto& s : steps) {
+        if (s.Kind != KindDeveloper) continue;
+        const AgitationPlan& a = s.Agit;
+        write_setting(db, kDefaultDevAgitationKey,
+                      format_agitation_setting(
+                          AgitationPlan::make(a.Mode, a.InitSec, a.EverySec, a.DurSec, a.MidSec)));
+        return;
+    }
+}
+
+} // namespace tempiro
