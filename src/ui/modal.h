@@ -1,0 +1,45 @@
+#pragma once
+// Running a secondary window modally over its parent, the way every window
+// of the program does: parent disabled while it is open and activated again
+// when it closes; Escape and the close button act as its cancel or close
+// button; the dialogs asked meanwhile sit over it.
+#include <functional>
+#include <gtk/gtk.h>
+
+namespace tempiro {
+
+struct AppContext;
+
+struct ModalWindow {
+    GtkWidget* window = nullptr; // a GtkWindow built by the caller
+    GtkWindow* parent = nullptr;
+    // Called for Escape and the close button; return true to close.
+    // Unset: they close the window.
+    std::function<bool()> on_cancel;
+};
+
+// Creates a fixed-size (or resizable) toplevel with a title, transient for
+// the parent and centred on it.
+GtkWidget* new_modal_window(const char* title, GtkWindow* parent, int width, int height,
+                            bool resizable = false);
+
+// Shows the window and runs a nested loop until close_modal() is called or
+// on_cancel agrees to close. The window is destroyed before returning.
+void run_modal(AppContext& ctx, ModalWindow& w);
+// Ends the innermost run_modal() of this window.
+void close_modal(GtkWidget* window);
+
+// While alive, the questions of ctx.dialogs are modal over this window.
+class DialogParent {
+  public:
+    DialogParent(AppContext& ctx, GtkWindow* window);
+    ~DialogParent();
+    DialogParent(const DialogParent&) = delete;
+    DialogParent& operator=(const DialogParent&) = delete;
+
+  private:
+    struct GtkDialogs* dialogs_ = nullptr;
+    GtkWindow* previous_ = nullptr;
+};
+
+} // namespace tempiro
