@@ -2,6 +2,7 @@
 
 #include <glib.h>
 #include <limits>
+#include <sqlite3.h>
 #include <unordered_map>
 
 #include "app/context.h"
@@ -207,12 +208,13 @@ bool import_times_file(Db& db, const std::string& path, std::string_view default
     NameIds films(db, "films");
     std::int64_t fallback_id = 0; // looked up at its first use
 
-    Stmt previous(db, "SELECT duration_sec FROM dev_times WHERE film_id = ? AND developer_id = ? "
-                      "AND dilution = ? AND iso = ? AND temperature_c = ?");
-    Stmt store(db, "INSERT INTO dev_times (film_id, developer_id, dilution, iso, temperature_c, "
-                   "duration_sec) VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT (film_id, developer_id, "
-                   "dilution, iso, temperature_c) DO UPDATE SET duration_sec = "
-                   "excluded.duration_sec");
+    // Insert first and update only when the line exists: a first import
+    // runs one statement per line, and the counts come from what changed.
+    Stmt add(db, "INSERT INTO dev_times (film_id, developer_id, dilution, iso, temperature_c, "
+                 "duration_sec) VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT (film_id, developer_id, "
+                 "dilution, iso, temperature_c) DO NOTHING");
+    Stmt update(db, "UPDATE dev_times SET duration_sec = ? WHERE film_id = ? AND developer_id = ? "
+                    "AND dilution = ? AND iso = ? AND temperature_c = ? AND duration_sec <> ?");
 
     bool have_header = false;
     char sep = ',';
@@ -263,22 +265,28 @@ bool import_times_file(Db& db, const std::string& path, std::string_view default
         const std::string& dilution = field_or_empty(fields, cols.dilution);
         const std::string& iso = field_or_empty(fields, cols.iso);
 
-        previous.reset();
-        previous.bind_all({film_id, developer_id, dilution, iso, temperature});
-        const std::int64_t before = previous.step() ? previous.int64(0) : -1;
-        store.reset();
-        store.bind_all({film_id, developer_id, dilution, iso, temperature, time});
-        if (!store.run()) {
+        add.reset();
+        add.bind_all({film_id, developer_id, dilution, iso, temperature, time});
+        if (!add.run()) {
+            ++counts.ignored;
+            continue;
+        }
+        if (sqlite3_changes64(db.handle()) > 0) {
+            ++counts.imported;
+            ++counts.added;
+            continue;
+        }
+        update.reset();
+        update.bind_all({time, film_id, developer_id, dilution, iso, temperature, time});
+        if (!update.run()) {
             ++counts.ignored;
             continue;
         }
         ++counts.imported;
-        if (before < 0)
-            ++counts.added;
-        else if (before == time)
-            ++counts.unchanged;
-        else
+        if (sqlite3_changes64(db.handle()) > 0)
             ++counts.updated;
+        else
+            ++counts.unchanged;
     }
     if (!scope.commit()) {
         counts = TimesImportCounts{};
