@@ -1,6 +1,8 @@
 #include "csv/dialect.h"
 
-#include <glib.h>
+#include <algorithm>
+#include <iterator>
+#include <utility>
 
 #include "knowledge/values.h"
 
@@ -108,60 +110,30 @@ std::string fold_header(std::string_view text) {
         ++b;
     while (e > b && text[e - 1] == ' ')
         --e;
-    std::string_view t = text.substr(b, e - b);
+    const std::string lower = unicode_lower(text.substr(b, e - b));
+    // The French accents, all two-byte forms C3 xx once lower-cased.
+    static constexpr std::pair<unsigned char, char> kPlain[] = {
+        {0xA9, 'e'}, {0xA8, 'e'}, {0xAA, 'e'}, {0xAB, 'e'}, // é è ê ë
+        {0xA0, 'a'}, {0xA2, 'a'}, {0xA4, 'a'},              // à â ä
+        {0xAE, 'i'}, {0xAF, 'i'},                           // î ï
+        {0xB4, 'o'}, {0xB6, 'o'},                           // ô ö
+        {0xB9, 'u'}, {0xBB, 'u'}, {0xBC, 'u'},              // ù û ü
+        {0xA7, 'c'},                                        // ç
+    };
     std::string out;
-    out.reserve(t.size());
-    size_t i = 0;
-    while (i < t.size()) {
-        const unsigned char c = static_cast<unsigned char>(t[i]);
-        if (c < 0x80) {
-            out += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-            ++i;
-            continue;
+    out.reserve(lower.size());
+    for (size_t i = 0; i < lower.size(); ++i) {
+        if (static_cast<unsigned char>(lower[i]) == 0xC3 && i + 1 < lower.size()) {
+            const unsigned char next = static_cast<unsigned char>(lower[i + 1]);
+            auto it = std::find_if(std::begin(kPlain), std::end(kPlain),
+                                   [next](const auto& p) { return p.first == next; });
+            if (it != std::end(kPlain)) {
+                out += it->second;
+                ++i;
+                continue;
+            }
         }
-        gunichar u = g_utf8_get_char_validated(t.data() + i, static_cast<gssize>(t.size() - i));
-        if (u == static_cast<gunichar>(-1) || u == static_cast<gunichar>(-2)) {
-            out += static_cast<char>(c); // not UTF-8: compared as it is
-            ++i;
-            continue;
-        }
-        const char* next = g_utf8_next_char(t.data() + i);
-        i = static_cast<size_t>(next - t.data());
-        u = g_unichar_tolower(u);
-        switch (u) {
-        case 0xE9:
-        case 0xE8:
-        case 0xEA:
-        case 0xEB:
-            out += 'e';
-            continue; // é è ê ë
-        case 0xE0:
-        case 0xE2:
-        case 0xE4:
-            out += 'a';
-            continue; // à â ä
-        case 0xEE:
-        case 0xEF:
-            out += 'i';
-            continue; // î ï
-        case 0xF4:
-        case 0xF6:
-            out += 'o';
-            continue; // ô ö
-        case 0xF9:
-        case 0xFB:
-        case 0xFC:
-            out += 'u';
-            continue; // ù û ü
-        case 0xE7:
-            out += 'c';
-            continue; // ç
-        default:
-            break;
-        }
-        char buf[8];
-        int len = g_unichar_to_utf8(u, buf);
-        out.append(buf, static_cast<size_t>(len));
+        out += lower[i];
     }
     return out;
 }

@@ -37,8 +37,9 @@ std::int64_t round_half_away(double x) {
     return static_cast<std::int64_t>(r);
 }
 
+// Dilutions compare trimmed and lower-cased ("Stock" and " stock " agree).
 std::string folded_dilution(std::string_view text) {
-    return ascii_lower(trim(text));
+    return unicode_lower(trim(text));
 }
 
 void add_warning(std::string& warnings, std::string_view text) {

@@ -19,34 +19,6 @@ namespace tempiro {
 
 namespace {
 
-// Lower case for header matching, accented capitals included, whatever the
-// locale (g_unichar_tolower works on single characters).
-std::string unicode_lower(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    size_t i = 0;
-    while (i < text.size()) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c < 0x80) {
-            out += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-            ++i;
-            continue;
-        }
-        gunichar u =
-            g_utf8_get_char_validated(text.data() + i, static_cast<gssize>(text.size() - i));
-        if (u == static_cast<gunichar>(-1) || u == static_cast<gunichar>(-2)) {
-            out += static_cast<char>(c);
-            ++i;
-            continue;
-        }
-        i = static_cast<size_t>(g_utf8_next_char(text.data() + i) - text.data());
-        char buf[8];
-        int len = g_unichar_to_utf8(g_unichar_tolower(u), buf);
-        out.append(buf, static_cast<size_t>(len));
-    }
-    return out;
-}
-
 bool has(std::string_view s, std::string_view what) {
     return s.find(what) != std::string_view::npos;
 }

@@ -25,6 +25,33 @@ std::string ascii_lower(std::string_view t) {
     return out;
 }
 
+std::string unicode_lower(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    size_t i = 0;
+    while (i < text.size()) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            out += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+            ++i;
+            continue;
+        }
+        gunichar u =
+            g_utf8_get_char_validated(text.data() + i, static_cast<gssize>(text.size() - i));
+        if (u == static_cast<gunichar>(-1) || u == static_cast<gunichar>(-2)) {
+            out += static_cast<char>(c);
+            ++i;
+            continue;
+        }
+        i = static_cast<size_t>(g_utf8_next_char(text.data() + i) - text.data());
+        // g_unichar_tolower maps one character without the locale's rules.
+        char buf[8];
+        int len = g_unichar_to_utf8(g_unichar_tolower(u), buf);
+        out.append(buf, static_cast<size_t>(len));
+    }
+    return out;
+}
+
 std::optional<double> leading_decimal(std::string_view t) {
     // Accept what strtod accepts for a plain decimal: sign, digits, one
     // point, digits, optional exponent. Built by hand so that no locale

@@ -208,6 +208,12 @@ TEST(ComputeCorrection, SameDilutionInOtherCaseOrSpaces) {
     CorrectionResult r = compute_correction(in);
     EXPECT_DOUBLE_EQ(r.dilution_factor, 1.0);
     EXPECT_EQ(r.warnings, "");
+    // Accented capitals count as the same text too.
+    in.ref_dilution = "Dilué 1+1";
+    in.real_dilution = "DILUÉ 1+1";
+    r = compute_correction(in);
+    EXPECT_DOUBLE_EQ(r.dilution_factor, 1.0);
+    EXPECT_EQ(r.warnings, "");
 }
 
 TEST(ComputeCorrection, PublishedLineAtTheRealDilutionWinsEvenWithAutoOff) {

@@ -157,3 +157,25 @@ TEST(FormatNumbers, IgnoreTheProcessLocale) {
 
 } // namespace
 } // namespace tempiro
+
+namespace tempiro {
+namespace {
+
+TEST(TextHelpers, LowerCaseAndTrim) {
+    const std::pair<const char*, const char*> lower[] = {
+        {"RÉVÉLATEUR", "révélateur"},
+        {"ÇA", "ça"},
+        {"Œ", "œ"},
+        {"abc", "abc"},
+        {"\xE9t\xE9", "\xE9t\xE9"}, // not UTF-8: bytes kept
+        {"", ""},
+    };
+    for (const auto& [text, expected] : lower)
+        EXPECT_EQ(unicode_lower(text), expected) << text;
+    EXPECT_EQ(ascii_lower("RÉV"), "rÉv");
+    EXPECT_EQ(trim(" \t a b \r\n"), "a b");
+    EXPECT_EQ(trim("   "), "");
+}
+
+} // namespace
+} // namespace tempiro
