@@ -290,6 +290,19 @@ TEST_F(TimesImport, DatabaseRefusalsAreIgnoredLines) {
     EXPECT_EQ(lines(), 2);
 }
 
+TEST_F(TimesImport, RefusedCommitStoresNothingAndFails) {
+    // A deferred foreign key that only the COMMIT checks, broken by every line.
+    ctx.db.execute("CREATE TABLE audit (film_id INTEGER REFERENCES films(id) "
+                   "DEFERRABLE INITIALLY DEFERRED)");
+    ctx.db.execute("CREATE TRIGGER audit_lines AFTER INSERT ON dev_times "
+                   "BEGIN INSERT INTO audit VALUES (NEW.film_id + 1000); END");
+    EXPECT_FALSE(import(file("t.csv", "Film;Temps;Temp\nHP5+;9;20\nFP4;8;20\n")));
+    expect_counts(0, 0, 0, 0, 0, 0);
+    EXPECT_FALSE(ctx.db.in_transaction());
+    EXPECT_EQ(lines(), 0);
+    EXPECT_EQ(ctx.db.query_int("SELECT COUNT(*) FROM films"), 0);
+}
+
 // Records the prompt's proposal, then answers through the scripted double.
 struct ProposalDialogs final : Dialogs {
     test::ScriptedDialogs& inner;
