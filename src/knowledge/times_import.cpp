@@ -1,6 +1,5 @@
 #include "knowledge/times_import.h"
 
-#include <glib.h>
 #include <limits>
 #include <sqlite3.h>
 #include <unordered_map>
