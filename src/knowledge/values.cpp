@@ -8,10 +8,13 @@ namespace tempiro {
 
 std::string trim(std::string_view t) {
     size_t b = 0, e = t.size();
-    auto space = [](unsigned char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' ||
-                                              c == '\v' || c == '\f'; };
-    while (b < e && space(static_cast<unsigned char>(t[b]))) ++b;
-    while (e > b && space(static_cast<unsigned char>(t[e - 1]))) --e;
+    auto space = [](unsigned char c) {
+        return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+    };
+    while (b < e && space(static_cast<unsigned char>(t[b])))
+        ++b;
+    while (e > b && space(static_cast<unsigned char>(t[e - 1])))
+        --e;
     return std::string(t.substr(b, e - b));
 }
 
@@ -19,6 +22,33 @@ std::string ascii_lower(std::string_view t) {
     std::string out(t);
     for (char& c : out)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+std::string unicode_lower(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    size_t i = 0;
+    while (i < text.size()) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            out += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+            ++i;
+            continue;
+        }
+        gunichar u =
+            g_utf8_get_char_validated(text.data() + i, static_cast<gssize>(text.size() - i));
+        if (u == static_cast<gunichar>(-1) || u == static_cast<gunichar>(-2)) {
+            out += static_cast<char>(c);
+            ++i;
+            continue;
+        }
+        i = static_cast<size_t>(g_utf8_next_char(text.data() + i) - text.data());
+        // g_unichar_tolower maps one character without the locale's rules.
+        char buf[8];
+        int len = g_unichar_to_utf8(g_unichar_tolower(u), buf);
+        out.append(buf, static_cast<size_t>(len));
+    }
     return out;
 }
 
@@ -30,10 +60,12 @@ std::optional<double> leading_decimal(std::string_view t) {
     std::string buf;
     if (i < t.size() && (t[i] == '-' || t[i] == '+')) buf += t[i++];
     size_t digits = 0;
-    while (i < t.size() && g_ascii_isdigit(t[i])) buf += t[i++], ++digits;
+    while (i < t.size() && g_ascii_isdigit(t[i]))
+        buf += t[i++], ++digits;
     if (i < t.size() && t[i] == '.') {
         buf += t[i++];
-        while (i < t.size() && g_ascii_isdigit(t[i])) buf += t[i++], ++digits;
+        while (i < t.size() && g_ascii_isdigit(t[i]))
+            buf += t[i++], ++digits;
     }
     if (digits == 0) return std::nullopt;
     if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
@@ -41,7 +73,8 @@ std::optional<double> leading_decimal(std::string_view t) {
         std::string exp = "e";
         if (j < t.size() && (t[j] == '-' || t[j] == '+')) exp += t[j++];
         size_t ed = 0;
-        while (j < t.size() && g_ascii_isdigit(t[j])) exp += t[j++], ++ed;
+        while (j < t.size() && g_ascii_isdigit(t[j]))
+            exp += t[j++], ++ed;
         if (ed > 0) buf += exp;
     }
     return g_ascii_strtod(buf.c_str(), nullptr);
@@ -66,7 +99,9 @@ std::int64_t round_half_away(double x) {
     return static_cast<std::int64_t>(r);
 }
 
-bool contains(const std::string& s, const char* what) { return s.find(what) != std::string::npos; }
+bool contains(const std::string& s, const char* what) {
+    return s.find(what) != std::string::npos;
+}
 
 } // namespace
 
@@ -164,7 +199,8 @@ std::string format_fixed(double x, int decimals) {
 std::string format_trimmed(double x, int max_decimals) {
     std::string s = format_fixed(x, max_decimals);
     if (s.find('.') != std::string::npos) {
-        while (!s.empty() && s.back() == '0') s.pop_back();
+        while (!s.empty() && s.back() == '0')
+            s.pop_back();
         if (!s.empty() && s.back() == '.') s.pop_back();
     }
     if (s == "-0") s = "0";
@@ -182,10 +218,9 @@ std::string format_duration(std::int64_t seconds) {
     if (seconds < 0) seconds = 0;
     char buf[64];
     if (seconds >= 3600)
-        std::snprintf(buf, sizeof buf, "%02lld:%02lld:%02lld",
-                      static_cast<long long>(seconds / 3600),
-                      static_cast<long long>(seconds / 60 % 60),
-                      static_cast<long long>(seconds % 60));
+        std::snprintf(
+            buf, sizeof buf, "%02lld:%02lld:%02lld", static_cast<long long>(seconds / 3600),
+            static_cast<long long>(seconds / 60 % 60), static_cast<long long>(seconds % 60));
     else
         std::snprintf(buf, sizeof buf, "%02lld:%02lld", static_cast<long long>(seconds / 60),
                       static_cast<long long>(seconds % 60));

@@ -28,5 +28,8 @@ std::optional<double> leading_decimal(std::string_view text);
 // Helpers shared by the parsers.
 std::string trim(std::string_view text);
 std::string ascii_lower(std::string_view text);
+// Lower case of every letter, accented capitals included, whatever the
+// locale. Bytes that are not UTF-8 are kept as they are.
+std::string unicode_lower(std::string_view text);
 
 } // namespace tempiro

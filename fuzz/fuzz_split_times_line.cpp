@@ -1,0 +1,30 @@
+// Splits an arbitrary line with each separator and reads its fields the way
+// the times import does.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "knowledge/times_import.h"
+#include "knowledge/values.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace tempiro;
+    std::string line(reinterpret_cast<const char*>(data), size);
+    for (char sep : {';', ',', '\t', times_separator(line)}) {
+        auto fields = split_times_line(line, sep);
+        std::size_t separators = 0;
+        for (char c : line)
+            if (c == sep) ++separators;
+        if (fields.empty() || fields.size() > separators + 1) std::abort();
+        for (const auto& f : fields) {
+            if (f.find("\xC2\xA0") != std::string::npos) std::abort();
+            if (!f.empty() && (f.front() == ' ' || f.back() == ' ')) std::abort();
+            if (parse_duration(f, 60) < -1) std::abort();
+            (void)parse_loose_number(f);
+        }
+        TimesColumns c = find_times_columns(fields);
+        if (c.developer < -1 || c.film < 0 || c.time < 0 || c.temperature < 0) std::abort();
+    }
+    return 0;
+}

@@ -1,0 +1,165 @@
+#include "csv/csv_writer.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <glib.h>
+#include <glib/gstdio.h>
+#include <unistd.h>
+
+#include "app/clock.h"
+#include "app/paths.h"
+
+namespace tempiro {
+
+namespace {
+constexpr size_t kFlushAt = 64 * 1024;
+}
+
+CsvFile::~CsvFile() {
+    abandon();
+}
+
+CsvFile::CsvFile(CsvFile&& o) noexcept
+    : fd_(o.fd_), path_(std::move(o.path_)), temp_path_(std::move(o.temp_path_)),
+      buffer_(std::move(o.buffer_)), failed_(o.failed_) {
+    o.fd_ = -1;
+    o.temp_path_.clear();
+}
+
+CsvFile& CsvFile::operator=(CsvFile&& o) noexcept {
+    if (this != &o) {
+        abandon();
+        fd_ = o.fd_;
+        path_ = std::move(o.path_);
+        temp_path_ = std::move(o.temp_path_);
+        buffer_ = std::move(o.buffer_);
+        failed_ = o.failed_;
+        o.fd_ = -1;
+        o.temp_path_.clear();
+    }
+    return *this;
+}
+
+void CsvFile::abandon() {
+    if (fd_ >= 0) {
+        close(fd_);
+        fd_ = -1;
+    }
+    if (!temp_path_.empty()) {
+        g_remove(temp_path_.c_str());
+        temp_path_.clear();
+    }
+    buffer_.clear();
+}
+
+bool CsvFile::write_all(std::string_view bytes) {
+    const char* p = bytes.data();
+    size_t left = bytes.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd_, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+void CsvFile::flush() {
+    if (fd_ < 0 || buffer_.empty()) return;
+    if (!failed_ && !write_all(buffer_)) failed_ = true;
+    buffer_.clear();
+}
+
+std::optional<CsvFile> create_csv_file(const std::string& path) {
+    if (path.empty()) return std::nullopt;
+    std::string tmpl = path + ".XXXXXX";
+    int fd = g_mkstemp_full(tmpl.data(), O_WRONLY | O_CLOEXEC, 0666);
+    if (fd < 0) return std::nullopt;
+    CsvFile f;
+    f.fd_ = fd;
+    f.path_ = path;
+    f.temp_path_ = tmpl;
+    f.buffer_ = "\xEF\xBB\xBF";
+    return f;
+}
+
+void write_csv_line(CsvFile& f, std::string_view line) {
+    if (!f.is_open()) {
+        f.failed_ = true;
+        return;
+    }
+    f.buffer_.append(line);
+    f.buffer_ += "\r\n";
+    if (f.buffer_.size() >= kFlushAt) f.flush();
+}
+
+bool finish_csv_file(CsvFile& f) {
+    if (!f.is_open()) return false;
+    f.flush();
+    bool ok = !f.failed_;
+    if (ok && fsync(f.fd_) != 0) ok = false;
+    if (close(f.fd_) != 0) ok = false;
+    f.fd_ = -1;
+    if (ok && g_rename(f.temp_path_.c_str(), f.path_.c_str()) == 0) {
+        f.temp_path_.clear();
+        return true;
+    }
+    f.abandon();
+    return false;
+}
+
+std::string csv_quote(std::string_view value) {
+    if (value.find_first_of(";\"\n\r") == std::string_view::npos) return std::string(value);
+    std::string out = "\"";
+    for (char c : value) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    out += '"';
+    return out;
+}
+
+std::string format_csv_duration(std::int64_t seconds) {
+    if (seconds < 0) seconds = 0;
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%02lld:%02lld", static_cast<long long>(seconds / 60),
+                  static_cast<long long>(seconds % 60));
+    return buf;
+}
+
+std::string dated_folder_name(std::int64_t wall, std::string_view prefix) {
+    const WallParts w = wall_parts(wall);
+    char stamp[64];
+    std::snprintf(stamp, sizeof stamp, "_%04d%02d%02d_%02d%02d%02d", w.year, w.month, w.day, w.hour,
+                  w.minute, w.second);
+    return std::string(prefix) + stamp;
+}
+
+std::string make_dated_folder(Clock& clock, const std::string& parent, std::string_view prefix) {
+    if (parent.empty()) return {};
+    const std::string path = join_path(parent, dated_folder_name(clock.wall(), prefix));
+    // mkdir fails on an existing name: two exports in one second do not mix.
+    if (g_mkdir(path.c_str(), 0755) != 0) return {};
+    return path;
+}
+
+std::string dialog_start_folder(const Paths& paths) {
+    auto with_slash = [](std::string s) {
+        if (s.empty() || s.back() != '/') s += '/';
+        return s;
+    };
+    if (paths.database.empty()) return with_slash(paths.home.empty() ? home_folder() : paths.home);
+    std::string folder = folder_of(paths.database);
+    if (folder.empty()) {
+        gchar* cwd = g_get_current_dir();
+        folder = cwd;
+        g_free(cwd);
+    }
+    return with_slash(folder);
+}
+
+} // namespace tempiro

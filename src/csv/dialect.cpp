@@ -1,0 +1,196 @@
+#include "csv/dialect.h"
+
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
+#include "knowledge/values.h"
+
+namespace tempiro {
+
+std::string normalise_line_ends(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '\r') {
+            out += '\n';
+            if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+char detect_separator(std::string_view text) {
+    std::string_view first = text.substr(0, text.find('\n'));
+    size_t s = 0, c = 0, t = 0;
+    for (char ch : first) {
+        if (ch == ';') ++s;
+        if (ch == ',') ++c;
+        if (ch == '\t') ++t;
+    }
+    if (s >= 1 && s >= c && s >= t) return ';';
+    if (t > c) return '\t';
+    return ',';
+}
+
+CsvReader make_csv_reader(std::string text) {
+    CsvReader r;
+    r.Sep = detect_separator(text);
+    r.Text = std::move(text);
+    r.Pos = 1;
+    return r;
+}
+
+bool read_csv_record(CsvReader& r, CsvRecord& record) {
+    record.clear();
+    const std::string& t = r.Text;
+    const size_t n = t.size();
+    if (r.Pos < 1) r.Pos = 1;
+    size_t i = r.Pos - 1; // 0-based index of the next byte
+    if (i >= n) return false;
+    std::string field;
+    bool quoted = false;
+    while (i < n) {
+        const char c = t[i];
+        if (quoted) {
+            if (c == '"') {
+                if (i + 1 < n && t[i + 1] == '"') {
+                    field += '"';
+                    ++i;
+                } else {
+                    quoted = false;
+                }
+            } else {
+                field += c;
+            }
+            ++i;
+            continue;
+        }
+        ++i;
+        if (c == '"') {
+            quoted = true;
+        } else if (c == r.Sep) {
+            record.push_back(std::move(field));
+            field.clear();
+        } else if (c == '\n') {
+            break;
+        } else if (c != '\r') {
+            field += c;
+        }
+    }
+    record.push_back(std::move(field));
+    r.Pos = i + 1;
+    return true;
+}
+
+namespace {
+bool trims_to_empty(std::string_view field) {
+    for (char c : field)
+        if (c != ' ') return false;
+    return true;
+}
+} // namespace
+
+bool is_blank_record(const CsvRecord& record) {
+    for (const auto& f : record)
+        if (!trims_to_empty(f)) return false;
+    return true;
+}
+
+bool is_empty_line_record(const CsvRecord& record) {
+    return record.size() == 1 && trims_to_empty(record[0]);
+}
+
+std::string fold_header(std::string_view text) {
+    size_t b = 0, e = text.size();
+    while (b < e && text[b] == ' ')
+        ++b;
+    while (e > b && text[e - 1] == ' ')
+        --e;
+    const std::string lower = unicode_lower(text.substr(b, e - b));
+    // The French accents, all two-byte forms C3 xx once lower-cased.
+    static constexpr std::pair<unsigned char, char> kPlain[] = {
+        {0xA9, 'e'}, {0xA8, 'e'}, {0xAA, 'e'}, {0xAB, 'e'}, // é è ê ë
+        {0xA0, 'a'}, {0xA2, 'a'}, {0xA4, 'a'},              // à â ä
+        {0xAE, 'i'}, {0xAF, 'i'},                           // î ï
+        {0xB4, 'o'}, {0xB6, 'o'},                           // ô ö
+        {0xB9, 'u'}, {0xBB, 'u'}, {0xBC, 'u'},              // ù û ü
+        {0xA7, 'c'},                                        // ç
+    };
+    std::string out;
+    out.reserve(lower.size());
+    for (size_t i = 0; i < lower.size(); ++i) {
+        if (static_cast<unsigned char>(lower[i]) == 0xC3 && i + 1 < lower.size()) {
+            const unsigned char next = static_cast<unsigned char>(lower[i + 1]);
+            auto it = std::find_if(std::begin(kPlain), std::end(kPlain),
+                                   [next](const auto& p) { return p.first == next; });
+            if (it != std::end(kPlain)) {
+                out += it->second;
+                ++i;
+                continue;
+            }
+        }
+        out += lower[i];
+    }
+    return out;
+}
+
+int find_column(const CsvRecord& header, std::string_view aliases) {
+    std::vector<std::string_view> names;
+    size_t start = 0;
+    while (true) {
+        size_t bar = aliases.find('|', start);
+        names.push_back(aliases.substr(start, bar == std::string_view::npos ? bar : bar - start));
+        if (bar == std::string_view::npos) break;
+        start = bar + 1;
+    }
+    for (size_t i = 0; i < header.size(); ++i) {
+        const std::string folded = fold_header(header[i]);
+        for (auto name : names)
+            if (folded == name) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+std::string field_at(const CsvRecord& record, int position) {
+    if (position < 0 || static_cast<size_t>(position) >= record.size()) return {};
+    return record[static_cast<size_t>(position)];
+}
+
+double read_csv_number(std::string_view field) {
+    std::string number;
+    bool digit = false;
+    for (char c : field) {
+        if (c >= '0' && c <= '9') {
+            number += c;
+            digit = true;
+        } else if (c == '.' || c == ',') {
+            number += '.';
+        } else if (c == '-' && number.empty()) {
+            number += '-';
+        }
+    }
+    if (!digit) return kMissingNumber;
+    auto v = leading_decimal(number);
+    // "-.": digits further on but none where strtod stops; it reads 0.
+    return v ? *v : 0.0;
+}
+
+std::int64_t read_csv_integer(std::string_view field) {
+    size_t i = 0;
+    while (i < field.size() && (field[i] == ' ' || field[i] == '\t'))
+        ++i;
+    bool negative = false;
+    if (i < field.size() && (field[i] == '-' || field[i] == '+')) negative = field[i++] == '-';
+    std::int64_t v = 0;
+    for (; i < field.size() && field[i] >= '0' && field[i] <= '9'; ++i) {
+        if (v > (INT64_MAX - 9) / 10) break; // absurdly long: keep what fits
+        v = v * 10 + (field[i] - '0');
+    }
+    return negative ? -v : v;
+}
+
+} // namespace tempiro

@@ -1,0 +1,67 @@
+#pragma once
+// Every database operation on dev-time lines. Lines travel as DevTimeLine
+// records with developer and film names; names are resolved to ids when a
+// line is written and back when it is read.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "knowledge/correction.h"
+
+namespace tempiro {
+
+class Db;
+
+// The id of the name in developers or films, the row created when missing
+// (names are case-insensitive). 0 on failure or for any other table.
+std::int64_t get_or_create_name_id(Db& db, std::string_view table, std::string_view name);
+
+std::optional<DevTimeLine> load_line(Db& db, std::int64_t id);
+// id 0 inserts a new line; otherwise updates line id. The line id, 0 on
+// failure. Names left without a line are removed afterwards either way.
+std::int64_t save_line(Db& db, std::int64_t id, const DevTimeLine& line);
+// A copy whose dilution is suffixed " (copie)", " (copie 2)" ... " (copie 50)";
+// the copy's id, 0 when the line is missing or every copy name is taken.
+std::int64_t duplicate_line(Db& db, std::int64_t id);
+void delete_line(Db& db, std::int64_t id);
+// Same film, developer, dilution and ISO, temperature within 0.001 °C.
+std::int64_t find_line_id(Db& db, double temperature_c, std::string_view film,
+                          std::string_view developer, std::string_view dilution,
+                          std::string_view iso);
+void update_line_duration(Db& db, std::int64_t id, std::int64_t seconds);
+// Removes developers (with their coefficients) and films that no line uses.
+void purge_orphan_names(Db& db);
+// Lines whose film or developer contains the filter (ASCII case ignored),
+// ordered by developer, film, dilution, temperature.
+std::vector<DevTimeLine> list_lines(Db& db, std::string_view filter);
+
+// The other lines of a base line: same film, developer and ISO, temperature
+// within 0.001 °C, the base itself excluded, in dilution order. They feed
+// published_time_at and table_dilution_exponent.
+std::vector<DevTimeLine> other_lines(Db& db, const DevTimeLine& base);
+
+// id and name of every row of developers or films, in name order (the
+// drop-down lists of the time manager). Empty for any other table.
+std::vector<std::pair<std::int64_t, std::string>> list_names(Db& db, std::string_view table);
+
+// The dev-time list of the scenario editor: the lines of one developer whose
+// film contains the filter, with the cells as shown.
+struct LineChooserRow {
+    std::int64_t id = 0; // item data
+    std::string film;
+    std::string dilution;
+    std::string iso;
+    std::string temperature; // "20 °C"
+    std::string duration;    // "06:30"
+};
+struct LineChooser {
+    std::vector<LineChooserRow> rows;
+    int selected = -1; // row index, -1 when nothing is selected
+};
+LineChooser fill_line_chooser(Db& db, std::int64_t developer_id, std::string_view filter,
+                              std::int64_t select_id);
+
+} // namespace tempiro

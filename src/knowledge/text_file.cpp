@@ -1,0 +1,164 @@
+#include "knowledge/text_file.h"
+
+#include <cstdint>
+#include <glib.h>
+
+namespace tempiro {
+
+namespace {
+
+constexpr const char kReplacement[] = "\xEF\xBF\xBD"; // U+FFFD
+
+void append_code_point(std::string& out, std::uint32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+bool in_range(unsigned char c, unsigned char lo, unsigned char hi) {
+    return c >= lo && c <= hi;
+}
+
+// Copies UTF-8 text, putting U+FFFD in place of every byte that does not
+// start a well-formed sequence (overlong forms and surrogates included), so
+// that nothing downstream ever sees invalid UTF-8.
+void append_valid_utf8(std::string& out, std::string_view in) {
+    out.reserve(out.size() + in.size());
+    const size_t n = in.size();
+    size_t i = 0;
+    while (i < n) {
+        // Runs of ASCII are the common case: copy them in one go.
+        size_t run = i;
+        while (run < n && static_cast<unsigned char>(in[run]) < 0x80)
+            ++run;
+        if (run > i) {
+            out.append(in.data() + i, run - i);
+            i = run;
+            if (i >= n) break;
+        }
+        const unsigned char c = static_cast<unsigned char>(in[i]);
+        size_t len = 0;
+        unsigned char lo = 0x80, hi = 0xBF; // range of the second byte
+        if (in_range(c, 0xC2, 0xDF)) {
+            len = 2;
+        } else if (in_range(c, 0xE0, 0xEF)) {
+            len = 3;
+            if (c == 0xE0) lo = 0xA0;
+            if (c == 0xED) hi = 0x9F;
+        } else if (in_range(c, 0xF0, 0xF4)) {
+            len = 4;
+            if (c == 0xF0) lo = 0x90;
+            if (c == 0xF4) hi = 0x8F;
+        }
+        bool ok = len > 0 && i + len <= n;
+        if (ok) ok = in_range(static_cast<unsigned char>(in[i + 1]), lo, hi);
+        for (size_t k = 2; ok && k < len; ++k)
+            ok = in_range(static_cast<unsigned char>(in[i + k]), 0x80, 0xBF);
+        if (ok) {
+            out.append(in.data() + i, len);
+            i += len;
+        } else {
+            out += kReplacement;
+            ++i;
+        }
+    }
+}
+
+std::string decode_utf16le(std::string_view in) {
+    std::string out;
+    out.reserve(in.size());
+    const size_t units = in.size() / 2;
+    auto unit = [&](size_t k) {
+        return static_cast<std::uint32_t>(static_cast<unsigned char>(in[2 * k])) |
+               (static_cast<std::uint32_t>(static_cast<unsigned char>(in[2 * k + 1])) << 8);
+    };
+    for (size_t k = 0; k < units; ++k) {
+        std::uint32_t u = unit(k);
+        if (u >= 0xD800 && u <= 0xDBFF && k + 1 < units) {
+            std::uint32_t low = unit(k + 1);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                append_code_point(out, 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
+                ++k;
+                continue;
+            }
+        }
+        if (u >= 0xD800 && u <= 0xDFFF)
+            out += kReplacement; // a lone half of a surrogate pair
+        else
+            append_code_point(out, u);
+    }
+    if (in.size() % 2 != 0) out += kReplacement; // a cut last unit
+    return out;
+}
+
+std::string decode_latin1(std::string_view in) {
+    std::string out;
+    out.reserve(in.size() + in.size() / 8);
+    for (char ch : in)
+        append_code_point(out, static_cast<unsigned char>(ch));
+    return out;
+}
+
+} // namespace
+
+bool passes_utf8_check(std::string_view bytes) {
+    const size_t n = bytes.size();
+    size_t i = 0;
+    while (i < n) {
+        const unsigned char c = static_cast<unsigned char>(bytes[i]);
+        size_t follow = 0;
+        if (c < 0x80)
+            follow = 0;
+        else if (in_range(c, 0xC2, 0xDF))
+            follow = 1;
+        else if (in_range(c, 0xE0, 0xEF))
+            follow = 2;
+        else if (in_range(c, 0xF0, 0xF4))
+            follow = 3;
+        else
+            return false;
+        if (i + follow >= n && follow > 0) return false;
+        for (size_t k = 1; k <= follow; ++k)
+            if (!in_range(static_cast<unsigned char>(bytes[i + k]), 0x80, 0xBF)) return false;
+        i += follow + 1;
+    }
+    return true;
+}
+
+std::string decode_text(std::string_view bytes) {
+    std::string out;
+    if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") {
+        append_valid_utf8(out, bytes.substr(3));
+    } else if (bytes.size() >= 2 && bytes.substr(0, 2) == "\xFF\xFE") {
+        out = decode_utf16le(bytes.substr(2));
+    } else if (passes_utf8_check(bytes)) {
+        append_valid_utf8(out, bytes);
+    } else {
+        out = decode_latin1(bytes);
+    }
+    return out;
+}
+
+std::string read_text_file(const std::string& path) {
+    if (path.empty() || !g_file_test(path.c_str(), G_FILE_TEST_IS_REGULAR)) return {};
+    gchar* data = nullptr;
+    gsize size = 0;
+    if (!g_file_get_contents(path.c_str(), &data, &size, nullptr)) return {};
+    std::string text = decode_text(std::string_view(data, size));
+    g_free(data);
+    return text;
+}
+
+} // namespace tempiro

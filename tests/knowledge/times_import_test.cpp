@@ -1,0 +1,383 @@
+#include "knowledge/times_import.h"
+
+#include <gtest/gtest.h>
+
+#include "knowledge/dev_time_store.h"
+#include "support/temp_dir.h"
+
+namespace tempiro {
+namespace {
+
+using Fields = std::vector<std::string>;
+
+TEST(TimesLine, Separator) {
+    const std::pair<const char*, char> cases[] = {
+        {"Film;Dilution;ISO", ';'},
+        {"Film;Dilution,ISO", ','}, // a tie is not "more"
+        {"Film;Dilution;ISO,x", ';'},
+        {"Film\tDilution\tISO", '\t'},
+        {"Film\tDilution,ISO", ','},
+        {"Film,Dilution", ','},
+        {"Film", ','},
+    };
+    for (const auto& [header, sep] : cases)
+        EXPECT_EQ(times_separator(header), sep) << header;
+}
+
+TEST(TimesLine, Split) {
+    struct Case {
+        const char* line;
+        char sep;
+        Fields fields;
+    };
+    const Case cases[] = {
+        {"HP5;\"1+1; stock\";400", ';', {"HP5", "1+1; stock", "400"}},
+        {"a;b;", ';', {"a", "b", ""}},
+        {"  a  ; b ", ';', {"a", "b"}},
+        {"no separator here", ';', {"no separator here"}},
+        {"\"say \"\"hi\"\"\";x", ';', {"say \"hi\"", "x"}},
+        {"ab\"c;d\"e", ';', {"abc;de"}},
+        {"\"unclosed;rest", ';', {"unclosed;rest"}},
+        {"\xC2\xA0"
+         "20\xC2\xA0°C\xC2\xA0;x",
+         ';',
+         {"20 °C", "x"}}, // no-break spaces
+        {"a,b\tc", '\t', {"a,b", "c"}},
+        {"", ';', {""}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(split_times_line(c.line, c.sep), c.fields) << c.line;
+}
+
+TEST(TimesLine, HeaderRoles) {
+    struct Case {
+        Fields header;
+        TimesColumns cols;
+    };
+    const Case cases[] = {
+        {{"Révélateur", "Film", "ISO", "Dilution", "Temps", "Température"}, {0, 1, 3, 2, 4, 5}},
+        {{"Film", "Dilution", "ISO", "Temps", "Température"}, {-1, 0, 1, 2, 3, 4}},
+        {{"Film", "Temps", "Température"}, {-1, 0, 1, 2, 1, 2}},
+        {{"RÉVÉLATEUR", "FILM", "TIME", "TEMP"}, {0, 1, 1, 2, 2, 3}},
+        {{"Developer", "Film name", "Dilution", "EI / ISO", "Time (min)", "Temperature"},
+         {0, 1, 2, 3, 4, 5}},
+        {{"revelateur", "Film", "Film"}, {0, 2, 1, 2, 3, 4}}, // a later field replaces
+        {{"HP5+", "1+25", "400", "9", "20"}, {-1, 0, 1, 2, 3, 4}},
+        // "Révélateur film": the developer rule comes first.
+        {{"Révélateur film", "Temps"}, {0, 0, 1, 2, 1, 4}},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const TimesColumns got = find_times_columns(cases[i].header);
+        const TimesColumns& want = cases[i].cols;
+        EXPECT_EQ(got.developer, want.developer) << i;
+        EXPECT_EQ(got.film, want.film) << i;
+        EXPECT_EQ(got.dilution, want.dilution) << i;
+        EXPECT_EQ(got.iso, want.iso) << i;
+        EXPECT_EQ(got.time, want.time) << i;
+        EXPECT_EQ(got.temperature, want.temperature) << i;
+    }
+}
+
+struct TimesImport : test::ContextFixture {
+    TimesImportCounts counts;
+
+    std::string file(const std::string& name, const std::string& content) {
+        test::write_file(dir.file(name), content);
+        return dir.file(name);
+    }
+    bool import(const std::string& path, const char* developer = "Rodinal") {
+        return import_times_file(ctx.db, path, developer, counts);
+    }
+    void expect_counts(std::int64_t imported, std::int64_t ignored, std::int64_t zero,
+                       std::int64_t added, std::int64_t updated, std::int64_t unchanged) {
+        EXPECT_EQ(counts.imported, imported);
+        EXPECT_EQ(counts.ignored, ignored);
+        EXPECT_EQ(counts.zero_time, zero);
+        EXPECT_EQ(counts.added, added);
+        EXPECT_EQ(counts.updated, updated);
+        EXPECT_EQ(counts.unchanged, unchanged);
+    }
+    std::int64_t lines() { return ctx.db.query_int("SELECT COUNT(*) FROM dev_times"); }
+};
+
+TEST_F(TimesImport, HandMadeFile) {
+    ASSERT_TRUE(import(file("Rodinal.csv", "Film;Dilution;ISO;Temps;Température\n"
+                                           "HP5+;1+31;400;6:30;20\n"
+                                           "FP4;1+50;125;11 min;20,5\n"
+                                           "Tri-X;1+25;400;7.5;24 °C\n")));
+    expect_counts(3, 0, 0, 3, 0, 0);
+    auto all = list_lines(ctx.db, "");
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[0].film, "FP4");
+    EXPECT_EQ(all[0].developer, "Rodinal");
+    EXPECT_EQ(all[0].dilution, "1+50");
+    EXPECT_EQ(all[0].iso, "125");
+    EXPECT_DOUBLE_EQ(all[0].temperature_c, 20.5);
+    EXPECT_EQ(all[0].duration_sec, 660);
+    EXPECT_EQ(all[1].duration_sec, 390);
+    EXPECT_EQ(all[2].duration_sec, 450); // a bare number is minutes
+    EXPECT_DOUBLE_EQ(all[2].temperature_c, 24);
+}
+
+TEST_F(TimesImport, ExportHeaderWithDeveloperColumn) {
+    ASSERT_TRUE(import(file("mixed.csv", "Révélateur;Film;ISO;Dilution;Temps;Température\r\n"
+                                         "Xtol;Tri-X;400;Stock;06:45;20\r\n"
+                                         ";HP5+;400;1+25;09:00;20\r\n"
+                                         "XTOL;FP4;125;1+1;08:00;20\r\n"),
+                       "Défaut"));
+    expect_counts(3, 0, 0, 3, 0, 0);
+    auto all = list_lines(ctx.db, "");
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[0].developer, "Défaut"); // empty field: the default developer
+    EXPECT_EQ(all[0].film, "HP5+");
+    EXPECT_EQ(all[0].iso, "400");
+    EXPECT_EQ(all[0].dilution, "1+25");
+    // One developer written in two cases is stored under the name first met.
+    EXPECT_EQ(all[1].developer, "Xtol");
+    EXPECT_EQ(all[2].developer, "Xtol");
+    EXPECT_EQ(ctx.db.query_int("SELECT COUNT(*) FROM developers"), 2);
+}
+
+TEST_F(TimesImport, LineRules) {
+    ASSERT_TRUE(import(file("rules.csv", "Film;Dilution;ISO;Temps;Température\n"
+                                         "A;1+1;400;0:00;20\n"   // zero_time
+                                         "B;1+1;400;0;20\n"      // ignored: 0 is no time
+                                         "C;1+1;400;6:30;\n"     // ignored: no temperature
+                                         "D;1+1;400;6:30;-150\n" // ignored: below -100
+                                         ";1+1;400;6:30;20\n"    // ignored: no film
+                                         "E;1+1;400;abc;20\n"    // ignored: no time
+                                         "F;1+1;400;0:00;\n"     // ignored: zero time, no temp
+                                         "G;1+1;400;0:30;-100\n" // stored: -100 is allowed
+                                         "H;1+1\n"               // ignored: fields missing
+                                         "   \n"                 // skipped
+                                         "I;\"1+1; stock\";400;5;20\n")));
+    expect_counts(2, 7, 1, 2, 0, 0);
+    const std::int64_t id = find_line_id(ctx.db, 20, "I", "Rodinal", "1+1; stock", "400");
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(load_line(ctx.db, id)->duration_sec, 300);
+    EXPECT_GT(find_line_id(ctx.db, -100, "G", "Rodinal", "1+1", "400"), 0);
+}
+
+TEST_F(TimesImport, FirstLineIsAlwaysTheHeader) {
+    ASSERT_TRUE(import(file("noheader.csv", "\n\nHP5+;1+25;400;9;20\nFP4;1+25;125;8;20\n")));
+    expect_counts(1, 0, 0, 1, 0, 0);
+    auto all = list_lines(ctx.db, "");
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0].film, "FP4");
+    EXPECT_EQ(all[0].duration_sec, 480);
+}
+
+TEST_F(TimesImport, ShortHeaderKeepsPositionsForMissingRoles) {
+    ASSERT_TRUE(import(file("short.csv", "Film;Temps;Température\nHP5+;9;20\n")));
+    expect_counts(1, 0, 0, 1, 0, 0);
+    auto all = list_lines(ctx.db, "");
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0].dilution, "9"); // position 1 is the time field
+    EXPECT_EQ(all[0].iso, "20");     // position 2 is the temperature field
+    EXPECT_EQ(all[0].duration_sec, 540);
+}
+
+TEST_F(TimesImport, SecondImportFindsEverythingUnchanged) {
+    const std::string path = file("Rodinal.csv", "Film;Dilution;ISO;Temps;Température\n"
+                                                 "HP5+;1+25;400;9;20\n"
+                                                 "FP4;1+25;125;8;20\n"
+                                                 "Tri-X;1+25;400;0:00;20\n");
+    ASSERT_TRUE(import(path));
+    expect_counts(2, 0, 1, 2, 0, 0);
+    ASSERT_TRUE(import(path));
+    expect_counts(2, 0, 1, 0, 0, 2);
+    EXPECT_EQ(lines(), 2);
+
+    // A changed time updates that line only; other lines are never touched.
+    save_line(ctx.db, 0, DevTimeLine{0, "Xtol", "HP5+", "Stock", "400", 20, 420});
+    file("Rodinal.csv", "Film;Dilution;ISO;Temps;Température\nHP5+;1+25;400;10;20\n");
+    ASSERT_TRUE(import(path));
+    expect_counts(1, 0, 0, 0, 1, 0);
+    EXPECT_EQ(
+        load_line(ctx.db, find_line_id(ctx.db, 20, "HP5+", "Rodinal", "1+25", "400"))->duration_sec,
+        600);
+    EXPECT_EQ(lines(), 3);
+}
+
+TEST_F(TimesImport, SameLineTwiceInOneFile) {
+    ASSERT_TRUE(import(file("twice.csv", "Film;Dilution;ISO;Temps;Température\n"
+                                         "HP5+;1+25;400;9;20\n"
+                                         "hp5+;1+25;400;10;20\n"
+                                         "HP5+;1+25;400;10;20\n")));
+    expect_counts(3, 0, 0, 1, 1, 1);
+    EXPECT_EQ(lines(), 1);
+}
+
+TEST_F(TimesImport, EncodingsAndSeparators) {
+    // UTF-16LE with byte order mark, CR LF line ends.
+    const std::u16string text16 = u"Révélateur;Film;Température;Temps\r\nAdonal;Fomapan;20;7\r\n";
+    std::string utf16 = "\xFF\xFE";
+    for (char16_t u : text16) {
+        utf16 += static_cast<char>(u & 0xFF);
+        utf16 += static_cast<char>(u >> 8);
+    }
+    ASSERT_TRUE(import(file("u16.csv", utf16)));
+    expect_counts(1, 0, 0, 1, 0, 0);
+    // Latin-1 accented header and values, CR line ends, commas.
+    ASSERT_TRUE(import(file("latin1.csv", "R\xE9v\xE9lateur,Film,Temp\xE9rature,Temps\r"
+                                          "Caff\xE9ine,Ferrania P30,20,12\r")));
+    expect_counts(1, 0, 0, 1, 0, 0);
+    // TAB-separated.
+    ASSERT_TRUE(import(file("tab.csv", "Film\tTemps\tTemp\nDelta 100\t8:00\t20\n")));
+    expect_counts(1, 0, 0, 1, 0, 0);
+
+    auto all = list_lines(ctx.db, "");
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[0].developer, "Adonal");
+    EXPECT_EQ(all[0].film, "Fomapan");
+    EXPECT_EQ(all[0].duration_sec, 420);
+    EXPECT_EQ(all[1].developer, "Caffé"
+                                "ine");
+    EXPECT_EQ(all[1].film, "Ferrania P30");
+    EXPECT_EQ(all[2].film, "Delta 100");
+    EXPECT_EQ(all[2].developer, "Rodinal");
+}
+
+TEST_F(TimesImport, FailuresStoreNothing) {
+    const std::string good = file("good.csv", "Film;Temps;Temp\nHP5+;9;20\n");
+    EXPECT_FALSE(import(file("empty.csv", "")));
+    EXPECT_FALSE(import(file("bom.csv", "\xEF\xBB\xBF")));
+    EXPECT_FALSE(import(dir.file("missing.csv")));
+    EXPECT_FALSE(import(dir.path));
+    EXPECT_FALSE(import(good, ""));
+    EXPECT_FALSE(import(good, "   "));
+    expect_counts(0, 0, 0, 0, 0, 0);
+    EXPECT_EQ(lines(), 0);
+    EXPECT_EQ(ctx.db.query_int("SELECT COUNT(*) FROM developers"), 0);
+    EXPECT_FALSE(ctx.db.in_transaction());
+}
+
+TEST_F(TimesImport, HeaderOnlyOrBlankFileImportsNothing) {
+    ASSERT_TRUE(import(file("header.csv", "Film;Temps;Temp\n")));
+    expect_counts(0, 0, 0, 0, 0, 0);
+    ASSERT_TRUE(import(file("blank.csv", " \n\n")));
+    EXPECT_EQ(lines(), 0);
+}
+
+TEST_F(TimesImport, InsideACallersTransaction) {
+    const std::string path = file("t.csv", "Film;Temps;Temp\nHP5+;9;20\n");
+    {
+        Transaction outer(ctx.db);
+        ASSERT_TRUE(outer.ok());
+        ASSERT_TRUE(import(path));
+        expect_counts(1, 0, 0, 1, 0, 0);
+        EXPECT_TRUE(ctx.db.in_transaction()); // the caller's, still open
+        // Rolled back with the caller's transaction.
+    }
+    EXPECT_EQ(lines(), 0);
+    {
+        Transaction outer(ctx.db);
+        ASSERT_TRUE(import(path));
+        ASSERT_TRUE(outer.commit());
+    }
+    EXPECT_EQ(lines(), 1);
+}
+
+TEST_F(TimesImport, DatabaseRefusalsAreIgnoredLines) {
+    // A trigger stands for any statement the database refuses.
+    ctx.db.execute("CREATE TRIGGER no_fp4 BEFORE INSERT ON dev_times WHEN NEW.iso = 'bad' "
+                   "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    ASSERT_TRUE(import(file("t.csv", "Film;Dilution;ISO;Temps;Temp\n"
+                                     "HP5+;1+25;400;9;20\n"
+                                     "FP4;1+25;bad;8;20\n"
+                                     "Tri-X;1+25;400;7;20\n")));
+    expect_counts(2, 1, 0, 2, 0, 0);
+    EXPECT_EQ(lines(), 2);
+}
+
+TEST_F(TimesImport, RefusedCommitStoresNothingAndFails) {
+    // A deferred foreign key that only the COMMIT checks, broken by every line.
+    ctx.db.execute("CREATE TABLE audit (film_id INTEGER REFERENCES films(id) "
+                   "DEFERRABLE INITIALLY DEFERRED)");
+    ctx.db.execute("CREATE TRIGGER audit_lines AFTER INSERT ON dev_times "
+                   "BEGIN INSERT INTO audit VALUES (NEW.film_id + 1000); END");
+    EXPECT_FALSE(import(file("t.csv", "Film;Temps;Temp\nHP5+;9;20\nFP4;8;20\n")));
+    expect_counts(0, 0, 0, 0, 0, 0);
+    EXPECT_FALSE(ctx.db.in_transaction());
+    EXPECT_EQ(lines(), 0);
+    EXPECT_EQ(ctx.db.query_int("SELECT COUNT(*) FROM films"), 0);
+}
+
+// Records the prompt's proposal, then answers through the scripted double.
+struct ProposalDialogs final : Dialogs {
+    test::ScriptedDialogs& inner;
+    std::string proposal;
+    explicit ProposalDialogs(test::ScriptedDialogs& d) : inner(d) {}
+    Answer message(std::string_view t, std::string_view x, Buttons b, Icon i) override {
+        return inner.message(t, x, b, i);
+    }
+    std::optional<std::string> prompt(std::string_view t, std::string_view l,
+                                      std::string_view p) override {
+        proposal = p;
+        return inner.prompt(t, l, p);
+    }
+    std::optional<std::string> open_file(std::string_view t, const std::string& f,
+                                         std::span<const FileFilter> filters) override {
+        EXPECT_EQ(t, "Importer un CSV de temps de développement");
+        EXPECT_EQ(filters.size(), 2u);
+        if (filters.size() == 2) {
+            EXPECT_EQ(filters[0].name, "Fichiers CSV (*.csv)");
+            EXPECT_EQ(filters[1].name, "Tous les fichiers (*.*)");
+        }
+        return inner.open_file(t, f, filters);
+    }
+    std::optional<std::string> save_file(std::string_view t, const std::string& f,
+                                         std::string_view n,
+                                         std::span<const FileFilter> filters) override {
+        return inner.save_file(t, f, n, filters);
+    }
+    std::optional<std::string> choose_folder(std::string_view t, const std::string& f) override {
+        return inner.choose_folder(t, f);
+    }
+};
+
+constexpr const char* kAsk = "Nom du révélateur correspondant à ce fichier :";
+
+TEST_F(TimesImport, DialogImportsAndReports) {
+    const std::string path = file("HC-110.csv", "Film;Dilution;ISO;Temps;Température\n"
+                                                "HP5+;B;400;5;20\n"
+                                                "FP4;B;125;x;20\n");
+    ProposalDialogs seam(dialogs);
+    AppContext app(clock, sounds, processes, seam);
+    app.paths = ctx.paths;
+    ASSERT_TRUE(app.db.open_raw(ctx.paths.database));
+    dialogs.expect_open(path)
+        .expect_prompt("Importer un CSV", kAsk, std::string("  Kodak HC-110 "))
+        .expect("Import terminé",
+                "1 temps importés pour « Kodak HC-110 ».\n1 ligne(s) ignorée(s) (film, temps ou "
+                "température illisibles).",
+                Answer::Ok);
+    EXPECT_EQ(import_times_csv_dialog(app), 1);
+    dialogs.verify_all_answered();
+    EXPECT_EQ(seam.proposal, "HC-110");
+    EXPECT_EQ(list_lines(app.db, "").at(0).developer, "Kodak HC-110");
+}
+
+TEST_F(TimesImport, DialogStopsOnCancelOrEmptyName) {
+    const std::string path = file("Rodinal.csv", "Film;Temps;Temp\nHP5+;9;20\n");
+    dialogs.expect_open(std::nullopt);
+    EXPECT_EQ(import_times_csv_dialog(ctx), 0);
+    dialogs.expect_open(path).expect_prompt("Importer un CSV", kAsk, std::nullopt);
+    EXPECT_EQ(import_times_csv_dialog(ctx), 0);
+    dialogs.expect_open(path).expect_prompt("Importer un CSV", kAsk, std::string("   "));
+    EXPECT_EQ(import_times_csv_dialog(ctx), 0);
+    dialogs.verify_all_answered();
+    EXPECT_EQ(lines(), 0);
+}
+
+TEST_F(TimesImport, DialogReportsAnUnreadableFile) {
+    const std::string path = file("empty.csv", "");
+    dialogs.expect_open(path)
+        .expect_prompt("Importer un CSV", kAsk, std::string("Rodinal"))
+        .expect("Import impossible", "Le fichier est vide ou illisible :\n" + path, Answer::Ok);
+    EXPECT_EQ(import_times_csv_dialog(ctx), 0);
+    dialogs.verify_all_answered();
+}
+
+} // namespace
+} // namespace tempiro
