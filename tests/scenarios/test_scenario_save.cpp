@@ -4,9 +4,7 @@
 #include "scenarios/agitation_presets.h"
 #include "scenarios/scenario_save.h"
 #include "storage/settings.h"
-#if __has_include("knowledge/correction.h")
 #include "knowledge/correction.h"
-#endif
 
 namespace tempiro::test {
 namespace {
@@ -349,7 +347,6 @@ TEST_F(Save, DefaultDevAgitationWriteBack) {
     EXPECT_EQ(read_setting(ctx.db, kDefaultDevAgitationKey, ""), "1;0;0;0;0");
 }
 
-#if __has_include("knowledge/correction.h")
 // The editor passes the correction model's warning; with it the question
 // follows the developer step's length and agitation.
 TEST_F(Save, OneHourQuestionFromTheCorrectionModel) {
@@ -377,7 +374,6 @@ TEST_F(Save, OneHourQuestionFromTheCorrectionModel) {
         dialogs.verify_all_answered();
     }
 }
-#endif
 
 } // namespace
 } // namespace tempiro::test
