@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/paths.h"
+#include "knowledge/correction.h"
 #include "storage/db.h"
 #include "timer/engine.h"
 
@@ -56,6 +57,9 @@ struct AppContext {
     // the ui_scale setting as read at start.
     double scale = 1.0;
     std::string ui_scale_setting = "auto";
+    // The stock-developer notice of the main display, recomputed only when
+    // its inputs change; cleared when coefficients are saved.
+    StockNoticeCache stock_notice;
 
     Clock& clock;
     Sounds& sounds;

@@ -9,12 +9,18 @@
 #include "app/startup.h"
 #include "timer/chooser.h"
 #include "timer/commands.h"
+#include "knowledge/correction.h"
 #include "timer/display_model.h"
 #include "ui/paint/display.h"
 
 namespace tempiro {
 
 namespace {
+
+DisplayModel model_now(AppContext& ctx) {
+    std::string notice = stock_reuse_notice(ctx.db, &ctx.timer.scenario, ctx.stock_notice);
+    return build_display_model(ctx, ctx.clock.tick_ms(), notice);
+}
 
 void update_scale(MainWindow& w) {
     int factor = gtk_widget_get_scale_factor(w.area ? w.area : w.window);
@@ -32,7 +38,7 @@ gboolean on_draw(GtkWidget* widget, cairo_t* cr, gpointer data) {
     cairo_save(cr);
     if (factor > 1) cairo_scale(cr, 1.0 / factor, 1.0 / factor);
     chooser_fit(ctx, height);
-    w.shown = build_display_model(ctx, ctx.clock.tick_ms());
+    w.shown = model_now(ctx);
     w.shown_valid = true;
     draw_main_display(cr, width, height, w.shown);
     cairo_restore(cr);
@@ -51,7 +57,7 @@ gboolean on_draw(GtkWidget* widget, cairo_t* cr, gpointer data) {
 gboolean on_tick(gpointer data) {
     auto& w = *static_cast<MainWindow*>(data);
     timer_pass(*w.ctx);
-    if (!w.shown_valid || build_display_model(*w.ctx, w.ctx->clock.tick_ms()) != w.shown)
+    if (!w.shown_valid || model_now(*w.ctx) != w.shown)
         redraw(w);
     return G_SOURCE_CONTINUE;
 }
