@@ -3,10 +3,17 @@
 #include <cerrno>
 #include <csignal>
 #include <glib.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace tempiro {
+
+namespace {
+// Runs in the child before exec: the child is told to end when we end, so a
+// program that was killed does not leave the machine kept awake for hours.
+void end_with_parent(gpointer) { prctl(PR_SET_PDEATHSIG, SIGTERM); }
+} // namespace
 
 int SystemProcesses::spawn(const std::vector<std::string>& argv) {
     if (argv.empty()) return 0;
@@ -18,7 +25,7 @@ int SystemProcesses::spawn(const std::vector<std::string>& argv) {
     auto flags = static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD |
                                           G_SPAWN_STDOUT_TO_DEV_NULL |
                                           G_SPAWN_STDERR_TO_DEV_NULL);
-    if (!g_spawn_async(nullptr, args.data(), nullptr, flags, nullptr, nullptr, &pid, &error)) {
+    if (!g_spawn_async(nullptr, args.data(), nullptr, flags, end_with_parent, nullptr, &pid, &error)) {
         g_warning("cannot start %s: %s", argv[0].c_str(), error ? error->message : "?");
         g_clear_error(&error);
         return 0;

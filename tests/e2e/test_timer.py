@@ -79,6 +79,7 @@ def test_kill_during_countdown_then_resume(s):
     wait_for(lambda: len(starts(s)) == 1, what="inhibitor")
     time.sleep(2.2)
     s.kill9()
+    wait_for(lambda: len(stops(s)) == 1, what="the inhibitor ends with the killed program")
     state = run_state(s)
     assert state[0][2] == 0, state
     s.start()
