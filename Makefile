@@ -54,9 +54,9 @@ fuzz-short:
 	$(MAKE) fuzz FUZZ_SECONDS=10
 
 check: build
-	ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure
-	$(MAKE) test-asan
 	$(MAKE) fuzz-short
+	$(MAKE) test-asan
+	ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure
 
 bench: build
 	bench/run $(BUILD)
