@@ -41,8 +41,9 @@ bool startup_open_database(AppContext& ctx) {
         }
     }
     if (!r.ok) {
-        fail(ctx.dialogs, AppContext::kTitle,
-             "Impossible d'ouvrir ou de créer la base SQLite :\n" + path);
+        std::string text = "Impossible d'ouvrir ou de créer la base SQLite :\n" + path;
+        if (!r.reason.empty()) text += "\n\n" + r.reason + "\nLe fichier n'a pas été modifié.";
+        fail(ctx.dialogs, AppContext::kTitle, text);
         return false;
     }
     if (!lock_take(ctx, false)) {

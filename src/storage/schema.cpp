@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <glib.h>
 #include <glib/gstdio.h>
+#include <sqlite3.h>
+#include <unistd.h>
 
 #include "storage/db.h"
 #include "storage/records.h"
@@ -224,6 +226,39 @@ void upgrade_steps_kind(Db& db) {
     detect_sequence_tails(db);
 }
 
+std::string folder_of_file(const std::string& path) {
+    auto slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+// Why SQLite refused the first read, when it is worth telling.
+std::string refusal_reason(Db& db) {
+    switch (sqlite3_errcode(db.handle()) & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return "La base est verrouillée par un autre programme.";
+    case SQLITE_CORRUPT:
+        return "Le fichier est endommagé.";
+    default:
+        return {}; // not a database: the plain open error
+    }
+}
+
+// The quick integrity check: b-trees, pages and records, without the index
+// cross-check of the full one, so that it stays quick at every start.
+std::string damage_report(Db& db) {
+    Stmt s(db, "PRAGMA quick_check(1)");
+    if (!s.step()) {
+        std::string why = refusal_reason(db);
+        return why.empty() ? std::string("Le fichier est endommagé.") : why;
+    }
+    std::string first = s.text(0);
+    if (first == "ok") return {};
+    return "Le fichier est endommagé (contrôle d'intégrité : " + first + ").";
+}
+
 } // namespace
 
 OpenResult open_database(Db& db, const std::string& path) {
@@ -249,8 +284,30 @@ OpenResult open_database(Db& db, const std::string& path) {
     // A file that is not a database fails already on the first read of the
     // catalogue; do not go on creating tables in it.
     if (!db.execute("SELECT COUNT(*) FROM sqlite_master")) {
+        result.reason = refusal_reason(db);
         db.close();
         return result;
+    }
+    // Nothing may be written into a file that would lose or spoil it: a
+    // damaged one, or one whose writes would silently fail later.
+    if (std::string damage = damage_report(db); !damage.empty()) {
+        result.reason = damage;
+        db.close();
+        return result;
+    }
+    if (sqlite3_db_readonly(db.handle(), "main") == 1) {
+        result.reason = "Le fichier est en lecture seule.";
+        db.close();
+        return result;
+    }
+    {
+        std::string folder = folder_of_file(path);
+        if (access(folder.c_str(), W_OK) != 0) {
+            result.reason = "Son dossier est en lecture seule : le journal des modifications ne "
+                            "peut pas y être créé.";
+            db.close();
+            return result;
+        }
     }
 
     for (const char* sql : kCreateTables) db.execute(sql);

@@ -11,10 +11,14 @@ struct OpenResult {
     // The file comes from a version without per-step agitation: it was left
     // untouched and the caller may offer to archive it.
     bool older_file = false;
+    // Why a file that exists was refused, in French, for the user; empty when
+    // the plain open error says it all (missing folder, not a database).
+    std::string reason;
 };
 
 // Creates the file when missing, opens it, refuses a legacy file, creates
-// the twelve tables and runs every upgrade step. Idempotent.
+// the twelve tables and runs every upgrade step. Idempotent. A damaged,
+// read-only or locked file is refused before anything is written to it.
 OpenResult open_database(Db& db, const std::string& path);
 
 // The twelve tables, in creation order (the catalogue of the program's own schema).
