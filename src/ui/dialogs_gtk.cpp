@@ -1,5 +1,6 @@
 #include "ui/dialogs_gtk.h"
 
+#include <cstdio>
 #include <string>
 
 namespace tempiro {
@@ -49,8 +50,31 @@ std::optional<std::string> chosen(GtkWidget* dialog, int response, int accept) {
 
 } // namespace
 
+// End-to-end tests read the questions the program asked from the file named
+// by TEMPIRO_DIALOG_LOG: one line each, title and text, newlines escaped.
+static void log_dialog(std::string_view title, std::string_view text) {
+    const char* path = g_getenv("TEMPIRO_DIALOG_LOG");
+    if (!path || !*path) return;
+    std::string line(title);
+    line += '\t';
+    for (char c : text) {
+        if (c == '\n')
+            line += "\\n";
+        else if (c == '\\')
+            line += "\\\\";
+        else
+            line += c;
+    }
+    line += '\n';
+    if (FILE* f = std::fopen(path, "a")) {
+        std::fputs(line.c_str(), f);
+        std::fclose(f);
+    }
+}
+
 Answer GtkDialogs::message(std::string_view title, std::string_view text, Buttons buttons,
                            Icon icon) {
+    log_dialog(title, text);
     GtkWidget* d = gtk_message_dialog_new(parent, GTK_DIALOG_MODAL, message_type(icon),
                                           GTK_BUTTONS_NONE, "%s", str(text).c_str());
     gtk_window_set_title(GTK_WINDOW(d), str(title).c_str());
@@ -94,6 +118,7 @@ Answer GtkDialogs::message(std::string_view title, std::string_view text, Button
 
 std::optional<std::string> GtkDialogs::prompt(std::string_view title, std::string_view label,
                                               std::string_view proposal) {
+    log_dialog(title, label);
     GtkWidget* d = gtk_dialog_new();
     gtk_window_set_title(GTK_WINDOW(d), str(title).c_str());
     if (parent) gtk_window_set_transient_for(GTK_WINDOW(d), parent);

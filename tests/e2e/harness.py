@@ -58,9 +58,11 @@ class Session:
         self.fakebin = os.path.join(self.home, "fakebin")
         os.makedirs(self.fakebin)
         self.inhibit_log = os.path.join(self.home, "inhibit.log")
+        self.dialog_log = os.path.join(self.home, "dialogs.log")
         self.write_fake_inhibitor()
         self.display = Display()
         self.proc = None
+        self.cleanups = []
         os.makedirs(args.screens, exist_ok=True)
 
     def write_fake_inhibitor(self, body=None):
@@ -91,6 +93,7 @@ class Session:
             "LC_ALL": e.get("LC_ALL", "C.UTF-8"),
             "NO_AT_BRIDGE": "1",
             "GTK_A11Y": "none",
+            "TEMPIRO_DIALOG_LOG": self.dialog_log,
         })
         e.pop("WAYLAND_DISPLAY", None)
         return e
@@ -99,9 +102,20 @@ class Session:
         env = self.env()
         if extra_env:
             env.update(extra_env)
-        self.proc = subprocess.Popen([self.args.binary, *argv], env=env, cwd=self.home,
-                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        # Files, not pipes: nobody reads a pipe while the program runs, and a
+        # full one would block it.
+        self.stderr_path = os.path.join(self.home, "stderr.log")
+        with open(self.stderr_path, "ab") as err:
+            self.proc = subprocess.Popen([self.args.binary, *argv], env=env, cwd=self.home,
+                                         stdout=subprocess.DEVNULL, stderr=err)
         return self.proc
+
+    def stderr_text(self):
+        try:
+            with open(self.stderr_path, encoding="utf-8", errors="replace") as f:
+                return f.read()
+        except (OSError, AttributeError):
+            return ""
 
     def xdo(self, *argv, check=True):
         r = subprocess.run(["xdotool", *argv], env=self.env(), capture_output=True, text=True)
@@ -170,6 +184,18 @@ class Session:
         finally:
             con.close()
 
+    def dialogs(self):
+        """(title, text) of every message and prompt shown so far."""
+        if not os.path.exists(self.dialog_log):
+            return []
+        out = []
+        with open(self.dialog_log, encoding="utf-8") as f:
+            for line in f:
+                title, _, text = line.rstrip("\n").partition("\t")
+                text = text.replace("\\\\", "\x00").replace("\\n", "\n").replace("\x00", "\\")
+                out.append((title, text))
+        return out
+
     def inhibitors(self):
         if not os.path.exists(self.inhibit_log):
             return []
@@ -180,6 +206,8 @@ class Session:
         if self.proc and self.proc.poll() is None:
             self.proc.kill()
             self.proc.wait(5)
+        for undo in reversed(self.cleanups):
+            undo()
         # A killed program leaves its inhibitor behind, as a crash would.
         subprocess.run(["pkill", "-f", self.fakebin], check=False)
         self.display.close()
@@ -207,9 +235,7 @@ def run(tests):
         except Exception as exc:  # report and go on with the next test
             failed += 1
             shot = s.screenshot("failure")
-            err = ""
-            if s.proc and s.proc.stderr and s.proc.poll() is not None:
-                err = s.proc.stderr.read().decode(errors="replace")[-2000:]
+            err = s.stderr_text()[-2000:]
             print(f"FAIL {name}: {exc}\n  screenshot: {shot}\n  stderr: {err}")
         finally:
             s.close()

@@ -1,0 +1,113 @@
+"""Damaged, truncated, read-only and locked database files: a clear French
+message, no crash, the file left as it was."""
+import os
+import sqlite3
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "e2e"))
+import harness  # noqa: E402
+
+OPEN_ERROR = "Impossible d'ouvrir ou de créer la base SQLite :\n"
+
+
+def make_database(path):
+    con = sqlite3.connect(path)
+    con.execute("CREATE TABLE run_log (id INTEGER PRIMARY KEY, finished_at INTEGER, x TEXT)")
+    con.executemany("INSERT INTO run_log (finished_at, x) VALUES (?, ?)",
+                    [(i, "x" * 100) for i in range(3000)])
+    con.commit()
+    con.close()
+
+
+def expect_refused(s, path, reason=None):
+    before = open(path, "rb").read()
+    s.start(path)
+    ids = s.wait_windows(1)  # the error message, and no main window
+    shot = s.screenshot("refused-" + os.path.basename(path))
+    s.key(ids[-1], "Return")
+    code = s.wait_exit()
+    assert code != 0, "the program ends"
+    assert "AddressSanitizer" not in s.stderr_text()
+    title, text = s.dialogs()[-1]
+    assert title == "Timer labo photo"
+    assert text.startswith(OPEN_ERROR + path), text
+    if reason:
+        assert reason in text, text
+    assert open(path, "rb").read() == before, "the file is left as it was"
+    assert not os.path.exists(path + "-journal")
+    return shot
+
+
+def test_damaged_and_truncated(s):
+    damaged = os.path.join(s.home, "damaged.db")
+    make_database(damaged)
+    data = bytearray(open(damaged, "rb").read())
+    mid = len(data) // 2
+    for i in range(mid, mid + 8192):
+        data[i] = (i * 2654435761 >> 13) & 0xFF
+    open(damaged, "wb").write(data)
+    expect_refused(s, damaged, "Le fichier est endommagé")
+
+    truncated = os.path.join(s.home, "truncated.db")
+    make_database(truncated)
+    data = open(truncated, "rb").read()
+    open(truncated, "wb").write(data[: len(data) // 2])
+    expect_refused(s, truncated)
+
+
+def _read_only_view(s, folder):
+    """A read-only view of folder (root ignores permissions, a mount does not)."""
+    view = os.path.join(s.home, "ro")
+    os.makedirs(view, exist_ok=True)
+    if os.geteuid() == 0:
+        if subprocess.run(["mount", "--bind", folder, view]).returncode != 0:
+            return None
+        subprocess.run(["mount", "-o", "remount,ro,bind", view], check=True)
+        s.cleanups.append(lambda: subprocess.run(["umount", "-l", view]))
+        return view
+    os.chmod(folder, 0o555)
+    s.cleanups.append(lambda: os.chmod(folder, 0o755))
+    return folder
+
+
+def test_read_only_file_and_folder(s):
+    folder = os.path.join(s.home, "data")
+    os.makedirs(folder)
+    path = os.path.join(folder, "base.db")
+    # A real Tempiro database, made by a first run.
+    s.start(path)
+    ids = s.wait_windows(2)
+    s.key(ids[-1], "Return")
+    s.wait_window_count(1)
+    s.key(s.windows()[0], "Escape")
+    assert s.wait_exit() == 0
+    view = _read_only_view(s, folder)
+    if view is None:
+        print("skipped: cannot make a read-only view here")
+        return
+    expect_refused(s, os.path.join(view, "base.db"), "lecture seule")
+
+
+def test_locked_exclusively(s):
+    path = os.path.join(s.home, "locked.db")
+    make_database(path)
+    holder = subprocess.Popen([sys.executable, "-c",
+        "import sqlite3,sys,time\n"
+        "c=sqlite3.connect(sys.argv[1], isolation_level=None)\n"
+        "c.execute('BEGIN EXCLUSIVE')\nprint('held', flush=True)\ntime.sleep(120)\n", path],
+        stdout=subprocess.PIPE)
+    holder.stdout.readline()
+    try:
+        t0 = time.time()
+        expect_refused(s, path, "verrouillée par un autre programme")
+        assert time.time() - t0 < 30, "no endless wait"
+    finally:
+        holder.kill()
+        holder.wait()
+
+
+if __name__ == "__main__":
+    harness.run([test_damaged_and_truncated, test_read_only_file_and_folder,
+                 test_locked_exclusively])
