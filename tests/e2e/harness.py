@@ -63,6 +63,7 @@ class Session:
         self.display = Display()
         self.proc = None
         self.cleanups = []
+        self.program_env = {}  # extra variables for the program only
         os.makedirs(args.screens, exist_ok=True)
 
     def write_fake_inhibitor(self, body=None):
@@ -100,6 +101,7 @@ class Session:
 
     def start(self, *argv, extra_env=None):
         env = self.env()
+        env.update(self.program_env)
         if extra_env:
             env.update(extra_env)
         # Files, not pipes: nobody reads a pipe while the program runs, and a

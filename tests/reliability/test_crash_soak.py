@@ -1,0 +1,118 @@
+"""Crash soak: start a step, kill -9 at a random moment, restart, many times.
+After each kill the database passes the integrity check, the resume question
+names the running step with its remaining time (within a second), and no
+record of a step that finished before the kill is lost."""
+import calendar
+import os
+import random
+import re
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "e2e"))
+import harness  # noqa: E402
+
+RUNS = int(os.environ.get("SOAK_RUNS", "50"))
+STEPS = [("Révélateur court", 2), ("Arrêt court", 3), ("Fixateur court", 4), ("Lavage court", 5)]
+
+
+def local_now():
+    """The program's wall clock: local calendar time read as UTC."""
+    return calendar.timegm(time.localtime())
+
+
+def wait_for(cond, timeout=10.0, what="condition"):
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        value = cond()
+        if value:
+            return value
+        time.sleep(0.05)
+    raise AssertionError("timed out waiting for " + what)
+
+
+def prepare(s):
+    main = harness.pass_first_start(s)
+    s.key(main, "Escape")
+    assert s.wait_exit() == 0
+    con = s.db()
+    con.execute("INSERT INTO developments (name, sort_order) VALUES ('Soak', 0)")
+    dev = con.execute("SELECT last_insert_rowid()").fetchone()[0]
+    for pos, (label, dur) in enumerate(STEPS, 1):
+        con.execute("INSERT INTO steps (development_id, position, label, duration_sec, kind) "
+                    "VALUES (?, ?, ?, ?, ?)", (dev, pos, label, dur, 2 if pos == 1 else 0))
+    con.execute("INSERT OR REPLACE INTO settings VALUES ('selected_development_id', ?)", (str(dev),))
+    con.commit()
+    con.close()
+
+
+def parse_left(text):
+    m = re.search(r"\(il reste (\d+):(\d+)\)", text)
+    return int(m.group(1)) * 60 + int(m.group(2)) if m else None
+
+
+def test_crash_soak(s):
+    prepare(s)
+    rng = random.Random(int(os.environ.get("SOAK_SEED", "20261218")))
+    killed_before = False
+    figures = {"runs": 0, "resumed_running": 0, "resumed_finished": 0, "declined": 0,
+               "records_expected": 0, "max_left_error": 0}
+    for run in range(RUNS):
+        state = s.query("SELECT running_index, end_epoch FROM run_state")
+        steps = s.query("SELECT COUNT(*) FROM run_steps")[0][0]
+        pending = bool(state) and steps > 0
+        n0 = len(s.dialogs())
+        s.start()
+        if killed_before:
+            wait_for(lambda: len(s.dialogs()) > n0, what="the lock question")
+            assert s.dialogs()[n0][1].startswith("Cette base semble déjà utilisée"), s.dialogs()[n0]
+            s.key(s.wait_windows(1)[-1], "Return")
+            n0 += 1
+        answer_yes = run % 2 == 0
+        if pending:
+            wait_for(lambda: len(s.dialogs()) > n0, what="the resume question")
+            asked_at = local_now()
+            title, text = s.dialogs()[n0]
+            assert text.startswith("Une session interrompue a été retrouvée"), text
+            running_index, end_epoch = state[0]
+            if running_index >= 0:
+                label = STEPS[running_index][0]
+                assert "Étape en cours : " + label in text, (label, text)
+                left = parse_left(text)
+                if left is not None:
+                    err = abs(left - (end_epoch - asked_at))
+                    figures["max_left_error"] = max(figures["max_left_error"], err)
+                    assert err <= 1, (left, end_epoch - asked_at, text)
+                else:
+                    assert "(terminée pendant l'interruption)" in text, text
+            ids = s.wait_windows(2)
+            s.key(ids[-1], "Return" if answer_yes else "Escape")
+            figures["declined" if not answer_yes else "resumed_running"] += 1
+        s.wait_window_count(1)
+        main = s.windows()[0]
+        time.sleep(0.2)
+        running = s.query("SELECT running_index FROM run_state")
+        if not running or running[0][0] < 0:
+            s.key(main, "space")
+        # The countdown as saved: which step, and when it ends.
+        now_state = wait_for(lambda: [r for r in s.query(
+            "SELECT running_index, end_epoch FROM run_state") if r[0] >= 0], what="a countdown")
+        running_index, end_epoch = now_state[0]
+        label = STEPS[running_index][0]
+        time.sleep(rng.uniform(0.3, 6.5))
+        kill_wall = local_now()
+        s.kill9()
+        killed_before = True
+        figures["runs"] += 1
+
+        assert s.query("PRAGMA integrity_check") == [("ok",)], "integrity after kill %d" % run
+        if kill_wall >= end_epoch + 1:
+            figures["records_expected"] += 1
+            rows = s.query("SELECT COUNT(*) FROM run_log WHERE step_label = ? AND "
+                           "finished_at BETWEEN ? AND ?", (label, end_epoch - 2, end_epoch + 2))
+            assert rows[0][0] >= 1, f"run {run}: the record of '{label}' (ended {end_epoch}) is lost"
+    print("soak figures:", figures)
+
+
+if __name__ == "__main__":
+    harness.run([test_crash_soak])

@@ -1,0 +1,73 @@
+"""A wake inhibitor that is missing, exits at once or ignores SIGTERM: the
+countdown goes on, no zombie is left, the program exits cleanly."""
+import os
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "e2e"))
+import harness  # noqa: E402
+
+
+def children(pid):
+    """(pid, state) of the processes whose parent is pid."""
+    out = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat") as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+        except OSError:
+            continue
+        if int(fields[1]) == pid:
+            out.append((int(entry), fields[0]))
+    return out
+
+
+def remaining(s):
+    return s.query("SELECT remaining_sec FROM run_steps WHERE position = 0")[0][0]
+
+
+def exercise(s, name):
+    main = harness.pass_first_start(s)
+    s.key(main, "space")
+    time.sleep(2.5)
+    state = s.query("SELECT running_index FROM run_state")
+    assert state == [(0,)], f"{name}: the countdown runs"
+    s.screenshot(name + "-running")
+    s.key(main, "space")  # pause: the inhibitor is stopped
+    time.sleep(1.0)
+    left = remaining(s)
+    assert 385 <= left <= 388, f"{name}: {left} s left after about 3 s"
+    zombies = [c for c in children(s.proc.pid) if c[1] == "Z"]
+    assert not zombies, f"{name}: zombies {zombies}"
+    s.key(main, "space")  # and once more, to stop it through the exit path
+    time.sleep(0.5)
+    s.key(main, "Escape")
+    ids = s.wait_windows(2)
+    s.key(ids[-1], "Return")
+    assert s.wait_exit() == 0, f"{name}: clean exit"
+    leftovers = [p for p in os.listdir("/proc") if p.isdigit() and
+                 s.fakebin in open(f"/proc/{p}/cmdline", "rb").read().decode(errors="replace")]
+    assert not leftovers, f"{name}: inhibitor processes left {leftovers}"
+
+
+def test_missing_inhibitor(s):
+    os.remove(os.path.join(s.fakebin, "systemd-inhibit"))
+    s.program_env["PATH"] = s.fakebin  # nothing else: no systemd-inhibit anywhere
+    exercise(s, "missing")
+
+
+def test_inhibitor_that_exits_at_once(s):
+    s.write_fake_inhibitor("#!/bin/sh\nexit 0\n")
+    exercise(s, "exits")
+
+
+def test_inhibitor_that_ignores_term(s):
+    s.write_fake_inhibitor("#!/bin/sh\ntrap '' TERM\nwhile :; do sleep 0.1; done\n")
+    exercise(s, "ignores-term")
+
+
+if __name__ == "__main__":
+    harness.run([test_missing_inhibitor, test_inhibitor_that_exits_at_once,
+                 test_inhibitor_that_ignores_term])
