@@ -3,6 +3,7 @@
 // database the imports write.
 #include <glib.h>
 #include <glib/gstdio.h>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,11 +41,21 @@ struct CsvFixture : ContextFixture {
     }
 };
 
-// Every row of every table, as text: two equal dumps mean nothing changed.
+// A folder chooser with this exact title, answered with the path.
+inline void expect_folder(ScriptedDialogs& dialogs, std::string title,
+                          std::optional<std::string> path) {
+    dialogs.queue.push_back(
+        {ScriptedDialogs::Kind::Folder, std::move(title), {}, Answer::Ok, std::move(path), true});
+}
+
+// Every row of every table, as text: two equal dumps mean no data changed.
+// sqlite_sequence is left out: an insert that a unique key turns away still
+// spends an AUTOINCREMENT number, which changes no row.
 inline std::string dump_database(Db& db) {
     std::string out;
     std::vector<std::string> tables;
-    Stmt names(db, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name");
+    Stmt names(db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name <> "
+                   "'sqlite_sequence' ORDER BY name");
     while (names.step())
         tables.push_back(names.text(0));
     for (const auto& t : tables) {
