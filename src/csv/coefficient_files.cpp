@@ -27,7 +27,7 @@ constexpr Range kExponentRange{0.0, 2.5};
 double optional_number(const CsvRecord& record, int column, double fallback) {
     if (column < 0) return fallback;
     const double v = read_csv_number(field_at(record, column));
-    return v == kMissingNumber ? fallback : v;
+    return v == kMissingNumber ? fallback : v + 0.0; // "-0" is stored as 0
 }
 
 } // namespace
@@ -67,7 +67,8 @@ void import_coefficients_text(Db& db, std::string_view text, bool keep, ImportTa
         ++line;
         if (is_blank_record(record)) continue;
         const std::string name = trim(field_at(record, developer_col));
-        const double temp = read_csv_number(field_at(record, temp_col));
+        const double read_temp = read_csv_number(field_at(record, temp_col));
+        const double temp = read_temp == kMissingNumber ? read_temp : read_temp + 0.0;
         const double rotary = optional_number(record, rotary_col, defaults.rotary_reduction);
         const double push = optional_number(record, push_col, defaults.push_factor);
         const double pull = optional_number(record, pull_col, defaults.pull_factor);

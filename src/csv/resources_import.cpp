@@ -7,6 +7,7 @@
 #include <glib.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_map>
 
 #include "app/clock.h"
 #include "app/context.h"
@@ -254,14 +255,20 @@ void import_resources(AppContext& ctx, bool force, bool keep, ResourceImportResu
         int type = FileUnrecognised;
     };
     std::vector<Candidate> candidates;
-    Stmt known(ctx.db, "SELECT fingerprint FROM csv_imports WHERE file_name = ?");
+    // The recorded fingerprints in one read: a statement per file outside a
+    // transaction would lock and check the database file a hundred times.
+    std::unordered_map<std::string, std::string> known;
+    if (!force) {
+        Stmt rows(ctx.db, "SELECT file_name, fingerprint FROM csv_imports");
+        while (rows.step())
+            known.emplace(rows.text(0), rows.text(1));
+    }
     for (const auto& name : names) {
         Candidate c{name, join_path(result.Folder, name), {}, FileUnrecognised};
         c.fingerprint = file_fingerprint(c.path);
         if (!c.fingerprint.empty() && !force) {
-            known.reset();
-            known.bind(0, name);
-            if (known.step() && known.text(0) == c.fingerprint) {
+            const auto it = known.find(name);
+            if (it != known.end() && it->second == c.fingerprint) {
                 ++result.Unchanged;
                 continue;
             }
@@ -269,7 +276,6 @@ void import_resources(AppContext& ctx, bool force, bool keep, ResourceImportResu
         c.type = peek_file_type(c.path);
         candidates.push_back(std::move(c));
     }
-    known.reset();
 
     // Developers and films from the time files exist before the coefficient
     // files update them; sequences, and whatever is not recognised, last.
