@@ -9,6 +9,7 @@
 #include "app/dialogs.h"
 #include "app/inhibitor.h"
 #include "app/lock_file.h"
+#include "csv/resources_import.h"
 #include "knowledge/values.h"
 #include "storage/schema.h"
 #include "storage/settings.h"
@@ -67,8 +68,11 @@ void startup_load(AppContext& ctx) {
     ctx.ui_scale_setting = read_setting(ctx.db, "ui_scale", "auto");
     ctx.muted = setting_integer(ctx.db, "mute_melody", "0") != 0;
 
-    std::string pending;
-    // The automatic import of changed resource files joins here.
+    // Resource files that are new or changed since their last import; the
+    // user's own changes to coefficients and sequences are kept.
+    ResourceImportResult imported;
+    import_resources(ctx, false, true, imported);
+    std::string pending = resources_summary(imported, true);
 
     ctx.resume_pending = read_pending_run_state(ctx);
     if (!select_stored_scenario(ctx)) {

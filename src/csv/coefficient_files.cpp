@@ -1,0 +1,152 @@
+#include "csv/coefficient_files.h"
+
+#include <cmath>
+
+#include "csv/csv_writer.h"
+#include "csv/dialect.h"
+#include "knowledge/coefficients.h"
+#include "knowledge/values.h"
+#include "storage/db.h"
+
+namespace tempiro {
+
+namespace {
+
+struct Range {
+    double low, high;
+    bool holds(double v) const { return v >= low && v <= high; }
+};
+constexpr Range kTempRange{0.0, 20.0};
+constexpr Range kRotaryRange{0.3, 1.5};
+constexpr Range kPushRange{1.0, 3.0};
+constexpr Range kPullRange{0.3, 1.2};
+constexpr Range kExponentRange{0.0, 2.5};
+
+// An optional number replaces its default only when its column exists and
+// the field holds a digit.
+double optional_number(const CsvRecord& record, int column, double fallback) {
+    if (column < 0) return fallback;
+    const double v = read_csv_number(field_at(record, column));
+    return v == kMissingNumber ? fallback : v + 0.0; // "-0" is stored as 0
+}
+
+} // namespace
+
+void import_coefficients_text(Db& db, std::string_view text, bool keep, ImportTally& tally) {
+    namespace col = coefficient_columns;
+    CsvReader reader = make_csv_reader(normalise_line_ends(text));
+    CsvRecord record;
+    if (!read_csv_record(reader, record)) return;
+    const int developer_col = find_column(record, col::kDeveloper);
+    const int temp_col = find_column(record, col::kTempCoeff);
+    const int rotary_col = find_column(record, col::kRotary);
+    const int push_col = find_column(record, col::kPush);
+    const int pull_col = find_column(record, col::kPull);
+    const int exponent_col = find_column(record, col::kExponent);
+    const int auto_col = find_column(record, col::kAuto);
+    if (developer_col < 0 || temp_col < 0) {
+        add_tally_error(tally,
+                        "Coefficients : colonnes Révélateur et Temp_pct_par_C obligatoires.");
+        ++tally.FilesFailed;
+        return;
+    }
+
+    Transaction transaction(db);
+    Stmt add(db, "INSERT INTO developers (name) VALUES (?)");
+    Stmt find(db, "SELECT id FROM developers WHERE name = ?");
+    Stmt stored(db, "SELECT coeff_user, temp_coeff_pct, rotary_reduction, push_factor, "
+                    "pull_factor, dilution_exponent FROM developers WHERE id = ?");
+    Stmt write(db, "UPDATE developers SET temp_coeff_pct = ?, rotary_reduction = ?, "
+                   "push_factor = ?, pull_factor = ?, dilution_exponent = ?, coeff_user = 0 "
+                   "WHERE id = ?");
+    Stmt write_auto(db, "UPDATE developers SET auto_corr = ? WHERE id = ?");
+
+    const DeveloperCoefficients defaults = default_coefficients();
+    std::int64_t line = 1; // the header
+    while (read_csv_record(reader, record)) {
+        ++line;
+        if (is_blank_record(record)) continue;
+        const std::string name = trim(field_at(record, developer_col));
+        const double read_temp = read_csv_number(field_at(record, temp_col));
+        const double temp = read_temp == kMissingNumber ? read_temp : read_temp + 0.0;
+        const double rotary = optional_number(record, rotary_col, defaults.rotary_reduction);
+        const double push = optional_number(record, push_col, defaults.push_factor);
+        const double pull = optional_number(record, pull_col, defaults.pull_factor);
+        const double exponent = optional_number(record, exponent_col, defaults.dilution_exponent);
+        int auto_corr = -1;
+        if (auto_col >= 0 && !trim(field_at(record, auto_col)).empty())
+            auto_corr = read_csv_integer(field_at(record, auto_col)) != 0 ? 1 : 0;
+
+        if (name.empty() || temp == kMissingNumber || !kTempRange.holds(temp) ||
+            !kRotaryRange.holds(rotary) || !kPushRange.holds(push) || !kPullRange.holds(pull) ||
+            !kExponentRange.holds(exponent)) {
+            add_tally_error(tally, "Coefficients : ligne " + std::to_string(line) +
+                                       " ignorée (valeurs absentes ou hors limites).");
+            continue;
+        }
+
+        // Looked up first: an ignored insert would still use up an id.
+        std::int64_t id = 0;
+        find.reset();
+        find.bind(0, name);
+        if (find.step()) {
+            id = find.int64(0);
+        } else {
+            add.reset();
+            add.bind(0, name);
+            if (add.run()) id = db.last_insert_id();
+        }
+        find.reset();
+        if (id < 1) continue;
+
+        stored.reset();
+        stored.bind(0, id);
+        bool changed = true;
+        bool user_set = false;
+        if (stored.step()) {
+            user_set = stored.int64(0) == 1;
+            const double distance =
+                std::fabs(stored.real(1) - temp) + std::fabs(stored.real(2) - rotary) +
+                std::fabs(stored.real(3) - push) + std::fabs(stored.real(4) - pull) +
+                std::fabs(stored.real(5) - exponent);
+            changed = distance > 0.0005;
+        }
+        if (user_set && keep) {
+            ++tally.CoeffKept;
+            continue;
+        }
+        if (changed || user_set) {
+            write.reset();
+            write.bind_all({temp, rotary, push, pull, exponent, id});
+            if (write.run()) ++tally.CoeffUpdated;
+        }
+        if (auto_corr >= 0) {
+            write_auto.reset();
+            write_auto.bind_all({auto_corr, id});
+            write_auto.run();
+        }
+    }
+    transaction.commit();
+}
+
+std::optional<std::int64_t> write_coefficients_file(Db& db, const std::string& path) {
+    auto file = create_csv_file(path);
+    if (!file) return std::nullopt;
+    write_csv_line(*file, kCoefficientsHeader);
+    Stmt rows(db, "SELECT name, temp_coeff_pct, rotary_reduction, push_factor, pull_factor, "
+                  "dilution_exponent, auto_corr FROM developers ORDER BY name COLLATE NOCASE");
+    if (!rows.ok()) return std::nullopt;
+    std::int64_t lines = 0;
+    while (rows.step()) {
+        std::string line = csv_quote(rows.text(0));
+        for (int c = 1; c <= 5; ++c)
+            line += ";" + format_fixed(rows.real(c), 2);
+        line += ";" + std::to_string(rows.int64(6));
+        write_csv_line(*file, line);
+        ++lines;
+    }
+    if (rows.failed() || !finish_csv_file(*file)) return std::nullopt;
+    return lines;
+}
+
+} // namespace tempiro

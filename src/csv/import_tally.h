@@ -1,0 +1,33 @@
+#pragma once
+// The counts of one import run over several typed CSV files, shared by the
+// start-up import, the re-import and the folder import.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tempiro {
+
+struct ImportTally {
+    std::int64_t Files = 0;          // files handed to import_typed_file
+    std::int64_t TimesAdded = 0;     // development-time lines added
+    std::int64_t TimesUpdated = 0;   // lines whose duration changed
+    std::int64_t TimesUnchanged = 0; // lines already stored with the same duration
+    std::int64_t TimesIgnored = 0;   // lines not stored (unreadable film, time, temperature)
+    std::int64_t TimesZero = 0;      // lines with a zero time, not stored
+    std::int64_t CoeffUpdated = 0;   // developers whose coefficients were written
+    std::int64_t CoeffKept = 0;      // developers left alone: the user changed them
+    std::int64_t SeqAdded = 0;
+    std::int64_t SeqUpdated = 0;
+    std::int64_t SeqUnchanged = 0;
+    std::int64_t SeqKept = 0;     // sequences left alone: the user changed them
+    std::int64_t FilesFailed = 0; // empty, unreadable, unrecognised, missing columns
+    std::string Errors;           // message lines, each ended by LF, at most 12
+};
+
+// Message lines kept in Errors; the counts go on beyond them.
+inline constexpr int kTallyErrorLines = 12;
+
+// Appends the line and a LF while Errors holds fewer than 12 line feeds.
+void add_tally_error(ImportTally& tally, std::string_view line);
+
+} // namespace tempiro

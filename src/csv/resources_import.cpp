@@ -1,0 +1,366 @@
+#include "csv/resources_import.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <fcntl.h>
+#include <glib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <unordered_map>
+
+#include "app/clock.h"
+#include "app/context.h"
+#include "app/dialogs.h"
+#include "app/paths.h"
+#include "csv/coefficient_files.h"
+#include "csv/dialect.h"
+#include "csv/sequence_files.h"
+#include "knowledge/text_file.h"
+#include "knowledge/times_import.h"
+#include "knowledge/values.h"
+#include "storage/db.h"
+#include "storage/settings.h"
+
+namespace tempiro {
+
+namespace {
+
+constexpr std::size_t kPeekBytes = 2000;
+
+bool starts_with(std::string_view s, std::string_view prefix) {
+    return s.substr(0, prefix.size()) == prefix;
+}
+
+std::string base_name(const std::string& path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The text of the first record only: it ends at the first line break
+// outside quotes. The type never depends on more, and a large file is not
+// copied for it.
+std::string_view first_record_text(std::string_view text) {
+    bool quoted = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '"')
+            quoted = !quoted;
+        else if (!quoted && (c == '\n' || c == '\r'))
+            return text.substr(0, i);
+    }
+    return text;
+}
+
+// A file descriptor closed on every path out.
+struct Fd {
+    int fd = -1;
+    explicit Fd(const std::string& path) {
+        do {
+            fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+        } while (fd < 0 && errno == EINTR);
+    }
+    ~Fd() {
+        if (fd >= 0) ::close(fd);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    bool regular() const {
+        struct stat st {};
+        return fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    }
+    // Reads up to size bytes; -1 on error.
+    ssize_t read_some(char* buffer, std::size_t size) const {
+        ssize_t n;
+        do {
+            n = ::read(fd, buffer, size);
+        } while (n < 0 && errno == EINTR);
+        return n;
+    }
+};
+
+std::int64_t times_read(const ImportTally& t) {
+    return t.TimesAdded + t.TimesUpdated + t.TimesUnchanged;
+}
+
+std::string count(std::int64_t n) {
+    return std::to_string(n);
+}
+
+} // namespace
+
+void add_tally_error(ImportTally& tally, std::string_view line) {
+    if (std::count(tally.Errors.begin(), tally.Errors.end(), '\n') >= kTallyErrorLines) return;
+    tally.Errors.append(line);
+    tally.Errors += '\n';
+}
+
+std::string csv_folder(AppContext& ctx) {
+    if (!ctx.args.csv.empty()) return ctx.args.csv;
+    std::string setting = read_setting(ctx.db, "csv_import_dir", "");
+    if (!setting.empty()) return setting;
+    return join_path(ctx.paths.resources, "csv");
+}
+
+int detect_file_type(std::string_view text) {
+    CsvReader reader = make_csv_reader(normalise_line_ends(first_record_text(text)));
+    CsvRecord header;
+    if (!read_csv_record(reader, header)) return FileUnrecognised;
+    bool sequence = false, coefficient = false, developer = false, film = false, time = false;
+    for (const auto& field : header) {
+        const std::string h = fold_header(field);
+        if (h == "suite")
+            sequence = true;
+        else if (starts_with(h, "temp_pct"))
+            coefficient = true;
+        else if (starts_with(h, "revel") || starts_with(h, "dev"))
+            developer = true;
+        else if (h == "film")
+            film = true;
+        else if (starts_with(h, "temps") || starts_with(h, "time"))
+            time = true;
+    }
+    if (sequence) return FileSequences;
+    if (coefficient) return FileCoefficients;
+    if (film && (developer || time)) return FileTimes;
+    return FileUnrecognised;
+}
+
+int peek_file_type(const std::string& path) {
+    Fd file(path);
+    if (!file.regular()) return FileUnrecognised;
+    std::array<char, kPeekBytes> buffer;
+    std::size_t got = 0;
+    while (got < buffer.size()) {
+        const ssize_t n = file.read_some(buffer.data() + got, buffer.size() - got);
+        if (n < 0) return FileUnrecognised;
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    std::string_view bytes(buffer.data(), got);
+    // The cut may split the last UTF-8 character; without it the start
+    // decodes as what it is, rather than as Latin-1. The decoding also
+    // takes UTF-16LE and Latin-1 headers, so that such files keep their pass.
+    if (got == buffer.size() && !starts_with(bytes, "\xFF\xFE") && !passes_utf8_check(bytes)) {
+        for (std::size_t drop = 1; drop <= 3; ++drop) {
+            if (passes_utf8_check(bytes.substr(0, got - drop))) {
+                bytes = bytes.substr(0, got - drop);
+                break;
+            }
+        }
+    }
+    std::string text = decode_text(bytes);
+    if (starts_with(text, "\xEF\xBB\xBF")) text.erase(0, 3);
+    return detect_file_type(text);
+}
+
+bool list_csv_files(const std::string& folder, std::vector<std::string>& names) {
+    names.clear();
+    GDir* dir = g_dir_open(folder.c_str(), 0, nullptr);
+    if (!dir) return false;
+    while (const char* entry = g_dir_read_name(dir)) {
+        const std::string name = entry;
+        if (name.empty() || name[0] == '.') continue;
+        const auto dot = name.rfind('.');
+        if (dot == std::string::npos || ascii_lower(name.substr(dot + 1)) != "csv") continue;
+        if (!g_file_test(join_path(folder, name).c_str(), G_FILE_TEST_IS_REGULAR)) continue;
+        names.push_back(name);
+    }
+    g_dir_close(dir);
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        const std::string la = unicode_lower(a), lb = unicode_lower(b);
+        return la != lb ? la < lb : a < b;
+    });
+    return true;
+}
+
+std::vector<std::string> list_csv_files(const std::string& folder) {
+    std::vector<std::string> names;
+    list_csv_files(folder, names);
+    return names;
+}
+
+std::string file_fingerprint(const std::string& path) {
+    Fd file(path);
+    if (!file.regular()) return {};
+    GChecksum* md5 = g_checksum_new(G_CHECKSUM_MD5);
+    static thread_local std::array<char, 256 * 1024> buffer;
+    bool ok = true;
+    while (true) {
+        const ssize_t n = file.read_some(buffer.data(), buffer.size());
+        if (n < 0) {
+            ok = false;
+            break;
+        }
+        if (n == 0) break;
+        g_checksum_update(md5, reinterpret_cast<const guchar*>(buffer.data()), n);
+    }
+    std::string digest = ok ? g_checksum_get_string(md5) : "";
+    g_checksum_free(md5);
+    return digest;
+}
+
+int import_typed_file(Db& db, const std::string& path, bool keep, ImportTally& tally) {
+    ++tally.Files;
+    const std::string name = base_name(path);
+    const std::string text = read_text_file(path);
+    if (text.empty()) {
+        ++tally.FilesFailed;
+        add_tally_error(tally, name + " : fichier vide ou illisible.");
+        return FileUnrecognised;
+    }
+    const int type = detect_file_type(text);
+    switch (type) {
+    case FileTimes: {
+        TimesImportCounts counts;
+        if (import_times_file(db, path, trim(stem_of(name)), counts)) {
+            tally.TimesAdded += counts.added;
+            tally.TimesUpdated += counts.updated;
+            tally.TimesUnchanged += counts.unchanged;
+            tally.TimesIgnored += counts.ignored;
+            tally.TimesZero += counts.zero_time;
+        } else {
+            ++tally.FilesFailed;
+            add_tally_error(tally, name + " : fichier illisible.");
+        }
+        break;
+    }
+    case FileCoefficients:
+        import_coefficients_text(db, text, keep, tally);
+        break;
+    case FileSequences:
+        import_sequences_text(db, text, keep, tally);
+        break;
+    default:
+        ++tally.FilesFailed;
+        add_tally_error(tally, name + " : type de fichier non reconnu (en-têtes attendus : voir "
+                                      "Tempiro_Formats_CSV.md).");
+        break;
+    }
+    return type;
+}
+
+void import_resources(AppContext& ctx, bool force, bool keep, ResourceImportResult& result) {
+    result = ResourceImportResult{};
+    result.Folder = csv_folder(ctx);
+    result.FolderExists = g_file_test(result.Folder.c_str(), G_FILE_TEST_IS_DIR);
+    if (!result.FolderExists) return;
+    const std::vector<std::string> names = list_csv_files(result.Folder);
+    result.CsvCount = static_cast<std::int64_t>(names.size());
+
+    // Fingerprints first: an unchanged file costs its digest and one lookup,
+    // and is never opened again. Only the files to import are peeked.
+    struct Candidate {
+        std::string name, path, fingerprint;
+        int type = FileUnrecognised;
+    };
+    std::vector<Candidate> candidates;
+    // The recorded fingerprints in one read: a statement per file outside a
+    // transaction would lock and check the database file a hundred times.
+    std::unordered_map<std::string, std::string> known;
+    if (!force) {
+        Stmt rows(ctx.db, "SELECT file_name, fingerprint FROM csv_imports");
+        while (rows.step())
+            known.emplace(rows.text(0), rows.text(1));
+    }
+    for (const auto& name : names) {
+        Candidate c{name, join_path(result.Folder, name), {}, FileUnrecognised};
+        c.fingerprint = file_fingerprint(c.path);
+        if (!c.fingerprint.empty() && !force) {
+            const auto it = known.find(name);
+            if (it != known.end() && it->second == c.fingerprint) {
+                ++result.Unchanged;
+                continue;
+            }
+        }
+        c.type = peek_file_type(c.path);
+        candidates.push_back(std::move(c));
+    }
+
+    // Developers and films from the time files exist before the coefficient
+    // files update them; sequences, and whatever is not recognised, last.
+    Stmt record(ctx.db, "INSERT OR REPLACE INTO csv_imports (file_name, fingerprint, imported, "
+                        "skipped, imported_at) VALUES (?, ?, ?, ?, ?)");
+    ImportTally& tally = result.Tally;
+    auto pass_of = [](int type) {
+        return type == FileTimes ? 0 : type == FileCoefficients ? 1 : 2;
+    };
+    for (int pass = 0; pass < 3; ++pass) {
+        for (const auto& c : candidates) {
+            if (pass_of(c.type) != pass) continue;
+            const std::int64_t failed_before = tally.FilesFailed;
+            const std::int64_t read_before = times_read(tally);
+            import_typed_file(ctx.db, c.path, keep, tally);
+            if (tally.FilesFailed != failed_before || c.fingerprint.empty()) continue;
+            record.reset();
+            record.bind_all(
+                {c.name, c.fingerprint, times_read(tally) - read_before, 0, ctx.clock.wall()});
+            record.run();
+        }
+    }
+}
+
+std::string tally_summary(const ImportTally& t) {
+    std::string s = count(t.Files) + " fichier(s) traité(s).\n\n";
+    s += "Développements : " + count(t.TimesAdded) + " ajouté(s), " + count(t.TimesUpdated) +
+         " mis à jour, " + count(t.TimesUnchanged) + " inchangé(s)";
+    if (t.TimesIgnored > 0) s += ", " + count(t.TimesIgnored) + " ignoré(s) (illisibles)";
+    if (t.TimesZero > 0) s += ", " + count(t.TimesZero) + " à temps nul (ignorés)";
+    s += ".\n";
+    s += "Coefficients : " + count(t.CoeffUpdated) + " mis à jour";
+    if (t.CoeffKept > 0)
+        s += ", " + count(t.CoeffKept) + " conservé(s) (modifiés dans l'application)";
+    s += ".\n";
+    s += "Suites : " + count(t.SeqAdded) + " ajoutée(s), " + count(t.SeqUpdated) +
+         " mise(s) à jour, " + count(t.SeqUnchanged) + " inchangée(s)";
+    if (t.SeqKept > 0)
+        s += ", " + count(t.SeqKept) + " conservée(s) (modifiées dans l'application)";
+    s += ".\n";
+    if (t.FilesFailed > 0) s += "\n" + count(t.FilesFailed) + " fichier(s) non importé(s).\n";
+    if (!t.Errors.empty()) s += "\n" + t.Errors;
+    return s;
+}
+
+std::string resources_summary(const ResourceImportResult& r, bool short_form) {
+    if (!r.FolderExists || r.CsvCount == 0) return {};
+    const ImportTally& t = r.Tally;
+    if (short_form) {
+        if (t.Files == 0) return {};
+        std::string s = "Import auto : " + count(t.TimesAdded + t.TimesUpdated) + " temps, " +
+                        count(t.SeqAdded + t.SeqUpdated) + " suite(s), " + count(t.CoeffUpdated) +
+                        " coefficient(s)";
+        if (t.TimesZero > 0) s += " (" + count(t.TimesZero) + " ligne(s) à temps nul ignorée(s))";
+        if (t.FilesFailed > 0) s += ", " + count(t.FilesFailed) + " fichier(s) non importé(s)";
+        return s;
+    }
+    std::string s;
+    if (r.Unchanged > 0)
+        s = count(r.Unchanged) + " fichier(s) inchangé(s) depuis le dernier import (ignorés).\n";
+    return s + tally_summary(t);
+}
+
+bool reimport_resources(AppContext& ctx, const StatusLine& status) {
+    const std::string title = "Réimporter les ressources";
+    const std::string question =
+        "Réimporte TOUS les fichiers .csv du dossier de ressources :\n" + csv_folder(ctx) +
+        "\n\nLes temps, suites et coefficients de même nom seront remis aux valeurs des "
+        "fichiers\n(vos corrections manuelles de ces lignes seront écrasées). Continuer ?";
+    if (ctx.dialogs.message(title, question, Buttons::YesNo, Icon::Warning) != Answer::Yes)
+        return false;
+    if (!backup_before_operation(ctx, "la réimportation", status)) return false;
+    ResourceImportResult r;
+    import_resources(ctx, true, false, r);
+    if (!r.FolderExists) {
+        warn(ctx.dialogs, title,
+             "Dossier introuvable :\n" + r.Folder + "\n\nCréez-le et déposez-y vos fichiers .csv.");
+        return false;
+    }
+    inform(ctx.dialogs, title, "Dossier : " + r.Folder + "\n\n" + resources_summary(r, false));
+    const ImportTally& t = r.Tally;
+    if (status)
+        status("Ressources réimportées : " + count(t.TimesAdded + t.TimesUpdated) + " temps, " +
+               count(t.SeqAdded + t.SeqUpdated) + " suite(s).");
+    return true;
+}
+
+} // namespace tempiro

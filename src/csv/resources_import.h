@@ -1,0 +1,74 @@
+#pragma once
+// Reference data arrives as CSV files in one folder, the CSV folder of the
+// resources. Start-up imports the files that are new or changed since their
+// last import (an MD5 fingerprint per file name in csv_imports); the
+// administration's re-import takes every file again. Both, and the folder
+// import of the reference data, share the typed-file dispatcher below.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "csv/import_tally.h"
+#include "storage/backups.h"
+
+namespace tempiro {
+
+class Db;
+struct AppContext;
+
+// What a file's header line says it is.
+enum FileType : int {
+    FileUnrecognised = 0,
+    FileTimes = 1,
+    FileCoefficients = 2,
+    FileSequences = 3,
+};
+
+struct ResourceImportResult {
+    std::string Folder;
+    bool FolderExists = false;
+    std::int64_t CsvCount = 0;  // CSV files listed in the folder
+    std::int64_t Unchanged = 0; // skipped: same fingerprint as at their last import
+    ImportTally Tally;
+};
+
+// The "csv=" argument, else the csv_import_dir setting, else the "csv"
+// folder of the resources.
+std::string csv_folder(AppContext& ctx);
+
+// The type from the first record of a decoded text.
+int detect_file_type(std::string_view text);
+// The type from the first 2000 bytes of the file; 0 when it cannot be read.
+// It only orders the import: the import decides again on the whole text.
+int peek_file_type(const std::string& path);
+
+// Names of the regular files of the folder whose extension is "csv" in any
+// letter case and whose name does not begin with "."; sorted ignoring case.
+// Sub-folders are not visited.
+std::vector<std::string> list_csv_files(const std::string& folder);
+// The same; false when the folder cannot be read.
+bool list_csv_files(const std::string& folder, std::vector<std::string>& names);
+
+// Lower-case hexadecimal MD5 of the file's bytes; empty when it cannot be read.
+std::string file_fingerprint(const std::string& path);
+
+// Reads the file, recognises its type and imports it with the importer of
+// that type. The type found (FileUnrecognised when the file failed before).
+int import_typed_file(Db& db, const std::string& path, bool keep, ImportTally& tally);
+
+// Imports the files of the CSV folder: development times first, then
+// coefficients, then the rest. Without force, a file whose fingerprint is
+// the one recorded at its last import is skipped.
+void import_resources(AppContext& ctx, bool force, bool keep, ResourceImportResult& result);
+
+// The multi-line report of an import run.
+std::string tally_summary(const ImportTally& tally);
+// Start-up's one line (short; empty when nothing was read) or the long text.
+std::string resources_summary(const ResourceImportResult& result, bool short_form);
+
+// "Réimporter ressources": every file again, user changes overwritten. True
+// when the caller's table view should be refreshed.
+bool reimport_resources(AppContext& ctx, const StatusLine& status);
+
+} // namespace tempiro

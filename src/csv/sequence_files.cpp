@@ -1,0 +1,231 @@
+#include "csv/sequence_files.h"
+
+#include <algorithm>
+#include <climits>
+#include <unordered_map>
+
+#include "csv/csv_writer.h"
+#include "csv/dialect.h"
+#include "knowledge/values.h"
+#include "scenarios/sequence_pool.h"
+#include "storage/db.h"
+
+namespace tempiro {
+
+namespace {
+
+// Whole seconds of an agitation column: negative counts mean nothing, and a
+// number beyond what a plan holds is kept at its largest.
+int agitation_seconds(std::string_view field) {
+    const std::int64_t v = read_csv_integer(field);
+    if (v <= 0) return 0;
+    return v > INT_MAX ? INT_MAX : static_cast<int>(v);
+}
+
+struct Row {
+    std::string key; // the sequence name lower-cased
+    std::int64_t order = 0;
+    StepDef step;
+};
+
+constexpr const char* kStepsSelect =
+    "SELECT label, duration_sec, agit_mode, agit_init_sec, agit_every_sec, agit_dur_sec, "
+    "agit_mid_sec FROM sequence_steps WHERE sequence_id = ? ORDER BY position, id";
+
+StepDef step_from_row(const Stmt& s, int first) {
+    StepDef step;
+    step.Label = s.text(first);
+    step.DurationSec = s.integer(first + 1);
+    step.Kind = KindOther;
+    step.Agit =
+        AgitationPlan::make(s.integer(first + 2), s.integer(first + 3), s.integer(first + 4),
+                            s.integer(first + 5), s.integer(first + 6));
+    return step;
+}
+
+std::vector<StepDef> stored_steps(Stmt& select, std::int64_t sequence_id) {
+    std::vector<StepDef> out;
+    select.reset();
+    select.bind(0, sequence_id);
+    while (select.step())
+        out.push_back(step_from_row(select, 0));
+    return out;
+}
+
+std::string seconds_field(int seconds) {
+    return seconds > 0 ? std::to_string(seconds) : std::string();
+}
+
+} // namespace
+
+AgitationPlan read_agitation_words(std::string_view kind, std::string_view initial,
+                                   std::string_view every, std::string_view for_sec,
+                                   std::string_view mid) {
+    const std::string word = fold_header(kind);
+    if (word == "continue" || word == "continu" || word == "continuous")
+        return AgitationPlan::make(1, 0, 0, 0, 0);
+    if (word == "programmee" || word == "programme" || word == "planifiee" || word == "scheduled") {
+        const int i = agitation_seconds(initial);
+        const int e = agitation_seconds(every);
+        const int d = agitation_seconds(for_sec);
+        const int m = agitation_seconds(mid);
+        if (i <= 0 && m <= 0 && (e <= 0 || d <= 0)) return AgitationPlan{};
+        return AgitationPlan::make(2, i, e, d, m);
+    }
+    return AgitationPlan{};
+}
+
+const char* agitation_word(const AgitationPlan& plan) {
+    if (plan.Mode == 1) return "Continue";
+    if (plan.Mode == 2) return "Programmée";
+    return "Aucune";
+}
+
+bool same_sequence_steps(Db& db, std::int64_t sequence_id, const std::vector<StepDef>& steps) {
+    Stmt select(db, kStepsSelect);
+    return same_steps(stored_steps(select, sequence_id), steps);
+}
+
+void import_sequences_text(Db& db, std::string_view text, bool keep, ImportTally& tally) {
+    namespace col = sequence_columns;
+    CsvReader reader = make_csv_reader(normalise_line_ends(text));
+    CsvRecord record;
+    if (!read_csv_record(reader, record)) return;
+    const int name_col = find_column(record, col::kSequence);
+    const int order_col = find_column(record, col::kOrder);
+    const int label_col = find_column(record, col::kLabel);
+    const int duration_col = find_column(record, col::kDuration);
+    const int kind_col = find_column(record, col::kAgitation);
+    const int initial_col = find_column(record, col::kInitial);
+    const int every_col = find_column(record, col::kEvery);
+    const int for_col = find_column(record, col::kFor);
+    const int mid_col = find_column(record, col::kMid);
+    if (name_col < 0 || label_col < 0 || duration_col < 0) {
+        add_tally_error(tally, "Suites : colonnes Suite, Étape et Durée obligatoires.");
+        ++tally.FilesFailed;
+        return;
+    }
+
+    std::vector<Row> rows;
+    std::vector<std::pair<std::string, std::string>> names; // (key, name as first met)
+    std::unordered_map<std::string, std::size_t> name_index;
+    std::int64_t line = 1; // the header
+    std::int64_t counter = 0;
+    while (read_csv_record(reader, record)) {
+        ++line;
+        if (is_blank_record(record)) continue;
+        const std::string name = trim(field_at(record, name_col));
+        const std::int64_t duration = parse_duration(field_at(record, duration_col), 60);
+        std::string label = trim(field_at(record, label_col));
+        if (name.empty() || label.empty() || duration <= 0 || duration > INT_MAX) {
+            add_tally_error(tally, "Suites : ligne " + std::to_string(line) +
+                                       " ignorée (nom, étape ou durée illisible).");
+            continue;
+        }
+        Row row;
+        row.key = unicode_lower(name);
+        row.order = ++counter;
+        if (order_col >= 0) {
+            const std::string order = field_at(record, order_col);
+            if (!trim(order).empty()) row.order = read_csv_integer(order);
+        }
+        row.step.Label = std::move(label);
+        row.step.DurationSec = static_cast<int>(duration);
+        row.step.Kind = KindOther;
+        row.step.Agit = read_agitation_words(
+            field_at(record, kind_col), field_at(record, initial_col), field_at(record, every_col),
+            field_at(record, for_col), field_at(record, mid_col));
+        if (name_index.emplace(row.key, names.size()).second) names.emplace_back(row.key, name);
+        rows.push_back(std::move(row));
+    }
+    if (names.empty()) return;
+
+    // An exact name is preferred when letter case alone tells two apart.
+    Stmt find(db, "SELECT id FROM sequences WHERE name = ? COLLATE NOCASE "
+                  "ORDER BY name = ? DESC, id LIMIT 1");
+    Stmt modified(db, "SELECT user_modified FROM sequences WHERE id = ?");
+    Stmt select(db, kStepsSelect);
+
+    // Each name's rows, in file order; sorted by key, stable for equal keys.
+    std::vector<std::vector<const Row*>> groups(names.size());
+    for (const Row& r : rows)
+        groups[name_index[r.key]].push_back(&r);
+
+    for (std::size_t g = 0; g < names.size(); ++g) {
+        const std::string& name = names[g].second;
+        std::stable_sort(groups[g].begin(), groups[g].end(),
+                         [](const Row* a, const Row* b) { return a->order < b->order; });
+        std::vector<StepDef> steps;
+        steps.reserve(groups[g].size());
+        for (const Row* r : groups[g])
+            steps.push_back(r->step);
+
+        find.reset();
+        find.bind_all({name, name});
+        if (!find.step()) {
+            if (create_sequence(db, name, steps, false) > 0)
+                ++tally.SeqAdded;
+            else
+                add_tally_error(tally, "Suite « " + name + " » : création impossible.");
+            continue;
+        }
+        const std::int64_t id = find.int64(0);
+        find.reset();
+        if (same_steps(stored_steps(select, id), steps)) {
+            ++tally.SeqUnchanged;
+            continue;
+        }
+        modified.reset();
+        modified.bind(0, id);
+        if (keep && modified.step() && modified.int64(0) == 1) {
+            ++tally.SeqKept;
+            add_tally_error(tally,
+                            "Suite « " + name + " » conservée : modifiée dans l'application.");
+            continue;
+        }
+        modified.reset();
+        if (rewrite_sequence(db, id, steps, false))
+            ++tally.SeqUpdated;
+        else
+            add_tally_error(tally, "Suite « " + name + " » : mise à jour impossible.");
+    }
+}
+
+std::optional<std::int64_t> write_sequences_file(Db& db, const std::string& path) {
+    auto file = create_csv_file(path);
+    if (!file) return std::nullopt;
+    write_csv_line(*file, kSequencesHeader);
+    // One statement for every step, in the order of the sequence list.
+    Stmt rows(db, "SELECT q.id, q.name, s.label, s.duration_sec, s.agit_mode, s.agit_init_sec, "
+                  "s.agit_every_sec, s.agit_dur_sec, s.agit_mid_sec FROM sequences q "
+                  "JOIN sequence_steps s ON s.sequence_id = q.id "
+                  "ORDER BY q.sort_order, q.name, q.id, s.position, s.id");
+    if (!rows.ok()) return std::nullopt;
+    std::int64_t lines = 0;
+    std::int64_t current = 0;
+    int n = 0;
+    while (rows.step()) {
+        const std::int64_t id = rows.int64(0);
+        if (id != current) {
+            current = id;
+            n = 0;
+        }
+        const StepDef step = step_from_row(rows, 2);
+        std::string line = csv_quote(rows.text(1)) + ";" + std::to_string(++n) + ";" +
+                           csv_quote(step.Label) + ";" + format_csv_duration(step.DurationSec) +
+                           ";" + agitation_word(step.Agit);
+        if (step.Agit.Mode == 2) {
+            line += ";" + seconds_field(step.Agit.InitSec) + ";" +
+                    seconds_field(step.Agit.EverySec) + ";" + seconds_field(step.Agit.DurSec) +
+                    ";" + seconds_field(step.Agit.MidSec);
+        } else {
+            line += ";;;;";
+        }
+        write_csv_line(*file, line);
+        ++lines;
+    }
+    if (rows.failed() || !finish_csv_file(*file)) return std::nullopt;
+    return lines;
+}
+
+} // namespace tempiro

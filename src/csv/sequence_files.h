@@ -1,0 +1,58 @@
+#pragma once
+// The sequence file ("Suites.csv"): one line per step, the lines of a
+// sequence sharing its name. Its import, merged by sequence name, and its
+// writer.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "csv/import_tally.h"
+#include "storage/records.h"
+
+namespace tempiro {
+
+class Db;
+
+inline constexpr const char* kSequencesHeader =
+    "Suite;Ordre;Étape;Durée;Agitation;Début;Toutes;Pendant;Milieu";
+
+// Alias lists of the sequence file's columns.
+namespace sequence_columns {
+inline constexpr const char* kSequence = "suite";
+inline constexpr const char* kOrder = "ordre|order|n";
+inline constexpr const char* kLabel = "etape|libelle|step|label";
+inline constexpr const char* kDuration = "duree|temps|duration";
+inline constexpr const char* kAgitation = "agitation";
+inline constexpr const char* kInitial = "debut|initial|init";
+inline constexpr const char* kEvery = "toutes|chaque|every";
+inline constexpr const char* kFor = "pendant|duree_agitation|for";
+inline constexpr const char* kMid = "milieu|mi-parcours|mid";
+} // namespace sequence_columns
+
+// The plan of the agitation columns: the kind word ("Continue",
+// "Programmée" ... compared folded) and the four second fields. A scheduled
+// plan without any agitation it could give is no agitation. Negative
+// seconds read as 0.
+AgitationPlan read_agitation_words(std::string_view kind, std::string_view initial,
+                                   std::string_view every, std::string_view for_sec,
+                                   std::string_view mid);
+// The word the writer puts for a plan: "Continue", "Programmée" or "Aucune".
+const char* agitation_word(const AgitationPlan& plan);
+
+// The stored steps of the sequence equal the list: same length, and index by
+// index the same label (exact text), duration and plan.
+bool same_sequence_steps(Db& db, std::int64_t sequence_id, const std::vector<StepDef>& steps);
+
+// Imports a decoded sequence file (line ends not yet normalised). Lines of
+// one name, whatever its letter case, form one sequence named as first met;
+// steps follow the order column, file order for equal keys. Each creation
+// and rewrite is a transaction of its own.
+void import_sequences_text(Db& db, std::string_view text, bool keep, ImportTally& tally);
+
+// Every step of every sequence, in list order. The number of data lines, or
+// nothing when the file cannot be written.
+std::optional<std::int64_t> write_sequences_file(Db& db, const std::string& path);
+
+} // namespace tempiro

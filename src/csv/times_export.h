@@ -1,0 +1,36 @@
+#pragma once
+// Writing the development-time table back as CSV: "Revelateurs.csv", every
+// line with its developer, and one resource file per developer.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "storage/backups.h"
+
+namespace tempiro {
+
+class Db;
+struct AppContext;
+
+inline constexpr const char* kAllTimesHeader = "Révélateur;Film;ISO;Dilution;Temps;Température";
+inline constexpr const char* kDeveloperTimesHeader = "Film;Dilution;ISO;Temps;Température";
+
+// Every dev-time line with its developer's name. The number of data lines,
+// or nothing when the file cannot be written.
+std::optional<std::int64_t> write_times_file(Db& db, const std::string& path);
+
+// The developer's name as a file name: / \ : * ? " < > | become "_", spaces
+// trimmed at both ends, "sans_nom" when nothing is left.
+std::string safe_file_name(std::string_view name);
+// "6:30 min": whole minutes without leading zero, two digits of seconds.
+std::string format_export_minutes(std::int64_t seconds);
+
+// One file "<developer>.csv" per developer that has lines, in folder. The
+// number of files written, or nothing when the query or a file failed.
+std::optional<std::int64_t> write_times_per_developer(Db& db, const std::string& folder);
+
+// "Exporter les temps..." of the administration window.
+void export_times(AppContext& ctx, const StatusLine& status);
+
+} // namespace tempiro

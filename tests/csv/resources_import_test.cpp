@@ -1,0 +1,403 @@
+#include "csv/resources_import.h"
+
+#include <glib.h>
+#include <gtest/gtest.h>
+#include <random>
+
+#include "app/startup.h"
+#include "csv_fixture.h"
+#include "knowledge/coefficients.h"
+#include "scenarios/sequence_pool.h"
+#include "storage/settings.h"
+
+namespace tempiro::test {
+namespace {
+
+const char* const kTimes = "Film;Dilution;ISO;Temps;Température\n"
+                           "HP5 Plus;stock;400;7:30;20\n"
+                           "HP5 Plus;1+1;400;13:00;20\n";
+const char* const kUnrecognised =
+    " : type de fichier non reconnu (en-têtes attendus : voir Tempiro_Formats_CSV.md).";
+
+struct Resources : CsvFixture {
+    ResourceImportResult result;
+    void run(bool force = false, bool keep = true) { import_resources(ctx, force, keep, result); }
+    std::string summary() { return resources_summary(result, true); }
+};
+
+TEST(FileType, FromTheHeaderLine) {
+    const std::pair<const char*, int> cases[] = {
+        {"Film;Temps\nHP5;7", FileTimes},
+        {"Film;Dilution\nHP5;1+1", FileUnrecognised},
+        {"Film;Dilution;ISO;Temps;Température", FileTimes},
+        {"Révélateur;Film;ISO;Dilution;Temps;Température", FileTimes},
+        {"Developer,Film", FileTimes},
+        {"FILM\tTIME (min)", FileTimes},
+        {" film ;Devil", FileTimes},
+        {"Films;Temps", FileUnrecognised}, // the film header is matched whole
+        {"Film", FileUnrecognised},
+        {"Révélateur;Temp_pct_par_C;Rotatif", FileCoefficients},
+        {"Suite;Ordre;Étape;Durée", FileSequences},
+        {"Suite;Temp_pct_par_C;Film;Temps", FileSequences},
+        {"temp_pct;Suite", FileSequences},
+        {"Temp_pct_par_C;Film;Temps", FileCoefficients},
+        {"Suites;Étape;Durée", FileUnrecognised},
+        {"", FileUnrecognised},
+        {"\n\nFilm;Temps", FileUnrecognised}, // only the first line is the header
+        {"\"Suite\";x", FileSequences},
+        {"\"Film\nname\";Temps\nFilm;Temps", FileUnrecognised}, // one header, across two lines
+        {"Film;Temps\r\nSuite", FileTimes},
+        {"\xEF\xBF\xBD\xEF\xBF\xBD;\x01\x02", FileUnrecognised},
+    };
+    for (const auto& [text, type] : cases)
+        EXPECT_EQ(detect_file_type(text), type) << text;
+}
+
+TEST_F(Resources, PeekReadsTheStartWhateverTheEncoding) {
+    // "Suite;Étape" in UTF-16LE with its byte order mark.
+    std::string utf16 = "\xFF\xFE";
+    for (unsigned cp :
+         {0x53u, 0x75u, 0x69u, 0x74u, 0x65u, 0x3Bu, 0xC9u, 0x74u, 0x61u, 0x70u, 0x65u})
+        utf16 += std::string{static_cast<char>(cp & 0xFF), static_cast<char>(cp >> 8)};
+
+    // A header longer than the peek, whose cut splits an "é": the start still
+    // decodes as UTF-8 and the developer header is seen.
+    const std::string start = "Film;Révélateur;";
+    std::string long_header = start + std::string(1999 - start.size(), 'x') + "é;Temps\n";
+    ASSERT_EQ(static_cast<unsigned char>(long_header[1999]), 0xC3);
+
+    const std::pair<std::string, int> cases[] = {
+        {std::string(kBom) + "Révélateur;Temp_pct_par_C\n", FileCoefficients},
+        {"R\xE9v\xE9lateur;Film\n", FileTimes}, // Latin-1
+        {utf16, FileSequences},
+        {long_header, FileTimes},
+        {"Film;" + std::string(3000, 'x') + ";Temps\n", FileUnrecognised}, // beyond the peek
+        {"", FileUnrecognised},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(peek_file_type(put("f" + std::to_string(i) + ".csv", cases[i].first)),
+                  cases[i].second)
+            << i;
+    EXPECT_EQ(peek_file_type(csv + "/missing.csv"), FileUnrecognised);
+    EXPECT_EQ(peek_file_type(csv), FileUnrecognised); // a folder
+}
+
+TEST_F(Resources, ListsVisibleCsvFilesSortedIgnoringCase) {
+    put("b.csv", "x");
+    put("A.csv", "x");
+    put("data.CSV", "x");
+    put("c.Csv", "x");
+    put(".notes.csv", "x");
+    put("readme.txt", "x");
+    put("csv", "x");
+    put("archive.csv.bak", "x");
+    g_mkdir((csv + "/sub.csv").c_str(), 0755);
+    EXPECT_EQ(list_csv_files(csv),
+              (std::vector<std::string>{"A.csv", "b.csv", "c.Csv", "data.CSV"}));
+    std::vector<std::string> names{"stale"};
+    EXPECT_FALSE(list_csv_files(dir.file("missing"), names));
+    EXPECT_TRUE(names.empty());
+}
+
+TEST_F(Resources, FingerprintIsTheMd5OfTheBytes) {
+    EXPECT_EQ(file_fingerprint(put("empty.csv", "")), "d41d8cd98f00b204e9800998ecf8427e");
+    EXPECT_EQ(file_fingerprint(put("abc.csv", "abc")), "900150983cd24fb0d6963f7d28e17f72");
+    // Bigger than one read.
+    std::string big(1 << 20, 'a');
+    gchar* want =
+        g_compute_checksum_for_string(G_CHECKSUM_MD5, big.data(), static_cast<gssize>(big.size()));
+    EXPECT_EQ(file_fingerprint(put("big.csv", big)), want);
+    g_free(want);
+    EXPECT_EQ(file_fingerprint(csv + "/missing.csv"), "");
+    EXPECT_EQ(file_fingerprint(csv), "");
+}
+
+TEST_F(Resources, FolderComesFromTheArgumentThenTheSettingThenTheResources) {
+    EXPECT_EQ(csv_folder(ctx), csv);
+    ctx.args.csv.clear();
+    EXPECT_EQ(csv_folder(ctx), ctx.paths.resources + "/csv");
+    write_setting(ctx.db, "csv_import_dir", "/srv/csv");
+    EXPECT_EQ(csv_folder(ctx), "/srv/csv");
+    ctx.args.csv = "/from/args";
+    EXPECT_EQ(csv_folder(ctx), "/from/args");
+}
+
+TEST_F(Resources, RecordsEachImportedFile) {
+    put("Ilford ID-11 .csv", kTimes);
+    run();
+    EXPECT_EQ(brief(result.Tally), "Files=1 TimesAdded=2");
+    // The developer is the file's name without extension, trimmed.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM dev_times t JOIN developers d ON d.id = t.developer_id "
+                    "WHERE d.name = 'Ilford ID-11'"),
+              2);
+    Stmt row(ctx.db, "SELECT file_name, fingerprint, imported, skipped, imported_at FROM "
+                     "csv_imports");
+    ASSERT_TRUE(row.step());
+    EXPECT_EQ(row.text(0), "Ilford ID-11 .csv");
+    EXPECT_EQ(row.text(1), file_fingerprint(csv + "/Ilford ID-11 .csv"));
+    EXPECT_EQ(row.int64(2), 2);
+    EXPECT_EQ(row.int64(3), 0);
+    EXPECT_EQ(row.int64(4), clock.wall_s);
+    EXPECT_FALSE(row.step());
+}
+
+TEST_F(Resources, StartUpSummaryNamesOnlyWhatChanged) {
+    put("HP5.csv", kTimes);
+    startup_load(ctx);
+    EXPECT_EQ(ctx.status.text, "Import auto : 2 temps, 0 suite(s), 0 coefficient(s)");
+
+    startup_load(ctx); // the one file is unchanged: nothing to say
+    EXPECT_EQ(ctx.status.text, "");
+
+    put("Rodinal.csv", "Film;Dilution;ISO;Temps;Température\nHP5 Plus;1+25;400;6:00;20\n"
+                       "HP5 Plus;1+50;400;0:00;20\n");
+    startup_load(ctx);
+    EXPECT_EQ(ctx.status.text,
+              "Import auto : 1 temps, 0 suite(s), 0 coefficient(s) (1 ligne(s) à temps nul "
+              "ignorée(s))");
+
+    put("HP5.csv", std::string(kTimes) + "HP5 Plus;1+3;400;20:00;20\n"); // one byte is enough
+    run();
+    EXPECT_EQ(brief(result.Tally), "Files=1 TimesAdded=1 TimesUnchanged=2");
+    EXPECT_EQ(result.Unchanged, 1);
+    EXPECT_EQ(result.CsvCount, 2);
+}
+
+TEST_F(Resources, SameFileUnderASecondNameImportsAgain) {
+    const std::string file = "Révélateur;Film;Temps;Température\nD-76;Tri-X;6:45;20\n";
+    put("a.csv", file);
+    run();
+    put("b.csv", file);
+    run();
+    EXPECT_EQ(brief(result.Tally), "Files=1 TimesUnchanged=1");
+    EXPECT_EQ(result.Unchanged, 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM csv_imports"), 2);
+}
+
+TEST_F(Resources, FailedFilesAreTriedAtEveryStart) {
+    put("notes.csv", "Film;Dilution\nHP5;1+1\n");
+    put(".hidden.csv", kTimes);
+    put("data.CSV", kTimes);
+    for (int start = 0; start < 2; ++start) {
+        run();
+        EXPECT_EQ(result.CsvCount, 2);
+        EXPECT_EQ(result.Tally.FilesFailed, 1);
+        EXPECT_EQ(result.Tally.Errors, std::string("notes.csv") + kUnrecognised + "\n");
+        EXPECT_EQ(summary(), start == 0 ? "Import auto : 2 temps, 0 suite(s), 0 coefficient(s), "
+                                          "1 fichier(s) non importé(s)"
+                                        : "Import auto : 0 temps, 0 suite(s), 0 coefficient(s), "
+                                          "1 fichier(s) non importé(s)");
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM csv_imports"), 1); // data.CSV only
+    EXPECT_EQ(count("SELECT COUNT(*) FROM csv_imports WHERE file_name = 'data.CSV'"), 1);
+}
+
+TEST_F(Resources, MissingOrEmptyFolderSaysNothing) {
+    ctx.args.csv = dir.file("missing");
+    run();
+    EXPECT_FALSE(result.FolderExists);
+    EXPECT_EQ(result.Folder, dir.file("missing"));
+    EXPECT_EQ(summary(), "");
+    EXPECT_EQ(resources_summary(result, false), "");
+    ctx.args.csv = csv;
+    run();
+    EXPECT_TRUE(result.FolderExists);
+    EXPECT_EQ(summary(), "");
+    EXPECT_EQ(resources_summary(result, false), "");
+}
+
+TEST_F(Resources, TimesThenCoefficientsThenTheRest) {
+    // Sorted by name the sequences and the unrecognised file come first; the
+    // messages tell the order in which the files were really imported.
+    put("0-unknown.csv", "Hello;World\n");
+    put("1-suites.csv", "Suite;Étape;Durée\nS;;1\nS;Fix;5\n");
+    put("2-coeff.csv", "Révélateur;Temp_pct_par_C\nZed;99\nZed;8\n");
+    put("3-Zed.csv", "Film;Temps;Température\nHP5;7;20\n");
+    run();
+    EXPECT_EQ(result.Tally.Errors,
+              "Coefficients : ligne 2 ignorée (valeurs absentes ou hors limites).\n"
+              "0-unknown.csv" +
+                  std::string(kUnrecognised) + "\n" +
+                  "Suites : ligne 2 ignorée (nom, étape ou durée illisible).\n");
+    EXPECT_EQ(brief(result.Tally), "Files=4 TimesAdded=1 CoeffUpdated=1 SeqAdded=1 FilesFailed=1");
+    EXPECT_DOUBLE_EQ(load_coefficients(ctx.db, "Zed").temp_coeff_pct, 8.0);
+    // Files whose lines were rejected are still recorded; the failed one is not.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM csv_imports"), 3);
+    EXPECT_EQ(count("SELECT imported FROM csv_imports WHERE file_name = '2-coeff.csv'"), 0);
+}
+
+TEST_F(Resources, KeepProtectsUserChangesAndForceWithKeepOffOverwrites) {
+    put("Coefficients.csv", "Révélateur;Temp_pct_par_C\nD-76;8\n");
+    put("Suites.csv", "Suite;Étape;Durée\nFix;Fixateur;5\n");
+    run();
+    ASSERT_EQ(brief(result.Tally), "Files=2 CoeffUpdated=1 SeqAdded=1");
+
+    // The user edits both in the application, then the files change.
+    DeveloperCoefficients mine = load_coefficients(ctx.db, "D-76");
+    mine.temp_coeff_pct = 9;
+    ASSERT_TRUE(save_coefficients(ctx.db, "D-76", mine));
+    ASSERT_TRUE(
+        rewrite_sequence(ctx.db, sequence_id("Fix"), {{"Fixateur", 420, KindOther, {}}}, true));
+    put("Coefficients.csv", "Révélateur;Temp_pct_par_C\nD-76;6\n");
+    put("Suites.csv", "Suite;Étape;Durée\nFix;Fixateur;4\n");
+    run();
+    EXPECT_EQ(brief(result.Tally), "Files=2 CoeffKept=1 SeqKept=1");
+    EXPECT_DOUBLE_EQ(load_coefficients(ctx.db, "D-76").temp_coeff_pct, 9.0);
+    EXPECT_EQ(steps_of("Fix")[0].DurationSec, 420);
+
+    run(true, false);
+    EXPECT_EQ(brief(result.Tally), "Files=2 CoeffUpdated=1 SeqUpdated=1");
+    EXPECT_DOUBLE_EQ(load_coefficients(ctx.db, "D-76").temp_coeff_pct, 6.0);
+    EXPECT_EQ(steps_of("Fix")[0].DurationSec, 240);
+    EXPECT_EQ(count("SELECT coeff_user FROM developers WHERE name = 'D-76'"), 0);
+    EXPECT_EQ(count("SELECT user_modified FROM sequences WHERE name = 'Fix'"), 0);
+}
+
+TEST_F(Resources, BadFilesAreCountedReportedAndTheOthersStillImported) {
+    put("a-empty.csv", "");
+    std::string binary;
+    std::mt19937 rng(7);
+    for (int i = 0; i < 4096; ++i)
+        binary += static_cast<char>(rng() & 0xFF);
+    put("b-binary.csv", binary);
+    put("c-header.csv", "Film;Dilution;ISO;Temps;Température\r\n");
+    put("d-suites-header.csv", "Suite;Étape;Durée\n");
+    // 50 MB of random fields, separators and line breaks.
+    {
+        std::string random;
+        random.reserve(50u << 20);
+        const char alphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789 ,.:+-\"é;;;;\n\n";
+        std::uniform_int_distribution<size_t> pick(0, sizeof alphabet - 2);
+        while (random.size() < (50u << 20))
+            random += alphabet[pick(rng)];
+        put("e-random.csv", random);
+    }
+    put("f-good.csv", kTimes);
+    run();
+    const ImportTally& t = result.Tally;
+    EXPECT_EQ(t.Files, 6);
+    EXPECT_EQ(t.TimesAdded, 2);
+    EXPECT_EQ(t.FilesFailed, 3); // empty, binary, random
+    EXPECT_EQ(t.Errors.substr(0, t.Errors.find('\n') + 1),
+              "a-empty.csv : fichier vide ou illisible.\n");
+    EXPECT_NE(t.Errors.find("b-binary.csv" + std::string(kUnrecognised)), std::string::npos);
+    EXPECT_NE(t.Errors.find("e-random.csv" + std::string(kUnrecognised)), std::string::npos);
+    EXPECT_EQ(summary(), "Import auto : 2 temps, 0 suite(s), 0 coefficient(s), 3 fichier(s) non "
+                         "importé(s)");
+    const std::string report = resources_summary(result, false);
+    EXPECT_NE(report.find("\n3 fichier(s) non importé(s).\n"), std::string::npos);
+    EXPECT_NE(report.find("a-empty.csv : fichier vide ou illisible.\n"), std::string::npos);
+    // The header-only files and the good one are recorded.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM csv_imports"), 3);
+}
+
+TEST(TallyText, ErrorsKeepTwelveLines) {
+    ImportTally t;
+    for (int i = 1; i <= 20; ++i)
+        add_tally_error(t, "ligne " + std::to_string(i));
+    EXPECT_EQ(std::count(t.Errors.begin(), t.Errors.end(), '\n'), 12);
+    EXPECT_EQ(t.Errors.substr(t.Errors.size() - 9), "ligne 12\n");
+}
+
+TEST(TallyText, LongSummary) {
+    ImportTally t;
+    EXPECT_EQ(tally_summary(t), "0 fichier(s) traité(s).\n\n"
+                                "Développements : 0 ajouté(s), 0 mis à jour, 0 inchangé(s).\n"
+                                "Coefficients : 0 mis à jour.\n"
+                                "Suites : 0 ajoutée(s), 0 mise(s) à jour, 0 inchangée(s).\n");
+    t = {4, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 2, "a.csv : fichier vide ou illisible.\n"};
+    const std::string text =
+        "4 fichier(s) traité(s).\n\n"
+        "Développements : 1 ajouté(s), 2 mis à jour, 3 inchangé(s), 4 ignoré(s) (illisibles), "
+        "5 à temps nul (ignorés).\n"
+        "Coefficients : 6 mis à jour, 7 conservé(s) (modifiés dans l'application).\n"
+        "Suites : 8 ajoutée(s), 9 mise(s) à jour, 10 inchangée(s), 11 conservée(s) (modifiées "
+        "dans l'application).\n"
+        "\n2 fichier(s) non importé(s).\n"
+        "\na.csv : fichier vide ou illisible.\n";
+    EXPECT_EQ(tally_summary(t), text);
+
+    ResourceImportResult r;
+    r.FolderExists = true;
+    r.CsvCount = 7;
+    r.Unchanged = 3;
+    r.Tally = t;
+    EXPECT_EQ(resources_summary(r, false),
+              "3 fichier(s) inchangé(s) depuis le dernier import (ignorés).\n" + text);
+    EXPECT_EQ(resources_summary(r, true), "Import auto : 3 temps, 17 suite(s), 6 coefficient(s) "
+                                          "(5 ligne(s) à temps nul ignorée(s)), 2 fichier(s) non "
+                                          "importé(s)");
+    r.Unchanged = 0;
+    EXPECT_EQ(resources_summary(r, false), text);
+}
+
+struct Reimport : Resources {
+    std::string status_text;
+    StatusLine status = [this](const std::string& s) { status_text = s; };
+    std::string question() {
+        return "Réimporte TOUS les fichiers .csv du dossier de ressources :\n" + csv +
+               "\n\nLes temps, suites et coefficients de même nom seront remis aux valeurs des "
+               "fichiers\n(vos corrections manuelles de ces lignes seront écrasées). Continuer ?";
+    }
+    int backups() {
+        int n = 0;
+        if (GDir* d = g_dir_open(dir.path.c_str(), 0, nullptr)) {
+            while (const char* name = g_dir_read_name(d))
+                if (std::string(name).find("_backup_") != std::string::npos) ++n;
+            g_dir_close(d);
+        }
+        return n;
+    }
+};
+
+TEST_F(Reimport, RefusedDoesNothing) {
+    put("HP5.csv", kTimes);
+    dialogs.expect("Réimporter les ressources", question(), Answer::No);
+    EXPECT_FALSE(reimport_resources(ctx, status));
+    dialogs.verify_all_answered();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM dev_times"), 0);
+    EXPECT_EQ(backups(), 0);
+}
+
+TEST_F(Reimport, ImportsUnchangedFilesAndOverwritesUserChanges) {
+    put("HP5.csv", kTimes);
+    put("Suites.csv", "Suite;Étape;Durée\nFix;Fixateur;5\n");
+    run();
+    ASSERT_TRUE(
+        rewrite_sequence(ctx.db, sequence_id("Fix"), {{"Fixateur", 420, KindOther, {}}}, true));
+    ctx.db.execute("UPDATE dev_times SET duration_sec = 999");
+
+    dialogs.expect("Réimporter les ressources", question(), Answer::Yes);
+    dialogs.expect("Réimporter les ressources",
+                   "Dossier : " + csv +
+                       "\n\n2 fichier(s) traité(s).\n\n"
+                       "Développements : 0 ajouté(s), 2 mis à jour, 0 inchangé(s).\n"
+                       "Coefficients : 0 mis à jour.\n"
+                       "Suites : 0 ajoutée(s), 1 mise(s) à jour, 0 inchangée(s).\n",
+                   Answer::Ok);
+    EXPECT_TRUE(reimport_resources(ctx, status));
+    dialogs.verify_all_answered();
+    EXPECT_EQ(status_text, "Ressources réimportées : 2 temps, 1 suite(s).");
+    EXPECT_EQ(backups(), 1);
+    EXPECT_EQ(steps_of("Fix")[0].DurationSec, 300);
+    EXPECT_EQ(count("SELECT MAX(duration_sec) FROM dev_times"), 780);
+}
+
+TEST_F(Reimport, MissingFolder) {
+    ctx.args.csv = dir.file("missing");
+    const std::string q = "Réimporte TOUS les fichiers .csv du dossier de ressources :\n" +
+                          ctx.args.csv +
+                          "\n\nLes temps, suites et coefficients de même nom seront remis aux "
+                          "valeurs des fichiers\n(vos corrections manuelles de ces lignes seront "
+                          "écrasées). Continuer ?";
+    dialogs.expect("Réimporter les ressources", q, Answer::Yes);
+    dialogs.expect("Réimporter les ressources",
+                   "Dossier introuvable :\n" + ctx.args.csv +
+                       "\n\nCréez-le et déposez-y vos fichiers .csv.",
+                   Answer::Ok);
+    EXPECT_FALSE(reimport_resources(ctx, status));
+    dialogs.verify_all_answered();
+}
+
+} // namespace
+} // namespace tempiro::test

@@ -1,0 +1,180 @@
+#include "csv/times_export.h"
+
+#include <gtest/gtest.h>
+
+#include "csv/csv_writer.h"
+#include "csv_fixture.h"
+#include "knowledge/dev_time_store.h"
+#include "knowledge/times_import.h"
+
+namespace tempiro::test {
+namespace {
+
+struct TimesExport : CsvFixture {
+    std::string status_text;
+    StatusLine status = [this](const std::string& s) { status_text = s; };
+
+    void line(const std::string& developer, const std::string& film, const std::string& dilution,
+              const std::string& iso, double temperature, int seconds) {
+        DevTimeLine l;
+        l.developer = developer;
+        l.film = film;
+        l.dilution = dilution;
+        l.iso = iso;
+        l.temperature_c = temperature;
+        l.duration_sec = seconds;
+        ASSERT_GT(save_line(ctx.db, 0, l), 0);
+    }
+    // "film|dilution|iso|temperature|seconds" of every line of a developer.
+    static std::vector<std::string> lines_of(Db& db, const std::string& developer) {
+        std::vector<std::string> out;
+        Stmt s(db,
+               "SELECT f.name, t.dilution, t.iso, t.temperature_c, t.duration_sec "
+               "FROM dev_times t JOIN developers d ON d.id = t.developer_id "
+               "JOIN films f ON f.id = t.film_id WHERE d.name = ? "
+               "ORDER BY f.name, t.dilution, t.iso, t.temperature_c",
+               {developer});
+        while (s.step())
+            out.push_back(s.text(0) + "|" + s.text(1) + "|" + s.text(2) + "|" + s.text(3) + "|" +
+                          s.text(4));
+        return out;
+    }
+};
+
+TEST(TimesExportText, SafeNamesAndMinutes) {
+    const std::pair<const char*, const char*> names[] = {
+        {"Rodinal", "Rodinal"},
+        {"A/B", "A_B"},
+        {"A:B", "A_B"},
+        {"/\\:*?\"<>|", "_________"},
+        {"  D-76 (1+1)  ", "D-76 (1+1)"},
+        {"   ", "sans_nom"},
+        {"", "sans_nom"},
+        {"Ilfotec HC 1.0", "Ilfotec HC 1.0"},
+    };
+    for (const auto& [name, safe] : names)
+        EXPECT_EQ(safe_file_name(name), safe) << name;
+
+    const std::pair<std::int64_t, const char*> times[] = {
+        {45, "0:45 min"},    {390, "6:30 min"},   {725, "12:05 min"},
+        {3600, "60:00 min"}, {5700, "95:00 min"}, {0, "0:00 min"},
+    };
+    for (const auto& [seconds, text] : times)
+        EXPECT_EQ(format_export_minutes(seconds), text) << seconds;
+}
+
+TEST_F(TimesExport, AllTimesFile) {
+    line("Rodinal", "HP5 Plus", "1+25", "400", 20, 360);
+    line("D-76", "Tri-X; 400", "1+1", "400", 20.5, 585);
+    const std::string path = dir.file("Revelateurs.csv");
+    auto lines = write_times_file(ctx.db, path);
+    ASSERT_TRUE(lines);
+    EXPECT_EQ(*lines, 2);
+    EXPECT_EQ(read_file(path), std::string(kBom) +
+                                   "Révélateur;Film;ISO;Dilution;Temps;Température\r\n"
+                                   "D-76;\"Tri-X; 400\";400;1+1;09:45;20.5°\r\n"
+                                   "Rodinal;HP5 Plus;400;1+25;06:00;20°\r\n");
+    EXPECT_FALSE(write_times_file(ctx.db, dir.file("missing/Revelateurs.csv")));
+}
+
+TEST_F(TimesExport, OneFilePerDeveloper) {
+    line("Rodinal", "HP5 Plus", "1+50", "400", 20, 660);
+    line("Rodinal", "FP4 Plus", "1+25", "125", 20, 45);
+    line("D-76", "Tri-X", "stock", "400", 20, 3600);
+    ctx.db.execute("INSERT INTO developers (name) VALUES ('Sans lignes')");
+    const std::string out = dir.file("out");
+    g_mkdir(out.c_str(), 0755);
+    auto files = write_times_per_developer(ctx.db, out);
+    ASSERT_TRUE(files);
+    EXPECT_EQ(*files, 2);
+    EXPECT_EQ(read_file(out + "/Rodinal.csv"), std::string(kBom) +
+                                                   "Film;Dilution;ISO;Temps;Température\r\n"
+                                                   "FP4 Plus;1+25;125;0:45 min;20 °C\r\n"
+                                                   "HP5 Plus;1+50;400;11:00 min;20 °C\r\n");
+    EXPECT_EQ(read_file(out + "/D-76.csv"), std::string(kBom) +
+                                                "Film;Dilution;ISO;Temps;Température\r\n"
+                                                "Tri-X;stock;400;60:00 min;20 °C\r\n");
+    EXPECT_FALSE(g_file_test((out + "/Sans lignes.csv").c_str(), G_FILE_TEST_EXISTS));
+}
+
+TEST_F(TimesExport, NamesThatBecomeTheSameFileNameReplaceTheFirst) {
+    line("A/B", "Film 1", "", "", 20, 60);
+    line("A:B", "Film 2", "", "", 20, 60);
+    const std::string out = dir.file("out");
+    g_mkdir(out.c_str(), 0755);
+    EXPECT_EQ(write_times_per_developer(ctx.db, out), 2);
+    EXPECT_EQ(read_file(out + "/A_B.csv"),
+              std::string(kBom) +
+                  "Film;Dilution;ISO;Temps;Température\r\nFilm 2;;;1:00 min;20 °C\r\n");
+}
+
+TEST_F(TimesExport, EmptyTableAndUnwritableFolder) {
+    const std::string out = dir.file("out");
+    g_mkdir(out.c_str(), 0755);
+    EXPECT_EQ(write_times_per_developer(ctx.db, out), 0);
+    line("D-76", "Tri-X", "stock", "400", 20, 405);
+    EXPECT_FALSE(write_times_per_developer(ctx.db, dir.file("missing")));
+}
+
+TEST_F(TimesExport, EachFileReadsBackAsTheSameLines) {
+    line("Rodinal", "HP5 Plus", "1+50", "400", 20, 660);
+    line("Rodinal", "HP5 Plus", "1+50", "800", 20, 900);
+    line("Rodinal", "Foma \"Retro\" 320", "1+25", "320", 24.5, 301);
+    line("Rodinal", "APX 100", "1+1; 2 bains", "100/21°", 18, 45);
+    line("Ilfotec HC", "Delta 100", "1+31", "", -2, 5700);
+    line("Ilfotec HC", "Delta, 400", "stock", "400", 38, 3600);
+    const std::string out = dir.file("out");
+    g_mkdir(out.c_str(), 0755);
+    ASSERT_EQ(write_times_per_developer(ctx.db, out), 2);
+
+    test::TempDir other;
+    Db fresh;
+    ASSERT_TRUE(open_database(fresh, other.file("fresh.db")).ok);
+    for (const char* developer : {"Rodinal", "Ilfotec HC"}) {
+        const std::string path = out + "/" + developer + ".csv";
+        TimesImportCounts counts;
+        ASSERT_TRUE(import_times_file(fresh, path, stem_of(path), counts)) << developer;
+        EXPECT_EQ(counts.ignored + counts.zero_time, 0) << developer;
+        EXPECT_EQ(lines_of(fresh, developer), lines_of(ctx.db, developer)) << developer;
+    }
+}
+
+TEST_F(TimesExport, ExportButton) {
+    line("D-76", "Tri-X", "stock", "400", 20, 405);
+    const std::string chooser =
+        "Dossier où créer l'export des temps (un sous-dossier daté sera créé)";
+
+    expect_folder(dialogs, chooser, std::nullopt); // cancelled: nothing
+    export_times(ctx, status);
+    dialogs.verify_all_answered();
+
+    const std::string missing = dir.file("missing");
+    expect_folder(dialogs, chooser, missing);
+    dialogs.expect("Exporter", "Impossible de créer le sous-dossier dans :\n" + missing,
+                   Answer::Ok);
+    export_times(ctx, status);
+    dialogs.verify_all_answered();
+    EXPECT_EQ(status_text, "");
+
+    const std::string folder = dir.file("Tempiro_temps_20240315_142530");
+    expect_folder(dialogs, chooser, dir.path);
+    dialogs.expect("Export terminé",
+                   "1 fichier(s) (un par révélateur) créés dans :\n" + folder +
+                       "\n\nCopiez-les dans le dossier de ressources « csv » pour les importer "
+                       "automatiquement.",
+                   Answer::Ok);
+    export_times(ctx, status);
+    dialogs.verify_all_answered();
+    EXPECT_EQ(status_text, "Temps exportés vers " + folder);
+    EXPECT_TRUE(g_file_test((folder + "/D-76.csv").c_str(), G_FILE_TEST_IS_REGULAR));
+
+    // The same second again: the dated folder exists, nothing is written.
+    expect_folder(dialogs, chooser, dir.path);
+    dialogs.expect("Exporter", "Impossible de créer le sous-dossier dans :\n" + dir.path,
+                   Answer::Ok);
+    export_times(ctx, status);
+    dialogs.verify_all_answered();
+}
+
+} // namespace
+} // namespace tempiro::test
