@@ -91,23 +91,12 @@ GtkWidget* conditions_frame(CorrectionWindow& w) {
     w.stops = form_combo(kCorrectionStopsItems, kCorrectionStopsCount, st.stops_item);
     w.manual = form_entry(st.manual_factor, 10);
 
-    gtk_grid_attach(GTK_GRID(g), form_label(t::kTemperature), 0, 0, 1, 1);
-    gtk_grid_attach(GTK_GRID(g), w.temperature, 1, 0, 1, 1);
-    gtk_grid_attach(GTK_GRID(g), form_label(t::kDilution), 0, 1, 1, 1);
-    gtk_grid_attach(GTK_GRID(g), w.dilution, 1, 1, 1, 1);
-    gtk_grid_attach(GTK_GRID(g), form_label(t::kDilutionHint), 2, 1, 1, 1);
-    gtk_grid_attach(GTK_GRID(g), form_label(t::kAgitation), 0, 2, 1, 1);
-    gtk_grid_attach(GTK_GRID(g), w.agitation, 1, 2, 2, 1);
-    gtk_grid_attach(GTK_GRID(g), w.prewash, 1, 3, 2, 1);
-    gtk_grid_attach(GTK_GRID(g), form_label(t::kStops), 0, 4, 1, 1);
-    gtk_grid_attach(GTK_GRID(g), w.stops, 1, 4, 1, 1);
-    gtk_grid_attach(GTK_GRID(g), form_label(t::kManual), 0, 5, 1, 1);
-    gtk_grid_attach(GTK_GRID(g), w.manual, 1, 5, 1, 1);
-    gtk_grid_attach(GTK_GRID(g), form_label(t::kManualHint), 2, 5, 1, 1);
-    gtk_widget_set_halign(w.temperature, GTK_ALIGN_START);
-    gtk_widget_set_halign(w.manual, GTK_ALIGN_START);
-    gtk_widget_set_halign(w.stops, GTK_ALIGN_START);
-    gtk_widget_set_halign(w.agitation, GTK_ALIGN_START);
+    grid_row(g, 0, t::kTemperature, w.temperature);
+    grid_row(g, 1, t::kDilution, w.dilution, form_label(t::kDilutionHint));
+    grid_row(g, 2, t::kAgitation, w.agitation);
+    grid_row(g, 3, nullptr, w.prewash);
+    grid_row(g, 4, t::kStops, w.stops);
+    grid_row(g, 5, t::kManual, w.manual, form_label(t::kManualHint));
     return form_frame(t::kConditions, g);
 }
 

@@ -78,6 +78,14 @@ void compact_controls(GtkWidget* window) {
     gtk_style_context_add_class(gtk_widget_get_style_context(window), "tempiro-compact");
 }
 
+void grid_row(GtkWidget* grid, int row, const char* label, GtkWidget* control, GtkWidget* beside) {
+    if (label) gtk_grid_attach(GTK_GRID(grid), form_label(label), 0, row, 1, 1);
+    GtkWidget* box = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 10);
+    gtk_box_pack_start(GTK_BOX(box), control, FALSE, FALSE, 0);
+    if (beside) gtk_box_pack_start(GTK_BOX(box), beside, FALSE, FALSE, 0);
+    gtk_grid_attach(GTK_GRID(grid), box, 1, row, 1, 1);
+}
+
 std::string entry_text(GtkWidget* entry) {
     const char* t = gtk_entry_get_text(GTK_ENTRY(entry));
     return t ? t : "";

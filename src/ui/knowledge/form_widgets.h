@@ -23,6 +23,10 @@ GtkWidget* form_combo(const char* const* items, int count, int active);
 GtkWidget* form_button(const char* text);
 GtkWidget* form_frame(const char* title, GtkWidget* child);
 GtkWidget* form_grid();
+// A row of a two-column grid: the label, then the control with what stands
+// beside it (a hint, a list).
+void grid_row(GtkWidget* grid, int row, const char* label, GtkWidget* control,
+              GtkWidget* beside = nullptr);
 
 // Entries, lists and buttons of the window with less padding: for the
 // fixed-size windows that hold many rows.

@@ -1,5 +1,8 @@
 #include "ui/knowledge/time_manager_window.h"
 
+#include <initializer_list>
+#include <utility>
+
 #include "app/context.h"
 #include "knowledge/time_manager.h"
 #include "ui/knowledge/form_widgets.h"
@@ -119,6 +122,17 @@ void selection_changed(TimeManagerWindow& w) {
     show_form(w);
 }
 
+// The six columns are wider together than the window: the two name columns
+// give up what is missing, in proportion, so that every column shows.
+int column_width(int c) {
+    constexpr int kRoom = kTimeManagerWidth - 2 * 10 - 4; // borders of the window and list
+    int names = 0, others = 0;
+    for (int i = 0; i < kTimeManagerColumnCount; ++i)
+        (i < 2 ? names : others) += kTimeManagerColumnWidths[i];
+    if (c >= 2 || names + others <= kRoom) return kTimeManagerColumnWidths[c];
+    return kTimeManagerColumnWidths[c] * (kRoom - others) / names;
+}
+
 GtkWidget* build_list(TimeManagerWindow& w) {
     w.store =
         gtk_list_store_new(kTimeManagerColumnCount + 1, G_TYPE_STRING, G_TYPE_STRING, G_TYPE_STRING,
@@ -131,7 +145,7 @@ GtkWidget* build_list(TimeManagerWindow& w) {
         GtkTreeViewColumn* col =
             gtk_tree_view_column_new_with_attributes(kTimeManagerColumns[c], r, "text", c, nullptr);
         gtk_tree_view_column_set_sizing(col, GTK_TREE_VIEW_COLUMN_FIXED);
-        gtk_tree_view_column_set_fixed_width(col, kTimeManagerColumnWidths[c]);
+        gtk_tree_view_column_set_fixed_width(col, column_width(c));
         gtk_tree_view_column_set_resizable(col, TRUE);
         gtk_tree_view_append_column(GTK_TREE_VIEW(w.view), col);
     }
@@ -147,32 +161,39 @@ GtkWidget* build_list(TimeManagerWindow& w) {
     return scroller;
 }
 
+// One row of the form: labels and their controls, left to right.
+GtkWidget* form_row(std::initializer_list<std::pair<const char*, GtkWidget*>> items) {
+    GtkWidget* box = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
+    bool first = true;
+    for (const auto& [label, control] : items) {
+        GtkWidget* l = form_label(label);
+        if (!first) gtk_widget_set_margin_start(l, 6);
+        first = false;
+        gtk_box_pack_start(GTK_BOX(box), l, FALSE, FALSE, 0);
+        gtk_box_pack_start(GTK_BOX(box), control, FALSE, FALSE, 0);
+    }
+    return box;
+}
+
 GtkWidget* build_form(TimeManagerWindow& w) {
-    GtkWidget* g = form_grid();
     w.developer = gtk_combo_box_text_new_with_entry();
     w.film = gtk_combo_box_text_new_with_entry();
-    gtk_entry_set_width_chars(GTK_ENTRY(combo_entry(w.developer)), 24);
-    gtk_entry_set_width_chars(GTK_ENTRY(combo_entry(w.film)), 24);
-    w.dilution = form_entry("", 12);
+    gtk_entry_set_width_chars(GTK_ENTRY(combo_entry(w.developer)), 30);
+    gtk_entry_set_width_chars(GTK_ENTRY(combo_entry(w.film)), 30);
+    w.dilution = form_entry("", 14);
     w.iso = form_entry("", 8);
     w.temperature = form_entry("", 6);
     w.duration = form_entry("", 8);
-    gtk_grid_attach(GTK_GRID(g), form_label(t::kDeveloper), 0, 0, 1, 1);
-    gtk_grid_attach(GTK_GRID(g), w.developer, 1, 0, 3, 1);
-    gtk_grid_attach(GTK_GRID(g), form_label(t::kFilm), 4, 0, 1, 1);
-    gtk_grid_attach(GTK_GRID(g), w.film, 5, 0, 3, 1);
-    const std::pair<const char*, GtkWidget*> second_row[] = {
-        {t::kDilution, w.dilution},
-        {t::kIso, w.iso},
-        {t::kTemperature, w.temperature},
-        {t::kDuration, w.duration},
-    };
-    int col = 0;
-    for (const auto& [label, entry] : second_row) {
-        gtk_grid_attach(GTK_GRID(g), form_label(label), col++, 1, 1, 1);
-        gtk_grid_attach(GTK_GRID(g), entry, col++, 1, 1, 1);
-    }
-    return g;
+    GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 6);
+    gtk_box_pack_start(GTK_BOX(box), form_row({{t::kDeveloper, w.developer}, {t::kFilm, w.film}}),
+                       FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(box),
+                       form_row({{t::kDilution, w.dilution},
+                                 {t::kIso, w.iso},
+                                 {t::kTemperature, w.temperature},
+                                 {t::kDuration, w.duration}}),
+                       FALSE, FALSE, 0);
+    return box;
 }
 
 GtkWidget* button_row(std::initializer_list<GtkWidget*> buttons) {

@@ -63,16 +63,6 @@ GtkWidget* tab_grid() {
     return g;
 }
 
-// A label, its control and what stands beside the control (a hint, a list).
-void attach_row(GtkWidget* grid, int row, const char* label, GtkWidget* widget,
-                GtkWidget* beside = nullptr) {
-    gtk_grid_attach(GTK_GRID(grid), form_label(label), 0, row, 1, 1);
-    GtkWidget* box = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 10);
-    gtk_box_pack_start(GTK_BOX(box), widget, FALSE, FALSE, 0);
-    if (beside) gtk_box_pack_start(GTK_BOX(box), beside, FALSE, FALSE, 0);
-    gtk_grid_attach(GTK_GRID(grid), box, 1, row, 1, 1);
-}
-
 // ---- Dilution
 
 void dilution_changed(ToolsWindow& w) {
@@ -88,13 +78,13 @@ GtkWidget* dilution_tab(ToolsWindow& w) {
     const DilutionTab& d = w.st.dilution;
     GtkWidget* g = tab_grid();
     w.ratio = form_entry(d.ratio, 8);
-    attach_row(g, 0, t::kRatio, w.ratio, form_label(t::kRatioHint));
+    grid_row(g, 0, t::kRatio, w.ratio, form_label(t::kRatioHint));
     w.known = form_combo(kDilutionKnownItems, kDilutionKnownCount, d.known);
     w.volume = form_entry(d.volume, 8);
     GtkWidget* volume_box = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 8);
     gtk_box_pack_start(GTK_BOX(volume_box), w.known, FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(volume_box), w.volume, FALSE, FALSE, 0);
-    attach_row(g, 1, t::kKnown, volume_box);
+    grid_row(g, 1, t::kKnown, volume_box);
     w.dilution_result = wrapping_label(d.result);
     gtk_widget_set_margin_top(w.dilution_result, 10);
     gtk_grid_attach(GTK_GRID(g), w.dilution_result, 0, 2, 2, 1);
@@ -134,14 +124,14 @@ GtkWidget* conversions_tab(ToolsWindow& w) {
     const ConversionsTab& c = w.st.conversions;
     GtkWidget* g = tab_grid();
     w.ml = form_entry(c.ml, 10);
-    attach_row(g, 0, t::kMl, w.ml);
+    grid_row(g, 0, t::kMl, w.ml);
     w.oz = form_entry(c.oz, 10);
     w.ounce = form_combo(kOunceItems, kOunceCount, c.ounce);
-    attach_row(g, 1, t::kOz, w.oz, w.ounce);
+    grid_row(g, 1, t::kOz, w.oz, w.ounce);
     w.celsius = form_entry(c.celsius, 10);
-    attach_row(g, 2, t::kCelsius, w.celsius);
+    grid_row(g, 2, t::kCelsius, w.celsius);
     w.fahrenheit = form_entry(c.fahrenheit, 10);
-    attach_row(g, 3, t::kFahrenheit, w.fahrenheit);
+    grid_row(g, 3, t::kFahrenheit, w.fahrenheit);
     GtkWidget* note = wrapping_label(t::kConversionsNote);
     gtk_widget_set_margin_top(note, 14);
     gtk_grid_attach(GTK_GRID(g), note, 0, 4, 2, 1);
@@ -177,15 +167,15 @@ GtkWidget* capacity_tab(ToolsWindow& w) {
     const CapacityTab& c = w.st.capacity;
     GtkWidget* g = tab_grid();
     w.litres = form_entry(c.litres, 8);
-    attach_row(g, 0, t::kLitres, w.litres);
+    grid_row(g, 0, t::kLitres, w.litres);
     w.per_litre = form_entry(c.per_litre, 8);
-    attach_row(g, 1, t::kPerLitre, w.per_litre, form_label(t::kPerLitreHint));
+    grid_row(g, 1, t::kPerLitre, w.per_litre, form_label(t::kPerLitreHint));
     w.format = form_combo(kFilmFormatItems, kFilmFormatCount, c.format);
-    attach_row(g, 2, t::kFormat, w.format);
+    grid_row(g, 2, t::kFormat, w.format);
     w.used = form_entry(c.used, 8);
-    attach_row(g, 3, t::kUsed, w.used);
+    grid_row(g, 3, t::kUsed, w.used);
     w.now = form_entry(c.now, 8);
-    attach_row(g, 4, t::kNow, w.now);
+    grid_row(g, 4, t::kNow, w.now);
     w.capacity_result = wrapping_label(c.result);
     gtk_widget_set_margin_top(w.capacity_result, 10);
     gtk_grid_attach(GTK_GRID(g), w.capacity_result, 0, 5, 2, 1);
@@ -212,11 +202,11 @@ GtkWidget* push_pull_tab(ToolsWindow& w) {
     for (const auto& n : p.developers)
         names.push_back(n.c_str());
     w.developer = form_combo(names.data(), static_cast<int>(names.size()), p.developer);
-    attach_row(g, 0, t::kDeveloper, w.developer);
+    grid_row(g, 0, t::kDeveloper, w.developer);
     w.pp_stops = form_combo(kToolsStopsItems, kToolsStopsCount, p.stops_item);
-    attach_row(g, 1, t::kStops, w.pp_stops);
+    grid_row(g, 1, t::kStops, w.pp_stops);
     w.base = form_entry(p.base, 8);
-    attach_row(g, 2, t::kBase, w.base, form_label(t::kBaseHint));
+    grid_row(g, 2, t::kBase, w.base, form_label(t::kBaseHint));
     w.push_pull_result = wrapping_label(p.result);
     gtk_widget_set_margin_top(w.push_pull_result, 10);
     gtk_grid_attach(GTK_GRID(g), w.push_pull_result, 0, 3, 2, 1);
@@ -255,7 +245,7 @@ GtkWidget* correction_tab(ToolsWindow& w) {
     w.start = form_entry(c.start, 8);
     w.step_label = form_label(c.step_label.c_str());
     gtk_label_set_ellipsize(GTK_LABEL(w.step_label), PANGO_ELLIPSIZE_END);
-    attach_row(g, 0, t::kStart, w.start, w.step_label);
+    grid_row(g, 0, t::kStart, w.start, w.step_label);
 
     w.ref_temp = form_entry(c.ref_temp, 6);
     w.real_temp = form_entry(c.real_temp, 6);
@@ -265,7 +255,7 @@ GtkWidget* correction_tab(ToolsWindow& w) {
     gtk_box_pack_start(GTK_BOX(temps), w.real_temp, FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(temps), form_label(t::kPct), FALSE, FALSE, 6);
     gtk_box_pack_start(GTK_BOX(temps), w.pct, FALSE, FALSE, 0);
-    attach_row(g, 1, t::kRefTemp, w.ref_temp, temps);
+    grid_row(g, 1, t::kRefTemp, w.ref_temp, temps);
 
     // Two short controls share a row so that the result keeps its room.
     w.c_stops = form_combo(kToolsStopsItems, kToolsStopsCount, c.stops_item);
@@ -273,11 +263,11 @@ GtkWidget* correction_tab(ToolsWindow& w) {
     GtkWidget* factor_box = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
     gtk_box_pack_start(GTK_BOX(factor_box), form_label(t::kFactor), FALSE, FALSE, 6);
     gtk_box_pack_start(GTK_BOX(factor_box), w.factor, FALSE, FALSE, 0);
-    attach_row(g, 2, t::kStops, w.c_stops, factor_box);
+    grid_row(g, 2, t::kStops, w.c_stops, factor_box);
     w.adjust = form_entry(c.adjust, 8);
-    attach_row(g, 3, t::kAdjust, w.adjust, form_label(t::kAdjustHint));
+    grid_row(g, 3, t::kAdjust, w.adjust, form_label(t::kAdjustHint));
     w.add = form_entry(c.add, 8);
-    attach_row(g, 4, t::kAdd, w.add, form_label(t::kAddHint));
+    grid_row(g, 4, t::kAdd, w.add, form_label(t::kAddHint));
 
     w.correction_result = wrapping_label(c.result);
     PangoAttrList* attrs = pango_attr_list_new();
@@ -291,6 +281,8 @@ GtkWidget* correction_tab(ToolsWindow& w) {
                                    GTK_POLICY_AUTOMATIC);
     gtk_container_add(GTK_CONTAINER(scroller), w.correction_result);
     gtk_widget_set_vexpand(scroller, TRUE);
+    // Tab goes from the last entry straight to the buttons.
+    gtk_widget_set_can_focus(scroller, FALSE);
     gtk_grid_attach(GTK_GRID(g), scroller, 0, 5, 2, 1);
 
     w.copy = form_button(t::kCopy);

@@ -54,7 +54,7 @@ std::optional<AgitationPlan> run_agitation_window(AppContext& ctx, GtkWindow* pa
                                 kAgitationDialogHeight);
 
     GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 10);
-    gtk_container_set_border_width(GTK_CONTAINER(box), 12);
+    gtk_container_set_border_width(GTK_CONTAINER(box), 10);
 
     GtkWidget* mode_row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 8);
     w.mode = form_combo(kAgitationModeTexts, 3, w.st.mode);
@@ -67,13 +67,13 @@ std::optional<AgitationPlan> run_agitation_window(AppContext& ctx, GtkWindow* pa
     const char* labels[4] = {kAgitationInitLabel, kAgitationDurLabel, kAgitationEveryLabel,
                              kAgitationMidLabel};
     for (int i = 0; i < 4; ++i) {
-        w.entries[i] = form_entry(*entry_state(w.st, i), 8);
+        w.entries[i] = form_entry(*entry_state(w.st, i), 5);
         gtk_grid_attach(GTK_GRID(grid), form_label(labels[i]), 0, i, 1, 1);
         gtk_grid_attach(GTK_GRID(grid), w.entries[i], 1, i, 1, 1);
     }
     GtkWidget* help = form_label(kAgitationHelp);
     gtk_widget_set_valign(help, GTK_ALIGN_START);
-    gtk_widget_set_margin_start(help, 8);
+    gtk_widget_set_margin_start(help, 4);
     gtk_grid_attach(GTK_GRID(grid), help, 2, 0, 1, 4);
     gtk_box_pack_start(GTK_BOX(box), grid, FALSE, FALSE, 0);
 
