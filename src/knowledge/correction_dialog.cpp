@@ -1,5 +1,6 @@
 #include "knowledge/correction_dialog.h"
 
+#include <cmath>
 #include <cstdlib>
 
 #include "app/dialogs.h"
@@ -60,15 +61,27 @@ std::optional<CorrectionDialogState> open_correction_dialog(Db& db, std::int64_t
     return st;
 }
 
+namespace {
+
+// An entry's number, or the fallback when it holds none. So many digits that
+// they are no longer a finite number count as none: an infinite temperature
+// would be stored with the line.
+double entry_number(const std::string& text, double fallback) {
+    const double v = read_number_field(text, fallback);
+    return std::isfinite(v) ? v : fallback;
+}
+
+} // namespace
+
 CorrectionInput read_correction_input(const CorrectionDialogState& st) {
     CorrectionInput in;
-    in.real_temp_c = read_number_field(st.temperature, st.base.temperature_c);
+    in.real_temp_c = entry_number(st.temperature, st.base.temperature_c);
     in.real_dilution = trim(st.dilution);
     const int item = agitation_item(st);
     in.rotary = item + 1 == AgitRotary;
     in.prewash = st.prewash;
     in.stops = stops_of(st);
-    in.manual_factor = read_number_field(st.manual_factor, 1.0);
+    in.manual_factor = entry_number(st.manual_factor, 1.0);
     in.agitation_choice = item + 1;
     in.coefficients = coefficients_from_panel(st.panel);
     fill_from_base_line(in, st.base, st.others);
@@ -111,8 +124,10 @@ std::int64_t correction_dialog_adopt(Db& db, Dialogs& dialogs, CorrectionDialogS
     DevTimeLine line;
     line.developer = st.base.developer;
     line.film = st.base.film;
+    // The label names the factor the time was computed with: a factor of 0
+    // or below is not applied, so it is not written either.
     line.dilution =
-        derived_dilution_label(in.real_dilution, in.rotary, in.prewash, in.manual_factor);
+        derived_dilution_label(in.real_dilution, in.rotary, in.prewash, st.result.manual_factor);
     line.iso = derived_iso_label(st.base.iso, in.stops);
     line.temperature_c = in.real_temp_c;
     line.duration_sec = computed;

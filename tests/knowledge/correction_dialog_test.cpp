@@ -105,6 +105,29 @@ TEST_F(CorrectionDialog, EntriesWithoutNumbersActAsTheirDefaults) {
     }
 }
 
+TEST_F(CorrectionDialog, NumbersBeyondADoubleActAsDefaults) {
+    CorrectionDialogState st = open();
+    st.temperature = std::string(400, '9');
+    st.manual_factor = std::string(400, '9');
+    correction_dialog_update(st);
+    EXPECT_EQ(st.time_text, "Temps corrigé : 09:00");
+    EXPECT_EQ(correction_dialog_adopt(ctx.db, dialogs, st), base_id);
+    EXPECT_EQ(lines(), 1);
+}
+
+TEST_F(CorrectionDialog, AFactorThatIsNotAppliedIsNotInTheLabel) {
+    for (const char* factor : {"0", "-2", "0,0"}) {
+        SCOPED_TRACE(factor);
+        CorrectionDialogState st = open();
+        st.manual_factor = factor;
+        st.temperature = "21";
+        auto line = load_line(ctx.db, correction_dialog_adopt(ctx.db, dialogs, st));
+        ASSERT_TRUE(line);
+        EXPECT_EQ(line->dilution, "1+25");
+        EXPECT_EQ(line->duration_sec, 502); // 540 x 0.93, manual x1
+    }
+}
+
 TEST_F(CorrectionDialog, OtherLinesOfTheBaseFeedTheModel) {
     base_id = add_line("1+1", "400", 20, 600);
     add_line("1+3", "400", 20, 840);

@@ -204,6 +204,11 @@ TEST_F(Tools, PushPullWithTheDefaults) {
         push_pull_update(ctx.db, p);
         EXPECT_EQ(p.result.find("Temps :"), std::string::npos);
     }
+    // A huge base is shown as read, its product held within range.
+    p.base = "99999999999999999999";
+    push_pull_update(ctx.db, p);
+    EXPECT_NE(p.result.find("Temps : "), std::string::npos);
+    EXPECT_EQ(p.result.find("-> 00:00"), std::string::npos);
 }
 
 TEST_F(Tools, PushPullUsesTheChosenDeveloper) {
@@ -242,6 +247,15 @@ TEST_F(Tools, CorrectionResults) {
     EXPECT_EQ(c.result_sec, 277);
     EXPECT_EQ(c.result.find("Temps inférieur"), std::string::npos);
 
+    // One temperature without a number: no temperature correction.
+    for (const char* ref : {"abc", "", "-"}) {
+        c.ref_temp = ref;
+        correction_tab_update(ctx.db, c);
+        EXPECT_EQ(c.result_sec, 240);
+        EXPECT_DOUBLE_EQ(c.remembered_temp, 0);
+        EXPECT_NE(c.result.find("Température x1.00"), std::string::npos);
+    }
+
     c = CorrectionTab{};
     c.start = "6:00";
     c.add = "-10:00";
@@ -264,6 +278,8 @@ TEST_F(Tools, CorrectionResults) {
         {"7", 3, "1,5", "-10", "+30", 435, "push/pull x1.00   |   facteur x1.50   |   -10.0 %"},
         {"-3", 3, "0", "abc", "abc", 300, "push/pull x1.00   |   facteur x1.00   |   0.0 %"},
         {"", 0, "-2", "", "", 154, "push/pull x0.51   |   facteur x1.00   |   0.0 %"},
+        {"7", 3, "1", "0", "1:2:3:4", 300, "|   0.0 %   |   ajout 0 s"},
+        {"7", 3, "1", "0", "-45", 255, "|   0.0 %   |   ajout -45 s"},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.factors);
