@@ -112,7 +112,22 @@ namespace {
 
 using Handler = std::function<void()>;
 
-void run_handler(gpointer, gpointer data) {
+// The widget a signal's instance belongs to.
+GtkWidget* owner_of(gpointer instance) {
+    if (GTK_IS_WIDGET(instance)) return GTK_WIDGET(instance);
+    if (GTK_IS_TREE_SELECTION(instance))
+        return GTK_WIDGET(gtk_tree_selection_get_tree_view(GTK_TREE_SELECTION(instance)));
+    return nullptr;
+}
+
+void run_handler(gpointer instance, gpointer data) {
+    // A window being destroyed takes its lists and selections down with
+    // it, which may emit "changed" while the window is half taken apart:
+    // the handlers would read widgets already gone.
+    if (GtkWidget* owner = owner_of(instance))
+        if (gtk_widget_in_destruction(owner) ||
+            gtk_widget_in_destruction(gtk_widget_get_toplevel(owner)))
+            return;
     (*static_cast<Handler*>(data))();
 }
 
