@@ -26,13 +26,17 @@ struct StatusMessage {
 };
 
 struct AppContext {
-    AppContext(Clock& c, Sounds& s, Processes& p, Dialogs& d) : clock(c), sounds(s), processes(p), dialogs(d) {}
+    AppContext(Clock& c, Sounds& s, Processes& p, Dialogs& d)
+        : clock(c), sounds(s), processes(p), dialogs(d) {}
 
     Db db;
     Paths paths;
     Args args;
     TimerEngine timer;
     StatusMessage status;
+    // The stock-developer notice of the selected scenario, recomputed when
+    // its key changes; saving coefficients clears it.
+    StockNoticeCache stock_notice;
 
     // Run-wide flags.
     bool lock_held = false;
@@ -48,8 +52,8 @@ struct AppContext {
     // The scenario chooser drawn over the main display.
     struct Chooser {
         bool open = false;
-        int highlight = 0; // index in timer.scenarios
-        int first_row = 0; // first visible row
+        int highlight = 0;    // index in timer.scenarios
+        int first_row = 0;    // first visible row
         int visible_rows = 8; // rows the window has room for, set by chooser_fit
     } chooser;
 

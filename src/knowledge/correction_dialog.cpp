@@ -1,0 +1,157 @@
+#include "knowledge/correction_dialog.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "app/dialogs.h"
+#include "knowledge/dev_time_store.h"
+#include "knowledge/values.h"
+#include "scenarios/agitation_presets.h"
+#include "scenarios/scenario_save.h"
+#include "storage/settings.h"
+
+namespace tempiro {
+
+const char* const kCorrectionAgitationItems[kCorrectionAgitationCount] = {
+    "Manuelle / inversions (référence)",      "Rotative (Jobo, continue)",
+    "Manuelle espacée (30 s puis 5 s / min)", "Semi-stand (60 s + 10 s à mi-parcours)",
+    "Stand (30 s au début seulement)",
+};
+
+const char* const kCorrectionStopsItems[kCorrectionStopsCount] = {
+    "-2 (retrait)", "-1 (retrait)", "0 (normal)", "+1 (poussée)", "+2 (poussée)", "+3 (poussée)",
+};
+const int kCorrectionStops[kCorrectionStopsCount] = {-2, -1, 0, 1, 2, 3};
+
+namespace {
+
+// A list with nothing selected reads as its first (agitation) or normal
+// (push / pull) item.
+int agitation_item(const CorrectionDialogState& st) {
+    return st.agitation >= 0 && st.agitation < kCorrectionAgitationCount ? st.agitation : 0;
+}
+
+int stops_of(const CorrectionDialogState& st) {
+    const int i = st.stops_item >= 0 && st.stops_item < kCorrectionStopsCount
+                      ? st.stops_item
+                      : kCorrectionNormalStops;
+    return kCorrectionStops[i];
+}
+
+} // namespace
+
+std::string correction_base_text(const DevTimeLine& b) {
+    return "Temps de base : " + b.film + " - " + trim(b.developer + " " + b.dilution) + " - " +
+           b.iso + " - " + format_temperature(b.temperature_c) +
+           " °C : " + format_duration(b.duration_sec);
+}
+
+std::optional<CorrectionDialogState> open_correction_dialog(Db& db, std::int64_t base_line_id) {
+    std::optional<DevTimeLine> base = load_line(db, base_line_id);
+    if (!base) return std::nullopt;
+    CorrectionDialogState st;
+    st.base = *base;
+    st.panel = panel_from_coefficients(load_coefficients(db, st.base.developer));
+    st.others = other_lines(db, st.base);
+    st.temperature = format_temperature(st.base.temperature_c);
+    st.dilution = st.base.dilution;
+    st.base_text = correction_base_text(st.base);
+    st.panel_title = coefficient_panel_title(st.base.developer);
+    correction_dialog_update(st);
+    return st;
+}
+
+namespace {
+
+// An entry's number, or the fallback when it holds none. So many digits that
+// they are no longer a finite number count as none: an infinite temperature
+// would be stored with the line.
+double entry_number(const std::string& text, double fallback) {
+    const double v = read_number_field(text, fallback);
+    return std::isfinite(v) ? v : fallback;
+}
+
+} // namespace
+
+CorrectionInput read_correction_input(const CorrectionDialogState& st) {
+    CorrectionInput in;
+    in.real_temp_c = entry_number(st.temperature, st.base.temperature_c);
+    in.real_dilution = trim(st.dilution);
+    const int item = agitation_item(st);
+    in.rotary = item + 1 == AgitRotary;
+    in.prewash = st.prewash;
+    in.stops = stops_of(st);
+    in.manual_factor = entry_number(st.manual_factor, 1.0);
+    in.agitation_choice = item + 1;
+    in.coefficients = coefficients_from_panel(st.panel);
+    fill_from_base_line(in, st.base, st.others);
+    return in;
+}
+
+void correction_dialog_update(CorrectionDialogState& st) {
+    st.result = compute_correction(read_correction_input(st));
+    const CorrectionResult& r = st.result;
+    st.time_text = "Temps corrigé : " + format_duration(r.time_sec);
+    st.factors_text = "Facteurs : température x" + format_fixed(r.temperature_factor, 2) +
+                      "  |  dilution x" + format_fixed(r.dilution_factor, 2) + "  |  agitation x" +
+                      format_fixed(r.agitation_factor, 2) + "  |  push/pull x" +
+                      format_fixed(r.push_pull_factor, 2) + "  |  manuel x" +
+                      format_fixed(r.manual_factor, 2);
+    st.warnings_text = r.warnings;
+}
+
+void correction_dialog_defaults(CorrectionDialogState& st) {
+    reset_panel_to_defaults(st.panel);
+    correction_dialog_update(st);
+}
+
+bool correction_dialog_save_coefficients(Db& db, Dialogs& dialogs, const CorrectionDialogState& st,
+                                         StockNoticeCache& notice) {
+    return save_panel(db, dialogs, st.base.developer, st.panel, notice);
+}
+
+std::string agitation_choice_setting(std::int64_t choice) {
+    // The agitation choices name the presets of the same numbers.
+    if (choice < AgitManual || choice > AgitStand) choice = AgitManual;
+    return format_agitation_setting(preset_plan(static_cast<int>(choice)));
+}
+
+std::int64_t correction_dialog_adopt(Db& db, Dialogs& dialogs, CorrectionDialogState& st) {
+    const CorrectionInput in = read_correction_input(st);
+    st.result = compute_correction(in);
+    const std::int64_t computed = st.result.time_sec;
+
+    DevTimeLine line;
+    line.developer = st.base.developer;
+    line.film = st.base.film;
+    // The label names the factor the time was computed with: a factor of 0
+    // or below is not applied, so it is not written either.
+    line.dilution =
+        derived_dilution_label(in.real_dilution, in.rotary, in.prewash, st.result.manual_factor);
+    line.iso = derived_iso_label(st.base.iso, in.stops);
+    line.temperature_c = in.real_temp_c;
+    line.duration_sec = computed;
+
+    std::int64_t id =
+        find_line_id(db, line.temperature_c, line.film, line.developer, line.dilution, line.iso);
+    if (id == 0) {
+        id = save_line(db, 0, line);
+        if (id == 0) {
+            fail(dialogs, "Corriger le temps", "La ligne n'a pas pu être ajoutée à la table.");
+            return 0;
+        }
+    } else if (std::optional<DevTimeLine> existing = load_line(db, id);
+               existing && std::llabs(existing->duration_sec - computed) > 1) {
+        const std::string question = "Une ligne existe déjà pour ces conditions (" +
+                                     format_duration(existing->duration_sec) +
+                                     ").\nRemplacer par le temps calculé (" +
+                                     format_duration(computed) + ") ?";
+        if (dialogs.message("Ligne existante", question, Buttons::YesNo, Icon::Warning) ==
+            Answer::Yes)
+            update_line_duration(db, id, computed);
+    }
+    write_setting(db, kDefaultDevAgitationKey, agitation_choice_setting(in.agitation_choice));
+    return id;
+}
+
+} // namespace tempiro

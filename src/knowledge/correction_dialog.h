@@ -1,0 +1,98 @@
+#pragma once
+// The behaviour of the dialog "Corriger le temps de développement": one
+// dev-time line (the base line) adapted to the real bath by the correction
+// model, with the developer's coefficient panel, and the adoption of the
+// proposed time as a line of its own. The GTK window copies its entries,
+// lists and boxes into the state, calls these functions and shows the texts.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "knowledge/coefficients.h"
+#include "knowledge/correction.h"
+
+namespace tempiro {
+
+class Db;
+struct Dialogs;
+
+inline constexpr const char* kCorrectionTitle = "Corriger le temps de développement";
+inline constexpr int kCorrectionWidth = 780;
+inline constexpr int kCorrectionHeight = 700;
+
+// The items of "Agitation :" (item i gives agitation choice i + 1) and of
+// "Poussée / retrait (stops) :" (item i stands for kCorrectionStops[i]).
+inline constexpr int kCorrectionAgitationCount = 5;
+extern const char* const kCorrectionAgitationItems[kCorrectionAgitationCount];
+inline constexpr int kCorrectionStopsCount = 6;
+extern const char* const kCorrectionStopsItems[kCorrectionStopsCount];
+extern const int kCorrectionStops[kCorrectionStopsCount];
+inline constexpr int kCorrectionNormalStops = 2; // "0 (normal)"
+
+namespace correction_text {
+inline constexpr const char* kConditions = "Conditions réelles";
+inline constexpr const char* kTemperature = "Température du bain (°C) :";
+inline constexpr const char* kDilution = "Dilution :";
+inline constexpr const char* kDilutionHint = "ex. Stock, 1+1, 1+25";
+inline constexpr const char* kAgitation = "Agitation :";
+inline constexpr const char* kPrewash = "Prémouillage >= 5 min (pas de réduction rotative)";
+inline constexpr const char* kStops = "Poussée / retrait (stops) :";
+inline constexpr const char* kManual = "Facteur manuel :";
+inline constexpr const char* kManualHint = "réutilisation du bain, etc.";
+inline constexpr const char* kResult = "Résultat";
+inline constexpr const char* kAdopt = "Utiliser ce temps (l'ajouter à la table)";
+inline constexpr const char* kCancel = "Annuler";
+inline constexpr const char* kTools = "Outils";
+} // namespace correction_text
+
+struct CorrectionDialogState {
+    DevTimeLine base;
+    std::vector<DevTimeLine> others; // same film, developer, ISO and temperature
+
+    // What the window holds.
+    std::string temperature; // "Température du bain (°C) :"
+    std::string dilution;
+    int agitation = 0; // item of "Agitation :"
+    bool prewash = false;
+    int stops_item = kCorrectionNormalStops; // item of "Poussée / retrait (stops) :"
+    std::string manual_factor = "1.00";
+    CoefficientPanel panel;
+
+    // What the window shows, recomputed by correction_dialog_update.
+    std::string base_text; // "Temps de base : ..."
+    std::string panel_title;
+    CorrectionResult result;
+    std::string time_text;     // "Temps corrigé : 06:30"
+    std::string factors_text;  // "Facteurs : température x1.00  |  ..."
+    std::string warnings_text; // one warning per line
+};
+
+// "Temps de base : film - developer dilution - ISO - 20 °C : 06:30"
+std::string correction_base_text(const DevTimeLine& base);
+
+// The dialog opened on a line, computed once; nothing when the line does
+// not exist (the dialog does not open).
+std::optional<CorrectionDialogState> open_correction_dialog(Db& db, std::int64_t base_line_id);
+
+// The model's input as the window holds it.
+CorrectionInput read_correction_input(const CorrectionDialogState& st);
+// Run after every change of an entry (the stock entry aside), a list or a box.
+void correction_dialog_update(CorrectionDialogState& st);
+
+// "Par défaut": the panel refilled with the defaults and the result
+// recomputed; nothing is stored.
+void correction_dialog_defaults(CorrectionDialogState& st);
+// "Enregistrer pour ce révélateur".
+bool correction_dialog_save_coefficients(Db& db, Dialogs& dialogs, const CorrectionDialogState& st,
+                                         StockNoticeCache& notice);
+
+// The agit_dev_default value of an agitation choice ("2;60;60;10;0" ...).
+std::string agitation_choice_setting(std::int64_t choice);
+
+// "Utiliser ce temps (l'ajouter à la table)": the id of the line that holds
+// the adopted time, the dialog then closes; 0 when it stays open (the
+// failure has been shown).
+std::int64_t correction_dialog_adopt(Db& db, Dialogs& dialogs, CorrectionDialogState& st);
+
+} // namespace tempiro

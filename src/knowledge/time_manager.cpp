@@ -1,0 +1,202 @@
+#include "knowledge/time_manager.h"
+
+#include <climits>
+#include <cmath>
+
+#include "app/context.h"
+#include "app/dialogs.h"
+#include "app/windows.h"
+#include "knowledge/dev_time_store.h"
+#include "knowledge/values.h"
+
+namespace tempiro {
+
+const char* const kTimeManagerColumns[kTimeManagerColumnCount] = {
+    "Révélateur", "Film", "Dilution", "ISO", "Température", "Temps",
+};
+const int kTimeManagerColumnWidths[kTimeManagerColumnCount] = {300, 280, 130, 100, 110, 90};
+
+namespace {
+
+constexpr const char* kNeedSelection = "Sélectionnez d'abord une ligne dans la liste.";
+constexpr const char* kSaveFailed =
+    "Enregistrement impossible : une ligne identique (même révélateur, film, dilution, ISO et "
+    "température) existe peut-être déjà.";
+
+bool need_selection(Dialogs& dialogs, const TimeManagerState& st, const char* title) {
+    if (st.selected_id() > 0) return true;
+    warn(dialogs, title, kNeedSelection);
+    return false;
+}
+
+std::vector<std::string> names_of(Db& db, const char* table) {
+    std::vector<std::string> out;
+    for (auto& [id, name] : list_names(db, table))
+        out.push_back(std::move(name));
+    return out;
+}
+
+// Refreshes both lists after a change of the table, with a line selected.
+void refresh_all(Db& db, TimeManagerState& st, std::int64_t select_id) {
+    time_manager_refresh_names(db, st);
+    time_manager_refresh(db, st, select_id);
+}
+
+} // namespace
+
+std::int64_t TimeManagerState::selected_id() const {
+    if (selected < 0 || selected >= static_cast<int>(lines.size())) return 0;
+    return lines[static_cast<size_t>(selected)].id;
+}
+
+std::array<std::string, kTimeManagerColumnCount> time_manager_cells(const DevTimeLine& l) {
+    return {l.developer,
+            l.film,
+            l.dilution,
+            l.iso,
+            format_temperature(l.temperature_c) + " °C",
+            format_duration(l.duration_sec)};
+}
+
+TimeManagerState open_time_manager(Db& db) {
+    TimeManagerState st;
+    refresh_all(db, st, 0);
+    return st;
+}
+
+void time_manager_refresh(Db& db, TimeManagerState& st, std::int64_t select_id) {
+    st.lines = list_lines(db, st.filter);
+    st.selected = -1;
+    if (select_id > 0)
+        for (size_t i = 0; i < st.lines.size(); ++i)
+            if (st.lines[i].id == select_id) st.selected = static_cast<int>(i);
+    st.count_text = std::to_string(st.lines.size()) + " ligne(s)";
+    if (st.selected >= 0)
+        time_manager_load_form(st.form, st.lines[static_cast<size_t>(st.selected)]);
+}
+
+void time_manager_refresh_names(Db& db, TimeManagerState& st) {
+    st.developers = names_of(db, "developers");
+    st.films = names_of(db, "films");
+}
+
+void time_manager_set_filter(Db& db, TimeManagerState& st, std::string filter) {
+    st.filter = std::move(filter);
+    time_manager_refresh(db, st, st.selected_id());
+}
+
+void time_manager_select(TimeManagerState& st, int row) {
+    st.selected = row >= 0 && row < static_cast<int>(st.lines.size()) ? row : -1;
+    if (st.selected >= 0) time_manager_load_form(st.form, st.lines[static_cast<size_t>(row)]);
+}
+
+void time_manager_load_form(TimeManagerForm& form, const DevTimeLine& l) {
+    form.developer = l.developer;
+    form.film = l.film;
+    form.dilution = l.dilution;
+    form.iso = l.iso;
+    form.temperature = format_temperature(l.temperature_c);
+    form.duration = format_duration(l.duration_sec);
+}
+
+std::optional<DevTimeLine> read_time_form(Dialogs& dialogs, const TimeManagerForm& form) {
+    DevTimeLine line;
+    line.developer = trim(form.developer);
+    line.film = trim(form.film);
+    line.dilution = trim(form.dilution);
+    line.iso = trim(form.iso);
+    if (line.developer.empty() || line.film.empty()) {
+        warn(dialogs, kTimeManagerTitle, "Indiquez au moins un révélateur et un film.");
+        return std::nullopt;
+    }
+    const std::optional<double> temperature = parse_loose_number(form.temperature);
+    // Digits beyond any double read as infinity, which no bath has.
+    if (!temperature || !std::isfinite(*temperature) || *temperature < -100) {
+        warn(dialogs, kTimeManagerTitle, "Température invalide (ex. 20 ou 20 °C).");
+        return std::nullopt;
+    }
+    line.temperature_c = *temperature;
+    line.duration_sec = parse_duration(form.duration, 60);
+    // A step counts its seconds in an int: a longer time could never be run.
+    if (line.duration_sec < 1 || line.duration_sec > INT_MAX) {
+        warn(dialogs, kTimeManagerTitle,
+             "Temps invalide (ex. 6:30, 9 min, 7.5 min, 45 s).\nUn nombre seul est compté en "
+             "minutes.");
+        return std::nullopt;
+    }
+    return line;
+}
+
+bool time_manager_add(Db& db, Dialogs& dialogs, TimeManagerState& st) {
+    std::optional<DevTimeLine> line = read_time_form(dialogs, st.form);
+    if (!line) return false;
+    const std::int64_t id = save_line(db, 0, *line);
+    if (id == 0) {
+        fail(dialogs, kTimeManagerTitle, kSaveFailed);
+        return false;
+    }
+    refresh_all(db, st, id);
+    return true;
+}
+
+bool time_manager_modify(Db& db, Dialogs& dialogs, TimeManagerState& st) {
+    if (!need_selection(dialogs, st, "Modifier")) return false;
+    const std::int64_t id = st.selected_id();
+    std::optional<DevTimeLine> line = read_time_form(dialogs, st.form);
+    if (!line) return false;
+    if (save_line(db, id, *line) < 1) {
+        fail(dialogs, kTimeManagerTitle, kSaveFailed);
+        return false;
+    }
+    refresh_all(db, st, id);
+    return true;
+}
+
+bool time_manager_duplicate(Db& db, Dialogs& dialogs, TimeManagerState& st) {
+    if (!need_selection(dialogs, st, "Dupliquer")) return false;
+    const std::int64_t copy = duplicate_line(db, st.selected_id());
+    if (copy < 1) {
+        fail(dialogs, "Dupliquer", "La copie n'a pas pu être créée.");
+        return false;
+    }
+    time_manager_refresh(db, st, copy);
+    // A copy outside the filter is not listed, but the form still shows it.
+    if (st.selected_id() != copy)
+        if (std::optional<DevTimeLine> l = load_line(db, copy)) time_manager_load_form(st.form, *l);
+    return true;
+}
+
+bool time_manager_delete(Db& db, Dialogs& dialogs, TimeManagerState& st) {
+    if (!need_selection(dialogs, st, "Supprimer")) return false;
+    const DevTimeLine& l = st.lines[static_cast<size_t>(st.selected)];
+    const std::string question = "Supprimer cette ligne ?\n" + l.developer + " / " + l.film +
+                                 " / " + l.dilution +
+                                 "\n\nLes scénarios déjà créés ne sont pas modifiés.";
+    if (!ask_yes_no(dialogs, "Supprimer", question, Icon::Warning)) return false;
+    delete_line(db, l.id);
+    refresh_all(db, st, 0);
+    return true;
+}
+
+void time_manager_clear_form(TimeManagerState& st) {
+    st.form = TimeManagerForm{};
+    st.selected = -1;
+}
+
+bool time_manager_correct(AppContext& ctx, TimeManagerState& st) {
+    if (!need_selection(ctx.dialogs, st, "Corriger le temps")) return false;
+    if (!ctx.windows) return false;
+    const std::int64_t id = ctx.windows->open_correction(st.selected_id());
+    if (id <= 0) return false;
+    refresh_all(ctx.db, st, id);
+    if (st.selected_id() != id)
+        if (std::optional<DevTimeLine> l = load_line(ctx.db, id))
+            time_manager_load_form(st.form, *l);
+    return true;
+}
+
+void time_manager_tools(AppContext& ctx) {
+    if (ctx.windows) ctx.windows->open_tools(false);
+}
+
+} // namespace tempiro

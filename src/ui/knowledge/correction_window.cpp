@@ -1,0 +1,234 @@
+#include "ui/knowledge/correction_window.h"
+
+#include "app/context.h"
+#include "app/windows.h"
+#include "knowledge/correction_dialog.h"
+#include "ui/knowledge/form_widgets.h"
+#include "ui/modal.h"
+
+namespace tempiro {
+
+namespace {
+
+struct CorrectionWindow {
+    AppContext* ctx = nullptr;
+    CorrectionDialogState st;
+    std::int64_t result = 0;
+    bool filling = false; // the window writes its own entries
+
+    GtkWidget* window = nullptr;
+    GtkWidget* temperature = nullptr;
+    GtkWidget* dilution = nullptr;
+    GtkWidget* agitation = nullptr;
+    GtkWidget* prewash = nullptr;
+    GtkWidget* stops = nullptr;
+    GtkWidget* manual = nullptr;
+    GtkWidget* coeff[5] = {};
+    GtkWidget* auto_corr = nullptr;
+    GtkWidget* validated = nullptr;
+    GtkWidget* stock = nullptr;
+    GtkWidget* time_label = nullptr;
+    GtkWidget* factors_label = nullptr;
+    GtkWidget* warnings_label = nullptr;
+};
+
+std::string* coefficient_text(CorrectionDialogState& st, int i) {
+    std::string* texts[5] = {&st.panel.temp_coeff_pct, &st.panel.rotary_reduction,
+                             &st.panel.push_factor, &st.panel.pull_factor,
+                             &st.panel.dilution_exponent};
+    return texts[i];
+}
+
+void read_widgets(CorrectionWindow& w) {
+    CorrectionDialogState& st = w.st;
+    st.temperature = entry_text(w.temperature);
+    st.dilution = entry_text(w.dilution);
+    st.agitation = combo_active(w.agitation);
+    st.prewash = check_active(w.prewash);
+    st.stops_item = combo_active(w.stops);
+    st.manual_factor = entry_text(w.manual);
+    for (int i = 0; i < 5; ++i)
+        *coefficient_text(st, i) = entry_text(w.coeff[i]);
+    st.panel.auto_corr = check_active(w.auto_corr);
+    st.panel.coeff_validated = check_active(w.validated);
+    st.panel.stock_film_pct = entry_text(w.stock);
+}
+
+void show_result(CorrectionWindow& w) {
+    set_label_text(w.time_label, w.st.time_text);
+    set_label_text(w.factors_label, w.st.factors_text);
+    // The warnings end with a line feed; the label needs no empty last line.
+    std::string warnings = w.st.warnings_text;
+    if (!warnings.empty() && warnings.back() == '\n') warnings.pop_back();
+    set_label_text(w.warnings_label, warnings);
+}
+
+void fill_panel(CorrectionWindow& w) {
+    w.filling = true;
+    for (int i = 0; i < 5; ++i)
+        set_entry_text(w.coeff[i], *coefficient_text(w.st, i));
+    gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(w.auto_corr), w.st.panel.auto_corr);
+    gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(w.validated), w.st.panel.coeff_validated);
+    set_entry_text(w.stock, w.st.panel.stock_film_pct);
+    w.filling = false;
+}
+
+void recompute(CorrectionWindow& w) {
+    if (w.filling) return;
+    read_widgets(w);
+    correction_dialog_update(w.st);
+    show_result(w);
+}
+
+GtkWidget* conditions_frame(CorrectionWindow& w) {
+    namespace t = correction_text;
+    const CorrectionDialogState& st = w.st;
+    GtkWidget* g = form_grid();
+    w.temperature = form_entry(st.temperature, 10);
+    w.dilution = form_entry(st.dilution, 16);
+    w.agitation = form_combo(kCorrectionAgitationItems, kCorrectionAgitationCount, st.agitation);
+    w.prewash = gtk_check_button_new_with_label(t::kPrewash);
+    w.stops = form_combo(kCorrectionStopsItems, kCorrectionStopsCount, st.stops_item);
+    w.manual = form_entry(st.manual_factor, 10);
+
+    grid_row(g, 0, t::kTemperature, w.temperature);
+    grid_row(g, 1, t::kDilution, w.dilution, form_label(t::kDilutionHint));
+    grid_row(g, 2, t::kAgitation, w.agitation);
+    grid_row(g, 3, nullptr, w.prewash);
+    grid_row(g, 4, t::kStops, w.stops);
+    grid_row(g, 5, t::kManual, w.manual, form_label(t::kManualHint));
+    return form_frame(t::kConditions, g);
+}
+
+GtkWidget* coefficient_frame(CorrectionWindow& w) {
+    namespace p = panel_text;
+    GtkWidget* g = form_grid();
+    const char* labels[5] = {p::kTempCoeff, p::kRotary, p::kPush, p::kPull, p::kExponent};
+    // Three pairs on the first row, two on the second: in the panel's order.
+    for (int i = 0; i < 5; ++i) {
+        w.coeff[i] = form_entry(*coefficient_text(w.st, i), 7);
+        const int row = i / 3, col = (i % 3) * 2;
+        gtk_grid_attach(GTK_GRID(g), form_label(labels[i]), col, row, 1, 1);
+        gtk_grid_attach(GTK_GRID(g), w.coeff[i], col + 1, row, 1, 1);
+    }
+    GtkWidget* save = form_button(p::kSave);
+    GtkWidget* defaults = form_button(p::kDefaults);
+    GtkWidget* buttons = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 8);
+    gtk_box_pack_start(GTK_BOX(buttons), save, FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(buttons), defaults, FALSE, FALSE, 0);
+    gtk_grid_attach(GTK_GRID(g), buttons, 0, 2, 6, 1);
+
+    w.auto_corr = gtk_check_button_new_with_label(p::kAuto);
+    gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(w.auto_corr), w.st.panel.auto_corr);
+    gtk_widget_set_tooltip_text(w.auto_corr, p::kAutoTip);
+    w.validated = gtk_check_button_new_with_label(p::kValidated);
+    gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(w.validated), w.st.panel.coeff_validated);
+    gtk_widget_set_tooltip_text(w.validated, p::kValidatedTip);
+    w.stock = form_entry(w.st.panel.stock_film_pct, 7);
+    gtk_widget_set_tooltip_text(w.stock, p::kStockTip);
+    GtkWidget* stock_label = form_label(p::kStock);
+    gtk_widget_set_tooltip_text(stock_label, p::kStockTip);
+    GtkWidget* flags = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 12);
+    gtk_box_pack_start(GTK_BOX(flags), w.auto_corr, FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(flags), w.validated, FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(flags), stock_label, FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(flags), w.stock, FALSE, FALSE, 0);
+    gtk_grid_attach(GTK_GRID(g), flags, 0, 3, 6, 1);
+
+    on_signal(save, "clicked", [&w] {
+        read_widgets(w);
+        correction_dialog_save_coefficients(w.ctx->db, w.ctx->dialogs, w.st, w.ctx->stock_notice);
+    });
+    on_signal(defaults, "clicked", [&w] {
+        read_widgets(w);
+        correction_dialog_defaults(w.st);
+        fill_panel(w);
+        show_result(w);
+    });
+    return form_frame(w.st.panel_title.c_str(), g);
+}
+
+GtkWidget* result_frame(CorrectionWindow& w) {
+    GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 6);
+    w.time_label = form_label("");
+    PangoAttrList* attrs = pango_attr_list_new();
+    pango_attr_list_insert(attrs, pango_attr_weight_new(PANGO_WEIGHT_BOLD));
+    pango_attr_list_insert(attrs, pango_attr_scale_new(1.5));
+    gtk_label_set_attributes(GTK_LABEL(w.time_label), attrs);
+    pango_attr_list_unref(attrs);
+    w.factors_label = wrapping_label("");
+    w.warnings_label = wrapping_label("");
+    // However many warnings there are, the window keeps its size.
+    GtkWidget* scroller = gtk_scrolled_window_new(nullptr, nullptr);
+    gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scroller), GTK_POLICY_NEVER,
+                                   GTK_POLICY_AUTOMATIC);
+    gtk_container_add(GTK_CONTAINER(scroller), w.warnings_label);
+    gtk_widget_set_vexpand(scroller, TRUE);
+    gtk_box_pack_start(GTK_BOX(box), w.time_label, FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(box), w.factors_label, FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(box), scroller, TRUE, TRUE, 0);
+    GtkWidget* frame = form_frame(correction_text::kResult, box);
+    gtk_widget_set_vexpand(frame, TRUE);
+    return frame;
+}
+
+void connect_recompute(CorrectionWindow& w) {
+    for (GtkWidget* e : {w.temperature, w.dilution, w.manual, w.coeff[0], w.coeff[1], w.coeff[2],
+                         w.coeff[3], w.coeff[4]})
+        on_signal(e, "changed", [&w] { recompute(w); });
+    for (GtkWidget* c : {w.agitation, w.stops})
+        on_signal(c, "changed", [&w] { recompute(w); });
+    for (GtkWidget* b : {w.prewash, w.auto_corr, w.validated})
+        on_signal(b, "toggled", [&w] { recompute(w); });
+}
+
+} // namespace
+
+std::int64_t run_correction_window(AppContext& ctx, GtkWindow* parent, std::int64_t line_id) {
+    std::optional<CorrectionDialogState> st = open_correction_dialog(ctx.db, line_id);
+    if (!st) return 0;
+    CorrectionWindow w;
+    w.ctx = &ctx;
+    w.st = std::move(*st);
+    w.window = new_modal_window(kCorrectionTitle, parent, kCorrectionWidth, kCorrectionHeight);
+
+    GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 8);
+    gtk_container_set_border_width(GTK_CONTAINER(box), 10);
+    gtk_box_pack_start(GTK_BOX(box), wrapping_label(w.st.base_text), FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(box), conditions_frame(w), FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(box), coefficient_frame(w), FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(box), result_frame(w), TRUE, TRUE, 0);
+
+    GtkWidget* adopt = form_button(correction_text::kAdopt);
+    GtkWidget* cancel = form_button(correction_text::kCancel);
+    GtkWidget* tools = form_button(correction_text::kTools);
+    GtkWidget* buttons = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 8);
+    gtk_box_pack_start(GTK_BOX(buttons), adopt, FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(buttons), cancel, FALSE, FALSE, 0);
+    gtk_box_pack_end(GTK_BOX(buttons), tools, FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(box), buttons, FALSE, FALSE, 0);
+    gtk_container_add(GTK_CONTAINER(w.window), box);
+
+    show_result(w);
+    connect_recompute(w);
+    on_signal(w.stock, "changed", [&w] { w.st.panel.stock_film_pct = entry_text(w.stock); });
+    on_signal(adopt, "clicked", [&w] {
+        read_widgets(w);
+        const std::int64_t id = correction_dialog_adopt(w.ctx->db, w.ctx->dialogs, w.st);
+        show_result(w);
+        if (id > 0) {
+            w.result = id;
+            close_modal(w.window);
+        }
+    });
+    on_signal(cancel, "clicked", [&w] { close_modal(w.window); });
+    on_signal(tools, "clicked", [&w] {
+        if (w.ctx->windows) w.ctx->windows->open_tools(false);
+    });
+
+    ModalWindow modal{w.window, parent, {}};
+    run_modal(ctx, modal);
+    return w.result;
+}
+
+} // namespace tempiro

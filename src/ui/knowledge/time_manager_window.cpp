@@ -1,0 +1,282 @@
+#include "ui/knowledge/time_manager_window.h"
+
+#include <initializer_list>
+#include <utility>
+
+#include "app/context.h"
+#include "knowledge/time_manager.h"
+#include "ui/knowledge/form_widgets.h"
+#include "ui/modal.h"
+
+namespace tempiro {
+
+namespace {
+
+namespace t = time_manager_text;
+
+constexpr int kIdColumn = kTimeManagerColumnCount; // the line id, as item data
+
+struct TimeManagerWindow {
+    AppContext* ctx = nullptr;
+    TimeManagerState st;
+    bool filling = false; // the window rewrites its own list
+
+    GtkWidget* window = nullptr;
+    GtkWidget* filter = nullptr;
+    GtkWidget* count = nullptr;
+    GtkListStore* store = nullptr; // owned by the view
+    GtkWidget* view = nullptr;
+    GtkWidget* developer = nullptr; // combo boxes with an entry
+    GtkWidget* film = nullptr;
+    GtkWidget* dilution = nullptr;
+    GtkWidget* iso = nullptr;
+    GtkWidget* temperature = nullptr;
+    GtkWidget* duration = nullptr;
+};
+
+GtkWidget* combo_entry(GtkWidget* combo) {
+    return gtk_bin_get_child(GTK_BIN(combo));
+}
+
+void read_form(TimeManagerWindow& w) {
+    TimeManagerForm& f = w.st.form;
+    f.developer = entry_text(combo_entry(w.developer));
+    f.film = entry_text(combo_entry(w.film));
+    f.dilution = entry_text(w.dilution);
+    f.iso = entry_text(w.iso);
+    f.temperature = entry_text(w.temperature);
+    f.duration = entry_text(w.duration);
+}
+
+void show_form(TimeManagerWindow& w) {
+    const TimeManagerForm& f = w.st.form;
+    set_entry_text(combo_entry(w.developer), f.developer);
+    set_entry_text(combo_entry(w.film), f.film);
+    set_entry_text(w.dilution, f.dilution);
+    set_entry_text(w.iso, f.iso);
+    set_entry_text(w.temperature, f.temperature);
+    set_entry_text(w.duration, f.duration);
+}
+
+void fill_names(GtkWidget* combo, const std::vector<std::string>& names) {
+    // Refilling the list keeps what the user typed.
+    const std::string typed = entry_text(combo_entry(combo));
+    gtk_combo_box_text_remove_all(GTK_COMBO_BOX_TEXT(combo));
+    for (const auto& n : names)
+        gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(combo), n.c_str());
+    set_entry_text(combo_entry(combo), typed);
+}
+
+void show_names(TimeManagerWindow& w) {
+    fill_names(w.developer, w.st.developers);
+    fill_names(w.film, w.st.films);
+}
+
+void show_list(TimeManagerWindow& w) {
+    w.filling = true;
+    GtkTreeSelection* sel = gtk_tree_view_get_selection(GTK_TREE_VIEW(w.view));
+    gtk_list_store_clear(w.store);
+    for (size_t i = 0; i < w.st.lines.size(); ++i) {
+        const auto cells = time_manager_cells(w.st.lines[i]);
+        GtkTreeIter it;
+        gtk_list_store_append(w.store, &it);
+        for (int c = 0; c < kTimeManagerColumnCount; ++c)
+            gtk_list_store_set(w.store, &it, c, cells[static_cast<size_t>(c)].c_str(), -1);
+        gtk_list_store_set(w.store, &it, kIdColumn, static_cast<gint64>(w.st.lines[i].id), -1);
+        if (static_cast<int>(i) == w.st.selected) {
+            gtk_tree_selection_select_iter(sel, &it);
+            GtkTreePath* path = gtk_tree_model_get_path(GTK_TREE_MODEL(w.store), &it);
+            gtk_tree_view_scroll_to_cell(GTK_TREE_VIEW(w.view), path, nullptr, FALSE, 0, 0);
+            gtk_tree_path_free(path);
+        }
+    }
+    if (w.st.selected < 0) gtk_tree_selection_unselect_all(sel);
+    set_label_text(w.count, w.st.count_text);
+    w.filling = false;
+}
+
+// After a button: the lists and the form as the state now has them.
+void show_all(TimeManagerWindow& w) {
+    show_names(w);
+    show_list(w);
+    show_form(w);
+}
+
+void selection_changed(TimeManagerWindow& w) {
+    if (w.filling) return;
+    GtkTreeSelection* sel = gtk_tree_view_get_selection(GTK_TREE_VIEW(w.view));
+    GtkTreeModel* model = nullptr;
+    GtkTreeIter it;
+    int row = -1;
+    if (gtk_tree_selection_get_selected(sel, &model, &it)) {
+        GtkTreePath* path = gtk_tree_model_get_path(model, &it);
+        row = gtk_tree_path_get_indices(path)[0];
+        gtk_tree_path_free(path);
+    }
+    // A row that loses its selection leaves the form as it is.
+    if (row < 0) {
+        w.st.selected = -1;
+        return;
+    }
+    time_manager_select(w.st, row);
+    show_form(w);
+}
+
+// The six columns are wider together than the window: the two name columns
+// give up what is missing, in proportion, so that every column shows.
+int column_width(int c) {
+    constexpr int kRoom = kTimeManagerWidth - 2 * 10 - 4; // borders of the window and list
+    int names = 0, others = 0;
+    for (int i = 0; i < kTimeManagerColumnCount; ++i)
+        (i < 2 ? names : others) += kTimeManagerColumnWidths[i];
+    if (c >= 2 || names + others <= kRoom) return kTimeManagerColumnWidths[c];
+    return kTimeManagerColumnWidths[c] * (kRoom - others) / names;
+}
+
+GtkWidget* build_list(TimeManagerWindow& w) {
+    w.store =
+        gtk_list_store_new(kTimeManagerColumnCount + 1, G_TYPE_STRING, G_TYPE_STRING, G_TYPE_STRING,
+                           G_TYPE_STRING, G_TYPE_STRING, G_TYPE_STRING, G_TYPE_INT64);
+    w.view = gtk_tree_view_new_with_model(GTK_TREE_MODEL(w.store));
+    g_object_unref(w.store); // the view holds it
+    for (int c = 0; c < kTimeManagerColumnCount; ++c) {
+        GtkCellRenderer* r = gtk_cell_renderer_text_new();
+        g_object_set(r, "ellipsize", PANGO_ELLIPSIZE_END, nullptr);
+        GtkTreeViewColumn* col =
+            gtk_tree_view_column_new_with_attributes(kTimeManagerColumns[c], r, "text", c, nullptr);
+        gtk_tree_view_column_set_sizing(col, GTK_TREE_VIEW_COLUMN_FIXED);
+        gtk_tree_view_column_set_fixed_width(col, column_width(c));
+        gtk_tree_view_column_set_resizable(col, TRUE);
+        gtk_tree_view_append_column(GTK_TREE_VIEW(w.view), col);
+    }
+    GtkTreeSelection* sel = gtk_tree_view_get_selection(GTK_TREE_VIEW(w.view));
+    gtk_tree_selection_set_mode(sel, GTK_SELECTION_SINGLE);
+    on_signal(sel, "changed", [&w] { selection_changed(w); });
+    GtkWidget* scroller = gtk_scrolled_window_new(nullptr, nullptr);
+    gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scroller), GTK_POLICY_AUTOMATIC,
+                                   GTK_POLICY_AUTOMATIC);
+    gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(scroller), GTK_SHADOW_IN);
+    gtk_container_add(GTK_CONTAINER(scroller), w.view);
+    gtk_widget_set_vexpand(scroller, TRUE);
+    return scroller;
+}
+
+// One row of the form: labels and their controls, left to right.
+GtkWidget* form_row(std::initializer_list<std::pair<const char*, GtkWidget*>> items) {
+    GtkWidget* box = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
+    bool first = true;
+    for (const auto& [label, control] : items) {
+        GtkWidget* l = form_label(label);
+        if (!first) gtk_widget_set_margin_start(l, 6);
+        first = false;
+        gtk_box_pack_start(GTK_BOX(box), l, FALSE, FALSE, 0);
+        gtk_box_pack_start(GTK_BOX(box), control, FALSE, FALSE, 0);
+    }
+    return box;
+}
+
+GtkWidget* build_form(TimeManagerWindow& w) {
+    w.developer = gtk_combo_box_text_new_with_entry();
+    w.film = gtk_combo_box_text_new_with_entry();
+    gtk_entry_set_width_chars(GTK_ENTRY(combo_entry(w.developer)), 30);
+    gtk_entry_set_width_chars(GTK_ENTRY(combo_entry(w.film)), 30);
+    w.dilution = form_entry("", 14);
+    w.iso = form_entry("", 8);
+    w.temperature = form_entry("", 6);
+    w.duration = form_entry("", 8);
+    GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 6);
+    gtk_box_pack_start(GTK_BOX(box), form_row({{t::kDeveloper, w.developer}, {t::kFilm, w.film}}),
+                       FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(box),
+                       form_row({{t::kDilution, w.dilution},
+                                 {t::kIso, w.iso},
+                                 {t::kTemperature, w.temperature},
+                                 {t::kDuration, w.duration}}),
+                       FALSE, FALSE, 0);
+    return box;
+}
+
+GtkWidget* button_row(std::initializer_list<GtkWidget*> buttons) {
+    GtkWidget* box = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 8);
+    for (GtkWidget* b : buttons)
+        gtk_box_pack_start(GTK_BOX(box), b, FALSE, FALSE, 0);
+    return box;
+}
+
+// A button whose action may change the table: the form is read first and
+// everything is shown again afterwards.
+void on_action(TimeManagerWindow& w, GtkWidget* button,
+               bool (*action)(Db&, Dialogs&, TimeManagerState&)) {
+    on_signal(button, "clicked", [&w, action] {
+        read_form(w);
+        if (action(w.ctx->db, w.ctx->dialogs, w.st)) show_all(w);
+    });
+}
+
+} // namespace
+
+void run_time_manager_window(AppContext& ctx, GtkWindow* parent) {
+    TimeManagerWindow w;
+    w.ctx = &ctx;
+    w.st = open_time_manager(ctx.db);
+    w.window = new_modal_window(kTimeManagerTitle, parent, kTimeManagerWidth, kTimeManagerHeight);
+
+    GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 8);
+    gtk_container_set_border_width(GTK_CONTAINER(box), 10);
+
+    w.filter = form_entry("", 30);
+    w.count = form_label("");
+    GtkWidget* filter_row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 8);
+    gtk_box_pack_start(GTK_BOX(filter_row), form_label(t::kFilter), FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(filter_row), w.filter, FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(filter_row), w.count, FALSE, FALSE, 8);
+    gtk_box_pack_start(GTK_BOX(box), filter_row, FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(box), build_list(w), TRUE, TRUE, 0);
+    gtk_box_pack_start(GTK_BOX(box), build_form(w), FALSE, FALSE, 0);
+
+    GtkWidget* add = form_button(t::kAdd);
+    GtkWidget* modify = form_button(t::kModify);
+    GtkWidget* duplicate = form_button(t::kDuplicate);
+    GtkWidget* remove = form_button(t::kDelete);
+    GtkWidget* clear = form_button(t::kClear);
+    gtk_box_pack_start(GTK_BOX(box), button_row({add, modify, duplicate, remove, clear}), FALSE,
+                       FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(box), wrapping_label(t::kHelp), FALSE, FALSE, 0);
+
+    GtkWidget* correct = form_button(t::kCorrect);
+    gtk_widget_set_tooltip_text(correct, t::kCorrectTip);
+    GtkWidget* tools = form_button(t::kTools);
+    GtkWidget* close = form_button(t::kClose);
+    GtkWidget* bottom = button_row({correct, tools});
+    gtk_box_pack_end(GTK_BOX(bottom), close, FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(box), bottom, FALSE, FALSE, 0);
+    gtk_container_add(GTK_CONTAINER(w.window), box);
+
+    show_all(w);
+
+    on_signal(w.filter, "changed", [&w] {
+        time_manager_set_filter(w.ctx->db, w.st, entry_text(w.filter));
+        show_list(w);
+        show_form(w);
+    });
+    on_action(w, add, time_manager_add);
+    on_action(w, modify, time_manager_modify);
+    on_action(w, duplicate, time_manager_duplicate);
+    on_action(w, remove, time_manager_delete);
+    on_signal(clear, "clicked", [&w] {
+        time_manager_clear_form(w.st);
+        show_list(w);
+        show_form(w);
+    });
+    on_signal(correct, "clicked", [&w] {
+        read_form(w);
+        if (time_manager_correct(*w.ctx, w.st)) show_all(w);
+    });
+    on_signal(tools, "clicked", [&w] { time_manager_tools(*w.ctx); });
+    on_signal(close, "clicked", [&w] { close_modal(w.window); });
+
+    ModalWindow modal{w.window, parent, {}};
+    run_modal(ctx, modal);
+}
+
+} // namespace tempiro

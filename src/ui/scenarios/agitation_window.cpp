@@ -1,0 +1,106 @@
+#include "ui/scenarios/agitation_window.h"
+
+#include "app/context.h"
+#include "scenarios/agitation_dialog.h"
+#include "ui/knowledge/form_widgets.h"
+#include "ui/modal.h"
+
+namespace tempiro {
+
+namespace {
+
+struct AgitationWindow {
+    AppContext* ctx = nullptr;
+    AgitationDialogState st;
+    std::optional<AgitationPlan> result;
+
+    GtkWidget* window = nullptr;
+    GtkWidget* mode = nullptr;
+    GtkWidget* entries[4] = {}; // init, dur, every, mid, in the window's order
+    GtkWidget* summary = nullptr;
+};
+
+std::string* entry_state(AgitationDialogState& st, int i) {
+    std::string* texts[4] = {&st.init_text, &st.dur_text, &st.every_text, &st.mid_text};
+    return texts[i];
+}
+
+void read_widgets(AgitationWindow& w) {
+    w.st.mode = combo_active(w.mode);
+    for (int i = 0; i < 4; ++i)
+        *entry_state(w.st, i) = entry_text(w.entries[i]);
+}
+
+void show_state(AgitationWindow& w) {
+    for (GtkWidget* e : w.entries)
+        gtk_widget_set_sensitive(e, w.st.entries_enabled);
+    set_label_text(w.summary, w.st.summary);
+}
+
+void update(AgitationWindow& w) {
+    read_widgets(w);
+    agitation_dialog_update(w.st);
+    show_state(w);
+}
+
+} // namespace
+
+std::optional<AgitationPlan> run_agitation_window(AppContext& ctx, GtkWindow* parent,
+                                                  const AgitationPlan& plan) {
+    AgitationWindow w;
+    w.ctx = &ctx;
+    w.st = open_agitation_dialog(plan);
+    w.window = new_modal_window(kAgitationDialogTitle, parent, kAgitationDialogWidth,
+                                kAgitationDialogHeight);
+
+    GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 10);
+    gtk_container_set_border_width(GTK_CONTAINER(box), 10);
+
+    GtkWidget* mode_row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 8);
+    w.mode = form_combo(kAgitationModeTexts, 3, w.st.mode);
+    gtk_box_pack_start(GTK_BOX(mode_row), form_label(kAgitationModeLabel), FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(mode_row), w.mode, FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(box), mode_row, FALSE, FALSE, 0);
+
+    GtkWidget* grid = form_grid();
+    gtk_grid_set_row_spacing(GTK_GRID(grid), 6);
+    const char* labels[4] = {kAgitationInitLabel, kAgitationDurLabel, kAgitationEveryLabel,
+                             kAgitationMidLabel};
+    for (int i = 0; i < 4; ++i) {
+        w.entries[i] = form_entry(*entry_state(w.st, i), 5);
+        gtk_grid_attach(GTK_GRID(grid), form_label(labels[i]), 0, i, 1, 1);
+        gtk_grid_attach(GTK_GRID(grid), w.entries[i], 1, i, 1, 1);
+    }
+    GtkWidget* help = form_label(kAgitationHelp);
+    gtk_widget_set_valign(help, GTK_ALIGN_START);
+    gtk_widget_set_margin_start(help, 4);
+    gtk_grid_attach(GTK_GRID(grid), help, 2, 0, 1, 4);
+    gtk_box_pack_start(GTK_BOX(box), grid, FALSE, FALSE, 0);
+
+    w.summary = wrapping_label(w.st.summary);
+    gtk_box_pack_start(GTK_BOX(box), w.summary, TRUE, TRUE, 0);
+
+    GtkWidget* ok = form_button("OK");
+    GtkWidget* cancel = form_button("Annuler");
+    GtkWidget* buttons = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 8);
+    gtk_box_pack_end(GTK_BOX(buttons), cancel, FALSE, FALSE, 0);
+    gtk_box_pack_end(GTK_BOX(buttons), ok, FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(box), buttons, FALSE, FALSE, 0);
+    gtk_container_add(GTK_CONTAINER(w.window), box);
+    show_state(w);
+
+    on_signal(w.mode, "changed", [&w] { update(w); });
+    for (GtkWidget* e : w.entries)
+        on_signal(e, "changed", [&w] { update(w); });
+    on_signal(ok, "clicked", [&w] {
+        read_widgets(w);
+        if ((w.result = agitation_dialog_ok(w.st, w.ctx->dialogs))) close_modal(w.window);
+    });
+    on_signal(cancel, "clicked", [&w] { close_modal(w.window); });
+
+    ModalWindow modal{w.window, parent, {}};
+    run_modal(ctx, modal);
+    return w.result;
+}
+
+} // namespace tempiro

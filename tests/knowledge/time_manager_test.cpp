@@ -1,0 +1,270 @@
+#include "knowledge/time_manager.h"
+
+#include <gtest/gtest.h>
+
+#include "knowledge/coefficients.h"
+#include "knowledge/dev_time_store.h"
+#include "support/temp_dir.h"
+
+namespace tempiro {
+namespace {
+
+struct TimeManager : test::ContextFixture {
+    std::int64_t rodinal = 0, hc110 = 0;
+
+    void SetUp() override {
+        ContextFixture::SetUp();
+        rodinal = save_line(ctx.db, 0, DevTimeLine{0, "Rodinal", "HP5", "1+25", "400", 20, 540});
+        hc110 = save_line(ctx.db, 0, DevTimeLine{0, "HC-110", "Tri-X", "B", "400", 20, 360});
+        ASSERT_GT(rodinal, 0);
+        ASSERT_GT(hc110, 0);
+    }
+
+    std::int64_t lines() { return ctx.db.query_int("SELECT COUNT(*) FROM dev_times"); }
+
+    static TimeManagerForm form(std::string developer, std::string film, std::string dilution,
+                                std::string iso, std::string temperature, std::string duration) {
+        return {std::move(developer), std::move(film),        std::move(dilution),
+                std::move(iso),       std::move(temperature), std::move(duration)};
+    }
+
+    static void expect_form(const TimeManagerForm& f, const TimeManagerForm& e) {
+        EXPECT_EQ(f.developer, e.developer);
+        EXPECT_EQ(f.film, e.film);
+        EXPECT_EQ(f.dilution, e.dilution);
+        EXPECT_EQ(f.iso, e.iso);
+        EXPECT_EQ(f.temperature, e.temperature);
+        EXPECT_EQ(f.duration, e.duration);
+    }
+
+    static int row_of(const TimeManagerState& st, std::int64_t id) {
+        for (size_t i = 0; i < st.lines.size(); ++i)
+            if (st.lines[i].id == id) return static_cast<int>(i);
+        return -1;
+    }
+};
+
+TEST_F(TimeManager, OpensWithEveryLineAndNothingSelected) {
+    TimeManagerState st = open_time_manager(ctx.db);
+    ASSERT_EQ(st.lines.size(), 2u);
+    EXPECT_EQ(st.lines[0].developer, "HC-110"); // developer order
+    EXPECT_EQ(st.selected, -1);
+    EXPECT_EQ(st.count_text, "2 ligne(s)");
+    EXPECT_EQ(st.developers, (std::vector<std::string>{"HC-110", "Rodinal"}));
+    EXPECT_EQ(st.films, (std::vector<std::string>{"HP5", "Tri-X"}));
+    expect_form(st.form, {});
+    const auto cells = time_manager_cells(st.lines[1]);
+    EXPECT_EQ(cells,
+              (std::array<std::string, 6>{"Rodinal", "HP5", "1+25", "400", "20 °C", "09:00"}));
+}
+
+TEST_F(TimeManager, SelectingARowLoadsTheForm) {
+    TimeManagerState st = open_time_manager(ctx.db);
+    save_line(ctx.db, rodinal, DevTimeLine{0, "Rodinal", "HP5", "1+25", "400", 20.5, 3723});
+    time_manager_refresh(ctx.db, st, 0);
+    time_manager_select(st, row_of(st, rodinal));
+    EXPECT_EQ(st.selected_id(), rodinal);
+    expect_form(st.form, form("Rodinal", "HP5", "1+25", "400", "20.5", "01:02:03"));
+    time_manager_select(st, -1);
+    EXPECT_EQ(st.selected_id(), 0);
+}
+
+TEST_F(TimeManager, FilterMatchesFilmOrDeveloperAnywhereInAnyCase) {
+    TimeManagerState st = open_time_manager(ctx.db);
+    time_manager_select(st, row_of(st, rodinal));
+    struct Case {
+        const char* filter;
+        size_t rows;
+        std::int64_t selected;
+    } cases[] = {
+        {"odin", 1, rodinal}, {"hp", 1, rodinal}, {"  TRI  ", 1, 0}, {"", 2, 0}, {"zzz", 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.filter);
+        time_manager_set_filter(ctx.db, st, c.filter);
+        EXPECT_EQ(st.lines.size(), c.rows);
+        EXPECT_EQ(st.count_text, std::to_string(c.rows) + " ligne(s)");
+        EXPECT_EQ(st.selected_id(), c.selected);
+    }
+}
+
+TEST_F(TimeManager, AddCreatesNamesAndSelectsTheNewLine) {
+    TimeManagerState st = open_time_manager(ctx.db);
+    st.form = form(" Xtol ", "hp5", "Stock", "400", "20 °C", "7.5 min");
+    ASSERT_TRUE(time_manager_add(ctx.db, dialogs, st));
+    EXPECT_EQ(lines(), 3);
+    auto added = load_line(ctx.db, st.selected_id());
+    ASSERT_TRUE(added);
+    EXPECT_EQ(added->developer, "Xtol");
+    EXPECT_EQ(added->film, "HP5"); // known name typed in other case
+    EXPECT_DOUBLE_EQ(added->temperature_c, 20);
+    EXPECT_EQ(added->duration_sec, 450);
+    EXPECT_EQ(st.developers, (std::vector<std::string>{"HC-110", "Rodinal", "Xtol"}));
+    EXPECT_EQ(st.films.size(), 2u);
+    expect_form(st.form, form("Xtol", "HP5", "Stock", "400", "20", "07:30"));
+
+    // The same line again is refused by the table.
+    dialogs.expect("Temps de développement",
+                   "Enregistrement impossible : une ligne identique (même révélateur, film, "
+                   "dilution, ISO et température) existe peut-être déjà.",
+                   Answer::Ok);
+    EXPECT_FALSE(time_manager_add(ctx.db, dialogs, st));
+    dialogs.verify_all_answered();
+    EXPECT_EQ(lines(), 3);
+}
+
+TEST_F(TimeManager, BadFormsAreRefusedAndChangeNothing) {
+    const char* no_names = "Indiquez au moins un révélateur et un film.";
+    const char* bad_temp = "Température invalide (ex. 20 ou 20 °C).";
+    const char* bad_time =
+        "Temps invalide (ex. 6:30, 9 min, 7.5 min, 45 s).\nUn nombre seul est compté en minutes.";
+    const std::string too_many_digits(400, '9');
+    struct Case {
+        TimeManagerForm form;
+        const char* warning;
+    } cases[] = {
+        {form("", "HP5", "1+1", "400", "20", "6:30"), no_names},
+        {form("Xtol", "   ", "1+1", "400", "20", "6:30"), no_names},
+        {form("Xtol", "HP5", "1+1", "400", "abc", "6:30"), bad_temp},
+        {form("Xtol", "HP5", "1+1", "400", "", "6:30"), bad_temp},
+        {form("Xtol", "HP5", "1+1", "400", "-", "6:30"), bad_temp},
+        {form("Xtol", "HP5", "1+1", "400", "-150", "6:30"), bad_temp},
+        {form("Xtol", "HP5", "1+1", "400", too_many_digits, "6:30"), bad_temp},
+        {form("Xtol", "HP5", "1+1", "400", "20", ""), bad_time},
+        {form("Xtol", "HP5", "1+1", "400", "20", "abc"), bad_time},
+        {form("Xtol", "HP5", "1+1", "400", "20", "0:00"), bad_time},
+        {form("Xtol", "HP5", "1+1", "400", "20", "1:2:3:4"), bad_time},
+        {form("Xtol", "HP5", "1+1", "400", "20", "99999999999"), bad_time},
+    };
+    TimeManagerState st = open_time_manager(ctx.db);
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.form.developer + "|" + c.form.film + "|" + c.form.temperature.substr(0, 9) +
+                     "|" + c.form.duration);
+        st.form = c.form;
+        dialogs.expect("Temps de développement", c.warning, Answer::Ok);
+        EXPECT_FALSE(time_manager_add(ctx.db, dialogs, st));
+        dialogs.verify_all_answered();
+        expect_form(st.form, c.form);
+        EXPECT_EQ(lines(), 2);
+        EXPECT_EQ(st.developers.size(), 2u);
+    }
+    // The extremes that are still a temperature and a time.
+    st.form = form("Xtol", "HP5", "1+1", "400", "-100", "45 s");
+    EXPECT_TRUE(time_manager_add(ctx.db, dialogs, st));
+}
+
+TEST_F(TimeManager, ButtonsThatNeedASelection) {
+    TimeManagerState st = open_time_manager(ctx.db);
+    st.form = form("Xtol", "HP5", "1+1", "400", "20", "6:30");
+    for (const char* title : {"Modifier", "Dupliquer", "Supprimer", "Corriger le temps"})
+        dialogs.expect(title, "Sélectionnez d'abord une ligne dans la liste.", Answer::Ok);
+    EXPECT_FALSE(time_manager_modify(ctx.db, dialogs, st));
+    EXPECT_FALSE(time_manager_duplicate(ctx.db, dialogs, st));
+    EXPECT_FALSE(time_manager_delete(ctx.db, dialogs, st));
+    EXPECT_FALSE(time_manager_correct(ctx, st));
+    dialogs.verify_all_answered();
+    EXPECT_TRUE(windows.opened.empty());
+    EXPECT_EQ(lines(), 2);
+}
+
+TEST_F(TimeManager, ModifyUpdatesTheSelectedLineAndDropsAnOrphanDeveloper) {
+    TimeManagerState st = open_time_manager(ctx.db);
+    time_manager_select(st, row_of(st, hc110));
+    st.form.developer = "Rodinal";
+    st.form.duration = "6:00";
+    ASSERT_TRUE(time_manager_modify(ctx.db, dialogs, st));
+    EXPECT_EQ(st.selected_id(), hc110);
+    EXPECT_EQ(load_line(ctx.db, hc110)->developer, "Rodinal");
+    EXPECT_EQ(st.developers, (std::vector<std::string>{"Rodinal"}));
+    EXPECT_EQ(ctx.db.query_int("SELECT COUNT(*) FROM developers WHERE name = 'HC-110'"), 0);
+}
+
+TEST_F(TimeManager, ModifyIntoAnotherExistingLineFails) {
+    TimeManagerState st = open_time_manager(ctx.db);
+    time_manager_select(st, row_of(st, hc110));
+    st.form = form("Rodinal", "HP5", "1+25", "400", "20", "5:00");
+    dialogs.expect_any("Temps de développement", Answer::Ok);
+    EXPECT_FALSE(time_manager_modify(ctx.db, dialogs, st));
+    dialogs.verify_all_answered();
+    EXPECT_EQ(load_line(ctx.db, hc110)->duration_sec, 360);
+    EXPECT_EQ(load_line(ctx.db, rodinal)->duration_sec, 540);
+    EXPECT_EQ(st.form.duration, "5:00");
+}
+
+TEST_F(TimeManager, DuplicateSelectsAndLoadsTheCopy) {
+    TimeManagerState st = open_time_manager(ctx.db);
+    const char* expected[] = {"1+25 (copie)", "1+25 (copie 2)", "1+25 (copie 3)"};
+    for (const char* dilution : expected) {
+        time_manager_select(st, row_of(st, rodinal));
+        ASSERT_TRUE(time_manager_duplicate(ctx.db, dialogs, st));
+        EXPECT_NE(st.selected_id(), rodinal);
+        EXPECT_EQ(load_line(ctx.db, st.selected_id())->dilution, dilution);
+        EXPECT_EQ(st.form.dilution, dilution);
+    }
+    EXPECT_EQ(st.count_text, "5 ligne(s)");
+
+    // A copy outside the filter is not listed but still fills the form.
+    time_manager_set_filter(ctx.db, st, "Tri-X");
+    time_manager_select(st, 0);
+    st.filter = "HP5";
+    ASSERT_TRUE(time_manager_duplicate(ctx.db, dialogs, st));
+    EXPECT_EQ(st.selected, -1);
+    EXPECT_EQ(st.form.dilution, "B (copie)");
+}
+
+TEST_F(TimeManager, DeleteAsksAndRemovesAnUnusedFilm) {
+    TimeManagerState st = open_time_manager(ctx.db);
+    time_manager_select(st, row_of(st, hc110));
+    const char* question = "Supprimer cette ligne ?\nHC-110 / Tri-X / B\n\nLes scénarios déjà "
+                           "créés ne sont pas modifiés.";
+    dialogs.expect("Supprimer", question, Answer::No);
+    EXPECT_FALSE(time_manager_delete(ctx.db, dialogs, st));
+    EXPECT_EQ(lines(), 2);
+    EXPECT_EQ(st.selected_id(), hc110);
+
+    dialogs.expect("Supprimer", question, Answer::Yes);
+    EXPECT_TRUE(time_manager_delete(ctx.db, dialogs, st));
+    dialogs.verify_all_answered();
+    EXPECT_EQ(lines(), 1);
+    EXPECT_EQ(st.selected, -1);
+    EXPECT_EQ(st.films, (std::vector<std::string>{"HP5"}));
+    EXPECT_EQ(st.developers, (std::vector<std::string>{"Rodinal"}));
+}
+
+TEST_F(TimeManager, ClearEmptiesTheFormAndTheSelection) {
+    TimeManagerState st = open_time_manager(ctx.db);
+    time_manager_select(st, 0);
+    time_manager_clear_form(st);
+    EXPECT_EQ(st.selected, -1);
+    expect_form(st.form, {});
+    EXPECT_EQ(st.lines.size(), 2u);
+}
+
+TEST_F(TimeManager, CorrectionOpensOnTheSelectedLine) {
+    TimeManagerState st = open_time_manager(ctx.db);
+    time_manager_select(st, row_of(st, rodinal));
+
+    windows.correction_result = 0; // cancelled
+    EXPECT_FALSE(time_manager_correct(ctx, st));
+    EXPECT_EQ(windows.opened,
+              (std::vector<std::string>{"correction(" + std::to_string(rodinal) + ")"}));
+
+    // The dialog adds a line: it is listed, selected and loaded.
+    std::int64_t adopted = 0;
+    windows.on_open = [&] {
+        adopted = save_line(ctx.db, 0, DevTimeLine{0, "Rodinal", "HP5", "1+25", "400", 24, 404});
+        windows.correction_result = adopted;
+    };
+    EXPECT_TRUE(time_manager_correct(ctx, st));
+    EXPECT_EQ(st.selected_id(), adopted);
+    EXPECT_EQ(st.count_text, "3 ligne(s)");
+    expect_form(st.form, form("Rodinal", "HP5", "1+25", "400", "24", "06:44"));
+}
+
+TEST_F(TimeManager, ToolsOpenOverTheManagerWithoutTheSessionCorrection) {
+    time_manager_tools(ctx);
+    EXPECT_EQ(windows.opened, (std::vector<std::string>{"tools"}));
+}
+
+} // namespace
+} // namespace tempiro
