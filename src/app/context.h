@@ -61,9 +61,6 @@ struct AppContext {
     // the ui_scale setting as read at start.
     double scale = 1.0;
     std::string ui_scale_setting = "auto";
-    // The stock-developer notice of the main display, recomputed only when
-    // its inputs change; cleared when coefficients are saved.
-    StockNoticeCache stock_notice;
 
     Clock& clock;
     Sounds& sounds;

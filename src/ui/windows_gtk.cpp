@@ -1,6 +1,7 @@
 #include "ui/windows_gtk.h"
 
 #include "app/context.h"
+#include "ui/admin/admin_window.h"
 #include "ui/knowledge/correction_window.h"
 #include "ui/knowledge/form_widgets.h"
 #include "ui/knowledge/time_manager_window.h"
@@ -9,7 +10,8 @@
 
 namespace tempiro {
 
-// Each window is added here as it is built; until then the command does nothing.
+// Each window opens over the innermost window showing, so that a window
+// opened from another is modal over that one.
 void GtkWindows::open_tools(bool from_main) {
     if (ctx) run_tools_window(*ctx, innermost_window(*ctx, parent), from_main);
 }
@@ -36,7 +38,7 @@ bool GtkWindows::open_memo(std::int64_t) {
     return false;
 }
 bool GtkWindows::open_admin() {
-    return false;
+    return ctx && open_administration(*ctx, innermost_window(*ctx, parent));
 }
 
 } // namespace tempiro

@@ -1,0 +1,465 @@
+#include "admin/admin_window.h"
+
+#include <algorithm>
+#include <glib.h>
+
+#include "admin/row_editing.h"
+#include "admin/table_csv.h"
+#include "app/context.h"
+#include "app/dialogs.h"
+#include "app/paths.h"
+#include "csv/csv_writer.h"
+#include "knowledge/values.h"
+#include "storage/maintenance.h"
+
+namespace tempiro {
+
+const AdminButton kRowButtons[4] = {
+    {"Ajouter", "", add_row},
+    {"Modifier", "", modify_row},
+    {"Dupliquer", "", duplicate_row},
+    {"Supprimer la sélection", "", delete_selection},
+};
+
+const AdminButton kMaintenanceButtons[6] = {
+    {"Sauvegarder la base", "", backup_database},
+    {"Nettoyer les orphelins", "", clean_orphans_button},
+    {"Vérifier l'intégrité", "", check_integrity_button},
+    {"Compacter", "", compact_button},
+    {"Vider cette table...", "", empty_table},
+    {"Réinitialiser les données...", "", reset_button},
+};
+
+const AdminButton kFileButtons[6] = {
+    {"Exporter la table...", "Écrit la table affichée dans un fichier CSV (UTF-8, séparateur ;)",
+     export_table},
+    {"Importer dans la table...",
+     "Importe un CSV dans la table affichée (colonnes reconnues par leur nom, tout ou rien)",
+     import_into_table},
+    {"Exporter tout...", "Un fichier <table>.csv par table de données, dans un sous-dossier daté",
+     export_all_tables},
+    {"Importer un dossier...",
+     "Importe les fichiers <table>.csv d'un dossier, parents avant enfants, en une transaction",
+     import_folder},
+    {"Exporter les temps...",
+     "Temps de développement au format des ressources : un fichier par révélateur",
+     export_times_button},
+    {"Réimporter ressources", "Réimporte tous les CSV du dossier de ressources, même inchangés",
+     reimport_resources_button},
+};
+
+const AdminButton kFolderButtons[2] = {
+    {"Exporter dév. + suites...",
+     "Écrit Revelateurs.csv, Coefficients.csv et Suites.csv (format du jeu de départ) dans un "
+     "sous-dossier daté",
+     export_dev_and_sequences_button},
+    {"Importer dév. + suites...",
+     "Importe les CSV d'un dossier (développements, coefficients, suites) en fusionnant par nom",
+     import_dev_and_sequences_button},
+};
+
+namespace {
+
+const FileFilter kCsvFilters[] = {
+    {"Fichiers CSV (*.csv)", {"*.csv", "*.CSV"}},
+    {"Tous les fichiers (*.*)", {"*"}},
+};
+
+Db& db_of(AdminWindow& w) {
+    return w.ctx.db;
+}
+const std::string& table_of(const AdminWindow& w) {
+    return w.browser.table;
+}
+
+// The grid is rebuilt with every page: nothing stays selected.
+void refresh(AdminWindow& w) {
+    refresh_page(db_of(w), w.browser);
+    w.selection.clear();
+}
+
+void reload(AdminWindow& w) {
+    load_table(db_of(w), w.browser, w.browser.table);
+    w.selection.clear();
+}
+
+std::string lower_extension(const std::string& path) {
+    const auto slash = path.rfind('/');
+    const auto dot = path.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+    return ascii_lower(path.substr(dot + 1));
+}
+
+std::string count_text(std::int64_t n) {
+    return std::to_string(n);
+}
+
+// The row of the grid is gone from the table (deleted meanwhile): say so
+// and show the table as it is now.
+void row_gone(AdminWindow& w, std::string_view title) {
+    warn(w.ctx.dialogs, title, "La ligne sélectionnée n'existe plus dans la table.");
+    refresh(w);
+}
+
+void insert_edited(AdminWindow& w, bool ok) {
+    if (ok) {
+        admin_status(w, "Ligne ajoutée dans " + table_of(w) + ".");
+        refresh(w);
+    } else {
+        admin_error(w, "Ajout impossible",
+                    "La base a refusé la ligne (contrainte non respectée ?).");
+    }
+}
+
+} // namespace
+
+std::string admin_prompt_text() {
+    return "ATTENTION : cette page donne un accès direct à toutes les tables.\nLes opérations sont "
+           "délicates et IRRÉVERSIBLES.\n\nPour continuer, tapez le mot " +
+           std::string(kAdminWord) + " :";
+}
+
+bool confirm_admin_access(AppContext& ctx) {
+    auto answer = ctx.dialogs.prompt(kAdminTitle, admin_prompt_text(), "");
+    if (!answer) return false;
+    const std::string word = trim(*answer);
+    if (word.empty()) return false;
+    gchar* upper = g_utf8_strup(word.c_str(), static_cast<gssize>(word.size()));
+    const bool right = upper && kAdminWord == upper;
+    g_free(upper);
+    if (!right) show_status(ctx, "Mot de confirmation incorrect : administration non ouverte");
+    return right;
+}
+
+void open_admin_window(AdminWindow& w) {
+    w.browser = TableBrowser{};
+    w.browser.page_size = kDefaultPageSize;
+    w.browser.tables = list_tables(db_of(w));
+    w.selection.clear();
+    w.status.clear();
+    if (!w.browser.tables.empty()) load_table(db_of(w), w.browser, w.browser.tables.front());
+}
+
+void admin_status(AdminWindow& w, const std::string& text) {
+    w.status = text;
+    if (w.on_status) w.on_status();
+}
+
+void admin_error(AdminWindow& w, std::string_view title, std::string_view text) {
+    fail(w.ctx.dialogs, title, std::string(text) + "\n\n" + w.ctx.db.last_error());
+}
+
+StatusLine admin_status_line(AdminWindow& w) {
+    return [&w](const std::string& text) { admin_status(w, text); };
+}
+
+std::vector<int> selected_rows(const AdminWindow& w) {
+    std::vector<int> out;
+    const int n = static_cast<int>(w.browser.rows.size());
+    for (int p : w.selection)
+        if (p >= 0 && p < n) out.push_back(p);
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+
+void choose_table(AdminWindow& w, const std::string& name) {
+    load_table(db_of(w), w.browser, name);
+    w.selection.clear();
+}
+
+void search_rows(AdminWindow& w) {
+    w.browser.page = 0;
+    refresh(w);
+}
+
+void clear_search(AdminWindow& w) {
+    w.browser.search.clear();
+    w.browser.page = 0;
+    refresh(w);
+}
+
+void change_sort(AdminWindow& w) {
+    w.browser.page = 0;
+    refresh(w);
+}
+
+void choose_page_size(AdminWindow& w, std::string_view text) {
+    w.browser.page_size = page_size_from_text(text);
+    w.browser.page = 0;
+    refresh(w);
+}
+
+void first_page(AdminWindow& w) {
+    w.browser.page = 0;
+    refresh(w);
+}
+
+void previous_page(AdminWindow& w) {
+    w.browser.page = std::max(0, w.browser.page - 1);
+    refresh(w);
+}
+
+void next_page(AdminWindow& w) {
+    w.browser.page = std::min(kLastPageRequest, w.browser.page + 1);
+    refresh(w);
+}
+
+void last_page(AdminWindow& w) {
+    w.browser.page = kLastPageRequest;
+    refresh(w);
+}
+
+void add_row(AdminWindow& w) {
+    if (table_of(w).empty() || !w.edit_row_dialog) return;
+    std::vector<AdminColumn> columns = w.browser.columns;
+    for (auto& c : columns)
+        c.Value.clear();
+    if (!w.edit_row_dialog("Ajouter une ligne - " + table_of(w), columns, true)) return;
+    insert_edited(w, insert_row(db_of(w), table_of(w), columns));
+}
+
+void duplicate_row(AdminWindow& w) {
+    const auto sel = selected_rows(w);
+    if (sel.empty()) {
+        warn(w.ctx.dialogs, "Dupliquer", "Sélectionnez d'abord une ligne dans la grille.");
+        return;
+    }
+    if (!w.edit_row_dialog) return;
+    const std::int64_t rowid = w.browser.rows[static_cast<std::size_t>(sel.front())].RowId;
+    auto shown = read_row_texts(db_of(w), table_of(w), w.browser.columns, rowid);
+    if (!shown) {
+        row_gone(w, "Dupliquer");
+        return;
+    }
+    std::vector<AdminColumn> columns = w.browser.columns;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        if (is_integer_key(columns[i])) (*shown)[i].clear(); // a new key
+        columns[i].Value = (*shown)[i];
+    }
+    if (!w.edit_row_dialog("Dupliquer une ligne - " + table_of(w), columns, true)) return;
+    insert_edited(w, insert_row_copy(db_of(w), table_of(w), rowid, columns, *shown));
+}
+
+void modify_row(AdminWindow& w) {
+    const auto sel = selected_rows(w);
+    if (sel.empty()) {
+        warn(w.ctx.dialogs, "Modifier", "Sélectionnez d'abord une ligne dans la grille.");
+        return;
+    }
+    if (!w.edit_row_dialog) return;
+    const std::int64_t rowid = w.browser.rows[static_cast<std::size_t>(sel.front())].RowId;
+    // The stored values, not the grid's cells: those have their line breaks
+    // turned into spaces.
+    const auto shown = read_row_texts(db_of(w), table_of(w), w.browser.columns, rowid);
+    if (!shown) {
+        row_gone(w, "Modifier");
+        return;
+    }
+    std::vector<AdminColumn> columns = w.browser.columns;
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        columns[i].Value = (*shown)[i];
+    if (!w.edit_row_dialog("Modifier une ligne - " + table_of(w), columns, false)) return;
+    // Only what the user changed is written: an untouched entry keeps its
+    // stored value exactly (a text "NULL", line breaks, every digit of a REAL).
+    if (update_row(db_of(w), table_of(w), rowid, changed_columns(columns, *shown))) {
+        admin_status(w, "Ligne modifiée dans " + table_of(w) + ".");
+        refresh(w);
+    } else {
+        admin_error(w, "Modification impossible",
+                    "La base a refusé la modification (contrainte non respectée ?).");
+    }
+}
+
+void delete_selection(AdminWindow& w) {
+    const auto sel = selected_rows(w);
+    if (sel.empty()) {
+        warn(w.ctx.dialogs, "Supprimer",
+             "Sélectionnez d'abord une ou plusieurs lignes dans la grille.");
+        return;
+    }
+    if (!ask_yes_no(w.ctx.dialogs, "Supprimer",
+                    "Supprimer " + count_text(static_cast<std::int64_t>(sel.size())) +
+                        " ligne(s) de la table « " + table_of(w) +
+                        " » ?\n\nCette opération est IRRÉVERSIBLE. Les lignes liées peuvent être "
+                        "supprimées en cascade.",
+                    Icon::Warning))
+        return;
+    std::vector<std::int64_t> rowids;
+    for (int p : sel)
+        rowids.push_back(w.browser.rows[static_cast<std::size_t>(p)].RowId);
+    const std::int64_t n = delete_rows(db_of(w), table_of(w), rowids);
+    if (n < 0) {
+        admin_error(w, "Suppression impossible", "Aucune ligne n'a été supprimée.");
+        return;
+    }
+    admin_status(w, count_text(n) + " ligne(s) supprimée(s) de " + table_of(w) + ".");
+    refresh(w);
+}
+
+void export_table(AdminWindow& w) {
+    if (table_of(w).empty()) return;
+    const std::string& t = table_of(w);
+    auto chosen =
+        w.ctx.dialogs.save_file("Exporter la table « " + t + " » en CSV",
+                                dialog_start_folder(w.ctx.paths), table_file_name(t), kCsvFilters);
+    if (!chosen || chosen->empty()) return;
+    std::string path = *chosen;
+    if (lower_extension(path) != "csv") path += ".csv";
+    if (g_file_test(path.c_str(), G_FILE_TEST_EXISTS) &&
+        w.ctx.dialogs.message("Exporter",
+                              "Le fichier existe déjà :\n" + path + "\n\nLe remplacer ?",
+                              Buttons::YesNo, Icon::Warning) != Answer::Yes)
+        return;
+    const std::int64_t n = write_table_file(db_of(w), t, path);
+    if (n < 0) {
+        fail(w.ctx.dialogs, "Exporter", "L'export a échoué (fichier non créé ?) :\n" + path);
+        return;
+    }
+    admin_status(w, count_text(n) + " ligne(s) exportée(s) vers " + path);
+}
+
+void import_into_table(AdminWindow& w) {
+    if (table_of(w).empty()) return;
+    const std::string t = table_of(w);
+    auto path = w.ctx.dialogs.open_file("Importer un CSV dans la table « " + t + " »",
+                                        dialog_start_folder(w.ctx.paths), kCsvFilters);
+    if (!path || path->empty()) return;
+    const int mode = ask_import_mode(w.ctx.dialogs, "la table « " + t + " »");
+    if (mode == ImportCancel) return;
+    if (!backup_before_operation(w.ctx, "l'import", admin_status_line(w))) return;
+    TableImportReport report;
+    if (import_table_file(db_of(w), t, *path, mode == ImportReplace, report)) {
+        inform(w.ctx.dialogs, "Import terminé", report_text(report));
+        admin_status(w,
+                     "Import CSV dans " + t + " : " + count_text(report.Imported) + " ligne(s).");
+    } else {
+        fail(w.ctx.dialogs, "Import annulé", report_text(report));
+    }
+    refresh(w);
+}
+
+void export_all_tables(AdminWindow& w) {
+    auto chosen =
+        w.ctx.dialogs.choose_folder("Dossier où créer l'export (un sous-dossier daté sera créé)",
+                                    dialog_start_folder(w.ctx.paths));
+    if (!chosen || chosen->empty()) return;
+    const std::string folder = make_dated_folder(w.ctx.clock, *chosen, "Tempiro_export");
+    if (folder.empty()) {
+        fail(w.ctx.dialogs, "Exporter", "Impossible de créer le sous-dossier dans :\n" + *chosen);
+        return;
+    }
+    int count = 0;
+    for (const auto& t : data_tables(db_of(w))) {
+        if (write_table_file(db_of(w), t, join_path(folder, table_file_name(t))) < 0) {
+            fail(w.ctx.dialogs, "Exporter", "L'export a échoué dans :\n" + folder);
+            return;
+        }
+        ++count;
+    }
+    inform(w.ctx.dialogs, "Export terminé",
+           count_text(count) + " fichier(s) CSV créés dans :\n" + folder +
+               "\n\n(les tables techniques - reprise après incident, suivi des imports - ne sont "
+               "pas exportées)");
+    admin_status(w, "Export de " + count_text(count) + " table(s) vers " + folder);
+}
+
+void import_folder(AdminWindow& w) {
+    auto folder = w.ctx.dialogs.choose_folder("Dossier contenant les fichiers <table>.csv",
+                                              dialog_start_folder(w.ctx.paths));
+    if (!folder || folder->empty()) return;
+    const int mode = ask_import_mode(w.ctx.dialogs, "TOUTES les tables présentes dans le dossier");
+    if (mode == ImportCancel) return;
+    if (!backup_before_operation(w.ctx, "l'import du dossier", admin_status_line(w))) return;
+    TableImportReport report;
+    const int n = import_tables_folder(db_of(w), *folder, mode == ImportReplace, report);
+    if (n >= 0) {
+        inform(w.ctx.dialogs, "Import terminé",
+               count_text(n) + " fichier(s) importé(s), " + count_text(report.Imported) +
+                   " ligne(s).\n" + report_text(report));
+        admin_status(w, "Import du dossier " + *folder + " : " + count_text(report.Imported) +
+                            " ligne(s).");
+    } else {
+        fail(w.ctx.dialogs, "Import annulé", report_text(report));
+    }
+    reload(w);
+}
+
+void empty_table(AdminWindow& w) {
+    if (table_of(w).empty()) return;
+    const std::string t = table_of(w);
+    auto answer = w.ctx.dialogs.prompt(
+        "Vider la table",
+        "ATTENTION : toutes les lignes de « " + t +
+            " » seront supprimées, ainsi que les lignes liées en cascade.\nOpération IRRÉVERSIBLE "
+            "(une sauvegarde est créée avant).\n\nPour confirmer, tapez exactement le nom de la "
+            "table :",
+        "");
+    if (!answer || answer->empty()) return;
+    if (*answer != t) {
+        inform(w.ctx.dialogs, "Vider la table",
+               "Le nom saisi ne correspond pas : opération annulée.");
+        return;
+    }
+    if (!backup_before_operation(w.ctx, "le vidage", admin_status_line(w))) return;
+    Db& db = db_of(w);
+    {
+        Transaction tx(db);
+        bool ok = tx.ok() && db.execute_checked("DELETE FROM " + quote_identifier(t), {}, nullptr);
+        if (!tx.ok()) db.set_last_error(db.sqlite_error());
+        if (ok) {
+            // New ids start again at 1; a database without AUTOINCREMENT
+            // table has no sqlite_sequence, which is fine.
+            if (db.query_int("SELECT COUNT(*) FROM sqlite_master WHERE name = 'sqlite_sequence'") >
+                0)
+                db.execute("DELETE FROM sqlite_sequence WHERE name = ?", {t});
+            ok = tx.commit();
+        }
+        if (!ok) {
+            tx.rollback();
+            admin_error(w, "Vidage impossible", "La table n'a pas été vidée.");
+            return;
+        }
+    }
+    admin_status(w, "Table « " + t + " » vidée.");
+    refresh(w);
+}
+
+void backup_database(AdminWindow& w) {
+    manual_backup(w.ctx, admin_status_line(w));
+}
+
+void clean_orphans_button(AdminWindow& w) {
+    if (clean_orphans(w.ctx, admin_status_line(w))) refresh(w);
+}
+
+void check_integrity_button(AdminWindow& w) {
+    check_integrity(w.ctx);
+}
+
+void compact_button(AdminWindow& w) {
+    compact_database(w.ctx, admin_status_line(w));
+}
+
+void reset_button(AdminWindow& w) {
+    if (reset_to_sample_data(w.ctx, admin_status_line(w)) && !table_of(w).empty()) reload(w);
+}
+
+void reimport_resources_button(AdminWindow& w) {
+    if (w.reimport_resources && w.reimport_resources(w.ctx, admin_status_line(w))) refresh(w);
+}
+
+void export_times_button(AdminWindow& w) {
+    if (w.export_times) w.export_times(w.ctx, admin_status_line(w));
+}
+
+void export_dev_and_sequences_button(AdminWindow& w) {
+    if (w.export_dev_and_sequences) w.export_dev_and_sequences(w.ctx, admin_status_line(w));
+}
+
+void import_dev_and_sequences_button(AdminWindow& w) {
+    if (w.import_dev_and_sequences && w.import_dev_and_sequences(w.ctx, admin_status_line(w)))
+        refresh(w);
+}
+
+} // namespace tempiro

@@ -1,0 +1,414 @@
+#include "ui/admin/admin_window.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "admin/admin_window.h"
+#include "app/context.h"
+#include "ui/admin/compact_style.h"
+#include "ui/admin/edit_row_dialog.h"
+#include "ui/modal.h"
+
+// ---------------------------------------------------------------------------
+// The reference-data operations of the CSV files are written beside this
+// window. Each button is wired as soon as its header is in the tree; until
+// then it stays disabled. Remove the __has_include tests once they are all in.
+#if __has_include("csv/resources_import.h")
+#include "csv/resources_import.h"
+#define TEMPIRO_HAVE_RESOURCES_IMPORT 1
+#endif
+#if __has_include("csv/times_export.h")
+#include "csv/times_export.h"
+#define TEMPIRO_HAVE_TIMES_EXPORT 1
+#endif
+#if __has_include("csv/reference_folder.h")
+#include "csv/reference_folder.h"
+#define TEMPIRO_HAVE_REFERENCE_FOLDER 1
+#endif
+// ---------------------------------------------------------------------------
+
+namespace tempiro {
+
+namespace {
+
+void wire_reference_operations(AdminWindow& w) {
+#ifdef TEMPIRO_HAVE_RESOURCES_IMPORT
+    w.reimport_resources = [](AppContext& c, const StatusLine& s) {
+        return tempiro::reimport_resources(c, s);
+    };
+#endif
+#ifdef TEMPIRO_HAVE_TIMES_EXPORT
+    w.export_times = [](AppContext& c, const StatusLine& s) { tempiro::export_times(c, s); };
+#endif
+#ifdef TEMPIRO_HAVE_REFERENCE_FOLDER
+    w.export_dev_and_sequences = [](AppContext& c, const StatusLine& s) {
+        tempiro::export_dev_and_sequences(c, s);
+    };
+    w.import_dev_and_sequences = [](AppContext& c, const StatusLine& s) {
+        return tempiro::import_dev_and_sequences(c, s);
+    };
+#endif
+    (void)w;
+}
+
+constexpr int kRowHeight = 28;
+constexpr int kButtonHeight = 30;
+constexpr int kGap = 6;
+
+struct AdminView {
+    explicit AdminView(AppContext& ctx) : state(ctx) {}
+    AdminWindow state;
+
+    GtkWidget* window = nullptr;
+    GtkWidget* table_combo = nullptr;
+    GtkWidget* search_entry = nullptr;
+    GtkWidget* sort_combo = nullptr;
+    GtkWidget* descending = nullptr;
+    GtkWidget* tree = nullptr;
+    GtkWidget* page_buttons[4] = {};
+    GtkWidget* page_label = nullptr;
+    GtkWidget* size_combo = nullptr;
+    GtkWidget* status_label = nullptr;
+    bool syncing = false; // signals raised while the view is being filled
+    bool layout_shown = false;
+    unsigned shown_layout = 0;
+};
+
+// Places widgets left to right on one row, each at least as wide as it
+// needs to be.
+struct RowPlacer {
+    GtkWidget* fixed;
+    int x;
+    int y;
+    int height;
+    GtkWidget* add(GtkWidget* widget, int width = -1, int gap = kGap) {
+        gtk_fixed_put(GTK_FIXED(fixed), widget, x, y);
+        gtk_widget_set_size_request(widget, width, height);
+        gtk_widget_show(widget); // a hidden widget asks for no room at all
+        int min = 0, natural = 0;
+        gtk_widget_get_preferred_width(widget, &min, &natural);
+        const int w = std::max(width, std::max(min, natural));
+        gtk_widget_set_size_request(widget, w, height);
+        x += w + gap;
+        return widget;
+    }
+};
+
+GtkWidget* row_label(const char* text) {
+    GtkWidget* l = gtk_label_new(text);
+    gtk_label_set_xalign(GTK_LABEL(l), 0.0f);
+    return l;
+}
+
+// A combo box whose width is the one it is given, whatever its items.
+GtkWidget* fixed_width_combo() {
+    GtkWidget* c = gtk_combo_box_text_new();
+    GList* cells = gtk_cell_layout_get_cells(GTK_CELL_LAYOUT(c));
+    for (GList* l = cells; l; l = l->next)
+        g_object_set(l->data, "ellipsize", PANGO_ELLIPSIZE_END, "max-width-chars", 1, nullptr);
+    g_list_free(cells);
+    return c;
+}
+
+void pull(AdminView& v) {
+    TableBrowser& b = v.state.browser;
+    b.search = gtk_entry_get_text(GTK_ENTRY(v.search_entry));
+    const int sort = gtk_combo_box_get_active(GTK_COMBO_BOX(v.sort_combo));
+    b.sort = sort < 0 ? 0 : sort;
+    b.descending = gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(v.descending));
+    v.state.selection.clear();
+    GtkTreeSelection* sel = gtk_tree_view_get_selection(GTK_TREE_VIEW(v.tree));
+    GList* rows = gtk_tree_selection_get_selected_rows(sel, nullptr);
+    for (GList* r = rows; r; r = r->next) {
+        const gint* indices = gtk_tree_path_get_indices(static_cast<GtkTreePath*>(r->data));
+        if (indices) v.state.selection.push_back(indices[0]);
+    }
+    g_list_free_full(rows, reinterpret_cast<GDestroyNotify>(gtk_tree_path_free));
+}
+
+void rebuild_columns(AdminView& v) {
+    GtkTreeView* tree = GTK_TREE_VIEW(v.tree);
+    while (GtkTreeViewColumn* c = gtk_tree_view_get_column(tree, 0))
+        gtk_tree_view_remove_column(tree, c);
+    const auto& columns = v.state.browser.columns;
+    auto add = [&](const char* title, int index, int width) {
+        GtkCellRenderer* r = gtk_cell_renderer_text_new();
+        g_object_set(r, "ellipsize", PANGO_ELLIPSIZE_END, "single-paragraph-mode", TRUE, nullptr);
+        GtkTreeViewColumn* c =
+            gtk_tree_view_column_new_with_attributes(title, r, "text", index, nullptr);
+        // A title of its own: the default one reads "_" as a mnemonic.
+        GtkWidget* header = gtk_label_new(title);
+        gtk_widget_show(header);
+        gtk_tree_view_column_set_widget(c, header);
+        gtk_tree_view_column_set_sizing(c, GTK_TREE_VIEW_COLUMN_FIXED);
+        gtk_tree_view_column_set_fixed_width(c, width);
+        gtk_tree_view_column_set_resizable(c, TRUE);
+        gtk_tree_view_append_column(tree, c);
+    };
+    if (columns.empty()) add(kNoColumnTitle, 0, 300);
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        add(columns[i].Name.c_str(), static_cast<int>(i), grid_column_width(columns[i], i));
+
+    GtkComboBoxText* sort = GTK_COMBO_BOX_TEXT(v.sort_combo);
+    gtk_combo_box_text_remove_all(sort);
+    for (const auto& item : sort_items(v.state.browser))
+        gtk_combo_box_text_append_text(sort, item.c_str());
+}
+
+void fill_grid(AdminView& v) {
+    const TableBrowser& b = v.state.browser;
+    const int n = std::max<int>(1, static_cast<int>(b.columns.size()));
+    std::vector<GType> types(static_cast<std::size_t>(n), G_TYPE_STRING);
+    GtkListStore* store = gtk_list_store_newv(n, types.data());
+    std::vector<gint> positions(static_cast<std::size_t>(n));
+    std::vector<GValue> values(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        positions[static_cast<std::size_t>(i)] = i;
+        g_value_init(&values[static_cast<std::size_t>(i)], G_TYPE_STRING);
+    }
+    for (const auto& row : b.rows) {
+        for (int i = 0; i < n && i < static_cast<int>(row.Text.size()); ++i)
+            g_value_set_static_string(&values[static_cast<std::size_t>(i)],
+                                      row.Text[static_cast<std::size_t>(i)].c_str());
+        gtk_list_store_insert_with_valuesv(store, nullptr, -1, positions.data(), values.data(),
+                                           std::min<int>(n, static_cast<int>(row.Text.size())));
+    }
+    for (auto& value : values)
+        g_value_unset(&value);
+    gtk_tree_view_set_model(GTK_TREE_VIEW(v.tree), GTK_TREE_MODEL(store));
+    g_object_unref(store); // the view holds it
+}
+
+void push(AdminView& v) {
+    const TableBrowser& b = v.state.browser;
+    v.syncing = true;
+    if (!v.layout_shown || v.shown_layout != b.layout) {
+        rebuild_columns(v);
+        v.layout_shown = true;
+        v.shown_layout = b.layout;
+    }
+    int table_index = -1;
+    for (std::size_t i = 0; i < b.tables.size(); ++i)
+        if (b.tables[i] == b.table) table_index = static_cast<int>(i);
+    gtk_combo_box_set_active(GTK_COMBO_BOX(v.table_combo), table_index);
+    if (b.search != gtk_entry_get_text(GTK_ENTRY(v.search_entry)))
+        gtk_entry_set_text(GTK_ENTRY(v.search_entry), b.search.c_str());
+    gtk_combo_box_set_active(GTK_COMBO_BOX(v.sort_combo), b.sort);
+    gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(v.descending), b.descending);
+    int size_index = -1;
+    for (std::size_t i = 0; i < std::size(kPageSizes); ++i)
+        if (kPageSizes[i] == b.page_size) size_index = static_cast<int>(i);
+    gtk_combo_box_set_active(GTK_COMBO_BOX(v.size_combo), size_index);
+
+    fill_grid(v);
+    gtk_label_set_text(GTK_LABEL(v.page_label), page_text(b).c_str());
+    for (int i = 0; i < 2; ++i)
+        gtk_widget_set_sensitive(v.page_buttons[i], can_go_back(b));
+    for (int i = 2; i < 4; ++i)
+        gtk_widget_set_sensitive(v.page_buttons[i], can_go_forward(b));
+    gtk_label_set_text(GTK_LABEL(v.status_label), v.state.status.c_str());
+    v.syncing = false;
+}
+
+// Every control's handler: copy the controls into the state, act, show.
+template <typename F> void act(AdminView& v, F&& f) {
+    if (v.syncing) return;
+    pull(v);
+    f(v.state);
+    push(v);
+}
+
+const char* const kActionKey = "tempiro-admin-action";
+
+void on_button(GtkButton* button, gpointer data) {
+    auto* action = static_cast<const AdminButton*>(g_object_get_data(G_OBJECT(button), kActionKey));
+    if (action) act(*static_cast<AdminView*>(data), action->action);
+}
+
+void on_table_changed(GtkComboBox* combo, gpointer data) {
+    auto& v = *static_cast<AdminView*>(data);
+    if (v.syncing) return;
+    gchar* name = gtk_combo_box_text_get_active_text(GTK_COMBO_BOX_TEXT(combo));
+    if (!name) return;
+    const std::string table = name;
+    g_free(name);
+    act(v, [&](AdminWindow& w) { choose_table(w, table); });
+}
+
+void on_size_changed(GtkComboBox* combo, gpointer data) {
+    auto& v = *static_cast<AdminView*>(data);
+    if (v.syncing) return;
+    gchar* text = gtk_combo_box_text_get_active_text(GTK_COMBO_BOX_TEXT(combo));
+    const std::string size = text ? text : "";
+    g_free(text);
+    act(v, [&](AdminWindow& w) { choose_page_size(w, size); });
+}
+
+void on_search(GtkWidget*, gpointer data) {
+    act(*static_cast<AdminView*>(data), search_rows);
+}
+void on_clear(GtkWidget*, gpointer data) {
+    act(*static_cast<AdminView*>(data), clear_search);
+}
+void on_sort(GtkWidget*, gpointer data) {
+    act(*static_cast<AdminView*>(data), change_sort);
+}
+void on_first(GtkWidget*, gpointer data) {
+    act(*static_cast<AdminView*>(data), first_page);
+}
+void on_previous(GtkWidget*, gpointer data) {
+    act(*static_cast<AdminView*>(data), previous_page);
+}
+void on_next(GtkWidget*, gpointer data) {
+    act(*static_cast<AdminView*>(data), next_page);
+}
+void on_last(GtkWidget*, gpointer data) {
+    act(*static_cast<AdminView*>(data), last_page);
+}
+void on_row_activated(GtkTreeView*, GtkTreePath*, GtkTreeViewColumn*, gpointer data) {
+    act(*static_cast<AdminView*>(data), modify_row);
+}
+void on_close(GtkWidget*, gpointer data) {
+    close_modal(static_cast<AdminView*>(data)->window);
+}
+
+void add_buttons(AdminView& v, RowPlacer& row, const AdminButton* buttons, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+        const AdminButton& b = buttons[i];
+        GtkWidget* w = gtk_button_new_with_label(b.label);
+        if (*b.tooltip) gtk_widget_set_tooltip_text(w, b.tooltip);
+        g_object_set_data(G_OBJECT(w), kActionKey, const_cast<AdminButton*>(&b));
+        g_signal_connect(w, "clicked", G_CALLBACK(on_button), &v);
+        row.add(w);
+        // A reference-data operation that is not wired in stays disabled.
+        const AdminWindow& s = v.state;
+        if ((b.action == reimport_resources_button && !s.reimport_resources) ||
+            (b.action == export_times_button && !s.export_times) ||
+            (b.action == export_dev_and_sequences_button && !s.export_dev_and_sequences) ||
+            (b.action == import_dev_and_sequences_button && !s.import_dev_and_sequences))
+            gtk_widget_set_sensitive(w, FALSE);
+    }
+}
+
+void build(AdminView& v, GtkWindow* parent) {
+    v.window = new_modal_window(kAdminTitle, parent, kAdminWidth, kAdminHeight);
+    use_compact_controls(v.window);
+    GtkWidget* fixed = gtk_fixed_new();
+    gtk_container_add(GTK_CONTAINER(v.window), fixed);
+
+    GtkWidget* warning = gtk_label_new(nullptr);
+    gchar* escaped = g_markup_escape_text(kAdminWarning, -1);
+    const std::string markup =
+        std::string("<span foreground=\"#BE0000\" font=\"Arial 12\">") + escaped + "</span>";
+    g_free(escaped);
+    gtk_label_set_markup(GTK_LABEL(warning), markup.c_str());
+    gtk_label_set_xalign(GTK_LABEL(warning), 0.0f);
+    place(fixed, warning, 10, 4, 1090, 36);
+
+    RowPlacer top{fixed, 10, 46, kRowHeight};
+    top.add(row_label("Table :"));
+    v.table_combo = top.add(fixed_width_combo(), 190, 14);
+    top.add(row_label("Rechercher :"));
+    v.search_entry = top.add(gtk_entry_new(), 230);
+    GtkWidget* search = top.add(gtk_button_new_with_label("Rechercher"));
+    GtkWidget* clear = top.add(gtk_button_new_with_label("Effacer"), -1, 14);
+    top.add(row_label("Trier par :"));
+    v.sort_combo = top.add(fixed_width_combo(), 160);
+    v.descending = top.add(gtk_check_button_new_with_label("décroissant"));
+
+    GtkWidget* scroll = gtk_scrolled_window_new(nullptr, nullptr);
+    gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scroll), GTK_POLICY_AUTOMATIC,
+                                   GTK_POLICY_AUTOMATIC);
+    gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(scroll), GTK_SHADOW_IN);
+    v.tree = gtk_tree_view_new();
+    gtk_tree_view_set_fixed_height_mode(GTK_TREE_VIEW(v.tree), TRUE);
+    gtk_tree_view_set_grid_lines(GTK_TREE_VIEW(v.tree), GTK_TREE_VIEW_GRID_LINES_VERTICAL);
+    gtk_tree_selection_set_mode(gtk_tree_view_get_selection(GTK_TREE_VIEW(v.tree)),
+                                GTK_SELECTION_MULTIPLE);
+    gtk_container_add(GTK_CONTAINER(scroll), v.tree);
+    place(fixed, scroll, 10, 82, 1090, 300);
+
+    RowPlacer pages{fixed, 10, 388, kRowHeight};
+    const char* const page_texts[4] = {"<<", "<", ">", ">>"};
+    for (int i = 0; i < 4; ++i)
+        v.page_buttons[i] = pages.add(gtk_button_new_with_label(page_texts[i]), 40, 4);
+    pages.x += 8;
+    v.page_label = pages.add(row_label(""), 330);
+    fit_label(v.page_label);
+    pages.add(row_label("Lignes par page :"));
+    v.size_combo = pages.add(fixed_width_combo(), 80);
+    for (int size : kPageSizes)
+        gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(v.size_combo),
+                                       std::to_string(size).c_str());
+
+    RowPlacer edits{fixed, 10, 426, kButtonHeight};
+    add_buttons(v, edits, kRowButtons, std::size(kRowButtons));
+    edits.x += 8;
+    edits.add(row_label(kAdminRowHint));
+    RowPlacer maintenance{fixed, 10, 468, kButtonHeight};
+    add_buttons(v, maintenance, kMaintenanceButtons, std::size(kMaintenanceButtons));
+    RowPlacer files{fixed, 10, 506, kButtonHeight};
+    add_buttons(v, files, kFileButtons, std::size(kFileButtons));
+    RowPlacer folders{fixed, 10, 544, kButtonHeight};
+    add_buttons(v, folders, kFolderButtons, std::size(kFolderButtons));
+    folders.x += 8;
+    folders.add(row_label(kAdminFolderHint));
+
+    v.status_label = row_label("");
+    fit_label(v.status_label);
+    gtk_label_set_ellipsize(GTK_LABEL(v.status_label), PANGO_ELLIPSIZE_MIDDLE);
+    gtk_label_set_selectable(GTK_LABEL(v.status_label), TRUE); // a backup's path can be copied
+    gtk_widget_set_can_focus(v.status_label, FALSE);
+    place(fixed, v.status_label, 10, 590, 950, kButtonHeight);
+    GtkWidget* close = gtk_button_new_with_label("Fermer");
+    place(fixed, close, kAdminWidth - 10 - 100, 588, 100, kButtonHeight);
+
+    g_signal_connect(v.table_combo, "changed", G_CALLBACK(on_table_changed), &v);
+    g_signal_connect(v.search_entry, "activate", G_CALLBACK(on_search), &v);
+    g_signal_connect(search, "clicked", G_CALLBACK(on_search), &v);
+    g_signal_connect(clear, "clicked", G_CALLBACK(on_clear), &v);
+    g_signal_connect(v.sort_combo, "changed", G_CALLBACK(on_sort), &v);
+    g_signal_connect(v.descending, "toggled", G_CALLBACK(on_sort), &v);
+    g_signal_connect(v.size_combo, "changed", G_CALLBACK(on_size_changed), &v);
+    g_signal_connect(v.page_buttons[0], "clicked", G_CALLBACK(on_first), &v);
+    g_signal_connect(v.page_buttons[1], "clicked", G_CALLBACK(on_previous), &v);
+    g_signal_connect(v.page_buttons[2], "clicked", G_CALLBACK(on_next), &v);
+    g_signal_connect(v.page_buttons[3], "clicked", G_CALLBACK(on_last), &v);
+    g_signal_connect(v.tree, "row-activated", G_CALLBACK(on_row_activated), &v);
+    g_signal_connect(close, "clicked", G_CALLBACK(on_close), &v);
+}
+
+} // namespace
+
+bool open_administration(AppContext& ctx, GtkWindow* parent) {
+    if (!confirm_admin_access(ctx)) return false;
+    run_admin_window(ctx, parent);
+    return true;
+}
+
+void run_admin_window(AppContext& ctx, GtkWindow* parent) {
+    AdminView v(ctx);
+    wire_reference_operations(v.state);
+    v.state.on_status = [&v] {
+        if (v.status_label) gtk_label_set_text(GTK_LABEL(v.status_label), v.state.status.c_str());
+    };
+    v.state.edit_row_dialog = [&v, &ctx](const std::string& title,
+                                         std::vector<AdminColumn>& columns, bool add) {
+        return run_edit_row_dialog(ctx, GTK_WINDOW(v.window), title, columns, add);
+    };
+
+    build(v, parent);
+    open_admin_window(v.state);
+    v.syncing = true;
+    for (const auto& t : v.state.browser.tables)
+        gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(v.table_combo), t.c_str());
+    v.syncing = false;
+    push(v);
+    gtk_window_set_focus(GTK_WINDOW(v.window), v.table_combo);
+
+    ModalWindow modal{v.window, parent, nullptr};
+    run_modal(ctx, modal);
+}
+
+} // namespace tempiro

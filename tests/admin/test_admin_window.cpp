@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include "admin/admin_fixture.h"
+#include "admin/admin_window.h"
+
+namespace tempiro::test {
+namespace {
+
+struct AdminButtons : AdminFixture {
+    const std::string backup = dir.file("Tempiro_backup_20240315_142530.db");
+};
+
+TEST_F(AdminButtons, LabelsAndTooltips) {
+    struct Row {
+        const AdminButton* buttons;
+        std::size_t n;
+        std::vector<std::pair<std::string, std::string>> expected;
+    } rows[] = {
+        {kRowButtons,
+         4,
+         {{"Ajouter", ""}, {"Modifier", ""}, {"Dupliquer", ""}, {"Supprimer la sélection", ""}}},
+        {kMaintenanceButtons,
+         6,
+         {{"Sauvegarder la base", ""},
+          {"Nettoyer les orphelins", ""},
+          {"Vérifier l'intégrité", ""},
+          {"Compacter", ""},
+          {"Vider cette table...", ""},
+          {"Réinitialiser les données...", ""}}},
+        {kFileButtons,
+         6,
+         {{"Exporter la table...",
+           "Écrit la table affichée dans un fichier CSV (UTF-8, séparateur ;)"},
+          {"Importer dans la table...",
+           "Importe un CSV dans la table affichée (colonnes reconnues par leur nom, tout ou rien)"},
+          {"Exporter tout...",
+           "Un fichier <table>.csv par table de données, dans un sous-dossier daté"},
+          {"Importer un dossier...",
+           "Importe les fichiers <table>.csv d'un dossier, parents avant enfants, en une "
+           "transaction"},
+          {"Exporter les temps...",
+           "Temps de développement au format des ressources : un fichier par révélateur"},
+          {"Réimporter ressources",
+           "Réimporte tous les CSV du dossier de ressources, même inchangés"}}},
+        {kFolderButtons,
+         2,
+         {{"Exporter dév. + suites...", "Écrit Revelateurs.csv, Coefficients.csv et Suites.csv "
+                                        "(format du jeu de départ) dans un "
+                                        "sous-dossier daté"},
+          {"Importer dév. + suites...",
+           "Importe les CSV d'un dossier (développements, coefficients, suites) en fusionnant par "
+           "nom"}}},
+    };
+    for (const auto& r : rows) {
+        ASSERT_EQ(r.expected.size(), r.n);
+        for (std::size_t i = 0; i < r.n; ++i) {
+            EXPECT_EQ(r.buttons[i].label, r.expected[i].first);
+            EXPECT_EQ(r.buttons[i].tooltip, r.expected[i].second);
+            EXPECT_NE(r.buttons[i].action, nullptr) << r.buttons[i].label;
+        }
+    }
+}
+
+TEST_F(AdminButtons, IntegrityReportListsTenOfTwelveViolations) {
+    ctx.db.execute("PRAGMA foreign_keys = OFF");
+    for (int i = 0; i < 12; ++i)
+        ctx.db.execute("INSERT INTO sequence_steps (sequence_id, label, duration_sec) "
+                       "VALUES (77, 'x', 10)");
+    ctx.db.execute("PRAGMA foreign_keys = ON");
+    show("sequence_steps");
+    std::string expected = "Intégrité SQLite : ok \nClés étrangères : 12 violation(s).";
+    for (int rowid = 1; rowid <= 10; ++rowid)
+        expected += "\n  - table sequence_steps, rowid " + std::to_string(rowid) + " -> sequences";
+    dialogs.expect("Contrôle d'intégrité", expected, Answer::Ok);
+    check_integrity_button(w);
+    dialogs.verify_all_answered();
+}
+
+TEST_F(AdminButtons, ResetLeavesTheSampleDataAndReloadsTheTable) {
+    for (int i = 0; i < 5; ++i)
+        ctx.db.execute("INSERT INTO sequences (name) VALUES (?)", {"S" + std::to_string(i)});
+    ctx.db.execute("INSERT INTO developments (name) VALUES ('Autre')");
+    show("sequences");
+    w.browser.sort = 2;
+    change_sort(w);
+    EXPECT_EQ(w.browser.total, 5);
+    dialogs.expect_prompt("Réinitialiser la base", "", "REINITIALISER");
+    dialogs.queue.back().any_text = true;
+    reset_button(w);
+    dialogs.verify_all_answered();
+    EXPECT_EQ(statuses,
+              (std::vector<std::string>{"Sauvegarde créée avant la réinitialisation : " + backup,
+                                        "Base réinitialisée avec les données d'exemple."}));
+    EXPECT_EQ(text("SELECT group_concat(id || ':' || name) FROM developments"),
+              "1:Développement N&B (exemple)");
+    EXPECT_EQ(text("SELECT group_concat(id, ',') FROM (SELECT id FROM sequences ORDER BY id)"),
+              "1,2,3");
+    // The window shows the table again from its start.
+    EXPECT_EQ(w.browser.table, "sequences");
+    EXPECT_EQ(w.browser.sort, 0);
+    ASSERT_EQ(w.browser.rows.size(), 3u);
+    EXPECT_EQ(w.browser.rows[0].Text[0], "1");
+}
+
+TEST_F(AdminButtons, CleanupRefreshesThePage) {
+    ctx.db.execute("INSERT INTO films (name) VALUES ('Sans temps')");
+    show("films");
+    EXPECT_EQ(w.browser.total, 1);
+    dialogs.expect_any("Nettoyer les orphelins", Answer::Yes);
+    dialogs.expect_any("Nettoyage terminé", Answer::Ok);
+    clean_orphans_button(w);
+    dialogs.verify_all_answered();
+    EXPECT_EQ(w.browser.total, 0);
+    EXPECT_EQ(statuses,
+              std::vector<std::string>{"Sauvegarde créée avant le nettoyage : " + backup});
+}
+
+TEST_F(AdminButtons, BackupAndCompaction) {
+    show("films");
+    dialogs.expect("Sauvegarde", "Base copiée vers :\n" + backup, Answer::Ok);
+    backup_database(w);
+    dialogs.verify_all_answered();
+    compact_button(w);
+    EXPECT_EQ(statuses,
+              (std::vector<std::string>{"Sauvegarde créée : " + backup, "Base compactée."}));
+}
+
+TEST_F(AdminButtons, ReferenceDataOperations) {
+    ctx.db.execute("INSERT INTO films (name) VALUES ('A')");
+    show("films");
+    // Not given: the buttons do nothing.
+    reimport_resources_button(w);
+    export_times_button(w);
+    export_dev_and_sequences_button(w);
+    import_dev_and_sequences_button(w);
+    EXPECT_TRUE(statuses.empty());
+
+    std::vector<std::string> calls;
+    bool changed = false;
+    auto changes = [&](const char* name) {
+        return [&, name](AppContext& c, const StatusLine& status) {
+            calls.push_back(name);
+            EXPECT_EQ(&c, &ctx);
+            c.db.execute("INSERT INTO films (name) VALUES (?)", {name});
+            status(std::string(name) + " fait");
+            return changed;
+        };
+    };
+    w.reimport_resources = changes("reimport");
+    w.import_dev_and_sequences = changes("import");
+    w.export_times = [&](AppContext&, const StatusLine& s) {
+        calls.push_back("times");
+        s("t");
+    };
+    w.export_dev_and_sequences = [&](AppContext&, const StatusLine&) { calls.push_back("dev"); };
+
+    reimport_resources_button(w);
+    EXPECT_EQ(w.browser.total, 1); // false: the view stays as it was
+    changed = true;
+    import_dev_and_sequences_button(w);
+    EXPECT_EQ(w.browser.total, 3);
+    export_times_button(w);
+    export_dev_and_sequences_button(w);
+    EXPECT_EQ(calls, (std::vector<std::string>{"reimport", "import", "times", "dev"}));
+    EXPECT_EQ(statuses, (std::vector<std::string>{"reimport fait", "import fait", "t"}));
+}
+
+TEST_F(AdminButtons, ErrorsEndWithTheDatabaseText) {
+    ctx.db.set_last_error("disk I/O error");
+    dialogs.expect("Titre", "Texte.\n\ndisk I/O error", Answer::Ok);
+    admin_error(w, "Titre", "Texte.");
+    dialogs.verify_all_answered();
+}
+
+} // namespace
+} // namespace tempiro::test
