@@ -129,6 +129,8 @@ void pull(AdminView& v) {
 
 void rebuild_columns(AdminView& v) {
     GtkTreeView* tree = GTK_TREE_VIEW(v.tree);
+    // The old rows have another number of columns than the new ones.
+    gtk_tree_view_set_model(tree, nullptr);
     while (GtkTreeViewColumn* c = gtk_tree_view_get_column(tree, 0))
         gtk_tree_view_remove_column(tree, c);
     const auto& columns = v.state.browser.columns;
@@ -405,7 +407,7 @@ void run_admin_window(AppContext& ctx, GtkWindow* parent) {
         gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(v.table_combo), t.c_str());
     v.syncing = false;
     push(v);
-    gtk_window_set_focus(GTK_WINDOW(v.window), v.table_combo);
+    gtk_widget_grab_focus(v.table_combo);
 
     ModalWindow modal{v.window, parent, nullptr};
     run_modal(ctx, modal);
