@@ -163,7 +163,8 @@ std::optional<std::string> GtkDialogs::save_file(std::string_view title, const s
                                                GTK_FILE_CHOOSER_ACTION_SAVE, "_Annuler",
                                                GTK_RESPONSE_CANCEL, "_Enregistrer",
                                                GTK_RESPONSE_ACCEPT, nullptr);
-    gtk_file_chooser_set_do_overwrite_confirmation(GTK_FILE_CHOOSER(d), TRUE);
+    // No GTK overwrite question: its text follows the process locale, and the
+    // callers ask their own French one.
     if (!folder.empty()) gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(d), folder.c_str());
     if (!proposed_name.empty())
         gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(d), str(proposed_name).c_str());

@@ -10,46 +10,26 @@
 #include "ui/admin/edit_row_dialog.h"
 #include "ui/modal.h"
 
-// ---------------------------------------------------------------------------
-// The reference-data operations of the CSV files are written beside this
-// window. Each button is wired as soon as its header is in the tree; until
-// then it stays disabled. Remove the __has_include tests once they are all in.
-#if __has_include("csv/resources_import.h")
-#include "csv/resources_import.h"
-#define TEMPIRO_HAVE_RESOURCES_IMPORT 1
-#endif
-#if __has_include("csv/times_export.h")
-#include "csv/times_export.h"
-#define TEMPIRO_HAVE_TIMES_EXPORT 1
-#endif
-#if __has_include("csv/reference_folder.h")
 #include "csv/reference_folder.h"
-#define TEMPIRO_HAVE_REFERENCE_FOLDER 1
-#endif
-// ---------------------------------------------------------------------------
+#include "csv/resources_import.h"
+#include "csv/times_export.h"
 
 namespace tempiro {
 
 namespace {
 
+// The reference-data operations of the CSV files.
 void wire_reference_operations(AdminWindow& w) {
-#ifdef TEMPIRO_HAVE_RESOURCES_IMPORT
     w.reimport_resources = [](AppContext& c, const StatusLine& s) {
         return tempiro::reimport_resources(c, s);
     };
-#endif
-#ifdef TEMPIRO_HAVE_TIMES_EXPORT
     w.export_times = [](AppContext& c, const StatusLine& s) { tempiro::export_times(c, s); };
-#endif
-#ifdef TEMPIRO_HAVE_REFERENCE_FOLDER
     w.export_dev_and_sequences = [](AppContext& c, const StatusLine& s) {
         tempiro::export_dev_and_sequences(c, s);
     };
     w.import_dev_and_sequences = [](AppContext& c, const StatusLine& s) {
         return tempiro::import_dev_and_sequences(c, s);
     };
-#endif
-    (void)w;
 }
 
 constexpr int kRowHeight = 28;
