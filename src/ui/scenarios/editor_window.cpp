@@ -142,71 +142,20 @@ EditorView& view_of(gpointer data) {
     return *static_cast<EditorView*>(data);
 }
 
-// Each handler: a guard against the refresh's own signals, one call into
-// the behaviour, the state shown again.
-#define EDITOR_HANDLER(name, body)                                                                 \
-    void name(GtkWidget*, gpointer data) {                                                         \
-        EditorView& v = view_of(data);                                                             \
-        if (v.syncing) return;                                                                     \
-        AppContext& ctx = *v.ctx;                                                                  \
-        EditorState& st = v.st;                                                                    \
-        (void)ctx;                                                                                 \
-        (void)st;                                                                                  \
-        body;                                                                                      \
-        render(v);                                                                                 \
-    }
+bool active(GtkWidget* toggle) {
+    return gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(toggle));
+}
 
-EDITOR_HANDLER(on_process,
-               editor_process_toggled(ctx, st,
-                                      gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(v.process))))
-EDITOR_HANDLER(on_developer,
-               editor_developer_chosen(ctx, st,
-                                       gtk_combo_box_get_active(GTK_COMBO_BOX(v.developer))))
-EDITOR_HANDLER(on_filter, editor_filter_changed(ctx, st, entry_text(v.filter)))
-EDITOR_HANDLER(on_line, {
-    const int row = selected_list_row(v.lines);
-    if (row >= 0) editor_line_chosen(ctx, st, row);
-})
-EDITOR_HANDLER(on_import, editor_import(ctx, st))
-EDITOR_HANDLER(on_manage, editor_manage_times(ctx, st))
-EDITOR_HANDLER(on_correct, editor_correct_time(ctx, st))
-EDITOR_HANDLER(on_prewash,
-               editor_prewash_toggled(ctx, st,
-                                      gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(v.prewash))))
-EDITOR_HANDLER(on_prewash_text, st.prewash_text = entry_text(v.prewash_entry))
-EDITOR_HANDLER(on_sequence,
-               editor_sequence_chosen(ctx, st, gtk_combo_box_get_active(GTK_COMBO_BOX(v.sequence))))
-EDITOR_HANDLER(on_save_sequence, editor_save_sequence(ctx, st))
-EDITOR_HANDLER(on_delete_sequence, editor_delete_sequence(ctx, st))
-EDITOR_HANDLER(on_step, editor_select_step(st, selected_list_row(v.steps)))
-EDITOR_HANDLER(on_step_name, st.step_name = entry_text(v.step_name))
-EDITOR_HANDLER(on_step_duration, st.step_duration = entry_text(v.step_duration))
-EDITOR_HANDLER(on_modify, editor_modify_step(ctx, st))
-EDITOR_HANDLER(on_add, editor_add_step(ctx, st))
-EDITOR_HANDLER(on_delete_step, editor_delete_step(st))
-EDITOR_HANDLER(on_agitation,
-               editor_choose_agitation(ctx, st,
-                                       gtk_combo_box_get_active(GTK_COMBO_BOX(v.agitation))))
-EDITOR_HANDLER(on_customize, editor_customize_agitation(ctx, st))
-EDITOR_HANDLER(on_target, st.target_temp = entry_text(v.target))
-EDITOR_HANDLER(on_tolerance, st.temp_tol = entry_text(v.tolerance))
-EDITOR_HANDLER(on_notes, st.notes = entry_text(v.notes))
-EDITOR_HANDLER(on_name, st.name = entry_text(v.name))
-EDITOR_HANDLER(on_tools, {
-    if (ctx.windows) ctx.windows->open_tools(false);
-})
+int chosen(GtkWidget* combo) {
+    return gtk_combo_box_get_active(GTK_COMBO_BOX(combo));
+}
 
-#undef EDITOR_HANDLER
-
-void on_confirm(GtkWidget*, gpointer data) {
-    EditorView& v = view_of(data);
+void confirm(EditorView& v) {
     const std::int64_t id = editor_confirm(*v.ctx, v.st);
     if (id >= 1) {
         v.result = id;
         close_modal(v.window);
-        return;
     }
-    render(v);
 }
 
 bool try_cancel(EditorView& v) {
@@ -215,9 +164,8 @@ bool try_cancel(EditorView& v) {
     return false;
 }
 
-void on_cancel(GtkWidget*, gpointer data) {
-    EditorView& v = view_of(data);
-    if (try_cancel(v)) close_modal(v.window);
+void cancel(EditorView& v) {
+    if (editor_cancel(*v.ctx, v.st)) close_modal(v.window);
 }
 
 // The pre-wash duration is checked once the focus has settled elsewhere:
@@ -237,17 +185,22 @@ gboolean on_prewash_focus_out(GtkWidget*, GdkEvent*, gpointer data) {
     return FALSE;
 }
 
-GtkWidget* button(const char* label, GCallback handler, EditorView& v) {
+using Action = void (*)(EditorView&);
+
+GtkWidget* button(const char* label, EditorView& v, Action action) {
     GtkWidget* b = gtk_button_new_with_label(label);
-    g_signal_connect(b, "clicked", handler, &v);
+    on_signal(b, "clicked", v, action);
     return b;
 }
 
-GtkWidget* entry(int width, GCallback handler, EditorView& v) {
+// An entry whose text is copied into the state at every change.
+GtkWidget* entry(int width, EditorView& v, Action action) {
     GtkWidget* e = gtk_entry_new();
-    gtk_widget_set_size_request(e, width, -1);
-    if (width > 0) gtk_entry_set_width_chars(GTK_ENTRY(e), 1);
-    g_signal_connect(e, "changed", handler, &v);
+    if (width > 0) {
+        gtk_widget_set_size_request(e, width, -1);
+        gtk_entry_set_width_chars(GTK_ENTRY(e), 1);
+    }
+    on_signal(e, "changed", v, action);
     return e;
 }
 
@@ -258,16 +211,19 @@ GtkWidget* build_film_tab(EditorView& v) {
     GtkWidget* row = new_row();
     pack(row, new_label("Révélateur :"));
     v.developer = new_combo(320);
-    g_signal_connect(v.developer, "changed", G_CALLBACK(on_developer), &v);
+    on_signal(v.developer, "changed", v,
+              [](EditorView& v) { editor_developer_chosen(*v.ctx, v.st, chosen(v.developer)); });
     pack(row, v.developer);
     pack(box, row);
 
     row = new_row();
     pack(row, new_label("Filtre film :"));
-    v.filter = entry(240, G_CALLBACK(on_filter), v);
+    v.filter = entry(
+        240, v, [](EditorView& v) { editor_filter_changed(*v.ctx, v.st, entry_text(v.filter)); });
     pack(row, v.filter);
-    v.import = button("Importer un CSV...", G_CALLBACK(on_import), v);
-    v.manage = button("Gérer les temps...", G_CALLBACK(on_manage), v);
+    v.import = button("Importer un CSV...", v, [](EditorView& v) { editor_import(*v.ctx, v.st); });
+    v.manage =
+        button("Gérer les temps...", v, [](EditorView& v) { editor_manage_times(*v.ctx, v.st); });
     pack(row, v.import);
     pack(row, v.manage);
     pack(box, row);
@@ -275,12 +231,15 @@ GtkWidget* build_film_tab(EditorView& v) {
     v.lines_scroll = new_text_list(
         {{"Film", 430}, {"Dilution", 140}, {"ISO", 120}, {"Température", 130}, {"Temps", 110}}, 955,
         300, &v.lines);
-    g_signal_connect(gtk_tree_view_get_selection(GTK_TREE_VIEW(v.lines)), "changed",
-                     G_CALLBACK(on_line), &v);
+    on_signal(gtk_tree_view_get_selection(GTK_TREE_VIEW(v.lines)), "changed", v, [](EditorView& v) {
+        const int row = selected_list_row(v.lines);
+        if (row >= 0) editor_line_chosen(*v.ctx, v.st, row);
+    });
     pack(box, v.lines_scroll);
 
     row = new_row(10);
-    v.correct = button("Corriger le temps...", G_CALLBACK(on_correct), v);
+    v.correct =
+        button("Corriger le temps...", v, [](EditorView& v) { editor_correct_time(*v.ctx, v.st); });
     pack(row, v.correct);
     v.correct_text =
         new_label("Adapter le temps choisi : température, dilution, agitation, poussée / retrait.");
@@ -295,11 +254,13 @@ GtkWidget* build_sequence_tab(EditorView& v) {
 
     GtkWidget* row = new_row();
     v.prewash = gtk_check_button_new_with_label("Prémouillage");
-    g_signal_connect(v.prewash, "toggled", G_CALLBACK(on_prewash), &v);
+    on_signal(v.prewash, "toggled", v,
+              [](EditorView& v) { editor_prewash_toggled(*v.ctx, v.st, active(v.prewash)); });
     pack(row, v.prewash);
     v.prewash_label = new_label("Durée :");
     pack(row, v.prewash_label);
-    v.prewash_entry = entry(70, G_CALLBACK(on_prewash_text), v);
+    v.prewash_entry =
+        entry(70, v, [](EditorView& v) { v.st.prewash_text = entry_text(v.prewash_entry); });
     g_signal_connect(v.prewash_entry, "focus-out-event", G_CALLBACK(on_prewash_focus_out), &v);
     pack(row, v.prewash_entry);
     pack(box, row);
@@ -310,10 +271,12 @@ GtkWidget* build_sequence_tab(EditorView& v) {
     gtk_widget_set_tooltip_text(v.sequence, "Une suite choisie dans la liste est RÉFÉRENCÉE : la "
                                             "modifier la modifie dans tous les scénarios qui "
                                             "l'utilisent");
-    g_signal_connect(v.sequence, "changed", G_CALLBACK(on_sequence), &v);
+    on_signal(v.sequence, "changed", v,
+              [](EditorView& v) { editor_sequence_chosen(*v.ctx, v.st, chosen(v.sequence)); });
     pack(row, v.sequence);
-    pack(row, button("Enregistrer la suite...", G_CALLBACK(on_save_sequence), v));
-    pack(row, button("Supprimer", G_CALLBACK(on_delete_sequence), v));
+    pack(row, button("Enregistrer la suite...", v,
+                     [](EditorView& v) { editor_save_sequence(*v.ctx, v.st); }));
+    pack(row, button("Supprimer", v, [](EditorView& v) { editor_delete_sequence(*v.ctx, v.st); }));
     pack(box, row);
 
     row = new_row();
@@ -324,20 +287,21 @@ GtkWidget* build_sequence_tab(EditorView& v) {
 
     GtkWidget* scroll =
         new_text_list({{"Étape", 480}, {"Durée", 90}, {"Agitation", 370}}, 955, 180, &v.steps);
-    g_signal_connect(gtk_tree_view_get_selection(GTK_TREE_VIEW(v.steps)), "changed",
-                     G_CALLBACK(on_step), &v);
+    on_signal(gtk_tree_view_get_selection(GTK_TREE_VIEW(v.steps)), "changed", v,
+              [](EditorView& v) { editor_select_step(v.st, selected_list_row(v.steps)); });
     pack(box, scroll);
 
     row = new_row();
     pack(row, new_label("Étape :"));
-    v.step_name = entry(330, G_CALLBACK(on_step_name), v);
+    v.step_name = entry(330, v, [](EditorView& v) { v.st.step_name = entry_text(v.step_name); });
     pack(row, v.step_name);
     pack(row, new_label("Durée mm:ss :"));
-    v.step_duration = entry(80, G_CALLBACK(on_step_duration), v);
+    v.step_duration =
+        entry(80, v, [](EditorView& v) { v.st.step_duration = entry_text(v.step_duration); });
     pack(row, v.step_duration);
-    pack(row, button("Modifier", G_CALLBACK(on_modify), v));
-    pack(row, button("Ajouter après", G_CALLBACK(on_add), v));
-    pack(row, button("Supprimer", G_CALLBACK(on_delete_step), v));
+    pack(row, button("Modifier", v, [](EditorView& v) { editor_modify_step(*v.ctx, v.st); }));
+    pack(row, button("Ajouter après", v, [](EditorView& v) { editor_add_step(*v.ctx, v.st); }));
+    pack(row, button("Supprimer", v, [](EditorView& v) { editor_delete_step(v.st); }));
     pack(box, row);
 
     row = new_row();
@@ -349,9 +313,11 @@ GtkWidget* build_sequence_tab(EditorView& v) {
     set_combo_items(v.agitation, presets);
     gtk_widget_set_tooltip_text(v.agitation, "Consigne d'agitation de l'étape sélectionnée "
                                              "(burst, périodique, mi-parcours, continue)");
-    g_signal_connect(v.agitation, "changed", G_CALLBACK(on_agitation), &v);
+    on_signal(v.agitation, "changed", v,
+              [](EditorView& v) { editor_choose_agitation(*v.ctx, v.st, chosen(v.agitation)); });
     pack(row, v.agitation);
-    pack(row, button("Personnaliser...", G_CALLBACK(on_customize), v));
+    pack(row, button("Personnaliser...", v,
+                     [](EditorView& v) { editor_customize_agitation(*v.ctx, v.st); }));
     v.agitation_text = new_label("");
     gtk_label_set_ellipsize(GTK_LABEL(v.agitation_text), PANGO_ELLIPSIZE_END);
     gtk_label_set_max_width_chars(GTK_LABEL(v.agitation_text), 30);
@@ -361,15 +327,15 @@ GtkWidget* build_sequence_tab(EditorView& v) {
     row = new_row();
     v.process_labels[0] = new_label("Température cible :");
     pack(row, v.process_labels[0]);
-    v.target = entry(60, G_CALLBACK(on_target), v);
+    v.target = entry(60, v, [](EditorView& v) { v.st.target_temp = entry_text(v.target); });
     pack(row, v.target);
     v.process_labels[1] = new_label("± °C :");
     pack(row, v.process_labels[1]);
-    v.tolerance = entry(50, G_CALLBACK(on_tolerance), v);
+    v.tolerance = entry(50, v, [](EditorView& v) { v.st.temp_tol = entry_text(v.tolerance); });
     pack(row, v.tolerance);
     v.process_labels[2] = new_label("Notes :");
     pack(row, v.process_labels[2]);
-    v.notes = entry(0, G_CALLBACK(on_notes), v);
+    v.notes = entry(0, v, [](EditorView& v) { v.st.notes = entry_text(v.notes); });
     gtk_widget_set_tooltip_text(v.notes, "Procédé : remarques libres (ex. indice d'exposition "
                                          "recommandé, fabricant du kit...)");
     pack(row, v.notes, true);
@@ -385,9 +351,12 @@ void build(EditorView& v) {
     GtkWidget* row = new_row();
     v.process = gtk_check_button_new_with_label(
         "Procédé : suite seule, sans révélateur (kit C-41, E-6, RA-4, bains Diafine, MZB...)");
-    g_signal_connect(v.process, "toggled", G_CALLBACK(on_process), &v);
+    on_signal(v.process, "toggled", v,
+              [](EditorView& v) { editor_process_toggled(*v.ctx, v.st, active(v.process)); });
     pack(row, v.process, true);
-    pack(row, button("Outils", G_CALLBACK(on_tools), v));
+    pack(row, button("Outils", v, [](EditorView& v) {
+             if (v.ctx->windows) v.ctx->windows->open_tools(false);
+         }));
     pack(outer, row);
 
     v.notebook = gtk_notebook_new();
@@ -399,7 +368,7 @@ void build(EditorView& v) {
 
     row = new_row();
     pack(row, new_label("Nom du scénario :"));
-    v.name = entry(0, G_CALLBACK(on_name), v);
+    v.name = entry(0, v, [](EditorView& v) { v.st.name = entry_text(v.name); });
     pack(row, v.name, true);
     pack(outer, row);
 
@@ -412,8 +381,8 @@ void build(EditorView& v) {
     row = new_row();
     GtkWidget* spacer = gtk_label_new("");
     pack(row, spacer, true);
-    pack(row, button(editor_confirm_label(v.st).c_str(), G_CALLBACK(on_confirm), v));
-    pack(row, button("Annuler", G_CALLBACK(on_cancel), v));
+    pack(row, button(editor_confirm_label(v.st).c_str(), v, confirm));
+    pack(row, button("Annuler", v, cancel));
     pack(outer, row);
 }
 

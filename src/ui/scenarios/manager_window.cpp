@@ -47,53 +47,21 @@ ManagerView& view_of(gpointer data) {
     return *static_cast<ManagerView*>(data);
 }
 
-void on_select(GtkTreeSelection*, gpointer data) {
-    ManagerView& v = view_of(data);
-    if (v.syncing) return;
-    manager_select(*v.ctx, v.st, selected_list_row(v.list));
-    render(v);
-}
-
 void load(ManagerView& v) {
-    if (manager_load(*v.ctx, v.st)) {
-        close_modal(v.window);
-        return;
-    }
-    render(v);
-}
-
-void on_load(GtkWidget*, gpointer data) {
-    load(view_of(data));
+    if (manager_load(*v.ctx, v.st)) close_modal(v.window);
 }
 
 void on_row_activated(GtkTreeView*, GtkTreePath*, GtkTreeViewColumn*, gpointer data) {
-    load(view_of(data));
+    ManagerView& v = view_of(data);
+    load(v);
+    render(v);
 }
 
-#define MANAGER_HANDLER(name, call)                                                                \
-    void name(GtkWidget*, gpointer data) {                                                         \
-        ManagerView& v = view_of(data);                                                            \
-        call(*v.ctx, v.st);                                                                        \
-        render(v);                                                                                 \
-    }
-MANAGER_HANDLER(on_modify, manager_modify)
-MANAGER_HANDLER(on_duplicate, manager_duplicate)
-MANAGER_HANDLER(on_delete, manager_delete)
-MANAGER_HANDLER(on_toggle, manager_toggle_active)
-MANAGER_HANDLER(on_memo, manager_memo)
-#undef MANAGER_HANDLER
+using Action = void (*)(ManagerView&);
 
-void on_tools(GtkWidget*, gpointer data) {
-    manager_tools(*view_of(data).ctx);
-}
-
-void on_close(GtkWidget*, gpointer data) {
-    close_modal(view_of(data).window);
-}
-
-GtkWidget* button(const char* label, GCallback handler, ManagerView& v) {
+GtkWidget* button(const char* label, ManagerView& v, Action action) {
     GtkWidget* b = gtk_button_new_with_label(label);
-    g_signal_connect(b, "clicked", handler, &v);
+    on_signal(b, "clicked", v, action);
     return b;
 }
 
@@ -105,8 +73,8 @@ void build(ManagerView& v) {
     pack(box, new_text_list(
                   {{"Scénario", 380}, {"État", 90}, {"Nature", 110}, {"Durée", 90}, {"Films", 60}},
                   840, 290, &v.list));
-    g_signal_connect(gtk_tree_view_get_selection(GTK_TREE_VIEW(v.list)), "changed",
-                     G_CALLBACK(on_select), &v);
+    on_signal(gtk_tree_view_get_selection(GTK_TREE_VIEW(v.list)), "changed", v,
+              [](ManagerView& v) { manager_select(*v.ctx, v.st, selected_list_row(v.list)); });
     g_signal_connect(v.list, "row-activated", G_CALLBACK(on_row_activated), &v);
 
     v.info = gtk_text_view_new();
@@ -121,15 +89,17 @@ void build(ManagerView& v) {
     pack(box, scroll);
 
     GtkWidget* row = new_row(6);
-    v.buttons[0] = button("Charger", G_CALLBACK(on_load), v);
-    v.buttons[1] = button("Modifier...", G_CALLBACK(on_modify), v);
-    v.buttons[2] = button("Dupliquer...", G_CALLBACK(on_duplicate), v);
-    v.buttons[3] = button("Supprimer...", G_CALLBACK(on_delete), v);
-    v.buttons[4] = v.toggle = button("Mettre de côté", G_CALLBACK(on_toggle), v);
-    v.buttons[5] = button("Mémo...", G_CALLBACK(on_memo), v);
+    v.buttons[0] = button("Charger", v, load);
+    v.buttons[1] = button("Modifier...", v, [](ManagerView& v) { manager_modify(*v.ctx, v.st); });
+    v.buttons[2] =
+        button("Dupliquer...", v, [](ManagerView& v) { manager_duplicate(*v.ctx, v.st); });
+    v.buttons[3] = button("Supprimer...", v, [](ManagerView& v) { manager_delete(*v.ctx, v.st); });
+    v.buttons[4] = v.toggle =
+        button("Mettre de côté", v, [](ManagerView& v) { manager_toggle_active(*v.ctx, v.st); });
+    v.buttons[5] = button("Mémo...", v, [](ManagerView& v) { manager_memo(*v.ctx, v.st); });
     for (GtkWidget* b : v.buttons)
         pack(row, b);
-    pack(row, button("Outils", G_CALLBACK(on_tools), v));
+    pack(row, button("Outils", v, [](ManagerView& v) { manager_tools(*v.ctx); }));
     pack(box, row);
 
     row = new_row(10);
@@ -139,7 +109,7 @@ void build(ManagerView& v) {
     gtk_label_set_line_wrap(GTK_LABEL(note), TRUE);
     gtk_label_set_max_width_chars(GTK_LABEL(note), 90);
     pack(row, note, true);
-    GtkWidget* close = button("Fermer", G_CALLBACK(on_close), v);
+    GtkWidget* close = button("Fermer", v, [](ManagerView& v) { close_modal(v.window); });
     gtk_widget_set_valign(close, GTK_ALIGN_CENTER);
     pack(row, close);
     pack(box, row);

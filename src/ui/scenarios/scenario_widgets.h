@@ -4,6 +4,7 @@
 // an entry being typed in), and the parent of the windows they open.
 #include <gtk/gtk.h>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace tempiro {
@@ -23,6 +24,28 @@ class WindowsParent {
     GtkWindows* windows_ = nullptr;
     GtkWindow* previous_ = nullptr;
 };
+
+// Connects a signal whose handler takes only its instance and data
+// ("clicked", "toggled", "changed") to action(view). The signals the view
+// raises while it shows its state again (view.syncing) are ignored; after
+// the action the view shows its state again with render(view).
+template <typename View>
+void on_signal(gpointer instance, const char* signal, View& view,
+               std::type_identity_t<void (*)(View&)> action) {
+    struct Connection {
+        View* view;
+        void (*action)(View&);
+    };
+    auto handler = +[](gpointer, gpointer data) {
+        auto* c = static_cast<Connection*>(data);
+        if (c->view->syncing) return;
+        c->action(*c->view);
+        render(*c->view);
+    };
+    auto release = +[](gpointer data, GClosure*) { delete static_cast<Connection*>(data); };
+    g_signal_connect_data(instance, signal, G_CALLBACK(handler), new Connection{&view, action},
+                          release, GConnectFlags(0));
+}
 
 struct ListColumn {
     const char* title;

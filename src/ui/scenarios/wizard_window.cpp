@@ -133,114 +133,47 @@ WizardView& view_of(gpointer data) {
     return *static_cast<WizardView*>(data);
 }
 
-#define WIZARD_HANDLER(name, body)                                                                 \
-    void name(GtkWidget*, gpointer data) {                                                         \
-        WizardView& v = view_of(data);                                                             \
-        if (v.syncing) return;                                                                     \
-        AppContext& ctx = *v.ctx;                                                                  \
-        WizardState& st = v.st;                                                                    \
-        (void)ctx;                                                                                 \
-        (void)st;                                                                                  \
-        body;                                                                                      \
-        render(v);                                                                                 \
-    }
-
-WIZARD_HANDLER(on_option,
-               st.process_option = gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(v.process)))
-WIZARD_HANDLER(on_expert, st.new_expert = gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(v.expert)))
-WIZARD_HANDLER(on_developer,
-               wizard_choose_developer(ctx, st,
-                                       gtk_combo_box_get_active(GTK_COMBO_BOX(v.developer))))
-WIZARD_HANDLER(on_filter, wizard_filter_changed(ctx, st, entry_text(v.filter)))
-WIZARD_HANDLER(on_line, st.lines.selected = selected_list_row(v.lines))
-WIZARD_HANDLER(on_temperature, {
-    st.temperature = entry_text(v.temperature);
-    wizard_conditions_changed(ctx, st);
-})
-WIZARD_HANDLER(on_dilution, {
-    st.dilution = entry_text(v.dilution);
-    wizard_conditions_changed(ctx, st);
-})
-WIZARD_HANDLER(on_agitation, {
-    st.agitation = gtk_combo_box_get_active(GTK_COMBO_BOX(v.agitation));
-    wizard_conditions_changed(ctx, st);
-})
-WIZARD_HANDLER(on_push, {
-    st.push = gtk_combo_box_get_active(GTK_COMBO_BOX(v.push));
-    wizard_conditions_changed(ctx, st);
-})
-WIZARD_HANDLER(on_sequence,
-               wizard_choose_sequence(ctx, st, gtk_combo_box_get_active(GTK_COMBO_BOX(v.sequence))))
-WIZARD_HANDLER(on_prewash, st.prewash = gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(v.prewash)))
-WIZARD_HANDLER(on_prewash_text, st.prewash_text = entry_text(v.prewash_entry))
-WIZARD_HANDLER(on_target, st.target_temp = entry_text(v.target))
-WIZARD_HANDLER(on_tolerance, st.temp_tol = entry_text(v.tolerance))
-WIZARD_HANDLER(on_notes, st.notes = entry_text(v.notes))
-WIZARD_HANDLER(on_name, st.name = entry_text(v.name))
-WIZARD_HANDLER(on_previous, wizard_previous(st))
-WIZARD_HANDLER(on_tools, {
-    if (ctx.windows) ctx.windows->open_tools(false);
-})
-
-#undef WIZARD_HANDLER
-
-void next(WizardView& v) {
-    if (wizard_next(*v.ctx, v.st)) {
-        close_modal(v.window);
-        return;
-    }
-    render(v);
+bool active(GtkWidget* toggle) {
+    return gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(toggle));
 }
 
-void on_next(GtkWidget*, gpointer data) {
-    next(view_of(data));
+int chosen(GtkWidget* combo) {
+    return gtk_combo_box_get_active(GTK_COMBO_BOX(combo));
+}
+
+void next(WizardView& v) {
+    if (wizard_next(*v.ctx, v.st)) close_modal(v.window);
 }
 
 void on_row_activated(GtkTreeView*, GtkTreePath*, GtkTreeViewColumn*, gpointer data) {
     WizardView& v = view_of(data);
-    if (v.st.page == 1 && v.st.lines.selected >= 0) next(v);
-}
-
-void on_save_then_edit(GtkWidget*, gpointer data) {
-    WizardView& v = view_of(data);
-    if (wizard_save_then_edit(*v.ctx, v.st)) {
-        close_modal(v.window);
-        return;
-    }
+    if (v.st.page != 1 || v.st.lines.selected < 0) return;
+    next(v);
     render(v);
 }
 
-void on_full_editor(GtkWidget*, gpointer data) {
-    WizardView& v = view_of(data);
-    wizard_full_editor(v.st);
-    close_modal(v.window);
-}
+using Action = void (*)(WizardView&);
 
-void on_cancel(GtkWidget*, gpointer data) {
-    close_modal(view_of(data).window);
-}
-
-GtkWidget* button(const char* label, GCallback handler, WizardView& v) {
+GtkWidget* button(const char* label, WizardView& v, Action action) {
     GtkWidget* b = gtk_button_new_with_label(label);
-    g_signal_connect(b, "clicked", handler, &v);
+    on_signal(b, "clicked", v, action);
     return b;
 }
 
-GtkWidget* entry(int width, GCallback handler, WizardView& v) {
+GtkWidget* entry(int width, WizardView& v, Action action) {
     GtkWidget* e = gtk_entry_new();
     if (width > 0) {
         gtk_widget_set_size_request(e, width, -1);
         gtk_entry_set_width_chars(GTK_ENTRY(e), 1);
     }
-    g_signal_connect(e, "changed", handler, &v);
+    on_signal(e, "changed", v, action);
     return e;
 }
 
-GtkWidget* combo(const std::vector<std::string>& items, int width, GCallback handler,
-                 WizardView& v) {
+GtkWidget* combo(const std::vector<std::string>& items, int width, WizardView& v, Action action) {
     GtkWidget* c = new_combo(width);
     set_combo_items(c, items);
-    g_signal_connect(c, "changed", handler, &v);
+    on_signal(c, "changed", v, action);
     return c;
 }
 
@@ -270,7 +203,8 @@ GtkWidget* build_choice_page(WizardView& v) {
     v.process = gtk_radio_button_new_with_label_from_widget(
         GTK_RADIO_BUTTON(v.black_white),
         "Un procédé complet : couleur (C-41, E-6, RA-4) ou bain unique");
-    g_signal_connect(v.process, "toggled", G_CALLBACK(on_option), &v);
+    on_signal(v.process, "toggled", v,
+              [](WizardView& v) { v.st.process_option = active(v.process); });
     pack(box, v.process);
     pack(box, indented("Pas de révélateur à choisir : vous choisissez la suite d'étapes (bains, "
                        "rinçages) et la température cible."));
@@ -278,7 +212,7 @@ GtkWidget* build_choice_page(WizardView& v) {
         gtk_check_button_new_with_label("La touche N ouvre directement l'éditeur complet (W : cet "
                                         "assistant)");
     gtk_widget_set_margin_top(v.expert, 20);
-    g_signal_connect(v.expert, "toggled", G_CALLBACK(on_expert), &v);
+    on_signal(v.expert, "toggled", v, [](WizardView& v) { v.st.new_expert = active(v.expert); });
     pack(box, v.expert);
     return box;
 }
@@ -290,18 +224,21 @@ GtkWidget* build_line_page(WizardView& v) {
     std::vector<std::string> developers;
     for (const auto& [id, name] : v.st.developers)
         developers.push_back(name);
-    v.developer = combo(developers, 220, G_CALLBACK(on_developer), v);
+    v.developer = combo(developers, 220, v, [](WizardView& v) {
+        wizard_choose_developer(*v.ctx, v.st, chosen(v.developer));
+    });
     pack(row, v.developer);
     pack(row, new_label("Film :"));
-    v.filter = entry(0, G_CALLBACK(on_filter), v);
+    v.filter = entry(
+        0, v, [](WizardView& v) { wizard_filter_changed(*v.ctx, v.st, entry_text(v.filter)); });
     pack(row, v.filter, true);
     pack(box, row);
     pack(box,
          new_text_list(
              {{"Film", 250}, {"Dilution", 110}, {"ISO", 70}, {"Température", 100}, {"Temps", 80}},
              628, 250, &v.lines));
-    g_signal_connect(gtk_tree_view_get_selection(GTK_TREE_VIEW(v.lines)), "changed",
-                     G_CALLBACK(on_line), &v);
+    on_signal(gtk_tree_view_get_selection(GTK_TREE_VIEW(v.lines)), "changed", v,
+              [](WizardView& v) { v.st.lines.selected = selected_list_row(v.lines); });
     g_signal_connect(v.lines, "row-activated", G_CALLBACK(on_row_activated), &v);
     return box;
 }
@@ -312,13 +249,19 @@ GtkWidget* build_conditions_page(WizardView& v) {
     gtk_grid_set_column_spacing(GTK_GRID(grid), 8);
     gtk_container_set_border_width(GTK_CONTAINER(grid), 4);
     gtk_grid_attach(GTK_GRID(grid), new_label("Température du bain (°C) :"), 0, 0, 1, 1);
-    v.temperature = entry(80, G_CALLBACK(on_temperature), v);
+    v.temperature = entry(80, v, [](WizardView& v) {
+        v.st.temperature = entry_text(v.temperature);
+        wizard_conditions_changed(*v.ctx, v.st);
+    });
     gtk_widget_set_halign(v.temperature, GTK_ALIGN_START);
     gtk_grid_attach(GTK_GRID(grid), v.temperature, 1, 0, 1, 1);
 
     gtk_grid_attach(GTK_GRID(grid), new_label("Dilution :"), 0, 1, 1, 1);
     GtkWidget* row = new_row();
-    v.dilution = entry(120, G_CALLBACK(on_dilution), v);
+    v.dilution = entry(120, v, [](WizardView& v) {
+        v.st.dilution = entry_text(v.dilution);
+        wizard_conditions_changed(*v.ctx, v.st);
+    });
     gtk_widget_set_tooltip_text(v.dilution,
                                 "Stock, 1+1, 1+25, 1:50... Le temps est ajusté (temps "
                                 "publié pour cette dilution s'il existe dans la table)");
@@ -329,13 +272,19 @@ GtkWidget* build_conditions_page(WizardView& v) {
     std::vector<std::string> agitations(kWizardAgitationTexts,
                                         kWizardAgitationTexts + kWizardAgitationCount);
     gtk_grid_attach(GTK_GRID(grid), new_label("Agitation :"), 0, 2, 1, 1);
-    v.agitation = combo(agitations, 380, G_CALLBACK(on_agitation), v);
+    v.agitation = combo(agitations, 380, v, [](WizardView& v) {
+        v.st.agitation = chosen(v.agitation);
+        wizard_conditions_changed(*v.ctx, v.st);
+    });
     gtk_widget_set_halign(v.agitation, GTK_ALIGN_START);
     gtk_grid_attach(GTK_GRID(grid), v.agitation, 1, 2, 1, 1);
 
     std::vector<std::string> pushes(kWizardPushTexts, kWizardPushTexts + kWizardPushCount);
     gtk_grid_attach(GTK_GRID(grid), new_label("Poussée / retrait :"), 0, 3, 1, 1);
-    v.push = combo(pushes, 260, G_CALLBACK(on_push), v);
+    v.push = combo(pushes, 260, v, [](WizardView& v) {
+        v.st.push = chosen(v.push);
+        wizard_conditions_changed(*v.ctx, v.st);
+    });
     gtk_widget_set_halign(v.push, GTK_ALIGN_START);
     gtk_grid_attach(GTK_GRID(grid), v.push, 1, 3, 1, 1);
 
@@ -357,16 +306,19 @@ GtkWidget* build_sequence_page(WizardView& v) {
     std::vector<std::string> sequences;
     for (const auto& [id, name] : v.st.sequences)
         sequences.push_back(name);
-    v.sequence = combo(sequences, 0, G_CALLBACK(on_sequence), v);
+    v.sequence = combo(sequences, 0, v, [](WizardView& v) {
+        wizard_choose_sequence(*v.ctx, v.st, chosen(v.sequence));
+    });
     pack(row, v.sequence, true);
     pack(box, row);
     pack(box, new_text_list({{"", 0}}, 628, 130, &v.sequence_steps, false));
 
     row = new_row();
     v.prewash = gtk_check_button_new_with_label("Prémouillage de");
-    g_signal_connect(v.prewash, "toggled", G_CALLBACK(on_prewash), &v);
+    on_signal(v.prewash, "toggled", v, [](WizardView& v) { v.st.prewash = active(v.prewash); });
     pack(row, v.prewash);
-    v.prewash_entry = entry(70, G_CALLBACK(on_prewash_text), v);
+    v.prewash_entry =
+        entry(70, v, [](WizardView& v) { v.st.prewash_text = entry_text(v.prewash_entry); });
     pack(row, v.prewash_entry);
     v.prewash_unit = new_label("(mm:ss)");
     pack(row, v.prewash_unit);
@@ -375,18 +327,18 @@ GtkWidget* build_sequence_page(WizardView& v) {
     row = new_row();
     v.process_labels[0] = new_label("Température cible (°C) :");
     pack(row, v.process_labels[0]);
-    v.target = entry(70, G_CALLBACK(on_target), v);
+    v.target = entry(70, v, [](WizardView& v) { v.st.target_temp = entry_text(v.target); });
     pack(row, v.target);
     v.process_labels[1] = new_label("± :");
     pack(row, v.process_labels[1]);
-    v.tolerance = entry(60, G_CALLBACK(on_tolerance), v);
+    v.tolerance = entry(60, v, [](WizardView& v) { v.st.temp_tol = entry_text(v.tolerance); });
     pack(row, v.tolerance);
     pack(box, row);
 
     row = new_row();
     v.process_labels[2] = new_label("Notes :");
     pack(row, v.process_labels[2]);
-    v.notes = entry(0, G_CALLBACK(on_notes), v);
+    v.notes = entry(0, v, [](WizardView& v) { v.st.notes = entry_text(v.notes); });
     pack(row, v.notes, true);
     pack(box, row);
     return box;
@@ -396,14 +348,15 @@ GtkWidget* build_summary_page(WizardView& v) {
     GtkWidget* box = page_box();
     GtkWidget* row = new_row();
     pack(row, new_label("Nom du scénario :"));
-    v.name = entry(0, G_CALLBACK(on_name), v);
+    v.name = entry(0, v, [](WizardView& v) { v.st.name = entry_text(v.name); });
     pack(row, v.name, true);
     pack(box, row);
     pack(box, new_text_list({{"", 0}}, 628, 170, &v.summary, false));
     v.total = new_label("");
     pack(box, v.total);
-    GtkWidget* edit =
-        button("Enregistrer puis ouvrir l'éditeur complet", G_CALLBACK(on_save_then_edit), v);
+    GtkWidget* edit = button("Enregistrer puis ouvrir l'éditeur complet", v, [](WizardView& v) {
+        if (wizard_save_then_edit(*v.ctx, v.st)) close_modal(v.window);
+    });
     gtk_widget_set_halign(edit, GTK_ALIGN_START);
     pack(box, edit);
     return box;
@@ -435,16 +388,21 @@ void build(WizardView& v) {
     pack(outer, v.stack, true);
 
     GtkWidget* row = new_row(6);
-    pack(row, button("Annuler", G_CALLBACK(on_cancel), v));
-    pack(row, button("Outils", G_CALLBACK(on_tools), v));
-    GtkWidget* full = button("Éditeur complet", G_CALLBACK(on_full_editor), v);
+    pack(row, button("Annuler", v, [](WizardView& v) { close_modal(v.window); }));
+    pack(row, button("Outils", v, [](WizardView& v) {
+             if (v.ctx->windows) v.ctx->windows->open_tools(false);
+         }));
+    GtkWidget* full = button("Éditeur complet", v, [](WizardView& v) {
+        wizard_full_editor(v.st);
+        close_modal(v.window);
+    });
     gtk_widget_set_tooltip_text(full, "Abandonner l'assistant et ouvrir la fenêtre complète de "
                                       "création de scénario");
     pack(row, full);
     pack(row, gtk_label_new(""), true);
-    v.previous = button("< Précédent", G_CALLBACK(on_previous), v);
+    v.previous = button("< Précédent", v, [](WizardView& v) { wizard_previous(v.st); });
     pack(row, v.previous);
-    v.next = button("Suivant >", G_CALLBACK(on_next), v);
+    v.next = button("Suivant >", v, next);
     pack(row, v.next);
     pack(outer, row);
 }
