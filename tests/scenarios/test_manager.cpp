@@ -96,6 +96,9 @@ TEST_F(Manager, LoadingAScenarioSetAsideAsksToReactivateIt) {
     const char* question = "Ce scénario est mis de côté. Le réactiver et le charger ?";
     dialogs.expect("Charger", question, Answer::No);
     EXPECT_FALSE(manager_load(ctx, st));
+    // A question closed with its window button refuses too.
+    dialogs.expect("Charger", question, Answer::Cancel);
+    EXPECT_FALSE(manager_load(ctx, st));
     EXPECT_EQ(active(aside), 0);
     EXPECT_FALSE(st.changed);
 
@@ -160,6 +163,8 @@ TEST_F(Manager, DeleteTakesABackupAndSelectsTheNextRow) {
         "notes) sera perdu aussi.\nPour le garder sans l'encombrer, utilisez plutôt « Mettre de "
         "côté ».\n\nUne sauvegarde de la base est faite avant. Supprimer ?";
     dialogs.expect("Supprimer le scénario", question, Answer::No);
+    manager_delete(ctx, st);
+    dialogs.expect("Supprimer le scénario", question, Answer::Cancel);
     manager_delete(ctx, st);
     EXPECT_EQ(count("developments"), 4);
     EXPECT_TRUE(automatic_backups().empty());

@@ -137,6 +137,8 @@ TEST_F(Memo, ResetKeepsTheReferenceTimeAndTheFreeMemo) {
                            "et la date ?\n(Le temps d'origine et le mémo libre sont conservés.)";
     dialogs.expect("Mémo", question, Answer::No);
     memo_reset_statistics(ctx, *st);
+    dialogs.expect("Mémo", question, Answer::Cancel); // closed with its window button
+    memo_reset_statistics(ctx, *st);
     EXPECT_EQ(column("memo_films"), 2);
     EXPECT_FALSE(st->changed);
 

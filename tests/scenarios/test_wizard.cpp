@@ -1,3 +1,4 @@
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "knowledge/correction.h"
@@ -333,6 +334,81 @@ TEST_F(Wizard, AnHourWithRegularAgitationAsksFirst) {
     st.agitation = 4;
     to_summary(st);
     EXPECT_GT(create(st), 0);
+}
+
+// What a refusal must leave alone.
+std::string dump(const WizardState& st) {
+    return std::to_string(st.page) + "|" + std::to_string(st.process) + "|" +
+           std::to_string(st.lines.selected) + "|" + std::to_string(st.has_base) + "|" +
+           st.temperature + "|" + st.dilution + "|" + std::to_string(st.sequence_index) + "|" +
+           st.name + "|" + steps_text(st.steps) + "|" + std::to_string(st.result.scenario_id);
+}
+
+TEST_F(Wizard, RefusalsKeepThePageAndEverythingOnIt) {
+    add_scenario("Pris", 0, {developer()});
+    const std::int64_t hour = add_line("HP5+", d76, "1+9", "400", 20, 3600);
+    struct Case {
+        const char* what;
+        std::function<WizardState()> setup;
+        const char* title;
+        const char* text; // nullptr: any text
+        Answer answer;
+    };
+    auto summary_named = [this](std::int64_t line, const char* name) {
+        return [this, line, name] {
+            WizardState st = conditions(line);
+            to_summary(st);
+            st.name = name;
+            return st;
+        };
+    };
+    const Case cases[] = {
+        {"no line chosen",
+         [this] {
+             WizardState st = open();
+             wizard_next(ctx, st);
+             return st;
+         },
+         "Assistant", "Choisissez une ligne dans la liste (film, dilution, température).",
+         Answer::Ok},
+        {"temperature without a number",
+         [this] {
+             WizardState st = conditions(hp5_11);
+             st.temperature = "chaud";
+             return st;
+         },
+         "Assistant", "La température n'est pas un nombre (exemple : 20).", Answer::Ok},
+        {"process without a sequence",
+         [this] {
+             WizardState st = open();
+             st.process_option = true;
+             wizard_next(ctx, st);
+             return st;
+         },
+         "Assistant", "Un procédé a besoin d'une suite d'étapes : choisissez-en une dans la liste.",
+         Answer::Ok},
+        {"empty name", summary_named(hp5_11, ""), "Assistant", "Donnez un nom au scénario.",
+         Answer::Ok},
+        // Questions closed with their window button.
+        {"replacement refused", summary_named(hp5_11, "Pris"), "Scénario existant", nullptr,
+         Answer::Cancel},
+        {"one hour refused", summary_named(hour, "Une heure"), "Temps d'1 heure : à vérifier",
+         nullptr, Answer::Cancel},
+    };
+    for (const auto& c : cases) {
+        WizardState st = c.setup();
+        const std::string before = dump(st);
+        const std::int64_t scenarios = count("developments"), lines = count("dev_times");
+        if (c.text)
+            dialogs.expect(c.title, c.text, c.answer);
+        else
+            dialogs.expect_any(c.title, c.answer);
+        EXPECT_FALSE(wizard_next(ctx, st)) << c.what;
+        dialogs.verify_all_answered();
+        EXPECT_EQ(dump(st), before) << c.what;
+        EXPECT_EQ(count("developments"), scenarios) << c.what;
+        EXPECT_EQ(count("dev_times"), lines) << c.what;
+    }
 }
 
 TEST_F(Wizard, ExitFlagsAndTheExpertSetting) {
