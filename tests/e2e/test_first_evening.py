@@ -195,5 +195,61 @@ def test_first_evening(s):
     assert s.wait_exit() == 0
 
 
+def test_retouched_steps_survive_a_refused_change(s):
+    main = harness.pass_first_start(s)
+    s.key(main, "Escape")
+    assert s.wait_exit() == 0
+    seed(s)
+    con = s.db()
+    con.execute("INSERT OR REPLACE INTO settings (setting_key, setting_value) "
+                "VALUES ('new_expert', '1')")
+    con.commit()
+    con.close()
+    main = harness.pass_first_start(s)
+
+    # The wizard's process path goes straight to the sequence page.
+    s.key(main, "w")
+    wiz = wait_window(s, WIZARD)
+    click(s, wiz, 25, 168)  # Un procédé complet
+    click(s, wiz, 600, 444)
+    s.screenshot("wizard-3-process")
+    click(s, wiz, 52, 444)  # Annuler
+    s.wait_window_count(0, name=WIZARD)
+
+    # N opens the full editor directly.
+    s.key(main, "n")
+    editor = wait_window(s, "Nouveau scénario")
+    assert geometry(s, editor) == (980, 636), geometry(s, editor)
+    click(s, editor, 43, 190)  # FP4 Plus, Stock, 00:20
+    s.screenshot("editor-new")
+    click(s, editor, 104, 57)  # "Suite"
+    click(s, editor, 100, 208)  # the developer step
+    retype(s, editor, 538, 364, "00:25")
+    click(s, editor, 628, 364)  # Modifier
+    s.screenshot("editor-retouched")
+
+    # Another sequence would lose the retouch: the question is closed with
+    # Escape, which counts as Cancel and puts the first sequence back.
+    click(s, editor, 336, 128)
+    s.xdo("key", "Down")
+    s.xdo("key", "Return")
+    question = wait_window(s, "Séquence modifiée")
+    s.screenshot("hand-edit-warning")
+    s.key(question, "Escape")
+    s.wait_window_count(0, name="Séquence modifiée")
+    s.screenshot("editor-reverted")
+
+    click(s, editor, 832, 579)  # Créer et charger
+    s.wait_window_count(0, name="Nouveau scénario")
+    rows = s.query("SELECT id, sequence_id FROM developments WHERE name = ?",
+                   ("FP4 Plus - Ilford ID-11 Stock - 125 - 20 °C",))
+    assert len(rows) == 1 and rows[0][1] == 1, rows
+    assert s.query("SELECT label, duration_sec, kind FROM steps WHERE development_id = ?",
+                   (rows[0][0],)) == [("Révélateur Ilford ID-11 Stock", 25, 2)]
+    s.screenshot("timer-after-editor")
+    s.key(main, "Escape")
+    assert s.wait_exit() == 0
+
+
 if __name__ == "__main__":
-    harness.run([test_first_evening])
+    harness.run([test_first_evening, test_retouched_steps_survive_a_refused_change])

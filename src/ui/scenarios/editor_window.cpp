@@ -204,6 +204,12 @@ GtkWidget* entry(int width, EditorView& v, Action action) {
     return e;
 }
 
+// The tab the user opens is remembered, so that a refresh keeps it.
+void on_switch_page(GtkNotebook*, GtkWidget*, guint page, gpointer data) {
+    EditorView& v = view_of(data);
+    if (!v.syncing) v.st.tab = static_cast<int>(page);
+}
+
 GtkWidget* build_film_tab(EditorView& v) {
     GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 4);
     gtk_container_set_border_width(GTK_CONTAINER(box), 5);
@@ -364,6 +370,7 @@ void build(EditorView& v) {
     gtk_notebook_append_page(GTK_NOTEBOOK(v.notebook), build_film_tab(v), gtk_label_new("Film"));
     gtk_notebook_append_page(GTK_NOTEBOOK(v.notebook), build_sequence_tab(v),
                              gtk_label_new("Suite"));
+    g_signal_connect(v.notebook, "switch-page", G_CALLBACK(on_switch_page), &v);
     pack(outer, v.notebook);
 
     row = new_row();
