@@ -7,6 +7,10 @@
 #include "ui/knowledge/time_manager_window.h"
 #include "ui/knowledge/tools_window.h"
 #include "ui/scenarios/agitation_window.h"
+#include "ui/scenarios/editor_window.h"
+#include "ui/scenarios/manager_window.h"
+#include "ui/scenarios/memo_window.h"
+#include "ui/scenarios/wizard_window.h"
 
 namespace tempiro {
 
@@ -25,17 +29,17 @@ std::optional<AgitationPlan> GtkWindows::open_agitation(const AgitationPlan& pla
 void GtkWindows::open_time_manager() {
     if (ctx) run_time_manager_window(*ctx, innermost_window(*ctx, parent));
 }
-std::int64_t GtkWindows::open_editor(std::int64_t) {
-    return 0;
+std::int64_t GtkWindows::open_editor(std::int64_t scenario_id) {
+    return ctx ? run_editor_window(*ctx, innermost_window(*ctx, parent), scenario_id) : 0;
 }
 WizardResult GtkWindows::open_wizard() {
-    return {};
+    return ctx ? run_wizard_window(*ctx, innermost_window(*ctx, parent)) : WizardResult{};
 }
 ManagerResult GtkWindows::open_manager() {
-    return {};
+    return ctx ? run_manager_window(*ctx, innermost_window(*ctx, parent)) : ManagerResult{};
 }
-bool GtkWindows::open_memo(std::int64_t) {
-    return false;
+bool GtkWindows::open_memo(std::int64_t scenario_id) {
+    return ctx && run_memo_window(*ctx, innermost_window(*ctx, parent), scenario_id);
 }
 bool GtkWindows::open_admin() {
     return ctx && open_administration(*ctx, innermost_window(*ctx, parent));

@@ -23,6 +23,7 @@ struct ScriptedDialogs final : Dialogs {
 
     std::deque<Expected> queue;
     std::vector<std::string> log; // "title|text" of every dialog shown
+    std::vector<std::string> proposals; // the proposed text of every prompt shown
 
     // Expects a message with exactly this title and text.
     ScriptedDialogs& expect(std::string title, std::string text, Answer a) {
@@ -69,8 +70,9 @@ struct ScriptedDialogs final : Dialogs {
         return e ? e->answer : Answer::Cancel;
     }
     std::optional<std::string> prompt(std::string_view title, std::string_view label,
-                                      std::string_view) override {
+                                      std::string_view proposal) override {
         log.push_back(std::string(title) + "|" + std::string(label));
+        proposals.emplace_back(proposal);
         auto e = next(Kind::Prompt, title, label);
         return e ? e->reply : std::nullopt;
     }

@@ -1,0 +1,529 @@
+#include "scenarios/editor.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "app/context.h"
+#include "app/dialogs.h"
+#include "app/windows.h"
+#include "knowledge/correction.h"
+#include "knowledge/times_import.h"
+#include "knowledge/values.h"
+#include "scenarios/agitation_presets.h"
+#include "scenarios/scenario_save.h"
+#include "storage/db.h"
+#include "timer/agitation.h"
+
+namespace tempiro {
+
+namespace {
+
+constexpr const char* kBadStep = "Indiquez un nom et une durée valide (ex. 05:00, 30s, 2min).";
+
+int developer_position(const ScenarioList& developers, std::int64_t id) {
+    for (size_t i = 0; i < developers.size(); ++i)
+        if (developers[i].first == id) return static_cast<int>(i);
+    return -1;
+}
+
+// The developer choice refilled, the given developer selected (the first
+// one when it is gone).
+void refill_developers(Db& db, EditorState& st, std::int64_t developer_id) {
+    st.developers = list_names(db, "developers");
+    st.developer_index = developer_position(st.developers, developer_id);
+    if (st.developer_index < 0 && !st.developers.empty()) st.developer_index = 0;
+}
+
+void refill_lines(Db& db, EditorState& st, std::int64_t select_id) {
+    st.lines = fill_line_chooser(db, selected_developer_id(st), st.film_filter, select_id);
+}
+
+std::int64_t selected_line_id(const EditorState& st) {
+    if (st.lines.selected < 0 || st.lines.selected >= static_cast<int>(st.lines.rows.size()))
+        return 0;
+    return st.lines.rows[static_cast<size_t>(st.lines.selected)].id;
+}
+
+std::string selected_sequence_text(const EditorState& st) {
+    const auto& items = st.sequences.items;
+    if (st.sequences.selected < 1 || st.sequences.selected >= static_cast<int>(items.size()))
+        return {};
+    return items[static_cast<size_t>(st.sequences.selected)].second;
+}
+
+// Shows a plan in the agitation choice: its preset, else "Personnalisée..."
+// with the plan kept as the custom agitation.
+void show_plan(EditorState& st, const AgitationPlan& plan) {
+    st.agitation_choice = preset_choice_for(plan);
+    if (st.agitation_choice == kCustomPreset) st.custom_agitation = plan;
+}
+
+bool step_selected(const EditorState& st) {
+    return st.step_row >= 0 && st.step_row < static_cast<int>(st.steps.size());
+}
+
+// The "Étape :" and "Durée mm:ss :" entries as a step, or nothing after the
+// warning titled `title`.
+std::optional<StepDef> entered_step(AppContext& ctx, const EditorState& st,
+                                    std::string_view title) {
+    const std::string name = trim(st.step_name);
+    const std::int64_t seconds = parse_duration(st.step_duration, 1);
+    if (name.empty() || seconds < 1 || seconds > INT_MAX) {
+        warn(ctx.dialogs, title, kBadStep);
+        return std::nullopt;
+    }
+    return StepDef{name, static_cast<int>(seconds), KindOther, current_choice_plan(st)};
+}
+
+bool same_list(const std::vector<StepDef>& a, const std::vector<StepDef>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i].Label != b[i].Label || a[i].DurationSec != b[i].DurationSec ||
+            a[i].Kind != b[i].Kind || !(a[i].Agit == b[i].Agit))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+EditorEnabling editor_enabling(const EditorState& st) {
+    return EditorEnabling{!st.process, !st.process, st.process};
+}
+
+std::string developer_step_label(const DevTimeLine& line) {
+    return trim("Révélateur " + line.developer + " " + line.dilution);
+}
+
+std::string line_scenario_name(const DevTimeLine& line) {
+    std::string name = line.film + " - " + trim(line.developer + " " + line.dilution);
+    if (!line.iso.empty()) name += " - " + line.iso;
+    return name + " - " + format_temperature(line.temperature_c) + " °C";
+}
+
+std::vector<StepDef> compose_steps(Db& db, bool prewash, std::int64_t prewash_sec,
+                                   const DevTimeLine* line, const AgitationPlan& dev_agitation,
+                                   std::int64_t sequence_id) {
+    std::vector<StepDef> steps;
+    if (prewash) {
+        const int seconds =
+            prewash_sec < 1 || prewash_sec > INT_MAX ? 60 : static_cast<int>(prewash_sec);
+        steps.push_back({"Prémouillage", seconds, KindPrewash, AgitationPlan{}});
+    }
+    if (line) {
+        const int seconds =
+            static_cast<int>(std::clamp<std::int64_t>(line->duration_sec, 1, INT_MAX));
+        steps.push_back({developer_step_label(*line), seconds, KindDeveloper, dev_agitation});
+    }
+    if (sequence_id >= 1)
+        for (auto& s : read_sequence_steps(db, sequence_id))
+            steps.push_back(std::move(s));
+    return steps;
+}
+
+Composition compose(Db& db, bool prewash, std::int64_t prewash_sec, std::int64_t line_id,
+                    std::int64_t sequence_id) {
+    Composition c;
+    if (line_id >= 1) c.line = load_line(db, line_id);
+    c.steps = compose_steps(db, prewash, prewash_sec, c.line ? &*c.line : nullptr,
+                            read_default_dev_agitation(db), sequence_id);
+    return c;
+}
+
+std::int64_t selected_developer_id(const EditorState& st) {
+    if (st.developer_index < 0 || st.developer_index >= static_cast<int>(st.developers.size()))
+        return 0;
+    return st.developers[static_cast<size_t>(st.developer_index)].first;
+}
+
+std::int64_t selected_sequence_id(const EditorState& st) {
+    const auto& items = st.sequences.items;
+    if (st.sequences.selected < 0 || st.sequences.selected >= static_cast<int>(items.size()))
+        return 0;
+    return items[static_cast<size_t>(st.sequences.selected)].first;
+}
+
+bool has_basis_line(const EditorState& st) {
+    return st.basis.line_id >= 1 && st.basis_line_found;
+}
+
+std::string editor_title(const EditorState& st) {
+    return st.requested_id >= 1 ? "Modifier le scénario" : "Nouveau scénario";
+}
+
+std::string editor_confirm_label(const EditorState& st) {
+    return st.requested_id >= 1 ? "Enregistrer" : "Créer et charger";
+}
+
+std::string editor_hint(const EditorState& st) {
+    if (!st.developers.empty())
+        return "Choisissez un révélateur, puis une ligne film / dilution. Si vous modifiez la "
+               "séquence à la main puis changez ces choix, un avertissement vous proposera de "
+               "l'enregistrer comme suite.";
+    return "Aucun temps de développement en base : cliquez sur « Importer un CSV... » ou « Gérer "
+           "les temps... ».";
+}
+
+std::string editor_total_text(const EditorState& st) {
+    std::int64_t total = 0;
+    for (const auto& s : st.steps)
+        total += s.DurationSec;
+    return "Durée totale : " + format_duration(total);
+}
+
+std::vector<StepRow> editor_step_rows(const EditorState& st) {
+    std::vector<StepRow> rows;
+    rows.reserve(st.steps.size());
+    for (const auto& s : st.steps)
+        rows.push_back({s.Label, format_duration(s.DurationSec), agitation_summary(s.Agit)});
+    return rows;
+}
+
+AgitationPlan current_choice_plan(const EditorState& st) {
+    if (st.agitation_choice >= 0 && st.agitation_choice < kPresetCount)
+        return preset_plan(st.agitation_choice);
+    return st.custom_agitation;
+}
+
+std::string editor_agitation_summary(const EditorState& st) {
+    return agitation_summary(current_choice_plan(st));
+}
+
+void suggest_name(EditorState& st) {
+    std::string suggestion;
+    if (st.process) {
+        if (st.basis.sequence.id >= 1) suggestion = st.basis.sequence.name;
+    } else if (st.basis_line_found) {
+        suggestion = line_scenario_name(st.basis_line);
+    }
+    const std::string typed = trim(st.name);
+    if (typed.empty() || typed == st.last_suggested) st.name = suggestion;
+    st.last_suggested = suggestion;
+}
+
+void recompose(AppContext& ctx, EditorState& st, std::int64_t line_id) {
+    const std::int64_t sequence_id = selected_sequence_id(st);
+    const std::int64_t prewash_sec = parse_duration(st.prewash_text, 1);
+    Composition c = compose(ctx.db, st.prewash, prewash_sec, line_id, sequence_id);
+
+    st.basis.line_id = line_id;
+    st.basis.developer_id = selected_developer_id(st);
+    st.basis.sequence = {sequence_id, sequence_id >= 1 ? selected_sequence_text(st) : ""};
+    st.basis.prewash = st.prewash;
+    st.basis.prewash_text = st.prewash_text;
+    st.basis.prewash_sec = prewash_sec;
+    st.basis_line_found = c.line.has_value();
+    st.basis_line = c.line ? *c.line : DevTimeLine{};
+
+    st.steps = std::move(c.steps);
+    st.step_row = -1;
+    suggest_name(st);
+}
+
+bool is_hand_edited(Db& db, const EditorState& st) {
+    const Composition fresh =
+        compose(db, st.basis.prewash, st.basis.prewash_sec, st.basis.line_id, st.basis.sequence.id);
+    return !same_list(fresh.steps, st.steps);
+}
+
+void revert_controls_to_basis(AppContext& ctx, EditorState& st) {
+    refill_developers(ctx.db, st, st.basis.developer_id);
+    refill_lines(ctx.db, st, st.basis.line_id);
+    st.sequences = sequence_choice(ctx.db, st.basis.sequence.id);
+    st.prewash = st.basis.prewash;
+    st.prewash_text = st.basis.prewash_text;
+}
+
+bool hand_edit_warning(AppContext& ctx, EditorState& st, std::string_view action_phrase) {
+    if (!is_hand_edited(ctx.db, st)) return true;
+    const Answer a = ctx.dialogs.message(
+        "Séquence modifiée",
+        "Vous avez modifié la séquence à la main (étapes ajoutées, modifiées ou supprimées).\nSi "
+        "vous " +
+            std::string(action_phrase) +
+            ", ces modifications seront PERDUES.\n\nOui : enregistrer les étapes comme suite, "
+            "puis continuer\nNon : continuer sans enregistrer (les étapes seront "
+            "perdues)\nAnnuler : revenir en arrière",
+        Buttons::YesNoCancel, Icon::Warning);
+    if (a == Answer::No) return true;
+    if (a == Answer::Yes) {
+        const SaveSequenceResult r =
+            save_steps_as_sequence(ctx, st.steps, st.basis.sequence, selected_sequence_id(st),
+                                   SaveSequenceForm::HandEditWarning);
+        if (r.saved) {
+            // The new sequence joins the choice; the user's new choice stands.
+            st.sequences = sequence_choice(ctx.db, r.select_id);
+            return true;
+        }
+    }
+    revert_controls_to_basis(ctx, st);
+    return false;
+}
+
+EditorState open_editor_state(AppContext& ctx, std::int64_t scenario_id) {
+    Db& db = ctx.db;
+    EditorState st;
+    st.requested_id = scenario_id;
+    ScenarioRecord rec;
+    const bool existing = scenario_id >= 1 && read_scenario(db, scenario_id, rec);
+
+    if (!existing) {
+        refill_developers(db, st, 0);
+        st.sequences = sequence_choice(db, -1);
+        refill_lines(db, st, 0);
+        recompose(ctx, st, 0);
+    } else {
+        st.editing_id = rec.id;
+        st.steps = read_scenario_steps(db, rec.id);
+        st.name = rec.name;
+        st.process = rec.proc_kind == 1;
+        const std::int64_t developer = db.query_int(
+            "SELECT COALESCE(developer_id, 0) FROM dev_times WHERE id = ?", {rec.dev_time_id});
+        refill_developers(db, st, developer);
+        refill_lines(db, st, rec.dev_time_id);
+        st.sequences = sequence_choice(db, rec.sequence_id);
+        const auto prewash_step =
+            std::find_if(st.steps.begin(), st.steps.end(),
+                         [](const StepDef& s) { return s.Kind == KindPrewash; });
+        st.prewash = prewash_step != st.steps.end();
+        const int prewash_sec = st.prewash ? prewash_step->DurationSec : 60;
+        st.prewash_text = format_duration(prewash_sec);
+        if (rec.target_temp > 0) st.target_temp = format_temperature(rec.target_temp);
+        if (rec.temp_tol > 0) st.temp_tol = format_temperature(rec.temp_tol);
+        st.notes = rec.notes;
+
+        st.basis.developer_id = selected_developer_id(st);
+        st.basis.line_id = rec.dev_time_id;
+        const std::int64_t sequence_id = selected_sequence_id(st);
+        st.basis.sequence = {sequence_id, sequence_id >= 1 ? selected_sequence_text(st) : ""};
+        st.basis.prewash = st.prewash;
+        st.basis.prewash_text = st.prewash_text;
+        st.basis.prewash_sec = prewash_sec;
+        if (rec.dev_time_id >= 1) {
+            if (auto line = load_line(db, rec.dev_time_id)) {
+                st.basis_line = *line;
+                st.basis_line_found = true;
+            }
+        }
+        if (!st.steps.empty()) editor_select_step(st, 0);
+    }
+    st.tab = st.process ? 1 : 0;
+    st.hint = editor_hint(st);
+    return st;
+}
+
+void editor_process_toggled(AppContext& ctx, EditorState& st, bool checked) {
+    st.process = checked;
+    if (!hand_edit_warning(ctx, st, kPhraseNature)) {
+        st.process = !checked;
+        return;
+    }
+    st.tab = checked ? 1 : 0;
+    if (checked) {
+        st.prewash = false;
+        recompose(ctx, st, 0);
+    } else {
+        recompose(ctx, st, selected_line_id(st));
+    }
+    suggest_name(st);
+}
+
+void editor_developer_chosen(AppContext& ctx, EditorState& st, int index) {
+    st.developer_index = index;
+    if (!hand_edit_warning(ctx, st, kPhraseDeveloper)) return;
+    refill_lines(ctx.db, st, 0);
+    recompose(ctx, st, 0);
+}
+
+void editor_line_chosen(AppContext& ctx, EditorState& st, int row) {
+    if (row < 0 || row >= static_cast<int>(st.lines.rows.size())) return;
+    st.lines.selected = row;
+    const std::int64_t id = st.lines.rows[static_cast<size_t>(row)].id;
+    if (id == st.basis.line_id) return;
+    if (!hand_edit_warning(ctx, st, kPhraseLine)) return;
+    recompose(ctx, st, id);
+}
+
+void editor_prewash_toggled(AppContext& ctx, EditorState& st, bool checked) {
+    st.prewash = checked;
+    if (!hand_edit_warning(ctx, st, kPhraseChoice)) return;
+    recompose(ctx, st, st.basis.line_id);
+}
+
+void editor_sequence_chosen(AppContext& ctx, EditorState& st, int index) {
+    st.sequences.selected = index;
+    if (!hand_edit_warning(ctx, st, kPhraseChoice)) return;
+    recompose(ctx, st, st.basis.line_id);
+}
+
+void editor_prewash_duration_left(AppContext& ctx, EditorState& st) {
+    if (!st.prewash || st.prewash_text == st.basis.prewash_text) return;
+    if (!hand_edit_warning(ctx, st, kPhrasePrewash)) return;
+    recompose(ctx, st, st.basis.line_id);
+}
+
+bool editor_cancel(AppContext& ctx, EditorState& st) {
+    return hand_edit_warning(ctx, st, kPhraseClose);
+}
+
+void editor_filter_changed(AppContext& ctx, EditorState& st, std::string_view text) {
+    st.film_filter = std::string(text);
+    refill_lines(ctx.db, st, st.basis.line_id);
+}
+
+void editor_import(AppContext& ctx, EditorState& st) {
+    const bool hand_edited = is_hand_edited(ctx.db, st);
+    if (import_times_csv_dialog(ctx) != 1) return;
+    refill_developers(ctx.db, st, st.basis.developer_id);
+    refill_lines(ctx.db, st, st.basis.line_id);
+    if (!hand_edited) recompose(ctx, st, st.basis.line_id);
+    st.hint = editor_hint(st);
+}
+
+void editor_manage_times(AppContext& ctx, EditorState& st) {
+    const bool hand_edited = is_hand_edited(ctx.db, st);
+    if (ctx.windows) ctx.windows->open_time_manager();
+    refill_developers(ctx.db, st, st.basis.developer_id);
+    if (st.basis.line_id >= 1 && !load_line(ctx.db, st.basis.line_id)) {
+        st.basis.line_id = 0;
+        st.basis_line_found = false;
+        st.basis_line = DevTimeLine{};
+    }
+    refill_lines(ctx.db, st, st.basis.line_id);
+    if (!hand_edited) recompose(ctx, st, st.basis.line_id);
+    st.basis.developer_id = selected_developer_id(st);
+    st.hint = editor_hint(st);
+}
+
+void editor_correct_time(AppContext& ctx, EditorState& st) {
+    if (!has_basis_line(st)) {
+        warn(ctx.dialogs, "Corriger le temps",
+             "Sélectionnez d'abord une ligne film / dilution dans la liste.");
+        return;
+    }
+    const bool hand_edited = is_hand_edited(ctx.db, st);
+    const std::int64_t basis_line = st.basis.line_id;
+    const std::int64_t chosen = ctx.windows ? ctx.windows->open_correction(basis_line) : 0;
+    if (chosen == basis_line) {
+        refill_lines(ctx.db, st, chosen);
+        if (!hand_edited) recompose(ctx, st, chosen);
+    } else if (chosen >= 1) {
+        if (!hand_edit_warning(ctx, st, kPhraseLine)) return;
+        refill_lines(ctx.db, st, chosen);
+        recompose(ctx, st, chosen);
+    }
+}
+
+void editor_select_step(EditorState& st, int row) {
+    if (row < 0 || row >= static_cast<int>(st.steps.size())) {
+        st.step_row = -1;
+        return;
+    }
+    st.step_row = row;
+    const StepDef& s = st.steps[static_cast<size_t>(row)];
+    st.step_name = s.Label;
+    st.step_duration = format_duration(s.DurationSec);
+    show_plan(st, s.Agit);
+}
+
+void editor_modify_step(AppContext& ctx, EditorState& st) {
+    if (!step_selected(st)) {
+        warn(ctx.dialogs, "Modifier", "Sélectionnez d'abord une étape dans la séquence.");
+        return;
+    }
+    auto entered = entered_step(ctx, st, "Modifier");
+    if (!entered) return;
+    StepDef& s = st.steps[static_cast<size_t>(st.step_row)];
+    s.Label = entered->Label;
+    s.DurationSec = entered->DurationSec;
+    s.Agit = entered->Agit;
+    editor_select_step(st, st.step_row);
+}
+
+void editor_add_step(AppContext& ctx, EditorState& st) {
+    auto entered = entered_step(ctx, st, "Ajouter");
+    if (!entered) return;
+    const size_t at = step_selected(st) ? static_cast<size_t>(st.step_row) + 1 : st.steps.size();
+    st.steps.insert(st.steps.begin() + static_cast<std::ptrdiff_t>(at), std::move(*entered));
+    editor_select_step(st, static_cast<int>(at));
+}
+
+void editor_delete_step(EditorState& st) {
+    if (!step_selected(st)) return;
+    st.steps.erase(st.steps.begin() + st.step_row);
+    editor_select_step(st, std::min(st.step_row, static_cast<int>(st.steps.size()) - 1));
+}
+
+void editor_choose_agitation(AppContext& ctx, EditorState& st, int index) {
+    if (index == kCustomPreset) {
+        editor_customize_agitation(ctx, st);
+        return;
+    }
+    if (index < 0 || index >= kPresetCount) return;
+    const AgitationPlan plan = preset_plan(index);
+    if (step_selected(st)) {
+        st.steps[static_cast<size_t>(st.step_row)].Agit = plan;
+        show_plan(st, plan);
+    } else {
+        st.custom_agitation = plan;
+        st.agitation_choice = index;
+    }
+}
+
+void editor_customize_agitation(AppContext& ctx, EditorState& st) {
+    const bool on_step = step_selected(st);
+    const AgitationPlan plan =
+        on_step ? st.steps[static_cast<size_t>(st.step_row)].Agit : st.custom_agitation;
+    const std::optional<AgitationPlan> edited =
+        ctx.windows ? ctx.windows->open_agitation(plan) : std::nullopt;
+    if (edited) {
+        if (on_step) st.steps[static_cast<size_t>(st.step_row)].Agit = *edited;
+        st.custom_agitation = *edited;
+    }
+    show_plan(st, on_step ? st.steps[static_cast<size_t>(st.step_row)].Agit : st.custom_agitation);
+}
+
+void editor_save_sequence(AppContext& ctx, EditorState& st) {
+    const SaveSequenceResult r = save_steps_as_sequence(
+        ctx, st.steps, st.basis.sequence, selected_sequence_id(st), SaveSequenceForm::Button);
+    if (r.saved) st.sequences = sequence_choice(ctx.db, r.select_id);
+}
+
+void editor_delete_sequence(AppContext& ctx, EditorState& st) {
+    const DeleteSequenceResult r =
+        delete_sequence(ctx, selected_sequence_id(st), st.basis.sequence);
+    if (r.deleted) st.sequences = sequence_choice(ctx.db, r.select_id);
+}
+
+std::int64_t editor_confirm(AppContext& ctx, EditorState& st) {
+    if (!st.process && !has_basis_line(st)) {
+        warn(ctx.dialogs, "Enregistrer",
+             "Sélectionnez d'abord une ligne film / dilution dans la liste (ou cochez « Procédé "
+             "»).");
+        return 0;
+    }
+    if (trim(st.name).empty()) {
+        warn(ctx.dialogs, "Enregistrer", "Donnez un nom au scénario.");
+        return 0;
+    }
+    if (st.steps.empty()) {
+        warn(ctx.dialogs, "Enregistrer", "La séquence est vide.");
+        return 0;
+    }
+    ScenarioSaveRequest request;
+    request.editing_id = st.editing_id;
+    request.name = st.name;
+    request.process = st.process;
+    request.steps = st.steps;
+    request.basis_line_id = st.basis.line_id;
+    request.basis_sequence = st.basis.sequence;
+    request.target_temp = st.target_temp;
+    request.temp_tol = st.temp_tol;
+    request.notes = st.notes;
+    request.stand_warning = stand_time_warning(st.steps);
+    const std::int64_t id = save_scenario(ctx, request);
+    if (id >= 1 && !st.process) write_default_dev_agitation(ctx.db, st.steps);
+    return id;
+}
+
+} // namespace tempiro

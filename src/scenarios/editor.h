@@ -1,0 +1,163 @@
+#pragma once
+// The behaviour of the scenario editor: a developer and one of its dev-time
+// lines (or "Procédé"), an optional pre-wash and a sequence compose the step
+// list; the user retouches the steps by hand, and the scenario is saved with
+// them. The GTK window copies its controls into EditorState, calls these
+// functions and shows the state again; no widget is needed to test it.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "knowledge/dev_time_store.h"
+#include "scenarios/sequence_pool.h"
+#include "storage/records.h"
+
+namespace tempiro {
+
+struct AppContext;
+class Db;
+
+inline constexpr int kEditorWidth = 980;
+inline constexpr int kEditorHeight = 636;
+
+// The action phrases of the hand-edit warning, one per change of choice.
+inline constexpr const char* kPhraseNature = "changez la nature du scénario";
+inline constexpr const char* kPhraseDeveloper = "changez de révélateur";
+inline constexpr const char* kPhraseLine = "choisissez une autre ligne de temps";
+inline constexpr const char* kPhraseChoice = "changez ce choix";
+inline constexpr const char* kPhrasePrewash = "changez la durée du prémouillage";
+inline constexpr const char* kPhraseClose = "fermez la fenêtre";
+
+// The choices the step list was last composed from.
+struct CompositionBasis {
+    std::int64_t developer_id = 0;
+    std::int64_t line_id = 0;
+    SequenceBasis sequence;
+    bool prewash = false;
+    std::string prewash_text = "01:00";
+    std::int64_t prewash_sec = 60; // as read, -1 when unreadable
+};
+
+struct EditorState {
+    std::int64_t requested_id = 0; // what the window was opened on (its title)
+    std::int64_t editing_id = 0;   // the scenario being modified, 0 for a new one
+    std::vector<StepDef> steps;
+    CompositionBasis basis;
+    DevTimeLine basis_line;
+    bool basis_line_found = false;
+    std::string last_suggested;
+    AgitationPlan custom_agitation{2, 60, 60, 10, 0};
+
+    // The controls, as the window shows them.
+    bool process = false;
+    ScenarioList developers; // the "Révélateur :" choice
+    int developer_index = -1;
+    std::string film_filter;
+    LineChooser lines; // the dev-time list
+    bool prewash = false;
+    std::string prewash_text = "01:00";
+    SequenceChoice sequences;  // the "Suite :" choice
+    int step_row = -1;         // selected row of the step list, -1 for none
+    std::string step_name;     // "Étape :"
+    std::string step_duration; // "Durée mm:ss :"
+    int agitation_choice = -1; // 0 to 6 a preset, 7 "Personnalisée...", -1 nothing
+    std::string target_temp, temp_tol, notes;
+    std::string name;
+    int tab = 0; // 0 "Film", 1 "Suite"
+    std::string hint;
+};
+
+// What follows the "Procédé" checkbox.
+struct EditorEnabling {
+    bool film_controls = true;    // developer, filter, import, times, list, correction
+    bool prewash_controls = true; // "Prémouillage" and its duration
+    bool process_entries = false; // target temperature, tolerance, notes
+};
+EditorEnabling editor_enabling(const EditorState& st);
+
+// The step list composed from choices. line is the dev-time line of the
+// developer step (nullptr: none), dev_agitation its plan.
+std::vector<StepDef> compose_steps(Db& db, bool prewash, std::int64_t prewash_sec,
+                                   const DevTimeLine* line, const AgitationPlan& dev_agitation,
+                                   std::int64_t sequence_id);
+struct Composition {
+    std::vector<StepDef> steps;
+    std::optional<DevTimeLine> line; // the line found for the developer step
+};
+// With the line read from the database and the default developer agitation.
+Composition compose(Db& db, bool prewash, std::int64_t prewash_sec, std::int64_t line_id,
+                    std::int64_t sequence_id);
+
+// "Révélateur " + developer + " " + dilution, trimmed.
+std::string developer_step_label(const DevTimeLine& line);
+// film - developer dilution - ISO - temperature °C
+std::string line_scenario_name(const DevTimeLine& line);
+
+// Opens the editor on a scenario (0 or a scenario that cannot be read: a
+// new one), composed or loaded, with enabling and hint applied.
+EditorState open_editor_state(AppContext& ctx, std::int64_t scenario_id);
+
+std::string editor_title(const EditorState& st);
+std::string editor_confirm_label(const EditorState& st);
+std::string editor_hint(const EditorState& st);
+// "Durée totale : " + the sum of the steps.
+std::string editor_total_text(const EditorState& st);
+// The cells of the step list: label, duration, agitation summary.
+struct StepRow {
+    std::string label, duration, agitation;
+    bool operator==(const StepRow&) const = default;
+};
+std::vector<StepRow> editor_step_rows(const EditorState& st);
+// The plan the agitation choice stands for, and its summary.
+AgitationPlan current_choice_plan(const EditorState& st);
+std::string editor_agitation_summary(const EditorState& st);
+
+bool has_basis_line(const EditorState& st);
+std::int64_t selected_developer_id(const EditorState& st);
+std::int64_t selected_sequence_id(const EditorState& st);
+
+// Composes from the controls with the given line and makes them the basis.
+void recompose(AppContext& ctx, EditorState& st, std::int64_t line_id);
+bool is_hand_edited(Db& db, const EditorState& st);
+// True to go on. Asks only when the list is hand-edited; Cancel puts the
+// controls back to the basis.
+bool hand_edit_warning(AppContext& ctx, EditorState& st, std::string_view action_phrase);
+void revert_controls_to_basis(AppContext& ctx, EditorState& st);
+void suggest_name(EditorState& st);
+
+// Changes of choice. The control already holds the new value when they are
+// called (the window copies it in); refused, it is put back.
+void editor_process_toggled(AppContext& ctx, EditorState& st, bool checked);
+void editor_developer_chosen(AppContext& ctx, EditorState& st, int index);
+void editor_line_chosen(AppContext& ctx, EditorState& st, int row);
+void editor_prewash_toggled(AppContext& ctx, EditorState& st, bool checked);
+void editor_sequence_chosen(AppContext& ctx, EditorState& st, int index);
+// The pre-wash duration entry lost the focus (its text is in st.prewash_text).
+void editor_prewash_duration_left(AppContext& ctx, EditorState& st);
+// "Annuler", Escape or the close button: true when the window closes.
+bool editor_cancel(AppContext& ctx, EditorState& st);
+
+// The "Film" tab's buttons.
+void editor_filter_changed(AppContext& ctx, EditorState& st, std::string_view text);
+void editor_import(AppContext& ctx, EditorState& st);
+void editor_manage_times(AppContext& ctx, EditorState& st);
+void editor_correct_time(AppContext& ctx, EditorState& st);
+
+// The step list and its buttons.
+void editor_select_step(EditorState& st, int row);
+void editor_modify_step(AppContext& ctx, EditorState& st);
+void editor_add_step(AppContext& ctx, EditorState& st);
+void editor_delete_step(EditorState& st);
+void editor_choose_agitation(AppContext& ctx, EditorState& st, int index);
+void editor_customize_agitation(AppContext& ctx, EditorState& st);
+
+// The sequence buttons "Enregistrer la suite..." and "Supprimer".
+void editor_save_sequence(AppContext& ctx, EditorState& st);
+void editor_delete_sequence(AppContext& ctx, EditorState& st);
+
+// "Créer et charger" / "Enregistrer": the saved id, or 0 (the window stays).
+std::int64_t editor_confirm(AppContext& ctx, EditorState& st);
+
+} // namespace tempiro

@@ -1,0 +1,198 @@
+#include "scenarios/manager.h"
+
+#include <algorithm>
+
+#include "app/context.h"
+#include "app/dialogs.h"
+#include "knowledge/values.h"
+#include "scenarios/memo.h"
+#include "storage/backups.h"
+#include "storage/db.h"
+
+namespace tempiro {
+
+namespace {
+
+const ScenarioRecord* selected_record(const ManagerState& st) {
+    if (st.selected < 0 || st.selected >= static_cast<int>(st.scenarios.size())) return nullptr;
+    return &st.scenarios[static_cast<size_t>(st.selected)];
+}
+
+void refresh_info(AppContext& ctx, ManagerState& st) {
+    st.info.clear();
+    st.buttons_enabled = false;
+    st.toggle_label = "Mettre de côté";
+    const ScenarioRecord* row = selected_record(st);
+    ScenarioRecord rec;
+    if (!row || !read_scenario(ctx.db, row->id, rec)) return;
+    st.buttons_enabled = true;
+    st.info = scenario_statistics_text(rec);
+    if (rec.sequence_id >= 1)
+        st.info += "Suite liée : " +
+                   ctx.db.query_text("SELECT name FROM sequences WHERE id = ?", {rec.sequence_id}) +
+                   " (modifier la suite la modifie ici aussi)\n";
+    if (rec.active == 0) st.info += "Scénario mis de côté : absent de la liste S.\n";
+    st.toggle_label = rec.active != 0 ? "Mettre de côté" : "Réactiver";
+}
+
+bool set_active(Db& db, std::int64_t id, bool active) {
+    return db.execute("UPDATE developments SET active = ? WHERE id = ?", {active ? 1 : 0, id});
+}
+
+// The copy of a scenario with its own steps, in one transaction; its id or 0.
+std::int64_t copy_scenario(Db& db, std::int64_t id, const std::string& name) {
+    Transaction t(db);
+    if (!t.ok()) return 0;
+    if (!db.execute("INSERT INTO developments (name, sort_order, dev_time_id, sequence_id, active, "
+                    "proc_kind, target_temp, temp_tol, notes, memo_orig_sec) SELECT ?, (SELECT "
+                    "COALESCE(MAX(sort_order), 0) + 1 FROM developments), dev_time_id, "
+                    "sequence_id, 1, proc_kind, target_temp, temp_tol, notes, memo_orig_sec FROM "
+                    "developments WHERE id = ?",
+                    {name, id}))
+        return 0;
+    const std::int64_t copy = db.last_insert_id();
+    if (copy < 1) return 0;
+    if (!db.execute("INSERT INTO steps (development_id, position, label, duration_sec, agit_mode, "
+                    "agit_init_sec, agit_every_sec, agit_dur_sec, agit_mid_sec, kind) SELECT ?, "
+                    "position, label, duration_sec, agit_mode, agit_init_sec, agit_every_sec, "
+                    "agit_dur_sec, agit_mid_sec, kind FROM steps WHERE development_id = ? ORDER "
+                    "BY position, id",
+                    {copy, id}))
+        return 0;
+    return t.commit() ? copy : 0;
+}
+
+} // namespace
+
+ManagerRow manager_row(const ScenarioRecord& r) {
+    return ManagerRow{r.name, r.active != 0 ? "actif" : "de côté",
+                      r.proc_kind == 1 ? "Procédé" : "Révélateur", format_duration(r.total_sec),
+                      std::to_string(r.memo_films)};
+}
+
+ManagerState open_manager_state(AppContext& ctx) {
+    ManagerState st;
+    // The timer's scenario is where the user most likely wants to start.
+    manager_refill(ctx, st, ctx.timer.scenario_id);
+    return st;
+}
+
+void manager_refill(AppContext& ctx, ManagerState& st, std::int64_t select_id) {
+    const int previous = st.selected;
+    st.scenarios.clear();
+    Stmt s(ctx.db, std::string(kScenarioSelect) + "ORDER BY d.active DESC, d.sort_order, d.name");
+    while (s.step()) {
+        ScenarioRecord rec;
+        read_scenario_row(s, rec);
+        st.scenarios.push_back(std::move(rec));
+    }
+    st.selected = -1;
+    for (size_t i = 0; i < st.scenarios.size(); ++i)
+        if (st.scenarios[i].id == select_id) st.selected = static_cast<int>(i);
+    if (st.selected < 0 && !st.scenarios.empty() && previous >= 0)
+        st.selected = std::min(previous, static_cast<int>(st.scenarios.size()) - 1);
+    refresh_info(ctx, st);
+}
+
+void manager_select(AppContext& ctx, ManagerState& st, int row) {
+    st.selected = row >= 0 && row < static_cast<int>(st.scenarios.size()) ? row : -1;
+    refresh_info(ctx, st);
+}
+
+std::int64_t manager_selected_id(const ManagerState& st) {
+    const ScenarioRecord* r = selected_record(st);
+    return r ? r->id : 0;
+}
+
+bool manager_load(AppContext& ctx, ManagerState& st) {
+    ScenarioRecord rec;
+    const std::int64_t id = manager_selected_id(st);
+    if (id < 1 || !read_scenario(ctx.db, id, rec)) return false;
+    if (rec.active == 0) {
+        if (ctx.dialogs.message("Charger",
+                                "Ce scénario est mis de côté. Le réactiver et le charger ?",
+                                Buttons::YesNo, Icon::None) != Answer::Yes)
+            return false;
+        set_active(ctx.db, id, true);
+        st.changed = true;
+    }
+    st.load_id = id;
+    return true;
+}
+
+void manager_modify(AppContext& ctx, ManagerState& st) {
+    const std::int64_t id = manager_selected_id(st);
+    if (id < 1 || !ctx.windows) return;
+    const std::int64_t saved = ctx.windows->open_editor(id);
+    if (saved < 1) return;
+    st.changed = true;
+    manager_refill(ctx, st, saved);
+}
+
+void manager_duplicate(AppContext& ctx, ManagerState& st) {
+    const ScenarioRecord* rec = selected_record(st);
+    if (!rec) return;
+    const std::int64_t id = rec->id;
+    const auto answer =
+        ctx.dialogs.prompt("Dupliquer le scénario", "Nom de la copie :", rec->name + " (copie)");
+    if (!answer) return;
+    const std::string name = trim(*answer);
+    if (name.empty()) return;
+    if (ctx.db.query_int(
+            "SELECT COUNT(*) FROM developments WHERE name = ? COLLATE NOCASE AND id <> ?",
+            {name, 0}) > 0) {
+        warn(ctx.dialogs, "Dupliquer", "Un scénario porte déjà ce nom : « " + name + " ».");
+        return;
+    }
+    const std::int64_t copy = copy_scenario(ctx.db, id, name);
+    if (copy < 1) {
+        fail(ctx.dialogs, "Dupliquer", "La copie n'a pas pu être créée.");
+        return;
+    }
+    st.changed = true;
+    manager_refill(ctx, st, copy);
+}
+
+void manager_delete(AppContext& ctx, ManagerState& st) {
+    const ScenarioRecord* rec = selected_record(st);
+    if (!rec) return;
+    const std::int64_t id = rec->id;
+    if (!ask_yes_no(ctx.dialogs, "Supprimer le scénario",
+                    "Supprimer définitivement le scénario :\n« " + rec->name +
+                        " »\n\nSon mémo (temps, nombre de films, notes) sera perdu aussi.\nPour le "
+                        "garder sans l'encombrer, utilisez plutôt « Mettre de côté ».\n\nUne "
+                        "sauvegarde de la base est faite avant. Supprimer ?",
+                    Icon::Warning))
+        return;
+    automatic_backup(ctx, "suppression scenario");
+    ctx.db.execute("DELETE FROM steps WHERE development_id = ?", {id});
+    ctx.db.execute("DELETE FROM developments WHERE id = ?", {id});
+    st.changed = true;
+    manager_refill(ctx, st, 0);
+}
+
+void manager_toggle_active(AppContext& ctx, ManagerState& st) {
+    ScenarioRecord rec;
+    const std::int64_t id = manager_selected_id(st);
+    if (id < 1 || !read_scenario(ctx.db, id, rec)) return;
+    set_active(ctx.db, id, rec.active == 0);
+    st.changed = true;
+    manager_refill(ctx, st, id);
+}
+
+void manager_memo(AppContext& ctx, ManagerState& st) {
+    const std::int64_t id = manager_selected_id(st);
+    if (id < 1 || !ctx.windows) return;
+    if (ctx.windows->open_memo(id)) st.changed = true;
+    manager_refill(ctx, st, id);
+}
+
+void manager_tools(AppContext& ctx) {
+    if (ctx.windows) ctx.windows->open_tools(false);
+}
+
+ManagerResult manager_result(const ManagerState& st) {
+    return ManagerResult{st.load_id, st.changed};
+}
+
+} // namespace tempiro

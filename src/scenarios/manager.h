@@ -1,0 +1,57 @@
+#pragma once
+// The behaviour of "Gestion des scénarios": every scenario, active ones
+// first, and what its buttons do to the selected one. The GTK window shows
+// the rows and the information text and calls these functions.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/windows.h"
+#include "storage/records.h"
+
+namespace tempiro {
+
+struct AppContext;
+
+inline constexpr int kManagerWidth = 860;
+inline constexpr int kManagerHeight = 560;
+inline constexpr const char* kManagerTitle = "Gestion des scénarios";
+
+// The five cells of a row: "Scénario", "État", "Nature", "Durée", "Films".
+struct ManagerRow {
+    std::string name, state, nature, duration, films;
+    bool operator==(const ManagerRow&) const = default;
+};
+ManagerRow manager_row(const ScenarioRecord& rec);
+
+struct ManagerState {
+    std::vector<ScenarioRecord> scenarios; // in list order
+    int selected = -1;
+    std::string info;
+    bool buttons_enabled = false; // "Charger" to "Mémo..."
+    std::string toggle_label = "Mettre de côté";
+    bool changed = false;
+    std::int64_t load_id = 0; // set by "Charger" when it closes the window
+};
+
+ManagerState open_manager_state(AppContext& ctx);
+// Reads the list again and selects the scenario (or the row at the same
+// index, clamped), then refreshes the information text and buttons.
+void manager_refill(AppContext& ctx, ManagerState& st, std::int64_t select_id);
+void manager_select(AppContext& ctx, ManagerState& st, int row);
+std::int64_t manager_selected_id(const ManagerState& st);
+
+// "Charger" (and a double-click): true when the window closes, load_id set.
+bool manager_load(AppContext& ctx, ManagerState& st);
+void manager_modify(AppContext& ctx, ManagerState& st);
+void manager_duplicate(AppContext& ctx, ManagerState& st);
+void manager_delete(AppContext& ctx, ManagerState& st);
+// "Mettre de côté" / "Réactiver".
+void manager_toggle_active(AppContext& ctx, ManagerState& st);
+void manager_memo(AppContext& ctx, ManagerState& st);
+void manager_tools(AppContext& ctx);
+
+// What the window returns when it closes.
+ManagerResult manager_result(const ManagerState& st);
+
+} // namespace tempiro

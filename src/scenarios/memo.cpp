@@ -1,0 +1,128 @@
+#include "scenarios/memo.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "app/clock.h"
+#include "app/context.h"
+#include "app/dialogs.h"
+#include "knowledge/values.h"
+#include "storage/db.h"
+
+namespace tempiro {
+
+namespace {
+
+// "05/03/2026 à 14:07"; the value is already local wall time.
+std::string memo_date(std::int64_t wall) {
+    const WallParts p = wall_parts(wall);
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%02d/%02d/%04d à %02d:%02d", p.day, p.month, p.year, p.hour,
+                  p.minute);
+    return buf;
+}
+
+std::string deviation(std::int64_t last, std::int64_t orig) {
+    if (orig <= 0) return {};
+    const double p = static_cast<double>(last - orig) * 100.0 / static_cast<double>(orig);
+    if (std::fabs(p) < 0.5) return {};
+    return std::string(p > 0 ? "  (+" : "  (") + format_fixed(p, 0) + " % par rapport à l'origine)";
+}
+
+void refresh(MemoState& st) {
+    st.statistics = scenario_statistics_text(st.record);
+}
+
+} // namespace
+
+std::string scenario_statistics_text(const ScenarioRecord& r) {
+    std::string out;
+    if (r.proc_kind == 1) {
+        out += "Procédé (suite seule, sans révélateur)\n";
+        if (r.target_temp > 0) {
+            out += "Température cible : " + format_temperature(r.target_temp) + " °C";
+            if (r.temp_tol > 0) out += " (± " + format_temperature(r.temp_tol) + " °C)";
+            out += "\n";
+        }
+        if (!r.notes.empty()) out += "Notes : " + r.notes + "\n";
+    } else {
+        out += r.film;
+        if (!r.developer.empty()) out += " - " + trim(r.developer + " " + r.dilution);
+        out += "\n";
+        if (r.memo_orig_sec > 0)
+            out += "Temps d'origine : " + format_duration(r.memo_orig_sec) + " (" +
+                   format_temperature(r.temperature_c) + " °C)\n";
+        if (r.memo_last_sec > 0)
+            out += "Dernier temps utilisé : " + format_duration(r.memo_last_sec) +
+                   deviation(r.memo_last_sec, r.memo_orig_sec) + "\n";
+    }
+    if (r.memo_last_date < 1) {
+        out += "Aucun développement terminé pour l'instant.\n";
+    } else {
+        out += "Dernier développement : " + memo_date(r.memo_last_date);
+        if (r.memo_last_temp > 0) out += " à " + format_temperature(r.memo_last_temp) + " °C";
+        out += "\n";
+    }
+    return out;
+}
+
+std::optional<MemoState> open_memo_state(AppContext& ctx, std::int64_t scenario_id) {
+    MemoState st;
+    if (scenario_id < 1 || !read_scenario(ctx.db, scenario_id, st.record)) return std::nullopt;
+    st.note = st.record.memo_note;
+    refresh(st);
+    return st;
+}
+
+std::string memo_title(const MemoState& st) {
+    return "Mémo : " + st.record.name;
+}
+
+std::string memo_films_text(const MemoState& st) {
+    return "Films développés : " + std::to_string(st.record.memo_films);
+}
+
+void memo_change_films(AppContext& ctx, MemoState& st, int delta) {
+    ScenarioRecord rec;
+    if (!read_scenario(ctx.db, st.record.id, rec)) return;
+    std::int64_t films = rec.memo_films + delta;
+    if (films < 0) films = 0;
+    ctx.db.execute("UPDATE developments SET memo_films = ? WHERE id = ?", {films, rec.id});
+    st.changed = true;
+    read_scenario(ctx.db, rec.id, st.record);
+    refresh(st);
+}
+
+void memo_reset_statistics(AppContext& ctx, MemoState& st) {
+    if (!ask_yes_no(ctx.dialogs, "Mémo",
+                    "Remettre à zéro le nombre de films, le dernier temps, la température et la "
+                    "date ?\n(Le temps d'origine et le mémo libre sont conservés.)",
+                    Icon::Warning))
+        return;
+    ctx.db.execute("UPDATE developments SET memo_last_sec = 0, memo_last_temp = 0, "
+                   "memo_last_date = 0, memo_films = 0 WHERE id = ?",
+                   {st.record.id});
+    st.changed = true;
+    ScenarioRecord rec;
+    if (read_scenario(ctx.db, st.record.id, rec)) st.record = rec;
+    refresh(st);
+}
+
+void memo_save(AppContext& ctx, MemoState& st) {
+    ctx.db.execute("UPDATE developments SET memo_note = ? WHERE id = ?", {st.note, st.record.id});
+    st.record.memo_note = st.note;
+    st.changed = true;
+}
+
+bool memo_close(AppContext& ctx, MemoState& st) {
+    if (st.note == st.record.memo_note) return true;
+    const Answer a = ctx.dialogs.message("Mémo", "Le mémo libre a été modifié. L'enregistrer ?",
+                                         Buttons::YesNoCancel, Icon::None);
+    if (a == Answer::Yes) {
+        memo_save(ctx, st);
+        return true;
+    }
+    return a == Answer::No;
+}
+
+} // namespace tempiro

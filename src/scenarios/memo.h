@@ -1,0 +1,44 @@
+#pragma once
+// A scenario's memo: the text that presents its statistics (shown by the
+// memo dialog and by the scenario manager) and the behaviour of the memo
+// dialog, where the film count is corrected, the statistics reset and the
+// free memo edited.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "storage/records.h"
+
+namespace tempiro {
+
+struct AppContext;
+
+inline constexpr int kMemoWidth = 640;
+inline constexpr int kMemoHeight = 560;
+
+// Several lines, each ending with a line feed.
+std::string scenario_statistics_text(const ScenarioRecord& rec);
+
+struct MemoState {
+    ScenarioRecord record; // as last read
+    std::string statistics;
+    std::string note; // the text area
+    bool changed = false;
+};
+
+// Nothing when the scenario cannot be read (the dialog does not open).
+std::optional<MemoState> open_memo_state(AppContext& ctx, std::int64_t scenario_id);
+std::string memo_title(const MemoState& st);      // "Mémo : " + name
+std::string memo_films_text(const MemoState& st); // "Films développés : " + count
+
+// "+" and "-": one film more or less, never below 0.
+void memo_change_films(AppContext& ctx, MemoState& st, int delta);
+// "Remettre les statistiques à zéro", after its question.
+void memo_reset_statistics(AppContext& ctx, MemoState& st);
+// "Enregistrer": writes the free memo; the dialog then closes.
+void memo_save(AppContext& ctx, MemoState& st);
+// "Fermer", Escape, the close button: true when the dialog closes (the
+// unsaved free memo asked about first).
+bool memo_close(AppContext& ctx, MemoState& st);
+
+} // namespace tempiro

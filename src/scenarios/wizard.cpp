@@ -1,0 +1,387 @@
+#include "scenarios/wizard.h"
+
+#include <cmath>
+
+#include "app/context.h"
+#include "app/dialogs.h"
+#include "knowledge/coefficients.h"
+#include "knowledge/values.h"
+#include "scenarios/agitation_presets.h"
+#include "scenarios/editor.h"
+#include "scenarios/scenario_save.h"
+#include "scenarios/sequence_pool.h"
+#include "storage/backups.h"
+#include "storage/db.h"
+#include "storage/settings.h"
+#include "timer/agitation.h"
+
+namespace tempiro {
+
+const char* const kWizardAgitationTexts[kWizardAgitationCount] = {
+    "À la main : 1 min au début puis 10 s par minute",
+    "Rotative (Jobo, continue)",
+    "À la main, espacée : 30 s puis 5 s par minute",
+    "Semi-stand : 60 s + 10 s à mi-parcours",
+    "Stand : 30 s au début seulement",
+};
+
+const char* const kWizardPushTexts[kWizardPushCount] = {
+    "Normal (pas de poussée)", "Poussé de 1 stop (+1)", "Poussé de 2 stops (+2)",
+    "Poussé de 3 stops (+3)",  "Retiré de 1 stop (-1)", "Retiré de 2 stops (-2)",
+};
+const int kWizardPushStops[kWizardPushCount] = {0, 1, 2, 3, -1, -2};
+
+namespace {
+
+struct Page {
+    const char* title;
+    const char* explanation;
+};
+const Page kPages[] = {
+    {"Que voulez-vous développer ?",
+     "Choisissez le type de scénario. Vous pourrez revenir en arrière à tout moment."},
+    {"Révélateur et film",
+     "Choisissez le révélateur, puis la ligne qui correspond à votre film et à votre dilution."},
+    {"Vos conditions", "Indiquez la température du bain, la dilution et la façon dont vous agitez "
+                       ": le temps est ajusté pour vous."},
+    {"Après le révélateur", "Choisissez le bain d'arrêt, le fixateur et le rinçage (une suite), et "
+                            "un éventuel prémouillage."},
+    {"Récapitulatif", "Vérifiez les étapes, donnez un nom au scénario, puis enregistrez."},
+};
+const Page kProcessSteps = {"Les étapes du procédé",
+                            "Choisissez la suite d'étapes (bains, rinçages) et, si vous le "
+                            "souhaitez, la température cible."};
+
+const Page& page_of(const WizardState& st) {
+    if (st.page == 3 && st.process) return kProcessSteps;
+    return kPages[st.page >= 0 && st.page < kWizardPages ? st.page : 0];
+}
+
+void refill_lines(AppContext& ctx, WizardState& st) {
+    std::int64_t developer = 0;
+    if (st.developer_index >= 0 && st.developer_index < static_cast<int>(st.developers.size()))
+        developer = st.developers[static_cast<size_t>(st.developer_index)].first;
+    st.lines = fill_line_chooser(ctx.db, developer, st.film_filter, 0);
+    st.has_base = false;
+    st.base = DevTimeLine{};
+    st.others.clear();
+}
+
+std::string same_text(std::string_view s) {
+    return unicode_lower(trim(s));
+}
+
+// A process's target temperature and tolerance: nothing read, or a
+// negative value, gives 0.
+double process_number(std::string_view text) {
+    auto v = parse_loose_number(text);
+    if (!v || !std::isfinite(*v) || *v < 0) return 0.0;
+    return *v;
+}
+
+void fill_summary(WizardState& st) {
+    st.step_lines.clear();
+    std::int64_t total = 0;
+    for (const auto& s : st.steps) {
+        st.step_lines.push_back(format_duration(s.DurationSec) + "   " + s.Label + "   [" +
+                                agitation_summary(s.Agit) + "]");
+        total += s.DurationSec;
+    }
+    st.total_text = "Durée totale : " + format_duration(total);
+}
+
+void warn_assistant(AppContext& ctx, const char* text) {
+    warn(ctx.dialogs, "Assistant", text);
+}
+
+} // namespace
+
+WizardState open_wizard_state(AppContext& ctx) {
+    WizardState st;
+    st.new_expert = setting_integer(ctx.db, "new_expert", "0") != 0;
+    st.developers = list_names(ctx.db, "developers");
+    if (!st.developers.empty()) st.developer_index = 0;
+    refill_lines(ctx, st);
+    st.sequences.emplace_back(0, kWizardNoSequenceItem);
+    for (auto& s : list_sequences(ctx.db))
+        st.sequences.push_back(std::move(s));
+    return st;
+}
+
+std::string wizard_heading(const WizardState& st) {
+    return std::string(page_of(st).title) + "   (" + std::to_string(st.page + 1) + " / " +
+           std::to_string(kWizardPages) + ")";
+}
+
+std::string wizard_explanation(const WizardState& st) {
+    return page_of(st).explanation;
+}
+
+std::string wizard_next_label(const WizardState& st) {
+    return st.page == 4 ? "Enregistrer" : "Suivant >";
+}
+
+void wizard_choose_developer(AppContext& ctx, WizardState& st, int index) {
+    st.developer_index = index;
+    refill_lines(ctx, st);
+}
+
+void wizard_filter_changed(AppContext& ctx, WizardState& st, std::string_view text) {
+    st.film_filter = std::string(text);
+    refill_lines(ctx, st);
+}
+
+int wizard_preset_index(const WizardState& st) {
+    if (st.agitation < 0 || st.agitation >= kWizardAgitationCount) return PresetManualMinute;
+    return st.agitation + 1;
+}
+
+bool wizard_rotary(const WizardState& st) {
+    return wizard_preset_index(st) == PresetContinuous;
+}
+
+std::int64_t wizard_stops(const WizardState& st) {
+    return st.push >= 0 && st.push < kWizardPushCount ? kWizardPushStops[st.push] : 0;
+}
+
+CorrectionInput wizard_correction_input(AppContext& ctx, const WizardState& st) {
+    CorrectionInput in;
+    const auto temperature = parse_loose_number(st.temperature);
+    in.real_temp_c = temperature && *temperature >= 0 && *temperature <= 60 ? *temperature
+                                                                            : st.base.temperature_c;
+    const std::string dilution = trim(st.dilution);
+    in.real_dilution = dilution.empty() ? st.base.dilution : dilution;
+    in.rotary = wizard_rotary(st);
+    in.prewash = false;
+    in.stops = wizard_stops(st);
+    in.manual_factor = 1.0;
+    in.agitation_choice = wizard_preset_index(st);
+    in.coefficients = load_coefficients(ctx.db, st.base.developer);
+    fill_from_base_line(in, st.base, st.others);
+    return in;
+}
+
+void wizard_conditions_changed(AppContext& ctx, WizardState& st) {
+    if (!st.has_base) return;
+    const CorrectionInput in = wizard_correction_input(ctx, st);
+    const CorrectionResult r = compute_correction(in);
+    st.proposal_time = "Temps proposé : " + format_duration(r.time_sec) +
+                       "   (table : " + format_duration(st.base.duration_sec) + " à " +
+                       format_temperature(st.base.temperature_c) + " °C)";
+    st.proposal_factors = "Facteurs : température x" + format_fixed(r.temperature_factor, 2) +
+                          "  |  dilution x" + format_fixed(r.dilution_factor, 2) +
+                          "  |  agitation x" + format_fixed(r.agitation_factor, 2) +
+                          "  |  poussée / retrait x" + format_fixed(r.push_pull_factor, 2);
+    st.proposal_warnings = r.warnings;
+}
+
+std::int64_t wizard_sequence_id(const WizardState& st) {
+    if (st.sequence_index < 0 || st.sequence_index >= static_cast<int>(st.sequences.size()))
+        return 0;
+    return st.sequences[static_cast<size_t>(st.sequence_index)].first;
+}
+
+void wizard_choose_sequence(AppContext& ctx, WizardState& st, int index) {
+    st.sequence_index = index;
+    st.sequence_lines.clear();
+    const std::int64_t id = wizard_sequence_id(st);
+    if (id < 1) return;
+    for (const auto& s : read_sequence_steps(ctx.db, id))
+        st.sequence_lines.push_back(format_duration(s.DurationSec) + "   " + s.Label);
+}
+
+std::optional<DevTimeLine> wizard_resolve_line(AppContext& ctx, const WizardState& st, bool store) {
+    const CorrectionInput in = wizard_correction_input(ctx, st);
+    const CorrectionResult r = compute_correction(in);
+    if (in.stops == 0 && !in.rotary && std::fabs(in.real_temp_c - in.ref_temp_c) < 0.001 &&
+        same_text(in.real_dilution) == same_text(st.base.dilution) &&
+        r.time_sec == st.base.duration_sec)
+        return st.base;
+
+    DevTimeLine derived;
+    derived.developer = st.base.developer;
+    derived.film = st.base.film;
+    derived.dilution = derived_dilution_label(in.real_dilution, in.rotary, false, 1.0);
+    derived.iso = derived_iso_label(st.base.iso, in.stops);
+    derived.temperature_c = in.real_temp_c;
+    derived.duration_sec = r.time_sec;
+    const std::int64_t found = find_line_id(ctx.db, derived.temperature_c, derived.film,
+                                            derived.developer, derived.dilution, derived.iso);
+    if (found >= 1)
+        if (auto stored = load_line(ctx.db, found)) return stored;
+    if (!store) return derived;
+    derived.id = save_line(ctx.db, 0, derived);
+    if (derived.id < 1) {
+        fail(ctx.dialogs, "Assistant", "La ligne de temps n'a pas pu être enregistrée.");
+        return std::nullopt;
+    }
+    return derived;
+}
+
+std::vector<StepDef> wizard_build_steps(AppContext& ctx, const WizardState& st,
+                                        const DevTimeLine* resolved) {
+    const std::int64_t sequence_id = wizard_sequence_id(st);
+    if (st.process) return compose_steps(ctx.db, false, 0, nullptr, AgitationPlan{}, sequence_id);
+    // Here a bare number is minutes, unlike in the editor.
+    return compose_steps(ctx.db, st.prewash, parse_duration(st.prewash_text, 60), resolved,
+                         preset_plan(wizard_preset_index(st)), sequence_id);
+}
+
+bool wizard_next(AppContext& ctx, WizardState& st) {
+    switch (st.page) {
+    case 0:
+        st.process = st.process_option;
+        st.page = st.process ? 3 : 1;
+        return false;
+    case 1: {
+        if (st.lines.selected < 0 || st.lines.selected >= static_cast<int>(st.lines.rows.size())) {
+            warn_assistant(ctx,
+                           "Choisissez une ligne dans la liste (film, dilution, température).");
+            return false;
+        }
+        auto line = load_line(ctx.db, st.lines.rows[static_cast<size_t>(st.lines.selected)].id);
+        if (!line) {
+            warn_assistant(ctx,
+                           "Choisissez une ligne dans la liste (film, dilution, température).");
+            return false;
+        }
+        st.base = *line;
+        st.has_base = true;
+        st.temperature = format_temperature(st.base.temperature_c);
+        st.dilution = st.base.dilution;
+        st.others = other_lines(ctx.db, st.base);
+        wizard_conditions_changed(ctx, st);
+        st.page = 2;
+        return false;
+    }
+    case 2:
+        if (!parse_loose_number(st.temperature)) {
+            warn_assistant(ctx, "La température n'est pas un nombre (exemple : 20).");
+            return false;
+        }
+        st.page = 3;
+        return false;
+    case 3: {
+        if (st.process && wizard_sequence_id(st) < 1) {
+            warn_assistant(ctx, "Un procédé a besoin d'une suite d'étapes : choisissez-en une "
+                                "dans la liste.");
+            return false;
+        }
+        if (st.process) {
+            st.steps = wizard_build_steps(ctx, st, nullptr);
+            st.name = st.sequences[static_cast<size_t>(st.sequence_index)].second;
+        } else {
+            auto line = wizard_resolve_line(ctx, st, false);
+            if (!line) return false;
+            st.steps = wizard_build_steps(ctx, st, &*line);
+            st.name = line_scenario_name(*line);
+        }
+        fill_summary(st);
+        st.page = 4;
+        return false;
+    }
+    case 4: {
+        const std::int64_t id = wizard_create(ctx, st);
+        if (id < 1) return false;
+        st.result.scenario_id = id;
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void wizard_previous(WizardState& st) {
+    switch (st.page) {
+    case 1:
+        st.page = 0;
+        break;
+    case 2:
+        st.page = 1;
+        break;
+    case 3:
+        st.page = st.process ? 0 : 2;
+        break;
+    case 4:
+        st.page = 3;
+        break;
+    default:
+        break;
+    }
+}
+
+std::int64_t wizard_create(AppContext& ctx, WizardState& st) {
+    Db& db = ctx.db;
+    const std::string name = trim(st.name);
+    if (name.empty()) {
+        warn_assistant(ctx, "Donnez un nom au scénario.");
+        return 0;
+    }
+    std::int64_t replace_id = 0;
+    {
+        Stmt s(db, "SELECT id FROM developments WHERE name = ?", {name});
+        if (s.step()) replace_id = s.int64(0);
+    }
+    if (replace_id > 0 &&
+        !ask_yes_no(ctx.dialogs, "Scénario existant",
+                    "Un scénario nommé « " + name + " » existe déjà.\nLe remplacer ?",
+                    Icon::Warning))
+        return 0;
+    if (!st.process) {
+        const std::string text = stand_time_warning(st.steps);
+        if (!text.empty() && !ask_yes_no(ctx.dialogs, "Temps d'1 heure : à vérifier",
+                                         text + "\n\nEnregistrer quand même ?", Icon::Warning))
+            return 0;
+    }
+
+    ScenarioRecord rec;
+    rec.name = name;
+    rec.sequence_id = wizard_sequence_id(st);
+    std::vector<StepDef> steps = st.steps;
+    if (st.process) {
+        rec.proc_kind = 1;
+        rec.target_temp = process_number(st.target_temp);
+        rec.temp_tol = process_number(st.temp_tol);
+        rec.notes = trim(st.notes);
+    } else {
+        auto line = wizard_resolve_line(ctx, st, true);
+        if (!line) return 0;
+        steps = wizard_build_steps(ctx, st, &*line);
+        rec.proc_kind = 0;
+        rec.dev_time_id = line->id;
+        for (const auto& s : steps)
+            if (s.Kind == KindDeveloper) {
+                rec.memo_orig_sec = s.DurationSec;
+                break;
+            }
+    }
+    if (replace_id > 0) automatic_backup(ctx, "remplacement scenario");
+    const std::int64_t id = write_scenario(db, rec, steps, replace_id);
+    if (id < 1) {
+        fail(ctx.dialogs, "Assistant", "Le scénario n'a pas pu être enregistré.");
+        return 0;
+    }
+    if (!st.process) write_default_dev_agitation(db, steps);
+    st.steps = std::move(steps);
+    return id;
+}
+
+bool wizard_save_then_edit(AppContext& ctx, WizardState& st) {
+    const std::int64_t id = wizard_create(ctx, st);
+    if (id < 1) return false;
+    st.result.scenario_id = id;
+    st.result.open_in_editor = true;
+    return true;
+}
+
+void wizard_full_editor(WizardState& st) {
+    st.result = WizardResult{};
+    st.result.wants_full_editor = true;
+}
+
+WizardResult wizard_close(AppContext& ctx, const WizardState& st) {
+    write_setting(ctx.db, "new_expert", st.new_expert ? "1" : "0");
+    return st.result;
+}
+
+} // namespace tempiro

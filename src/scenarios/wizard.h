@@ -1,0 +1,118 @@
+#pragma once
+// The behaviour of the new-scenario wizard: five short pages that build a
+// scenario from a published dev-time line corrected to the real bath (or
+// from a sequence alone, for a process). When the conditions differ from
+// the published line, the corrected time is stored as a dev-time line of
+// its own, or one stored earlier is reused. The GTK window shows one page
+// at a time and calls these functions.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/windows.h"
+#include "knowledge/correction.h"
+#include "knowledge/dev_time_store.h"
+#include "storage/records.h"
+
+namespace tempiro {
+
+struct AppContext;
+
+inline constexpr int kWizardWidth = 660;
+inline constexpr int kWizardHeight = 470;
+inline constexpr const char* kWizardTitle = "Nouveau scénario : assistant";
+inline constexpr int kWizardPages = 5;
+
+// The "Agitation :" choice: entry i is preset i + 1; the second is rotary.
+inline constexpr int kWizardAgitationCount = 5;
+extern const char* const kWizardAgitationTexts[kWizardAgitationCount];
+// The "Poussée / retrait :" choice and its stops.
+inline constexpr int kWizardPushCount = 6;
+extern const char* const kWizardPushTexts[kWizardPushCount];
+extern const int kWizardPushStops[kWizardPushCount];
+inline constexpr const char* kWizardNoSequenceItem = "(aucune suite)";
+
+struct WizardState {
+    int page = 0;
+    bool process_option = false; // page 0: "Un procédé complet ..." selected
+    bool process = false;        // set when leaving page 0
+    bool new_expert = false;     // page 0 checkbox
+
+    // Page 1.
+    ScenarioList developers;
+    int developer_index = -1;
+    std::string film_filter;
+    LineChooser lines;
+    DevTimeLine base;
+    bool has_base = false;
+    std::vector<DevTimeLine> others; // the other lines of the base line
+
+    // Page 2.
+    std::string temperature;
+    std::string dilution;
+    int agitation = 0;         // position in kWizardAgitationTexts, -1 for none
+    int push = 0;              // position in kWizardPushTexts
+    std::string proposal_time; // in bold
+    std::string proposal_factors;
+    std::string proposal_warnings; // in dark red
+
+    // Page 3.
+    ScenarioList sequences; // kWizardNoSequenceItem (id 0), then the sequences
+    int sequence_index = 0;
+    std::vector<std::string> sequence_lines; // the chosen sequence's steps
+    bool prewash = false;
+    std::string prewash_text = "01:00";
+    std::string target_temp, temp_tol, notes;
+
+    // Page 4.
+    std::string name;
+    std::vector<StepDef> steps;
+    std::vector<std::string> step_lines;
+    std::string total_text;
+
+    WizardResult result;
+};
+
+WizardState open_wizard_state(AppContext& ctx);
+
+// "title   (n / 5)" and the one-line explanation of the page.
+std::string wizard_heading(const WizardState& st);
+std::string wizard_explanation(const WizardState& st);
+std::string wizard_next_label(const WizardState& st); // "Suivant >" or "Enregistrer"
+
+// Page 1: the developer choice and the filter refill the list and clear
+// the chosen line.
+void wizard_choose_developer(AppContext& ctx, WizardState& st, int index);
+void wizard_filter_changed(AppContext& ctx, WizardState& st, std::string_view text);
+// Page 2: after every change of an entry or a choice.
+void wizard_conditions_changed(AppContext& ctx, WizardState& st);
+// Page 3.
+void wizard_choose_sequence(AppContext& ctx, WizardState& st, int index);
+std::int64_t wizard_sequence_id(const WizardState& st);
+
+int wizard_preset_index(const WizardState& st); // also the model's agitation choice
+bool wizard_rotary(const WizardState& st);
+std::int64_t wizard_stops(const WizardState& st);
+CorrectionInput wizard_correction_input(AppContext& ctx, const WizardState& st);
+// The line the scenario points to. Without `store` nothing is written and a
+// derived line may come back with id 0; with it, a derived line not yet in
+// the table is stored (nothing, after the error, when that fails).
+std::optional<DevTimeLine> wizard_resolve_line(AppContext& ctx, const WizardState& st, bool store);
+std::vector<StepDef> wizard_build_steps(AppContext& ctx, const WizardState& st,
+                                        const DevTimeLine* resolved);
+
+// "Suivant >" (a double-click on a row of page 1 too): true when the
+// wizard closes, with result.scenario_id set.
+bool wizard_next(AppContext& ctx, WizardState& st);
+void wizard_previous(WizardState& st);
+// The creation shared by "Enregistrer" and "Enregistrer puis ouvrir
+// l'éditeur complet": the new id, or 0 after a message.
+std::int64_t wizard_create(AppContext& ctx, WizardState& st);
+bool wizard_save_then_edit(AppContext& ctx, WizardState& st);
+void wizard_full_editor(WizardState& st);
+// Every close: writes new_expert from the page-0 checkbox.
+WizardResult wizard_close(AppContext& ctx, const WizardState& st);
+
+} // namespace tempiro

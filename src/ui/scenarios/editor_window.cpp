@@ -1,0 +1,413 @@
+#include "ui/scenarios/editor_window.h"
+
+#include "app/context.h"
+#include "app/windows.h"
+#include "scenarios/agitation_presets.h"
+#include "scenarios/editor.h"
+#include "ui/modal.h"
+#include "ui/scenarios/scenario_widgets.h"
+
+namespace tempiro {
+
+namespace {
+
+struct EditorView {
+    AppContext* ctx = nullptr;
+    EditorState st;
+    GtkWidget* window = nullptr;
+    bool syncing = false;
+    std::int64_t result = 0;
+    guint prewash_idle = 0;
+
+    GtkWidget* process = nullptr;
+    GtkWidget* notebook = nullptr;
+    // "Film"
+    GtkWidget* developer = nullptr;
+    GtkWidget* filter = nullptr;
+    GtkWidget* import = nullptr;
+    GtkWidget* manage = nullptr;
+    GtkWidget* lines = nullptr;
+    GtkWidget* lines_scroll = nullptr;
+    GtkWidget* correct = nullptr;
+    GtkWidget* correct_text = nullptr;
+    // "Suite"
+    GtkWidget* prewash = nullptr;
+    GtkWidget* prewash_label = nullptr;
+    GtkWidget* prewash_entry = nullptr;
+    GtkWidget* sequence = nullptr;
+    GtkWidget* total = nullptr;
+    GtkWidget* steps = nullptr;
+    GtkWidget* step_name = nullptr;
+    GtkWidget* step_duration = nullptr;
+    GtkWidget* agitation = nullptr;
+    GtkWidget* agitation_text = nullptr;
+    GtkWidget* target = nullptr;
+    GtkWidget* tolerance = nullptr;
+    GtkWidget* notes = nullptr;
+    GtkWidget* process_labels[3] = {};
+    // Bottom
+    GtkWidget* name = nullptr;
+    GtkWidget* hint = nullptr;
+
+    // What the lists and choices show, so that a refresh only rebuilds what changed.
+    ScenarioList shown_developers;
+    std::vector<LineChooserRow> shown_lines;
+    bool lines_shown = false;
+    ScenarioList shown_sequences;
+    std::vector<StepRow> shown_steps;
+    bool steps_shown = false;
+};
+
+bool same_rows(const std::vector<LineChooserRow>& a, const std::vector<LineChooserRow>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].id != b[i].id || a[i].film != b[i].film || a[i].dilution != b[i].dilution ||
+            a[i].iso != b[i].iso || a[i].temperature != b[i].temperature ||
+            a[i].duration != b[i].duration)
+            return false;
+    return true;
+}
+
+std::vector<std::string> names_of(const ScenarioList& items) {
+    std::vector<std::string> out;
+    for (const auto& [id, name] : items)
+        out.push_back(name);
+    return out;
+}
+
+// Shows the state again; the signals it raises are ignored.
+void render(EditorView& v) {
+    EditorState& st = v.st;
+    v.syncing = true;
+    gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(v.process), st.process);
+    const EditorEnabling e = editor_enabling(st);
+    for (GtkWidget* w :
+         {v.developer, v.filter, v.import, v.manage, v.lines_scroll, v.correct, v.correct_text})
+        gtk_widget_set_sensitive(w, e.film_controls);
+    for (GtkWidget* w : {v.prewash, v.prewash_label, v.prewash_entry})
+        gtk_widget_set_sensitive(w, e.prewash_controls);
+    for (GtkWidget* w : {v.target, v.tolerance, v.notes, v.process_labels[0], v.process_labels[1],
+                         v.process_labels[2]})
+        gtk_widget_set_sensitive(w, e.process_entries);
+    if (gtk_notebook_get_current_page(GTK_NOTEBOOK(v.notebook)) != st.tab)
+        gtk_notebook_set_current_page(GTK_NOTEBOOK(v.notebook), st.tab);
+
+    if (st.developers != v.shown_developers) {
+        set_combo_items(v.developer, names_of(st.developers));
+        v.shown_developers = st.developers;
+    }
+    gtk_combo_box_set_active(GTK_COMBO_BOX(v.developer), st.developer_index);
+    set_entry_text(v.filter, st.film_filter);
+    if (!v.lines_shown || !same_rows(st.lines.rows, v.shown_lines)) {
+        std::vector<std::vector<std::string>> rows;
+        for (const auto& r : st.lines.rows)
+            rows.push_back({r.film, r.dilution, r.iso, r.temperature, r.duration});
+        set_list_rows(v.lines, rows);
+        v.shown_lines = st.lines.rows;
+        v.lines_shown = true;
+    }
+    select_list_row(v.lines, st.lines.selected);
+
+    gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(v.prewash), st.prewash);
+    set_entry_text(v.prewash_entry, st.prewash_text);
+    if (st.sequences.items != v.shown_sequences) {
+        set_combo_items(v.sequence, names_of(st.sequences.items));
+        v.shown_sequences = st.sequences.items;
+    }
+    gtk_combo_box_set_active(GTK_COMBO_BOX(v.sequence), st.sequences.selected);
+    set_label_text(v.total, editor_total_text(st));
+    const std::vector<StepRow> step_rows = editor_step_rows(st);
+    if (!v.steps_shown || step_rows != v.shown_steps) {
+        std::vector<std::vector<std::string>> rows;
+        for (const auto& r : step_rows)
+            rows.push_back({r.label, r.duration, r.agitation});
+        set_list_rows(v.steps, rows);
+        v.shown_steps = step_rows;
+        v.steps_shown = true;
+    }
+    select_list_row(v.steps, st.step_row);
+    set_entry_text(v.step_name, st.step_name);
+    set_entry_text(v.step_duration, st.step_duration);
+    gtk_combo_box_set_active(GTK_COMBO_BOX(v.agitation), st.agitation_choice);
+    set_label_text(v.agitation_text, editor_agitation_summary(st));
+    set_entry_text(v.target, st.target_temp);
+    set_entry_text(v.tolerance, st.temp_tol);
+    set_entry_text(v.notes, st.notes);
+    set_entry_text(v.name, st.name);
+    set_label_text(v.hint, st.hint);
+    v.syncing = false;
+}
+
+EditorView& view_of(gpointer data) {
+    return *static_cast<EditorView*>(data);
+}
+
+bool active(GtkWidget* toggle) {
+    return gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(toggle));
+}
+
+int chosen(GtkWidget* combo) {
+    return gtk_combo_box_get_active(GTK_COMBO_BOX(combo));
+}
+
+void confirm(EditorView& v) {
+    const std::int64_t id = editor_confirm(*v.ctx, v.st);
+    if (id >= 1) {
+        v.result = id;
+        close_modal(v.window);
+    }
+}
+
+bool try_cancel(EditorView& v) {
+    if (editor_cancel(*v.ctx, v.st)) return true;
+    render(v);
+    return false;
+}
+
+void cancel(EditorView& v) {
+    if (editor_cancel(*v.ctx, v.st)) close_modal(v.window);
+}
+
+// The pre-wash duration is checked once the focus has settled elsewhere:
+// a question asked from inside the focus change would fight the click
+// that moved it.
+gboolean prewash_left_idle(gpointer data) {
+    EditorView& v = view_of(data);
+    v.prewash_idle = 0;
+    editor_prewash_duration_left(*v.ctx, v.st);
+    render(v);
+    return G_SOURCE_REMOVE;
+}
+
+gboolean on_prewash_focus_out(GtkWidget*, GdkEvent*, gpointer data) {
+    EditorView& v = view_of(data);
+    if (!v.syncing && v.prewash_idle == 0) v.prewash_idle = g_idle_add(prewash_left_idle, &v);
+    return FALSE;
+}
+
+using Action = void (*)(EditorView&);
+
+GtkWidget* button(const char* label, EditorView& v, Action action) {
+    GtkWidget* b = gtk_button_new_with_label(label);
+    on_signal(b, "clicked", v, action);
+    return b;
+}
+
+// An entry whose text is copied into the state at every change.
+GtkWidget* entry(int width, EditorView& v, Action action) {
+    GtkWidget* e = gtk_entry_new();
+    if (width > 0) {
+        gtk_widget_set_size_request(e, width, -1);
+        gtk_entry_set_width_chars(GTK_ENTRY(e), 1);
+    }
+    on_signal(e, "changed", v, action);
+    return e;
+}
+
+// The tab the user opens is remembered, so that a refresh keeps it.
+void on_switch_page(GtkNotebook*, GtkWidget*, guint page, gpointer data) {
+    EditorView& v = view_of(data);
+    if (!v.syncing) v.st.tab = static_cast<int>(page);
+}
+
+GtkWidget* build_film_tab(EditorView& v) {
+    GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 4);
+    gtk_container_set_border_width(GTK_CONTAINER(box), 5);
+
+    GtkWidget* row = new_row();
+    pack(row, new_label("Révélateur :"));
+    v.developer = new_combo(320);
+    on_signal(v.developer, "changed", v,
+              [](EditorView& v) { editor_developer_chosen(*v.ctx, v.st, chosen(v.developer)); });
+    pack(row, v.developer);
+    pack(box, row);
+
+    row = new_row();
+    pack(row, new_label("Filtre film :"));
+    v.filter = entry(
+        240, v, [](EditorView& v) { editor_filter_changed(*v.ctx, v.st, entry_text(v.filter)); });
+    pack(row, v.filter);
+    v.import = button("Importer un CSV...", v, [](EditorView& v) { editor_import(*v.ctx, v.st); });
+    v.manage =
+        button("Gérer les temps...", v, [](EditorView& v) { editor_manage_times(*v.ctx, v.st); });
+    pack(row, v.import);
+    pack(row, v.manage);
+    pack(box, row);
+
+    v.lines_scroll = new_text_list(
+        {{"Film", 430}, {"Dilution", 140}, {"ISO", 120}, {"Température", 130}, {"Temps", 110}}, 955,
+        300, &v.lines);
+    on_signal(gtk_tree_view_get_selection(GTK_TREE_VIEW(v.lines)), "changed", v, [](EditorView& v) {
+        const int row = selected_list_row(v.lines);
+        if (row >= 0) editor_line_chosen(*v.ctx, v.st, row);
+    });
+    pack(box, v.lines_scroll);
+
+    row = new_row(10);
+    v.correct =
+        button("Corriger le temps...", v, [](EditorView& v) { editor_correct_time(*v.ctx, v.st); });
+    pack(row, v.correct);
+    v.correct_text =
+        new_label("Adapter le temps choisi : température, dilution, agitation, poussée / retrait.");
+    pack(row, v.correct_text);
+    pack(box, row);
+    return box;
+}
+
+GtkWidget* build_sequence_tab(EditorView& v) {
+    GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 3);
+    gtk_container_set_border_width(GTK_CONTAINER(box), 5);
+
+    GtkWidget* row = new_row();
+    v.prewash = gtk_check_button_new_with_label("Prémouillage");
+    on_signal(v.prewash, "toggled", v,
+              [](EditorView& v) { editor_prewash_toggled(*v.ctx, v.st, active(v.prewash)); });
+    pack(row, v.prewash);
+    v.prewash_label = new_label("Durée :");
+    pack(row, v.prewash_label);
+    v.prewash_entry =
+        entry(70, v, [](EditorView& v) { v.st.prewash_text = entry_text(v.prewash_entry); });
+    g_signal_connect(v.prewash_entry, "focus-out-event", G_CALLBACK(on_prewash_focus_out), &v);
+    pack(row, v.prewash_entry);
+    pack(box, row);
+
+    row = new_row();
+    pack(row, new_label("Suite :"));
+    v.sequence = new_combo(560);
+    gtk_widget_set_tooltip_text(v.sequence, "Une suite choisie dans la liste est RÉFÉRENCÉE : la "
+                                            "modifier la modifie dans tous les scénarios qui "
+                                            "l'utilisent");
+    on_signal(v.sequence, "changed", v,
+              [](EditorView& v) { editor_sequence_chosen(*v.ctx, v.st, chosen(v.sequence)); });
+    pack(row, v.sequence);
+    pack(row, button("Enregistrer la suite...", v,
+                     [](EditorView& v) { editor_save_sequence(*v.ctx, v.st); }));
+    pack(row, button("Supprimer", v, [](EditorView& v) { editor_delete_sequence(*v.ctx, v.st); }));
+    pack(box, row);
+
+    row = new_row();
+    pack(row, new_label("Séquence du scénario (modifiable) :"), true);
+    v.total = gtk_label_new("");
+    pack(row, v.total);
+    pack(box, row);
+
+    GtkWidget* scroll =
+        new_text_list({{"Étape", 480}, {"Durée", 90}, {"Agitation", 370}}, 955, 180, &v.steps);
+    on_signal(gtk_tree_view_get_selection(GTK_TREE_VIEW(v.steps)), "changed", v,
+              [](EditorView& v) { editor_select_step(v.st, selected_list_row(v.steps)); });
+    pack(box, scroll);
+
+    row = new_row();
+    pack(row, new_label("Étape :"));
+    v.step_name = entry(330, v, [](EditorView& v) { v.st.step_name = entry_text(v.step_name); });
+    pack(row, v.step_name);
+    pack(row, new_label("Durée mm:ss :"));
+    v.step_duration =
+        entry(80, v, [](EditorView& v) { v.st.step_duration = entry_text(v.step_duration); });
+    pack(row, v.step_duration);
+    pack(row, button("Modifier", v, [](EditorView& v) { editor_modify_step(*v.ctx, v.st); }));
+    pack(row, button("Ajouter après", v, [](EditorView& v) { editor_add_step(*v.ctx, v.st); }));
+    pack(row, button("Supprimer", v, [](EditorView& v) { editor_delete_step(v.st); }));
+    pack(box, row);
+
+    row = new_row();
+    pack(row, new_label("Agitation :"));
+    v.agitation = new_combo(360);
+    std::vector<std::string> presets;
+    for (int i = 0; i <= kCustomPreset; ++i)
+        presets.push_back(preset_text(i));
+    set_combo_items(v.agitation, presets);
+    gtk_widget_set_tooltip_text(v.agitation, "Consigne d'agitation de l'étape sélectionnée "
+                                             "(burst, périodique, mi-parcours, continue)");
+    on_signal(v.agitation, "changed", v,
+              [](EditorView& v) { editor_choose_agitation(*v.ctx, v.st, chosen(v.agitation)); });
+    pack(row, v.agitation);
+    pack(row, button("Personnaliser...", v,
+                     [](EditorView& v) { editor_customize_agitation(*v.ctx, v.st); }));
+    v.agitation_text = new_label("");
+    gtk_label_set_ellipsize(GTK_LABEL(v.agitation_text), PANGO_ELLIPSIZE_END);
+    gtk_label_set_max_width_chars(GTK_LABEL(v.agitation_text), 30);
+    pack(row, v.agitation_text, true);
+    pack(box, row);
+
+    row = new_row();
+    v.process_labels[0] = new_label("Température cible :");
+    pack(row, v.process_labels[0]);
+    v.target = entry(60, v, [](EditorView& v) { v.st.target_temp = entry_text(v.target); });
+    pack(row, v.target);
+    v.process_labels[1] = new_label("± °C :");
+    pack(row, v.process_labels[1]);
+    v.tolerance = entry(50, v, [](EditorView& v) { v.st.temp_tol = entry_text(v.tolerance); });
+    pack(row, v.tolerance);
+    v.process_labels[2] = new_label("Notes :");
+    pack(row, v.process_labels[2]);
+    v.notes = entry(0, v, [](EditorView& v) { v.st.notes = entry_text(v.notes); });
+    gtk_widget_set_tooltip_text(v.notes, "Procédé : remarques libres (ex. indice d'exposition "
+                                         "recommandé, fabricant du kit...)");
+    pack(row, v.notes, true);
+    pack(box, row);
+    return box;
+}
+
+void build(EditorView& v) {
+    GtkWidget* outer = gtk_box_new(GTK_ORIENTATION_VERTICAL, 4);
+    gtk_container_set_border_width(GTK_CONTAINER(outer), 5);
+    gtk_container_add(GTK_CONTAINER(v.window), outer);
+
+    GtkWidget* row = new_row();
+    v.process = gtk_check_button_new_with_label(
+        "Procédé : suite seule, sans révélateur (kit C-41, E-6, RA-4, bains Diafine, MZB...)");
+    on_signal(v.process, "toggled", v,
+              [](EditorView& v) { editor_process_toggled(*v.ctx, v.st, active(v.process)); });
+    pack(row, v.process, true);
+    pack(row, button("Outils", v, [](EditorView& v) {
+             if (v.ctx->windows) v.ctx->windows->open_tools(false);
+         }));
+    pack(outer, row);
+
+    v.notebook = gtk_notebook_new();
+    gtk_widget_set_size_request(v.notebook, 970, 440);
+    gtk_notebook_append_page(GTK_NOTEBOOK(v.notebook), build_film_tab(v), gtk_label_new("Film"));
+    gtk_notebook_append_page(GTK_NOTEBOOK(v.notebook), build_sequence_tab(v),
+                             gtk_label_new("Suite"));
+    g_signal_connect(v.notebook, "switch-page", G_CALLBACK(on_switch_page), &v);
+    pack(outer, v.notebook);
+
+    row = new_row();
+    pack(row, new_label("Nom du scénario :"));
+    v.name = entry(0, v, [](EditorView& v) { v.st.name = entry_text(v.name); });
+    pack(row, v.name, true);
+    pack(outer, row);
+
+    v.hint = new_label("");
+    gtk_label_set_line_wrap(GTK_LABEL(v.hint), TRUE);
+    gtk_label_set_max_width_chars(GTK_LABEL(v.hint), 110);
+    gtk_label_set_lines(GTK_LABEL(v.hint), 2);
+    pack(outer, v.hint);
+
+    row = new_row();
+    GtkWidget* spacer = gtk_label_new("");
+    pack(row, spacer, true);
+    pack(row, button(editor_confirm_label(v.st).c_str(), v, confirm));
+    pack(row, button("Annuler", v, cancel));
+    pack(outer, row);
+}
+
+} // namespace
+
+std::int64_t run_editor_window(AppContext& ctx, GtkWindow* parent, std::int64_t scenario_id) {
+    EditorView v;
+    v.ctx = &ctx;
+    v.st = open_editor_state(ctx, scenario_id);
+    v.window = new_modal_window(editor_title(v.st).c_str(), parent, kEditorWidth, kEditorHeight);
+    compact_style(v.window);
+    build(v);
+    render(v);
+    WindowsParent windows_parent(ctx, v.window);
+    ModalWindow modal{v.window, parent, [&v] { return try_cancel(v); }};
+    run_modal(ctx, modal);
+    if (v.prewash_idle) g_source_remove(v.prewash_idle);
+    return v.result;
+}
+
+} // namespace tempiro

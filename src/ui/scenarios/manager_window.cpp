@@ -1,0 +1,133 @@
+#include "ui/scenarios/manager_window.h"
+
+#include "app/context.h"
+#include "scenarios/manager.h"
+#include "ui/modal.h"
+#include "ui/scenarios/scenario_widgets.h"
+
+namespace tempiro {
+
+namespace {
+
+struct ManagerView {
+    AppContext* ctx = nullptr;
+    ManagerState st;
+    GtkWidget* window = nullptr;
+    GtkWidget* list = nullptr;
+    GtkWidget* info = nullptr;
+    GtkWidget* buttons[6] = {}; // "Charger" to "Mémo..."
+    GtkWidget* toggle = nullptr;
+    bool syncing = false;
+    std::vector<ManagerRow> shown;
+    bool shown_valid = false;
+};
+
+void render(ManagerView& v) {
+    v.syncing = true;
+    std::vector<ManagerRow> rows;
+    for (const auto& rec : v.st.scenarios)
+        rows.push_back(manager_row(rec));
+    if (!v.shown_valid || rows != v.shown) {
+        std::vector<std::vector<std::string>> cells;
+        for (const auto& r : rows)
+            cells.push_back({r.name, r.state, r.nature, r.duration, r.films});
+        set_list_rows(v.list, cells);
+        v.shown = rows;
+        v.shown_valid = true;
+    }
+    select_list_row(v.list, v.st.selected);
+    set_text_view(v.info, v.st.info);
+    for (GtkWidget* b : v.buttons)
+        gtk_widget_set_sensitive(b, v.st.buttons_enabled);
+    gtk_button_set_label(GTK_BUTTON(v.toggle), v.st.toggle_label.c_str());
+    v.syncing = false;
+}
+
+ManagerView& view_of(gpointer data) {
+    return *static_cast<ManagerView*>(data);
+}
+
+void load(ManagerView& v) {
+    if (manager_load(*v.ctx, v.st)) close_modal(v.window);
+}
+
+void on_row_activated(GtkTreeView*, GtkTreePath*, GtkTreeViewColumn*, gpointer data) {
+    ManagerView& v = view_of(data);
+    load(v);
+    render(v);
+}
+
+using Action = void (*)(ManagerView&);
+
+GtkWidget* button(const char* label, ManagerView& v, Action action) {
+    GtkWidget* b = gtk_button_new_with_label(label);
+    on_signal(b, "clicked", v, action);
+    return b;
+}
+
+void build(ManagerView& v) {
+    GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 6);
+    gtk_container_set_border_width(GTK_CONTAINER(box), 10);
+    gtk_container_add(GTK_CONTAINER(v.window), box);
+
+    pack(box, new_text_list(
+                  {{"Scénario", 380}, {"État", 90}, {"Nature", 110}, {"Durée", 90}, {"Films", 60}},
+                  840, 290, &v.list));
+    on_signal(gtk_tree_view_get_selection(GTK_TREE_VIEW(v.list)), "changed", v,
+              [](ManagerView& v) { manager_select(*v.ctx, v.st, selected_list_row(v.list)); });
+    g_signal_connect(v.list, "row-activated", G_CALLBACK(on_row_activated), &v);
+
+    v.info = gtk_text_view_new();
+    gtk_text_view_set_editable(GTK_TEXT_VIEW(v.info), FALSE);
+    gtk_text_view_set_cursor_visible(GTK_TEXT_VIEW(v.info), FALSE);
+    gtk_text_view_set_wrap_mode(GTK_TEXT_VIEW(v.info), GTK_WRAP_WORD_CHAR);
+    gtk_text_view_set_left_margin(GTK_TEXT_VIEW(v.info), 4);
+    GtkWidget* scroll = gtk_scrolled_window_new(nullptr, nullptr);
+    gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(scroll), GTK_SHADOW_IN);
+    gtk_widget_set_size_request(scroll, 840, 130);
+    gtk_container_add(GTK_CONTAINER(scroll), v.info);
+    pack(box, scroll);
+
+    GtkWidget* row = new_row(6);
+    v.buttons[0] = button("Charger", v, load);
+    v.buttons[1] = button("Modifier...", v, [](ManagerView& v) { manager_modify(*v.ctx, v.st); });
+    v.buttons[2] =
+        button("Dupliquer...", v, [](ManagerView& v) { manager_duplicate(*v.ctx, v.st); });
+    v.buttons[3] = button("Supprimer...", v, [](ManagerView& v) { manager_delete(*v.ctx, v.st); });
+    v.buttons[4] = v.toggle =
+        button("Mettre de côté", v, [](ManagerView& v) { manager_toggle_active(*v.ctx, v.st); });
+    v.buttons[5] = button("Mémo...", v, [](ManagerView& v) { manager_memo(*v.ctx, v.st); });
+    for (GtkWidget* b : v.buttons)
+        pack(row, b);
+    pack(row, button("Outils", v, [](ManagerView& v) { manager_tools(*v.ctx); }));
+    pack(box, row);
+
+    row = new_row(10);
+    GtkWidget* note =
+        new_label("Seuls les scénarios actifs apparaissent dans la liste de la touche "
+                  "S. Un scénario mis de côté est conservé et peut être réactivé ici.");
+    gtk_label_set_line_wrap(GTK_LABEL(note), TRUE);
+    gtk_label_set_max_width_chars(GTK_LABEL(note), 90);
+    pack(row, note, true);
+    GtkWidget* close = button("Fermer", v, [](ManagerView& v) { close_modal(v.window); });
+    gtk_widget_set_valign(close, GTK_ALIGN_CENTER);
+    pack(row, close);
+    pack(box, row);
+}
+
+} // namespace
+
+ManagerResult run_manager_window(AppContext& ctx, GtkWindow* parent) {
+    ManagerView v;
+    v.ctx = &ctx;
+    v.st = open_manager_state(ctx);
+    v.window = new_modal_window(kManagerTitle, parent, kManagerWidth, kManagerHeight);
+    build(v);
+    render(v);
+    WindowsParent windows_parent(ctx, v.window);
+    ModalWindow modal{v.window, parent, {}};
+    run_modal(ctx, modal);
+    return manager_result(v.st);
+}
+
+} // namespace tempiro

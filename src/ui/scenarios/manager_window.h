@@ -1,0 +1,13 @@
+#pragma once
+// "Gestion des scénarios": 860 x 560.
+#include <gtk/gtk.h>
+
+#include "app/windows.h"
+
+namespace tempiro {
+
+struct AppContext;
+
+ManagerResult run_manager_window(AppContext& ctx, GtkWindow* parent);
+
+} // namespace tempiro

@@ -1,0 +1,85 @@
+#pragma once
+// Small pieces shared by the scenario windows: lists with fixed columns,
+// texts set only when they changed (so a refresh never moves the cursor of
+// an entry being typed in), and the parent of the windows they open.
+#include <gtk/gtk.h>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+namespace tempiro {
+
+struct AppContext;
+struct GtkWindows;
+
+// While alive, the windows opened through ctx.windows sit over `window`.
+class WindowsParent {
+  public:
+    WindowsParent(AppContext& ctx, GtkWidget* window);
+    ~WindowsParent();
+    WindowsParent(const WindowsParent&) = delete;
+    WindowsParent& operator=(const WindowsParent&) = delete;
+
+  private:
+    GtkWindows* windows_ = nullptr;
+    GtkWindow* previous_ = nullptr;
+};
+
+// Connects a signal whose handler takes only its instance and data
+// ("clicked", "toggled", "changed") to action(view). The signals the view
+// raises while it shows its state again (view.syncing) are ignored; after
+// the action the view shows its state again with render(view).
+template <typename View>
+void on_signal(gpointer instance, const char* signal, View& view,
+               std::type_identity_t<void (*)(View&)> action) {
+    struct Connection {
+        View* view;
+        void (*action)(View&);
+    };
+    auto handler = +[](gpointer, gpointer data) {
+        auto* c = static_cast<Connection*>(data);
+        if (c->view->syncing) return;
+        c->action(*c->view);
+        render(*c->view);
+    };
+    auto release = +[](gpointer data, GClosure*) { delete static_cast<Connection*>(data); };
+    g_signal_connect_data(instance, signal, G_CALLBACK(handler), new Connection{&view, action},
+                          release, GConnectFlags(0));
+}
+
+struct ListColumn {
+    const char* title;
+    int width;
+};
+
+// A single-selection list of text columns with grid lines, in a scrolled
+// window of the given size. The tree view is returned through `view`.
+GtkWidget* new_text_list(const std::vector<ListColumn>& columns, int width, int height,
+                         GtkWidget** view, bool headers = true);
+// Replaces the rows (one string per column).
+void set_list_rows(GtkWidget* view, const std::vector<std::vector<std::string>>& rows);
+// Selects a row (-1: none) and scrolls to it.
+void select_list_row(GtkWidget* view, int row);
+// The selected row, -1 when none.
+int selected_list_row(GtkWidget* view);
+
+// A text choice of the given width (0: as its container gives) whose long
+// items are ellipsized.
+GtkWidget* new_combo(int width);
+void set_combo_items(GtkWidget* combo, const std::vector<std::string>& items);
+void set_entry_text(GtkWidget* entry, const std::string& text);
+std::string entry_text(GtkWidget* entry);
+void set_label_text(GtkWidget* label, const std::string& text);
+void set_text_view(GtkWidget* view, const std::string& text);
+std::string text_view_text(GtkWidget* view);
+
+// A left-aligned label, and a row packing widgets from the left.
+GtkWidget* new_label(const char* text);
+GtkWidget* new_row(int spacing = 6);
+void pack(GtkWidget* box, GtkWidget* child, bool expand = false);
+
+// Tight paddings on the controls of `window`, so that the fixed sizes of
+// the windows hold their content under the usual themes.
+void compact_style(GtkWidget* window);
+
+} // namespace tempiro

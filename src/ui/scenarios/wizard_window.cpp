@@ -1,0 +1,426 @@
+#include "ui/scenarios/wizard_window.h"
+
+#include "app/context.h"
+#include "app/windows.h"
+#include "scenarios/wizard.h"
+#include "ui/modal.h"
+#include "ui/scenarios/scenario_widgets.h"
+
+namespace tempiro {
+
+namespace {
+
+struct WizardView {
+    AppContext* ctx = nullptr;
+    WizardState st;
+    GtkWidget* window = nullptr;
+    bool syncing = false;
+
+    GtkWidget* heading = nullptr;
+    GtkWidget* explanation = nullptr;
+    GtkWidget* stack = nullptr;
+    GtkWidget* previous = nullptr;
+    GtkWidget* next = nullptr;
+    // Page 0.
+    GtkWidget* black_white = nullptr;
+    GtkWidget* process = nullptr;
+    GtkWidget* expert = nullptr;
+    // Page 1.
+    GtkWidget* developer = nullptr;
+    GtkWidget* filter = nullptr;
+    GtkWidget* lines = nullptr;
+    std::vector<LineChooserRow> shown_lines;
+    bool lines_shown = false;
+    // Page 2.
+    GtkWidget* temperature = nullptr;
+    GtkWidget* dilution = nullptr;
+    GtkWidget* agitation = nullptr;
+    GtkWidget* push = nullptr;
+    GtkWidget* proposal[3] = {};
+    // Page 3.
+    GtkWidget* sequence = nullptr;
+    GtkWidget* sequence_steps = nullptr;
+    GtkWidget* prewash = nullptr;
+    GtkWidget* prewash_entry = nullptr;
+    GtkWidget* prewash_unit = nullptr;
+    GtkWidget* target = nullptr;
+    GtkWidget* tolerance = nullptr;
+    GtkWidget* notes = nullptr;
+    GtkWidget* process_labels[3] = {};
+    // Page 4.
+    GtkWidget* name = nullptr;
+    GtkWidget* summary = nullptr;
+    GtkWidget* total = nullptr;
+};
+
+bool same_rows(const std::vector<LineChooserRow>& a, const std::vector<LineChooserRow>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].id != b[i].id || a[i].duration != b[i].duration || a[i].film != b[i].film ||
+            a[i].dilution != b[i].dilution)
+            return false;
+    return true;
+}
+
+std::vector<std::vector<std::string>> one_column(const std::vector<std::string>& lines) {
+    std::vector<std::vector<std::string>> rows;
+    for (const auto& l : lines)
+        rows.push_back({l});
+    return rows;
+}
+
+void set_markup(GtkWidget* label, const std::string& text, const char* span) {
+    char* escaped = g_markup_escape_text(text.c_str(), -1);
+    const std::string markup = std::string("<span ") + span + ">" + escaped + "</span>";
+    g_free(escaped);
+    gtk_label_set_markup(GTK_LABEL(label), markup.c_str());
+}
+
+void render(WizardView& v) {
+    WizardState& st = v.st;
+    v.syncing = true;
+    set_markup(v.heading, wizard_heading(st), "size=\"x-large\" weight=\"bold\"");
+    set_label_text(v.explanation, wizard_explanation(st));
+    gtk_stack_set_visible_child_name(GTK_STACK(v.stack), std::to_string(st.page).c_str());
+    gtk_widget_set_sensitive(v.previous, st.page != 0);
+    gtk_button_set_label(GTK_BUTTON(v.next), wizard_next_label(st).c_str());
+
+    gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(st.process_option ? v.process : v.black_white),
+                                 TRUE);
+    gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(v.expert), st.new_expert);
+
+    gtk_combo_box_set_active(GTK_COMBO_BOX(v.developer), st.developer_index);
+    set_entry_text(v.filter, st.film_filter);
+    if (!v.lines_shown || !same_rows(st.lines.rows, v.shown_lines)) {
+        std::vector<std::vector<std::string>> rows;
+        for (const auto& r : st.lines.rows)
+            rows.push_back({r.film, r.dilution, r.iso, r.temperature, r.duration});
+        set_list_rows(v.lines, rows);
+        v.shown_lines = st.lines.rows;
+        v.lines_shown = true;
+    }
+    select_list_row(v.lines, st.lines.selected);
+
+    set_entry_text(v.temperature, st.temperature);
+    set_entry_text(v.dilution, st.dilution);
+    gtk_combo_box_set_active(GTK_COMBO_BOX(v.agitation), st.agitation);
+    gtk_combo_box_set_active(GTK_COMBO_BOX(v.push), st.push);
+    set_markup(v.proposal[0], st.proposal_time, "weight=\"bold\"");
+    set_label_text(v.proposal[1], st.proposal_factors);
+    set_markup(v.proposal[2], st.proposal_warnings, "foreground=\"#be0000\"");
+
+    gtk_combo_box_set_active(GTK_COMBO_BOX(v.sequence), st.sequence_index);
+    set_list_rows(v.sequence_steps, one_column(st.sequence_lines));
+    gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(v.prewash), st.prewash);
+    set_entry_text(v.prewash_entry, st.prewash_text);
+    set_entry_text(v.target, st.target_temp);
+    set_entry_text(v.tolerance, st.temp_tol);
+    set_entry_text(v.notes, st.notes);
+    // Each kind of scenario uses only its own controls of the page.
+    for (GtkWidget* w : {v.prewash, v.prewash_entry, v.prewash_unit})
+        gtk_widget_set_sensitive(w, !st.process);
+    for (GtkWidget* w : {v.target, v.tolerance, v.notes, v.process_labels[0], v.process_labels[1],
+                         v.process_labels[2]})
+        gtk_widget_set_sensitive(w, st.process);
+
+    set_entry_text(v.name, st.name);
+    set_list_rows(v.summary, one_column(st.step_lines));
+    set_label_text(v.total, st.total_text);
+    v.syncing = false;
+}
+
+WizardView& view_of(gpointer data) {
+    return *static_cast<WizardView*>(data);
+}
+
+bool active(GtkWidget* toggle) {
+    return gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(toggle));
+}
+
+int chosen(GtkWidget* combo) {
+    return gtk_combo_box_get_active(GTK_COMBO_BOX(combo));
+}
+
+void next(WizardView& v) {
+    if (wizard_next(*v.ctx, v.st)) close_modal(v.window);
+}
+
+void on_row_activated(GtkTreeView*, GtkTreePath*, GtkTreeViewColumn*, gpointer data) {
+    WizardView& v = view_of(data);
+    if (v.st.page != 1 || v.st.lines.selected < 0) return;
+    next(v);
+    render(v);
+}
+
+using Action = void (*)(WizardView&);
+
+GtkWidget* button(const char* label, WizardView& v, Action action) {
+    GtkWidget* b = gtk_button_new_with_label(label);
+    on_signal(b, "clicked", v, action);
+    return b;
+}
+
+GtkWidget* entry(int width, WizardView& v, Action action) {
+    GtkWidget* e = gtk_entry_new();
+    if (width > 0) {
+        gtk_widget_set_size_request(e, width, -1);
+        gtk_entry_set_width_chars(GTK_ENTRY(e), 1);
+    }
+    on_signal(e, "changed", v, action);
+    return e;
+}
+
+GtkWidget* combo(const std::vector<std::string>& items, int width, WizardView& v, Action action) {
+    GtkWidget* c = new_combo(width);
+    set_combo_items(c, items);
+    on_signal(c, "changed", v, action);
+    return c;
+}
+
+GtkWidget* page_box() {
+    GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 6);
+    gtk_container_set_border_width(GTK_CONTAINER(box), 4);
+    return box;
+}
+
+GtkWidget* indented(const char* text) {
+    GtkWidget* l = new_label(text);
+    gtk_label_set_line_wrap(GTK_LABEL(l), TRUE);
+    gtk_label_set_max_width_chars(GTK_LABEL(l), 70);
+    gtk_widget_set_margin_start(l, 28);
+    gtk_widget_set_margin_bottom(l, 10);
+    return l;
+}
+
+GtkWidget* build_choice_page(WizardView& v) {
+    GtkWidget* box = page_box();
+    gtk_widget_set_margin_top(box, 10);
+    v.black_white =
+        gtk_radio_button_new_with_label(nullptr, "Noir et blanc : un révélateur et un film");
+    pack(box, v.black_white);
+    pack(box, indented("Vous choisissez le révélateur, le film et la température. Le temps est "
+                       "calculé pour vous."));
+    v.process = gtk_radio_button_new_with_label_from_widget(
+        GTK_RADIO_BUTTON(v.black_white),
+        "Un procédé complet : couleur (C-41, E-6, RA-4) ou bain unique");
+    on_signal(v.process, "toggled", v,
+              [](WizardView& v) { v.st.process_option = active(v.process); });
+    pack(box, v.process);
+    pack(box, indented("Pas de révélateur à choisir : vous choisissez la suite d'étapes (bains, "
+                       "rinçages) et la température cible."));
+    v.expert =
+        gtk_check_button_new_with_label("La touche N ouvre directement l'éditeur complet (W : cet "
+                                        "assistant)");
+    gtk_widget_set_margin_top(v.expert, 20);
+    on_signal(v.expert, "toggled", v, [](WizardView& v) { v.st.new_expert = active(v.expert); });
+    pack(box, v.expert);
+    return box;
+}
+
+GtkWidget* build_line_page(WizardView& v) {
+    GtkWidget* box = page_box();
+    GtkWidget* row = new_row();
+    pack(row, new_label("Révélateur :"));
+    std::vector<std::string> developers;
+    for (const auto& [id, name] : v.st.developers)
+        developers.push_back(name);
+    v.developer = combo(developers, 220, v, [](WizardView& v) {
+        wizard_choose_developer(*v.ctx, v.st, chosen(v.developer));
+    });
+    pack(row, v.developer);
+    pack(row, new_label("Film :"));
+    v.filter = entry(
+        0, v, [](WizardView& v) { wizard_filter_changed(*v.ctx, v.st, entry_text(v.filter)); });
+    pack(row, v.filter, true);
+    pack(box, row);
+    pack(box,
+         new_text_list(
+             {{"Film", 250}, {"Dilution", 110}, {"ISO", 70}, {"Température", 100}, {"Temps", 80}},
+             628, 250, &v.lines));
+    on_signal(gtk_tree_view_get_selection(GTK_TREE_VIEW(v.lines)), "changed", v,
+              [](WizardView& v) { v.st.lines.selected = selected_list_row(v.lines); });
+    g_signal_connect(v.lines, "row-activated", G_CALLBACK(on_row_activated), &v);
+    return box;
+}
+
+GtkWidget* build_conditions_page(WizardView& v) {
+    GtkWidget* grid = gtk_grid_new();
+    gtk_grid_set_row_spacing(GTK_GRID(grid), 6);
+    gtk_grid_set_column_spacing(GTK_GRID(grid), 8);
+    gtk_container_set_border_width(GTK_CONTAINER(grid), 4);
+    gtk_grid_attach(GTK_GRID(grid), new_label("Température du bain (°C) :"), 0, 0, 1, 1);
+    v.temperature = entry(80, v, [](WizardView& v) {
+        v.st.temperature = entry_text(v.temperature);
+        wizard_conditions_changed(*v.ctx, v.st);
+    });
+    gtk_widget_set_halign(v.temperature, GTK_ALIGN_START);
+    gtk_grid_attach(GTK_GRID(grid), v.temperature, 1, 0, 1, 1);
+
+    gtk_grid_attach(GTK_GRID(grid), new_label("Dilution :"), 0, 1, 1, 1);
+    GtkWidget* row = new_row();
+    v.dilution = entry(120, v, [](WizardView& v) {
+        v.st.dilution = entry_text(v.dilution);
+        wizard_conditions_changed(*v.ctx, v.st);
+    });
+    gtk_widget_set_tooltip_text(v.dilution,
+                                "Stock, 1+1, 1+25, 1:50... Le temps est ajusté (temps "
+                                "publié pour cette dilution s'il existe dans la table)");
+    pack(row, v.dilution);
+    pack(row, new_label("ex. 1+25"));
+    gtk_grid_attach(GTK_GRID(grid), row, 1, 1, 1, 1);
+
+    std::vector<std::string> agitations(kWizardAgitationTexts,
+                                        kWizardAgitationTexts + kWizardAgitationCount);
+    gtk_grid_attach(GTK_GRID(grid), new_label("Agitation :"), 0, 2, 1, 1);
+    v.agitation = combo(agitations, 380, v, [](WizardView& v) {
+        v.st.agitation = chosen(v.agitation);
+        wizard_conditions_changed(*v.ctx, v.st);
+    });
+    gtk_widget_set_halign(v.agitation, GTK_ALIGN_START);
+    gtk_grid_attach(GTK_GRID(grid), v.agitation, 1, 2, 1, 1);
+
+    std::vector<std::string> pushes(kWizardPushTexts, kWizardPushTexts + kWizardPushCount);
+    gtk_grid_attach(GTK_GRID(grid), new_label("Poussée / retrait :"), 0, 3, 1, 1);
+    v.push = combo(pushes, 260, v, [](WizardView& v) {
+        v.st.push = chosen(v.push);
+        wizard_conditions_changed(*v.ctx, v.st);
+    });
+    gtk_widget_set_halign(v.push, GTK_ALIGN_START);
+    gtk_grid_attach(GTK_GRID(grid), v.push, 1, 3, 1, 1);
+
+    for (int i = 0; i < 3; ++i) {
+        v.proposal[i] = new_label("");
+        gtk_label_set_line_wrap(GTK_LABEL(v.proposal[i]), TRUE);
+        gtk_label_set_max_width_chars(GTK_LABEL(v.proposal[i]), 70);
+        gtk_widget_set_size_request(v.proposal[i], 620, -1);
+        gtk_widget_set_margin_top(v.proposal[i], i == 0 ? 10 : 0);
+        gtk_grid_attach(GTK_GRID(grid), v.proposal[i], 0, 4 + i, 2, 1);
+    }
+    return grid;
+}
+
+GtkWidget* build_sequence_page(WizardView& v) {
+    GtkWidget* box = page_box();
+    GtkWidget* row = new_row();
+    pack(row, new_label("Suite (bain d'arrêt, fixateur, rinçage) :"));
+    std::vector<std::string> sequences;
+    for (const auto& [id, name] : v.st.sequences)
+        sequences.push_back(name);
+    v.sequence = combo(sequences, 0, v, [](WizardView& v) {
+        wizard_choose_sequence(*v.ctx, v.st, chosen(v.sequence));
+    });
+    pack(row, v.sequence, true);
+    pack(box, row);
+    pack(box, new_text_list({{"", 0}}, 628, 130, &v.sequence_steps, false));
+
+    row = new_row();
+    v.prewash = gtk_check_button_new_with_label("Prémouillage de");
+    on_signal(v.prewash, "toggled", v, [](WizardView& v) { v.st.prewash = active(v.prewash); });
+    pack(row, v.prewash);
+    v.prewash_entry =
+        entry(70, v, [](WizardView& v) { v.st.prewash_text = entry_text(v.prewash_entry); });
+    pack(row, v.prewash_entry);
+    v.prewash_unit = new_label("(mm:ss)");
+    pack(row, v.prewash_unit);
+    pack(box, row);
+
+    row = new_row();
+    v.process_labels[0] = new_label("Température cible (°C) :");
+    pack(row, v.process_labels[0]);
+    v.target = entry(70, v, [](WizardView& v) { v.st.target_temp = entry_text(v.target); });
+    pack(row, v.target);
+    v.process_labels[1] = new_label("± :");
+    pack(row, v.process_labels[1]);
+    v.tolerance = entry(60, v, [](WizardView& v) { v.st.temp_tol = entry_text(v.tolerance); });
+    pack(row, v.tolerance);
+    pack(box, row);
+
+    row = new_row();
+    v.process_labels[2] = new_label("Notes :");
+    pack(row, v.process_labels[2]);
+    v.notes = entry(0, v, [](WizardView& v) { v.st.notes = entry_text(v.notes); });
+    pack(row, v.notes, true);
+    pack(box, row);
+    return box;
+}
+
+GtkWidget* build_summary_page(WizardView& v) {
+    GtkWidget* box = page_box();
+    GtkWidget* row = new_row();
+    pack(row, new_label("Nom du scénario :"));
+    v.name = entry(0, v, [](WizardView& v) { v.st.name = entry_text(v.name); });
+    pack(row, v.name, true);
+    pack(box, row);
+    pack(box, new_text_list({{"", 0}}, 628, 170, &v.summary, false));
+    v.total = new_label("");
+    pack(box, v.total);
+    GtkWidget* edit = button("Enregistrer puis ouvrir l'éditeur complet", v, [](WizardView& v) {
+        if (wizard_save_then_edit(*v.ctx, v.st)) close_modal(v.window);
+    });
+    gtk_widget_set_halign(edit, GTK_ALIGN_START);
+    pack(box, edit);
+    return box;
+}
+
+void build(WizardView& v) {
+    GtkWidget* outer = gtk_box_new(GTK_ORIENTATION_VERTICAL, 4);
+    gtk_container_set_border_width(GTK_CONTAINER(outer), 10);
+    gtk_container_add(GTK_CONTAINER(v.window), outer);
+    v.heading = new_label("");
+    pack(outer, v.heading);
+    v.explanation = new_label("");
+    // A long explanation wraps rather than widening the fixed window.
+    gtk_label_set_line_wrap(GTK_LABEL(v.explanation), TRUE);
+    gtk_label_set_max_width_chars(GTK_LABEL(v.explanation), 80);
+    gtk_label_set_yalign(GTK_LABEL(v.explanation), 0.0f);
+    // Room for two lines on every page, so that the pages do not move.
+    gtk_widget_set_size_request(v.explanation, -1, 36);
+    pack(outer, v.explanation);
+
+    v.stack = gtk_stack_new();
+    gtk_widget_set_size_request(v.stack, 640, 300);
+    gtk_widget_set_margin_top(v.stack, 6);
+    gtk_stack_add_named(GTK_STACK(v.stack), build_choice_page(v), "0");
+    gtk_stack_add_named(GTK_STACK(v.stack), build_line_page(v), "1");
+    gtk_stack_add_named(GTK_STACK(v.stack), build_conditions_page(v), "2");
+    gtk_stack_add_named(GTK_STACK(v.stack), build_sequence_page(v), "3");
+    gtk_stack_add_named(GTK_STACK(v.stack), build_summary_page(v), "4");
+    pack(outer, v.stack, true);
+
+    GtkWidget* row = new_row(6);
+    pack(row, button("Annuler", v, [](WizardView& v) { close_modal(v.window); }));
+    pack(row, button("Outils", v, [](WizardView& v) {
+             if (v.ctx->windows) v.ctx->windows->open_tools(false);
+         }));
+    GtkWidget* full = button("Éditeur complet", v, [](WizardView& v) {
+        wizard_full_editor(v.st);
+        close_modal(v.window);
+    });
+    gtk_widget_set_tooltip_text(full, "Abandonner l'assistant et ouvrir la fenêtre complète de "
+                                      "création de scénario");
+    pack(row, full);
+    pack(row, gtk_label_new(""), true);
+    v.previous = button("< Précédent", v, [](WizardView& v) { wizard_previous(v.st); });
+    pack(row, v.previous);
+    v.next = button("Suivant >", v, next);
+    pack(row, v.next);
+    pack(outer, row);
+}
+
+} // namespace
+
+WizardResult run_wizard_window(AppContext& ctx, GtkWindow* parent) {
+    WizardView v;
+    v.ctx = &ctx;
+    v.st = open_wizard_state(ctx);
+    v.window = new_modal_window(kWizardTitle, parent, kWizardWidth, kWizardHeight);
+    compact_style(v.window);
+    build(v);
+    render(v);
+    WindowsParent windows_parent(ctx, v.window);
+    ModalWindow modal{v.window, parent, {}};
+    run_modal(ctx, modal);
+    return wizard_close(ctx, v.st);
+}
+
+} // namespace tempiro

@@ -1,0 +1,13 @@
+#pragma once
+// "Nouveau scénario : assistant": 660 x 470, five pages.
+#include <gtk/gtk.h>
+
+#include "app/windows.h"
+
+namespace tempiro {
+
+struct AppContext;
+
+WizardResult run_wizard_window(AppContext& ctx, GtkWindow* parent);
+
+} // namespace tempiro

@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+
+#include "lines_fixture.h"
+#include "scenarios/memo.h"
+#include "timer/commands.h"
+#include "timer/engine.h"
+
+namespace tempiro::test {
+namespace {
+
+constexpr const char* kNever = "Aucun développement terminé pour l'instant.\n";
+// 05/03/2026 14:07:30, local wall time.
+constexpr std::int64_t kMarch5 = 1772719650;
+
+ScenarioRecord developed(std::int64_t orig, std::int64_t last) {
+    ScenarioRecord r;
+    r.film = "HP5+";
+    r.developer = "D76";
+    r.dilution = "1+1";
+    r.temperature_c = 20;
+    r.memo_orig_sec = orig;
+    r.memo_last_sec = last;
+    return r;
+}
+
+TEST(MemoStatistics, BlackAndWhiteLines) {
+    struct Case {
+        const char* what;
+        ScenarioRecord rec;
+        std::string text;
+    };
+    ScenarioRecord dated = developed(360, 390);
+    dated.memo_last_date = kMarch5;
+    dated.memo_last_temp = 22.5;
+    ScenarioRecord no_temp = developed(0, 0);
+    no_temp.memo_last_date = kMarch5;
+    ScenarioRecord no_developer;
+    no_developer.film = "HP5+";
+    ScenarioRecord bare_developer = developed(0, 0);
+    bare_developer.dilution = "";
+    const Case cases[] = {
+        {"never developed", developed(0, 0), "HP5+ - D76 1+1\n" + std::string(kNever)},
+        {"reference only", developed(360, 0),
+         "HP5+ - D76 1+1\nTemps d'origine : 06:00 (20 °C)\n" + std::string(kNever)},
+        {"+8 %", developed(360, 390),
+         "HP5+ - D76 1+1\nTemps d'origine : 06:00 (20 °C)\nDernier temps utilisé : 06:30  (+8 % "
+         "par rapport à l'origine)\n" +
+             std::string(kNever)},
+        {"-0.28 % is not shown", developed(360, 359),
+         "HP5+ - D76 1+1\nTemps d'origine : 06:00 (20 °C)\nDernier temps utilisé : 05:59\n" +
+             std::string(kNever)},
+        {"a shorter time carries its sign", developed(360, 300),
+         "HP5+ - D76 1+1\nTemps d'origine : 06:00 (20 °C)\nDernier temps utilisé : 05:00  (-17 % "
+         "par rapport à l'origine)\n" +
+             std::string(kNever)},
+        {"no reference, no deviation", developed(0, 420),
+         "HP5+ - D76 1+1\nDernier temps utilisé : 07:00\n" + std::string(kNever)},
+        {"dated, with its temperature", dated,
+         "HP5+ - D76 1+1\nTemps d'origine : 06:00 (20 °C)\nDernier temps utilisé : 06:30  (+8 % "
+         "par rapport à l'origine)\nDernier développement : 05/03/2026 à 14:07 à 22.5 °C\n"},
+        {"dated, no temperature", no_temp,
+         "HP5+ - D76 1+1\nDernier développement : 05/03/2026 à 14:07\n"},
+        {"no developer", no_developer, "HP5+\n" + std::string(kNever)},
+        {"no dilution", bare_developer, "HP5+ - D76\n" + std::string(kNever)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(scenario_statistics_text(c.rec), c.text) << c.what;
+}
+
+TEST(MemoStatistics, ProcessLines) {
+    ScenarioRecord r;
+    r.proc_kind = 1;
+    r.film = "ignored";
+    EXPECT_EQ(scenario_statistics_text(r),
+              "Procédé (suite seule, sans révélateur)\n" + std::string(kNever));
+    r.target_temp = 38;
+    r.temp_tol = 0.3;
+    r.notes = "Kit C-41";
+    EXPECT_EQ(scenario_statistics_text(r),
+              "Procédé (suite seule, sans révélateur)\nTempérature cible : 38 °C (± 0.3 °C)\nNotes "
+              ": Kit C-41\n" +
+                  std::string(kNever));
+    r.temp_tol = 0;
+    r.notes.clear();
+    r.memo_last_date = kMarch5;
+    r.memo_last_temp = 38;
+    EXPECT_EQ(scenario_statistics_text(r),
+              "Procédé (suite seule, sans révélateur)\nTempérature cible : 38 °C\nDernier "
+              "développement : 05/03/2026 à 14:07 à 38 °C\n");
+}
+
+struct Memo : LinesFixture {
+    std::int64_t id = 0;
+    void SetUp() override {
+        LinesFixture::SetUp();
+        id = add_scenario("HP5 1+1", kSimple, {developer(780)});
+        link_line(id, hp5_11);
+        ctx.db.execute("UPDATE developments SET memo_orig_sec = 780, memo_last_sec = 800, "
+                       "memo_last_temp = 21, memo_last_date = ?, memo_films = 2, memo_note = "
+                       "'Négatifs denses' WHERE id = ?",
+                       {kMarch5, id});
+    }
+    std::int64_t column(const char* name) {
+        return ctx.db.query_int(std::string("SELECT ") + name + " FROM developments WHERE id = ?",
+                                {id});
+    }
+};
+
+TEST_F(Memo, OpensOnTheScenarioOrNotAtAll) {
+    auto st = open_memo_state(ctx, id);
+    ASSERT_TRUE(st);
+    EXPECT_EQ(memo_title(*st), "Mémo : HP5 1+1");
+    EXPECT_EQ(memo_films_text(*st), "Films développés : 2");
+    EXPECT_EQ(st->note, "Négatifs denses");
+    EXPECT_EQ(st->statistics, scenario_statistics_text(st->record));
+    EXPECT_FALSE(st->changed);
+    EXPECT_FALSE(open_memo_state(ctx, 999));
+    EXPECT_FALSE(open_memo_state(ctx, 0));
+}
+
+TEST_F(Memo, FilmCountGoesUpAndDownButNotBelowZero) {
+    auto st = open_memo_state(ctx, id);
+    memo_change_films(ctx, *st, +1);
+    EXPECT_EQ(column("memo_films"), 3);
+    EXPECT_EQ(memo_films_text(*st), "Films développés : 3");
+    EXPECT_TRUE(st->changed);
+    // The count is read again first: a film counted by the timer meanwhile stays.
+    ctx.db.execute("UPDATE developments SET memo_films = 0 WHERE id = ?", {id});
+    memo_change_films(ctx, *st, -1);
+    EXPECT_EQ(column("memo_films"), 0);
+    EXPECT_EQ(memo_films_text(*st), "Films développés : 0");
+}
+
+TEST_F(Memo, ResetKeepsTheReferenceTimeAndTheFreeMemo) {
+    auto st = open_memo_state(ctx, id);
+    const char* question = "Remettre à zéro le nombre de films, le dernier temps, la température "
+                           "et la date ?\n(Le temps d'origine et le mémo libre sont conservés.)";
+    dialogs.expect("Mémo", question, Answer::No);
+    memo_reset_statistics(ctx, *st);
+    dialogs.expect("Mémo", question, Answer::Cancel); // closed with its window button
+    memo_reset_statistics(ctx, *st);
+    EXPECT_EQ(column("memo_films"), 2);
+    EXPECT_FALSE(st->changed);
+
+    dialogs.expect("Mémo", question, Answer::Yes);
+    memo_reset_statistics(ctx, *st);
+    EXPECT_EQ(column("memo_films"), 0);
+    EXPECT_EQ(column("memo_last_sec"), 0);
+    EXPECT_EQ(column("memo_last_date"), 0);
+    EXPECT_EQ(column("memo_last_temp"), 0);
+    EXPECT_EQ(column("memo_orig_sec"), 780);
+    EXPECT_EQ(ctx.db.query_text("SELECT memo_note FROM developments WHERE id = ?", {id}),
+              "Négatifs denses");
+    EXPECT_TRUE(st->changed);
+    EXPECT_EQ(st->statistics,
+              "HP5+ - D76 1+1\nTemps d'origine : 13:00 (20 °C)\n" + std::string(kNever));
+}
+
+TEST_F(Memo, ClosingAsksOnlyAboutAnUnsavedFreeMemo) {
+    const char* question = "Le mémo libre a été modifié. L'enregistrer ?";
+    auto st = open_memo_state(ctx, id);
+    EXPECT_TRUE(memo_close(ctx, *st)) << "nothing typed: nothing asked";
+
+    st->note = "Négatifs denses, réduire de 5 %";
+    // Cancel (also the question's window button) keeps the dialog open.
+    dialogs.expect("Mémo", question, Answer::Cancel);
+    EXPECT_FALSE(memo_close(ctx, *st));
+    EXPECT_EQ(st->note, "Négatifs denses, réduire de 5 %");
+    dialogs.expect("Mémo", question, Answer::No);
+    EXPECT_TRUE(memo_close(ctx, *st));
+    EXPECT_EQ(ctx.db.query_text("SELECT memo_note FROM developments WHERE id = ?", {id}),
+              "Négatifs denses");
+    EXPECT_FALSE(st->changed);
+
+    dialogs.expect("Mémo", question, Answer::Yes);
+    EXPECT_TRUE(memo_close(ctx, *st));
+    EXPECT_EQ(ctx.db.query_text("SELECT memo_note FROM developments WHERE id = ?", {id}),
+              "Négatifs denses, réduire de 5 %");
+    EXPECT_TRUE(st->changed);
+}
+
+TEST_F(Memo, SaveWritesTheFreeMemo) {
+    auto st = open_memo_state(ctx, id);
+    st->note = "";
+    memo_save(ctx, *st);
+    EXPECT_EQ(ctx.db.query_text("SELECT memo_note FROM developments WHERE id = ?", {id}), "");
+    EXPECT_TRUE(st->changed);
+    EXPECT_TRUE(memo_close(ctx, *st));
+}
+
+TEST_F(Memo, KeyIOpensItWhileAStepCountsDown) {
+    ASSERT_TRUE(select_scenario_by_id(ctx, id));
+    dispatch_command(ctx, CmdStartPause);
+    ASSERT_TRUE(ctx.timer.counting_down());
+    // The countdown goes on while the dialog is open: a film counted meanwhile
+    // is not lost by the dialog's own writes.
+    windows.memo_result = true;
+    windows.on_open = [this] {
+        auto st = open_memo_state(ctx, id);
+        ASSERT_TRUE(st);
+        clock.advance_ms(781'000);
+        countdown_pass(ctx);
+        EXPECT_FALSE(ctx.timer.counting_down());
+        memo_change_films(ctx, *st, +1);
+    };
+    dispatch_command(ctx, CmdMemo);
+    EXPECT_EQ(windows.opened.back(), "memo(" + std::to_string(id) + ")");
+    EXPECT_EQ(column("memo_films"), 4);
+    EXPECT_EQ(ctx.timer.scenario.memo_films, 4) << "the record is read again";
+}
+
+} // namespace
+} // namespace tempiro::test

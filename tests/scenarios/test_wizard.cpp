@@ -1,0 +1,443 @@
+#include <functional>
+#include <gtest/gtest.h>
+
+#include "knowledge/correction.h"
+#include "lines_fixture.h"
+#include "scenarios/scenario_save.h"
+#include "scenarios/wizard.h"
+#include "storage/settings.h"
+
+namespace tempiro::test {
+namespace {
+
+constexpr int kRotary = 1; // position of "Rotative (Jobo, continue)"
+
+struct Wizard : LinesFixture {
+    WizardState open() { return open_wizard_state(ctx); }
+
+    // Black and white, on a D76 line, standing on page 2.
+    WizardState conditions(std::int64_t line) {
+        WizardState st = open();
+        EXPECT_FALSE(wizard_next(ctx, st));
+        EXPECT_EQ(st.page, 1);
+        for (size_t i = 0; i < st.lines.rows.size(); ++i)
+            if (st.lines.rows[i].id == line) st.lines.selected = static_cast<int>(i);
+        EXPECT_FALSE(wizard_next(ctx, st));
+        EXPECT_EQ(st.page, 2);
+        return st;
+    }
+    // From page 2 to page 4 with the first sequence.
+    void to_summary(WizardState& st, int sequence = 1) {
+        EXPECT_FALSE(wizard_next(ctx, st));
+        EXPECT_EQ(st.page, 3);
+        wizard_choose_sequence(ctx, st, sequence);
+        EXPECT_FALSE(wizard_next(ctx, st));
+        EXPECT_EQ(st.page, 4);
+    }
+    std::int64_t create(WizardState& st) {
+        const bool closed = wizard_next(ctx, st);
+        EXPECT_TRUE(closed);
+        return closed ? st.result.scenario_id : 0;
+    }
+    ScenarioRecord record(std::int64_t id) {
+        ScenarioRecord rec;
+        EXPECT_TRUE(read_scenario(ctx.db, id, rec));
+        return rec;
+    }
+};
+
+TEST_F(Wizard, OpensOnTheFirstPage) {
+    write_setting(ctx.db, "new_expert", "1");
+    WizardState st = open();
+    EXPECT_EQ(st.page, 0);
+    EXPECT_EQ(wizard_heading(st), "Que voulez-vous développer ?   (1 / 5)");
+    EXPECT_EQ(wizard_explanation(st),
+              "Choisissez le type de scénario. Vous pourrez revenir en arrière à tout moment.");
+    EXPECT_EQ(wizard_next_label(st), "Suivant >");
+    EXPECT_TRUE(st.new_expert);
+    EXPECT_FALSE(st.process_option);
+    EXPECT_EQ(st.developer_index, 0);
+    EXPECT_EQ(st.lines.rows.size(), 3u);
+    ASSERT_EQ(st.sequences.size(), 4u);
+    EXPECT_EQ(st.sequences[0].second, "(aucune suite)");
+    EXPECT_EQ(st.sequence_index, 0);
+    EXPECT_EQ(st.prewash_text, "01:00");
+}
+
+TEST_F(Wizard, AProcessSkipsTheDeveloperPages) {
+    WizardState st = open();
+    st.process_option = true;
+    wizard_next(ctx, st);
+    EXPECT_EQ(st.page, 3);
+    EXPECT_EQ(wizard_heading(st), "Les étapes du procédé   (4 / 5)");
+    wizard_previous(st);
+    EXPECT_EQ(st.page, 0);
+    wizard_next(ctx, st);
+
+    dialogs.expect("Assistant",
+                   "Un procédé a besoin d'une suite d'étapes : choisissez-en une dans la liste.",
+                   Answer::Ok);
+    wizard_next(ctx, st);
+    EXPECT_EQ(st.page, 3);
+
+    wizard_choose_sequence(ctx, st, 2);
+    EXPECT_EQ(st.sequence_lines,
+              (std::vector<std::string>{"00:30   Bain d'arrêt", "03:00   Fixateur 1",
+                                        "03:00   Fixateur 2", "10:00   Rinçage"}));
+    st.prewash = true; // no effect for a process
+    st.target_temp = "38";
+    st.temp_tol = "abc";
+    st.notes = " Kit maison ";
+    wizard_next(ctx, st);
+    EXPECT_EQ(st.page, 4);
+    EXPECT_EQ(wizard_next_label(st), "Enregistrer");
+    EXPECT_EQ(st.name, "Arrêt + Fixateur double (2 x 3 min) + Rinçage 10 min");
+    EXPECT_EQ(steps_text(st.steps), steps_text(read_sequence_steps(ctx.db, 2)));
+    EXPECT_EQ(st.step_lines[0], "00:30   Bain d'arrêt   [Continue]");
+    EXPECT_EQ(st.total_text, "Durée totale : 16:30");
+
+    const std::int64_t id = create(st);
+    const ScenarioRecord rec = record(id);
+    EXPECT_EQ(rec.proc_kind, 1);
+    EXPECT_EQ(rec.sequence_id, 2);
+    EXPECT_DOUBLE_EQ(rec.target_temp, 38);
+    EXPECT_DOUBLE_EQ(rec.temp_tol, 0);
+    EXPECT_EQ(rec.notes, "Kit maison");
+    EXPECT_EQ(rec.dev_time_id, 0);
+    EXPECT_TRUE(stored_steps(id).empty()) << "the linked sequence holds every step";
+    EXPECT_EQ(read_setting(ctx.db, kDefaultDevAgitationKey, "none"), "none");
+}
+
+TEST_F(Wizard, PagesOneAndTwoCheckTheirInput) {
+    WizardState st = open();
+    wizard_next(ctx, st);
+    dialogs.expect("Assistant", "Choisissez une ligne dans la liste (film, dilution, température).",
+                   Answer::Ok);
+    wizard_next(ctx, st);
+    EXPECT_EQ(st.page, 1);
+
+    // Every refill of the list clears the chosen line.
+    st.lines.selected = 0;
+    wizard_filter_changed(ctx, st, "tri");
+    EXPECT_EQ(st.lines.rows.size(), 1u);
+    EXPECT_EQ(st.lines.selected, -1);
+    wizard_choose_developer(ctx, st, 1);
+    EXPECT_EQ(st.lines.rows.size(), 0u) << "Rodinal has no Tri-X";
+    wizard_filter_changed(ctx, st, "");
+    st.lines.selected = 0;
+    wizard_next(ctx, st);
+    EXPECT_EQ(st.page, 2);
+    EXPECT_EQ(st.base.id, hp5_rodinal);
+    EXPECT_EQ(st.temperature, "20");
+    EXPECT_EQ(st.dilution, "1+25");
+
+    st.temperature = "vingt";
+    dialogs.expect("Assistant", "La température n'est pas un nombre (exemple : 20).", Answer::Ok);
+    wizard_next(ctx, st);
+    EXPECT_EQ(st.page, 2);
+    EXPECT_EQ(st.temperature, "vingt");
+    wizard_previous(st);
+    EXPECT_EQ(st.page, 1);
+    wizard_previous(st);
+    EXPECT_EQ(st.page, 0);
+}
+
+TEST_F(Wizard, ProposalLinesFollowTheConditions) {
+    WizardState st = conditions(hp5_11);
+    EXPECT_EQ(st.proposal_time, "Temps proposé : 13:00   (table : 13:00 à 20 °C)");
+    EXPECT_EQ(st.proposal_factors, "Facteurs : température x1.00  |  dilution x1.00  |  agitation "
+                                   "x1.00  |  poussée / retrait x1.00");
+    EXPECT_EQ(st.proposal_warnings, "");
+
+    st.temperature = "22";
+    wizard_conditions_changed(ctx, st);
+    EXPECT_EQ(st.proposal_time, "Temps proposé : 11:15   (table : 13:00 à 20 °C)");
+    EXPECT_EQ(st.proposal_factors, "Facteurs : température x0.86  |  dilution x1.00  |  agitation "
+                                   "x1.00  |  poussée / retrait x1.00");
+
+    // A published line at the real dilution gives the dilution factor.
+    st.temperature = "20";
+    st.dilution = " stock ";
+    st.push = 1;
+    wizard_conditions_changed(ctx, st);
+    EXPECT_EQ(st.proposal_factors, "Facteurs : température x1.00  |  dilution x0.62  |  agitation "
+                                   "x1.00  |  poussée / retrait x1.23");
+    EXPECT_NE(st.proposal_warnings.find("Poussée / retrait : facteur générique."),
+              std::string::npos);
+}
+
+TEST_F(Wizard, TheCorrectionInput) {
+    WizardState st = conditions(hp5_11);
+    struct Case {
+        const char* temperature;
+        double used;
+    } cases[] = {{"22,5", 22.5}, {"75", 20}, {"-3", 20}, {"", 20}, {"60", 60}};
+    for (const auto& c : cases) {
+        st.temperature = c.temperature;
+        EXPECT_DOUBLE_EQ(wizard_correction_input(ctx, st).real_temp_c, c.used) << c.temperature;
+    }
+    st.dilution = "  ";
+    st.agitation = kRotary;
+    st.push = 5;
+    const CorrectionInput in = wizard_correction_input(ctx, st);
+    EXPECT_EQ(in.real_dilution, "1+1");
+    EXPECT_TRUE(in.rotary);
+    EXPECT_FALSE(in.prewash);
+    EXPECT_EQ(in.stops, -2);
+    EXPECT_EQ(in.agitation_choice, 2);
+    EXPECT_EQ(in.base_time_sec, 780);
+    EXPECT_EQ(in.published_real_sec, 0) << "the base line is not one of its other lines";
+    st.dilution = "stock";
+    EXPECT_EQ(wizard_correction_input(ctx, st).published_real_sec, 480);
+    st.agitation = -1;
+    EXPECT_EQ(wizard_preset_index(st), 1);
+}
+
+TEST_F(Wizard, ThePublishedConditionsUseThePublishedLine) {
+    struct Case {
+        const char* what;
+        std::int64_t line;
+        const char* temperature;
+        const char* dilution;
+        int agitation;
+    } cases[] = {
+        {"dilution in other letter case", hp5_stock, "20", "STOCK", 0},
+        {"bath above 60 °C", hp5_11, "75", "1+1", 0},
+        {"stand agitation keeps the time", hp5_11, "20.0", "", 4},
+    };
+    for (const auto& c : cases) {
+        const std::int64_t lines_before = count("dev_times");
+        WizardState st = conditions(c.line);
+        st.temperature = c.temperature;
+        st.dilution = c.dilution;
+        st.agitation = c.agitation;
+        to_summary(st);
+        st.name = c.what;
+        const std::int64_t id = create(st);
+        EXPECT_EQ(record(id).dev_time_id, c.line) << c.what;
+        EXPECT_EQ(count("dev_times"), lines_before) << c.what;
+    }
+}
+
+TEST_F(Wizard, RotaryAgitationStoresThenReusesADerivedLine) {
+    WizardState st = conditions(hp5_11);
+    st.agitation = kRotary;
+    to_summary(st);
+    EXPECT_EQ(st.steps[0].Label, "Révélateur D76 1+1 (rotatif)");
+    EXPECT_EQ(st.steps[0].DurationSec, 663);
+    EXPECT_EQ(st.name, "HP5+ - D76 1+1 (rotatif) - 400 - 20 °C");
+    EXPECT_EQ(count("dev_times"), 4) << "a preview writes nothing";
+
+    const std::int64_t first = create(st);
+    const std::int64_t derived = record(first).dev_time_id;
+    auto line = load_line(ctx.db, derived);
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->dilution, "1+1 (rotatif)");
+    EXPECT_EQ(line->iso, "400");
+    EXPECT_EQ(line->duration_sec, 663);
+    EXPECT_EQ(record(first).memo_orig_sec, 663);
+    EXPECT_EQ(read_setting(ctx.db, kDefaultDevAgitationKey, ""), "1;0;0;0;0");
+    EXPECT_EQ(steps_text(stored_steps(first)), "Révélateur D76 1+1 (rotatif) 663s k2 a1/0/0/0/0\n");
+
+    WizardState again = conditions(hp5_11);
+    again.agitation = kRotary;
+    to_summary(again);
+    again.name = "Second HP5 rotatif";
+    const std::int64_t second = create(again);
+    EXPECT_EQ(record(second).dev_time_id, derived);
+    EXPECT_EQ(count("dev_times"), 5);
+}
+
+TEST_F(Wizard, AWarmerBathStoresTheCorrectedTimeAsItsOwnLine) {
+    WizardState st = conditions(hp5_11);
+    st.temperature = "22";
+    st.push = 1;
+    to_summary(st);
+    const std::int64_t id = create(st);
+    auto line = load_line(ctx.db, record(id).dev_time_id);
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->dilution, "1+1");
+    EXPECT_EQ(line->iso, "800 (push +1)");
+    EXPECT_DOUBLE_EQ(line->temperature_c, 22);
+    EXPECT_EQ(line->duration_sec, 830); // 780 x 0.93^2 x 1.23
+    EXPECT_EQ(record(id).name, "HP5+ - D76 1+1 - 800 (push +1) - 22 °C");
+}
+
+TEST_F(Wizard, PrewashIsReadInMinutes) {
+    struct Case {
+        const char* text;
+        int seconds;
+    } cases[] = {{"2", 120}, {"0:30", 30}, {"45s", 45}, {"abc", 60}, {"0", 60}};
+    for (const auto& c : cases) {
+        WizardState st = conditions(hp5_11);
+        wizard_next(ctx, st);
+        st.prewash = true;
+        st.prewash_text = c.text;
+        wizard_next(ctx, st);
+        ASSERT_EQ(st.page, 4);
+        EXPECT_EQ(steps_text({st.steps[0]}),
+                  "Prémouillage " + std::to_string(c.seconds) + "s k1 a0/0/0/0/0\n")
+            << c.text;
+        EXPECT_EQ(st.steps[1].Kind, KindDeveloper);
+    }
+}
+
+TEST_F(Wizard, TheNameIsProposedAgainEachTimeThePageIsEntered) {
+    WizardState st = conditions(hp5_11);
+    to_summary(st);
+    EXPECT_EQ(st.name, "HP5+ - D76 1+1 - 400 - 20 °C");
+    st.name = "Mon nom";
+    wizard_previous(st);
+    EXPECT_EQ(st.page, 3);
+    wizard_next(ctx, st);
+    EXPECT_EQ(st.name, "HP5+ - D76 1+1 - 400 - 20 °C");
+
+    st.name = "   ";
+    dialogs.expect("Assistant", "Donnez un nom au scénario.", Answer::Ok);
+    EXPECT_FALSE(wizard_next(ctx, st));
+    EXPECT_EQ(st.page, 4);
+    EXPECT_EQ(count("developments"), 1);
+}
+
+TEST_F(Wizard, AnExistingNameIsReplacedOnlyWhenConfirmed) {
+    const std::int64_t old = add_scenario("HP5+ - D76 1+1 - 400 - 20 °C", 0, {developer(700)});
+    const char* question = "Un scénario nommé « HP5+ - D76 1+1 - 400 - 20 °C » existe déjà.\nLe "
+                           "remplacer ?";
+    WizardState st = conditions(hp5_11);
+    to_summary(st);
+    dialogs.expect("Scénario existant", question, Answer::No);
+    EXPECT_FALSE(wizard_next(ctx, st));
+    EXPECT_EQ(count("developments"), 2);
+
+    dialogs.expect("Scénario existant", question, Answer::Yes);
+    const std::int64_t id = create(st);
+    EXPECT_NE(id, old);
+    EXPECT_EQ(count("developments"), 2);
+    EXPECT_TRUE(stored_steps(old).empty());
+    ASSERT_EQ(automatic_backups().size(), 1u);
+    EXPECT_NE(automatic_backups()[0].find("remplacement_scenario"), std::string::npos);
+}
+
+TEST_F(Wizard, AnHourWithRegularAgitationAsksFirst) {
+    const std::int64_t hour = add_line("HP5+", d76, "1+9", "400", 20, 3600);
+    WizardState st = conditions(hour);
+    to_summary(st);
+    const std::string question = stand_time_warning(st.steps) + "\n\nEnregistrer quand même ?";
+    ASSERT_NE(question.find("01:00:00"), std::string::npos);
+    dialogs.expect("Temps d'1 heure : à vérifier", question, Answer::No);
+    EXPECT_FALSE(wizard_next(ctx, st));
+    EXPECT_EQ(count("developments"), 1);
+
+    // With stand agitation nothing is asked.
+    wizard_previous(st);
+    wizard_previous(st);
+    st.agitation = 4;
+    to_summary(st);
+    EXPECT_GT(create(st), 0);
+}
+
+// What a refusal must leave alone.
+std::string dump(const WizardState& st) {
+    return std::to_string(st.page) + "|" + std::to_string(st.process) + "|" +
+           std::to_string(st.lines.selected) + "|" + std::to_string(st.has_base) + "|" +
+           st.temperature + "|" + st.dilution + "|" + std::to_string(st.sequence_index) + "|" +
+           st.name + "|" + steps_text(st.steps) + "|" + std::to_string(st.result.scenario_id);
+}
+
+TEST_F(Wizard, RefusalsKeepThePageAndEverythingOnIt) {
+    add_scenario("Pris", 0, {developer()});
+    const std::int64_t hour = add_line("HP5+", d76, "1+9", "400", 20, 3600);
+    struct Case {
+        const char* what;
+        std::function<WizardState()> setup;
+        const char* title;
+        const char* text; // nullptr: any text
+        Answer answer;
+    };
+    auto summary_named = [this](std::int64_t line, const char* name) {
+        return [this, line, name] {
+            WizardState st = conditions(line);
+            to_summary(st);
+            st.name = name;
+            return st;
+        };
+    };
+    const Case cases[] = {
+        {"no line chosen",
+         [this] {
+             WizardState st = open();
+             wizard_next(ctx, st);
+             return st;
+         },
+         "Assistant", "Choisissez une ligne dans la liste (film, dilution, température).",
+         Answer::Ok},
+        {"temperature without a number",
+         [this] {
+             WizardState st = conditions(hp5_11);
+             st.temperature = "chaud";
+             return st;
+         },
+         "Assistant", "La température n'est pas un nombre (exemple : 20).", Answer::Ok},
+        {"process without a sequence",
+         [this] {
+             WizardState st = open();
+             st.process_option = true;
+             wizard_next(ctx, st);
+             return st;
+         },
+         "Assistant", "Un procédé a besoin d'une suite d'étapes : choisissez-en une dans la liste.",
+         Answer::Ok},
+        {"empty name", summary_named(hp5_11, ""), "Assistant", "Donnez un nom au scénario.",
+         Answer::Ok},
+        // Questions closed with their window button.
+        {"replacement refused", summary_named(hp5_11, "Pris"), "Scénario existant", nullptr,
+         Answer::Cancel},
+        {"one hour refused", summary_named(hour, "Une heure"), "Temps d'1 heure : à vérifier",
+         nullptr, Answer::Cancel},
+    };
+    for (const auto& c : cases) {
+        WizardState st = c.setup();
+        const std::string before = dump(st);
+        const std::int64_t scenarios = count("developments"), lines = count("dev_times");
+        if (c.text)
+            dialogs.expect(c.title, c.text, c.answer);
+        else
+            dialogs.expect_any(c.title, c.answer);
+        EXPECT_FALSE(wizard_next(ctx, st)) << c.what;
+        dialogs.verify_all_answered();
+        EXPECT_EQ(dump(st), before) << c.what;
+        EXPECT_EQ(count("developments"), scenarios) << c.what;
+        EXPECT_EQ(count("dev_times"), lines) << c.what;
+    }
+}
+
+TEST_F(Wizard, ExitFlagsAndTheExpertSetting) {
+    WizardState st = conditions(hp5_11);
+    to_summary(st);
+    EXPECT_TRUE(wizard_save_then_edit(ctx, st));
+    WizardResult r = wizard_close(ctx, st);
+    EXPECT_GT(r.scenario_id, 0);
+    EXPECT_TRUE(r.open_in_editor);
+    EXPECT_FALSE(r.wants_full_editor);
+
+    WizardState full = open();
+    wizard_full_editor(full);
+    r = wizard_close(ctx, full);
+    EXPECT_EQ(r.scenario_id, 0);
+    EXPECT_TRUE(r.wants_full_editor);
+
+    write_setting(ctx.db, "new_expert", "1");
+    WizardState cancelled = open();
+    ASSERT_TRUE(cancelled.new_expert);
+    cancelled.new_expert = false;
+    r = wizard_close(ctx, cancelled);
+    EXPECT_EQ(r.scenario_id, 0);
+    EXPECT_FALSE(r.wants_full_editor);
+    EXPECT_EQ(read_setting(ctx.db, "new_expert", ""), "0");
+    cancelled.new_expert = true;
+    wizard_close(ctx, cancelled);
+    EXPECT_EQ(read_setting(ctx.db, "new_expert", ""), "1");
+}
+
+} // namespace
+} // namespace tempiro::test
