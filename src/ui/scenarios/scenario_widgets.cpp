@@ -106,19 +106,6 @@ void set_combo_items(GtkWidget* combo, const std::vector<std::string>& items) {
         gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(combo), item.c_str());
 }
 
-void set_entry_text(GtkWidget* entry, const std::string& text) {
-    if (entry_text(entry) != text) gtk_entry_set_text(GTK_ENTRY(entry), text.c_str());
-}
-
-std::string entry_text(GtkWidget* entry) {
-    return gtk_entry_get_text(GTK_ENTRY(entry));
-}
-
-void set_label_text(GtkWidget* label, const std::string& text) {
-    if (gtk_label_get_text(GTK_LABEL(label)) != text)
-        gtk_label_set_text(GTK_LABEL(label), text.c_str());
-}
-
 void set_text_view(GtkWidget* view, const std::string& text) {
     GtkTextBuffer* buf = gtk_text_view_get_buffer(GTK_TEXT_VIEW(view));
     if (text_view_text(view) != text)

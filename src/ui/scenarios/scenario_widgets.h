@@ -7,6 +7,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "ui/knowledge/form_widgets.h"
+
 namespace tempiro {
 
 struct AppContext;
@@ -67,9 +69,8 @@ int selected_list_row(GtkWidget* view);
 // items are ellipsized.
 GtkWidget* new_combo(int width);
 void set_combo_items(GtkWidget* combo, const std::vector<std::string>& items);
-void set_entry_text(GtkWidget* entry, const std::string& text);
-std::string entry_text(GtkWidget* entry);
-void set_label_text(GtkWidget* label, const std::string& text);
+// set_entry_text, entry_text and set_label_text are shared with the other
+// windows' forms.
 void set_text_view(GtkWidget* view, const std::string& text);
 std::string text_view_text(GtkWidget* view);
 
