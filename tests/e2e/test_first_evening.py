@@ -1,5 +1,8 @@
 """A photographer's first evening: a scenario made with the wizard, found in
-the timer, the manager and the memo, and its developer step run to the end."""
+the timer, the manager and the memo, and its developer step run to the end.
+
+The windows have fixed sizes, so their controls are reached by position
+inside the window (GTK's default theme under Xvfb); every screen is saved."""
 import os
 import time
 
