@@ -64,6 +64,7 @@ class Session:
         self.proc = None
         self.cleanups = []
         self.program_env = {}  # extra variables for the program only
+        self.extra_args = []   # arguments added to every start, e.g. csv=
         os.makedirs(args.screens, exist_ok=True)
 
     def write_fake_inhibitor(self, body=None):
@@ -108,7 +109,8 @@ class Session:
         # full one would block it.
         self.stderr_path = os.path.join(self.home, "stderr.log")
         with open(self.stderr_path, "ab") as err:
-            self.proc = subprocess.Popen([self.args.binary, *argv], env=env, cwd=self.home,
+            self.proc = subprocess.Popen([self.args.binary, *argv, *self.extra_args], env=env,
+                                         cwd=self.home,
                                          stdout=subprocess.DEVNULL, stderr=err)
         return self.proc
 

@@ -87,8 +87,16 @@ def seed(s):
     con.close()
 
 
+def without_starter_data(s):
+    """An empty resources folder: the lists hold only the seeded lines."""
+    empty = os.path.join(s.home, "no-csv")
+    os.makedirs(empty, exist_ok=True)
+    s.extra_args = ["csv=" + empty]
+
+
 def test_first_evening(s):
     # The database is created by a first run, then given its reference data.
+    without_starter_data(s)
     main = harness.pass_first_start(s)
     s.key(main, "Escape")
     assert s.wait_exit() == 0
@@ -199,6 +207,7 @@ def test_first_evening(s):
 
 
 def test_retouched_steps_survive_a_refused_change(s):
+    without_starter_data(s)
     main = harness.pass_first_start(s)
     s.key(main, "Escape")
     assert s.wait_exit() == 0
