@@ -85,7 +85,8 @@ int main() {
     ctx.db.close();
     g_remove(path.c_str());
     g_rmdir(dir);
-    std::printf("countdown_pass_vs_clock_reads %.2f\n", pass / bare);
+    std::printf("BENCH countdown_pass %.1f ns baseline %.1f ns ratio %.2f\n", pass, bare,
+                pass / bare);
     std::fprintf(stderr, "pass %.1f ns, two clock reads %.1f ns%s (%lld)\n", pass, bare,
                  still_running ? "" : " [step ended during the run]", static_cast<long long>(sink));
     return 0;
