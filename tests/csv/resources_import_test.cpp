@@ -192,6 +192,15 @@ TEST_F(Resources, FailedFilesAreTriedAtEveryStart) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM csv_imports WHERE file_name = 'data.CSV'"), 1);
 }
 
+TEST_F(Resources, TimesFileWithoutADeveloperName) {
+    // The name trims to nothing: no developer to give the lines to.
+    put(" .csv", kTimes);
+    run();
+    EXPECT_EQ(brief(result.Tally), "Files=1 FilesFailed=1");
+    EXPECT_EQ(result.Tally.Errors, " .csv : fichier illisible.\n");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM csv_imports"), 0);
+}
+
 TEST_F(Resources, MissingOrEmptyFolderSaysNothing) {
     ctx.args.csv = dir.file("missing");
     run();
