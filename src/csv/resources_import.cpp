@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <glib.h>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 #include <unordered_map>
 
@@ -78,6 +81,35 @@ struct Fd {
         return n;
     }
 };
+
+// The fingerprints of many files, hashed on a few threads: at start-up the
+// unchanged files cost nothing but their digest, and the digest is the
+// bulk of it. Each slot is written by one thread only.
+std::vector<std::string> fingerprints(const std::vector<std::string>& paths) {
+    std::vector<std::string> out(paths.size());
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i; (i = next++) < paths.size();)
+            out[i] = file_fingerprint(paths[i]);
+    };
+    // A thread per 8 files, this one included, at most 4 and no more than
+    // the cores: a handful of files is hashed here alone.
+    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t threads =
+        std::max<std::size_t>(1, std::min<std::size_t>({cores, 4, paths.size() / 8}));
+    std::vector<std::thread> pool;
+    for (std::size_t k = 1; k < threads; ++k) {
+        try {
+            pool.emplace_back(work);
+        } catch (const std::system_error&) {
+            break; // no thread to be had: this one does the rest
+        }
+    }
+    work();
+    for (auto& t : pool)
+        t.join();
+    return out;
+}
 
 std::int64_t times_read(const ImportTally& t) {
     return t.TimesAdded + t.TimesUpdated + t.TimesUnchanged;
@@ -263,9 +295,14 @@ void import_resources(AppContext& ctx, bool force, bool keep, ResourceImportResu
         while (rows.step())
             known.emplace(rows.text(0), rows.text(1));
     }
-    for (const auto& name : names) {
-        Candidate c{name, join_path(result.Folder, name), {}, FileUnrecognised};
-        c.fingerprint = file_fingerprint(c.path);
+    std::vector<std::string> paths;
+    paths.reserve(names.size());
+    for (const auto& name : names)
+        paths.push_back(join_path(result.Folder, name));
+    std::vector<std::string> digests = fingerprints(paths);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::string& name = names[i];
+        Candidate c{name, std::move(paths[i]), std::move(digests[i]), FileUnrecognised};
         if (!c.fingerprint.empty() && !force) {
             const auto it = known.find(name);
             if (it != known.end() && it->second == c.fingerprint) {
