@@ -60,7 +60,9 @@ struct Fd {
     int fd = -1;
     explicit Fd(const std::string& path) {
         do {
-            fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+            // Non-blocking so that a pipe never holds the open; only regular
+            // files are read.
+            fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
         } while (fd < 0 && errno == EINTR);
     }
     ~Fd() {
@@ -115,7 +117,7 @@ std::int64_t times_read(const ImportTally& t) {
     return t.TimesAdded + t.TimesUpdated + t.TimesUnchanged;
 }
 
-std::string count(std::int64_t n) {
+std::string decimal(std::int64_t n) {
     return std::to_string(n);
 }
 
@@ -338,22 +340,22 @@ void import_resources(AppContext& ctx, bool force, bool keep, ResourceImportResu
 }
 
 std::string tally_summary(const ImportTally& t) {
-    std::string s = count(t.Files) + " fichier(s) traité(s).\n\n";
-    s += "Développements : " + count(t.TimesAdded) + " ajouté(s), " + count(t.TimesUpdated) +
-         " mis à jour, " + count(t.TimesUnchanged) + " inchangé(s)";
-    if (t.TimesIgnored > 0) s += ", " + count(t.TimesIgnored) + " ignoré(s) (illisibles)";
-    if (t.TimesZero > 0) s += ", " + count(t.TimesZero) + " à temps nul (ignorés)";
+    std::string s = decimal(t.Files) + " fichier(s) traité(s).\n\n";
+    s += "Développements : " + decimal(t.TimesAdded) + " ajouté(s), " + decimal(t.TimesUpdated) +
+         " mis à jour, " + decimal(t.TimesUnchanged) + " inchangé(s)";
+    if (t.TimesIgnored > 0) s += ", " + decimal(t.TimesIgnored) + " ignoré(s) (illisibles)";
+    if (t.TimesZero > 0) s += ", " + decimal(t.TimesZero) + " à temps nul (ignorés)";
     s += ".\n";
-    s += "Coefficients : " + count(t.CoeffUpdated) + " mis à jour";
+    s += "Coefficients : " + decimal(t.CoeffUpdated) + " mis à jour";
     if (t.CoeffKept > 0)
-        s += ", " + count(t.CoeffKept) + " conservé(s) (modifiés dans l'application)";
+        s += ", " + decimal(t.CoeffKept) + " conservé(s) (modifiés dans l'application)";
     s += ".\n";
-    s += "Suites : " + count(t.SeqAdded) + " ajoutée(s), " + count(t.SeqUpdated) +
-         " mise(s) à jour, " + count(t.SeqUnchanged) + " inchangée(s)";
+    s += "Suites : " + decimal(t.SeqAdded) + " ajoutée(s), " + decimal(t.SeqUpdated) +
+         " mise(s) à jour, " + decimal(t.SeqUnchanged) + " inchangée(s)";
     if (t.SeqKept > 0)
-        s += ", " + count(t.SeqKept) + " conservée(s) (modifiées dans l'application)";
+        s += ", " + decimal(t.SeqKept) + " conservée(s) (modifiées dans l'application)";
     s += ".\n";
-    if (t.FilesFailed > 0) s += "\n" + count(t.FilesFailed) + " fichier(s) non importé(s).\n";
+    if (t.FilesFailed > 0) s += "\n" + decimal(t.FilesFailed) + " fichier(s) non importé(s).\n";
     if (!t.Errors.empty()) s += "\n" + t.Errors;
     return s;
 }
@@ -363,16 +365,16 @@ std::string resources_summary(const ResourceImportResult& r, bool short_form) {
     const ImportTally& t = r.Tally;
     if (short_form) {
         if (t.Files == 0) return {};
-        std::string s = "Import auto : " + count(t.TimesAdded + t.TimesUpdated) + " temps, " +
-                        count(t.SeqAdded + t.SeqUpdated) + " suite(s), " + count(t.CoeffUpdated) +
-                        " coefficient(s)";
-        if (t.TimesZero > 0) s += " (" + count(t.TimesZero) + " ligne(s) à temps nul ignorée(s))";
-        if (t.FilesFailed > 0) s += ", " + count(t.FilesFailed) + " fichier(s) non importé(s)";
+        std::string s = "Import auto : " + decimal(t.TimesAdded + t.TimesUpdated) + " temps, " +
+                        decimal(t.SeqAdded + t.SeqUpdated) + " suite(s), " +
+                        decimal(t.CoeffUpdated) + " coefficient(s)";
+        if (t.TimesZero > 0) s += " (" + decimal(t.TimesZero) + " ligne(s) à temps nul ignorée(s))";
+        if (t.FilesFailed > 0) s += ", " + decimal(t.FilesFailed) + " fichier(s) non importé(s)";
         return s;
     }
     std::string s;
     if (r.Unchanged > 0)
-        s = count(r.Unchanged) + " fichier(s) inchangé(s) depuis le dernier import (ignorés).\n";
+        s = decimal(r.Unchanged) + " fichier(s) inchangé(s) depuis le dernier import (ignorés).\n";
     return s + tally_summary(t);
 }
 
@@ -395,8 +397,8 @@ bool reimport_resources(AppContext& ctx, const StatusLine& status) {
     inform(ctx.dialogs, title, "Dossier : " + r.Folder + "\n\n" + resources_summary(r, false));
     const ImportTally& t = r.Tally;
     if (status)
-        status("Ressources réimportées : " + count(t.TimesAdded + t.TimesUpdated) + " temps, " +
-               count(t.SeqAdded + t.SeqUpdated) + " suite(s).");
+        status("Ressources réimportées : " + decimal(t.TimesAdded + t.TimesUpdated) + " temps, " +
+               decimal(t.SeqAdded + t.SeqUpdated) + " suite(s).");
     return true;
 }
 
