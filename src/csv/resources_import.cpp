@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <glib.h>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 #include <unordered_map>
 
@@ -57,7 +60,9 @@ struct Fd {
     int fd = -1;
     explicit Fd(const std::string& path) {
         do {
-            fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+            // Non-blocking so that a pipe never holds the open; only regular
+            // files are read.
+            fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
         } while (fd < 0 && errno == EINTR);
     }
     ~Fd() {
@@ -79,11 +84,40 @@ struct Fd {
     }
 };
 
+// The fingerprints of many files, hashed on a few threads: at start-up the
+// unchanged files cost nothing but their digest, and the digest is the
+// bulk of it. Each slot is written by one thread only.
+std::vector<std::string> fingerprints(const std::vector<std::string>& paths) {
+    std::vector<std::string> out(paths.size());
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i; (i = next++) < paths.size();)
+            out[i] = file_fingerprint(paths[i]);
+    };
+    // A thread per 8 files, this one included, at most 4 and no more than
+    // the cores: a handful of files is hashed here alone.
+    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t threads =
+        std::max<std::size_t>(1, std::min<std::size_t>({cores, 4, paths.size() / 8}));
+    std::vector<std::thread> pool;
+    for (std::size_t k = 1; k < threads; ++k) {
+        try {
+            pool.emplace_back(work);
+        } catch (const std::system_error&) {
+            break; // no thread to be had: this one does the rest
+        }
+    }
+    work();
+    for (auto& t : pool)
+        t.join();
+    return out;
+}
+
 std::int64_t times_read(const ImportTally& t) {
     return t.TimesAdded + t.TimesUpdated + t.TimesUnchanged;
 }
 
-std::string count(std::int64_t n) {
+std::string decimal(std::int64_t n) {
     return std::to_string(n);
 }
 
@@ -263,9 +297,14 @@ void import_resources(AppContext& ctx, bool force, bool keep, ResourceImportResu
         while (rows.step())
             known.emplace(rows.text(0), rows.text(1));
     }
-    for (const auto& name : names) {
-        Candidate c{name, join_path(result.Folder, name), {}, FileUnrecognised};
-        c.fingerprint = file_fingerprint(c.path);
+    std::vector<std::string> paths;
+    paths.reserve(names.size());
+    for (const auto& name : names)
+        paths.push_back(join_path(result.Folder, name));
+    std::vector<std::string> digests = fingerprints(paths);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::string& name = names[i];
+        Candidate c{name, std::move(paths[i]), std::move(digests[i]), FileUnrecognised};
         if (!c.fingerprint.empty() && !force) {
             const auto it = known.find(name);
             if (it != known.end() && it->second == c.fingerprint) {
@@ -301,22 +340,22 @@ void import_resources(AppContext& ctx, bool force, bool keep, ResourceImportResu
 }
 
 std::string tally_summary(const ImportTally& t) {
-    std::string s = count(t.Files) + " fichier(s) traité(s).\n\n";
-    s += "Développements : " + count(t.TimesAdded) + " ajouté(s), " + count(t.TimesUpdated) +
-         " mis à jour, " + count(t.TimesUnchanged) + " inchangé(s)";
-    if (t.TimesIgnored > 0) s += ", " + count(t.TimesIgnored) + " ignoré(s) (illisibles)";
-    if (t.TimesZero > 0) s += ", " + count(t.TimesZero) + " à temps nul (ignorés)";
+    std::string s = decimal(t.Files) + " fichier(s) traité(s).\n\n";
+    s += "Développements : " + decimal(t.TimesAdded) + " ajouté(s), " + decimal(t.TimesUpdated) +
+         " mis à jour, " + decimal(t.TimesUnchanged) + " inchangé(s)";
+    if (t.TimesIgnored > 0) s += ", " + decimal(t.TimesIgnored) + " ignoré(s) (illisibles)";
+    if (t.TimesZero > 0) s += ", " + decimal(t.TimesZero) + " à temps nul (ignorés)";
     s += ".\n";
-    s += "Coefficients : " + count(t.CoeffUpdated) + " mis à jour";
+    s += "Coefficients : " + decimal(t.CoeffUpdated) + " mis à jour";
     if (t.CoeffKept > 0)
-        s += ", " + count(t.CoeffKept) + " conservé(s) (modifiés dans l'application)";
+        s += ", " + decimal(t.CoeffKept) + " conservé(s) (modifiés dans l'application)";
     s += ".\n";
-    s += "Suites : " + count(t.SeqAdded) + " ajoutée(s), " + count(t.SeqUpdated) +
-         " mise(s) à jour, " + count(t.SeqUnchanged) + " inchangée(s)";
+    s += "Suites : " + decimal(t.SeqAdded) + " ajoutée(s), " + decimal(t.SeqUpdated) +
+         " mise(s) à jour, " + decimal(t.SeqUnchanged) + " inchangée(s)";
     if (t.SeqKept > 0)
-        s += ", " + count(t.SeqKept) + " conservée(s) (modifiées dans l'application)";
+        s += ", " + decimal(t.SeqKept) + " conservée(s) (modifiées dans l'application)";
     s += ".\n";
-    if (t.FilesFailed > 0) s += "\n" + count(t.FilesFailed) + " fichier(s) non importé(s).\n";
+    if (t.FilesFailed > 0) s += "\n" + decimal(t.FilesFailed) + " fichier(s) non importé(s).\n";
     if (!t.Errors.empty()) s += "\n" + t.Errors;
     return s;
 }
@@ -326,16 +365,16 @@ std::string resources_summary(const ResourceImportResult& r, bool short_form) {
     const ImportTally& t = r.Tally;
     if (short_form) {
         if (t.Files == 0) return {};
-        std::string s = "Import auto : " + count(t.TimesAdded + t.TimesUpdated) + " temps, " +
-                        count(t.SeqAdded + t.SeqUpdated) + " suite(s), " + count(t.CoeffUpdated) +
-                        " coefficient(s)";
-        if (t.TimesZero > 0) s += " (" + count(t.TimesZero) + " ligne(s) à temps nul ignorée(s))";
-        if (t.FilesFailed > 0) s += ", " + count(t.FilesFailed) + " fichier(s) non importé(s)";
+        std::string s = "Import auto : " + decimal(t.TimesAdded + t.TimesUpdated) + " temps, " +
+                        decimal(t.SeqAdded + t.SeqUpdated) + " suite(s), " +
+                        decimal(t.CoeffUpdated) + " coefficient(s)";
+        if (t.TimesZero > 0) s += " (" + decimal(t.TimesZero) + " ligne(s) à temps nul ignorée(s))";
+        if (t.FilesFailed > 0) s += ", " + decimal(t.FilesFailed) + " fichier(s) non importé(s)";
         return s;
     }
     std::string s;
     if (r.Unchanged > 0)
-        s = count(r.Unchanged) + " fichier(s) inchangé(s) depuis le dernier import (ignorés).\n";
+        s = decimal(r.Unchanged) + " fichier(s) inchangé(s) depuis le dernier import (ignorés).\n";
     return s + tally_summary(t);
 }
 
@@ -358,8 +397,8 @@ bool reimport_resources(AppContext& ctx, const StatusLine& status) {
     inform(ctx.dialogs, title, "Dossier : " + r.Folder + "\n\n" + resources_summary(r, false));
     const ImportTally& t = r.Tally;
     if (status)
-        status("Ressources réimportées : " + count(t.TimesAdded + t.TimesUpdated) + " temps, " +
-               count(t.SeqAdded + t.SeqUpdated) + " suite(s).");
+        status("Ressources réimportées : " + decimal(t.TimesAdded + t.TimesUpdated) + " temps, " +
+               decimal(t.SeqAdded + t.SeqUpdated) + " suite(s).");
     return true;
 }
 

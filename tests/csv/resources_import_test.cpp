@@ -3,6 +3,7 @@
 #include <glib.h>
 #include <gtest/gtest.h>
 #include <random>
+#include <sys/stat.h>
 
 #include "app/startup.h"
 #include "csv_fixture.h"
@@ -80,6 +81,13 @@ TEST_F(Resources, PeekReadsTheStartWhateverTheEncoding) {
             << i;
     EXPECT_EQ(peek_file_type(csv + "/missing.csv"), FileUnrecognised);
     EXPECT_EQ(peek_file_type(csv), FileUnrecognised); // a folder
+    // A pipe is neither waited on nor listed.
+    const std::string pipe = csv + "/pipe.csv";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+    EXPECT_EQ(peek_file_type(pipe), FileUnrecognised);
+    EXPECT_EQ(file_fingerprint(pipe), "");
+    const std::vector<std::string> listed = list_csv_files(csv);
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), "pipe.csv"), 0);
 }
 
 TEST_F(Resources, ListsVisibleCsvFilesSortedIgnoringCase) {
@@ -190,6 +198,15 @@ TEST_F(Resources, FailedFilesAreTriedAtEveryStart) {
     }
     EXPECT_EQ(count("SELECT COUNT(*) FROM csv_imports"), 1); // data.CSV only
     EXPECT_EQ(count("SELECT COUNT(*) FROM csv_imports WHERE file_name = 'data.CSV'"), 1);
+}
+
+TEST_F(Resources, TimesFileWithoutADeveloperName) {
+    // The name trims to nothing: no developer to give the lines to.
+    put(" .csv", kTimes);
+    run();
+    EXPECT_EQ(brief(result.Tally), "Files=1 FilesFailed=1");
+    EXPECT_EQ(result.Tally.Errors, " .csv : fichier illisible.\n");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM csv_imports"), 0);
 }
 
 TEST_F(Resources, MissingOrEmptyFolderSaysNothing) {
