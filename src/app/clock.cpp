@@ -7,7 +7,9 @@ namespace tempiro {
 
 SystemClock::SystemClock() : start_us_(g_get_monotonic_time()) {}
 
-std::int64_t SystemClock::tick_ms() { return (g_get_monotonic_time() - start_us_) / 1000; }
+std::int64_t SystemClock::tick_ms() {
+    return (g_get_monotonic_time() - start_us_) / 1000;
+}
 
 std::int64_t SystemClock::wall() {
     std::time_t now = std::time(nullptr);

@@ -11,9 +11,9 @@ void inhibitor_follow(AppContext& ctx, bool counting_down) {
     if (counting_down) {
         // A machine without systemd-inhibit simply gets 0: the countdown runs
         // on without it and nothing is reported.
-        ctx.inhibitor_handle = ctx.processes.spawn(
-            {"systemd-inhibit", "--what=idle:sleep", "--who=Tempiro", "--why=Developpement",
-             "--mode=block", "sleep", "10800"});
+        ctx.inhibitor_handle =
+            ctx.processes.spawn({"systemd-inhibit", "--what=idle:sleep", "--who=Tempiro",
+                                 "--why=Developpement", "--mode=block", "sleep", "10800"});
     } else {
         if (ctx.inhibitor_handle > 0 && ctx.processes.is_running(ctx.inhibitor_handle))
             ctx.processes.kill(ctx.inhibitor_handle);

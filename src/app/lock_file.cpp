@@ -10,7 +10,9 @@
 
 namespace tempiro {
 
-std::string lock_path(const std::string& database) { return database + ".lock"; }
+std::string lock_path(const std::string& database) {
+    return database + ".lock";
+}
 
 bool lock_is_live(const std::string& lock, std::int64_t now_epoch) {
     GStatBuf st;

@@ -85,7 +85,8 @@ int main(int argc, char** argv) {
         dialogs.parent = GTK_WINDOW(main_window.window);
         windows.parent = GTK_WINDOW(main_window.window);
         // Let the window appear before any question is asked over it.
-        while (gtk_events_pending()) gtk_main_iteration();
+        while (gtk_events_pending())
+            gtk_main_iteration();
         startup_after_window(ctx);
         redraw(main_window);
         if (!ctx.quit) gtk_main();

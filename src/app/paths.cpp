@@ -48,7 +48,9 @@ std::string home_folder() {
     return h;
 }
 
-std::string data_folder(const std::string& home) { return home + ".local/share/Tempiro"; }
+std::string data_folder(const std::string& home) {
+    return home + ".local/share/Tempiro";
+}
 
 bool ensure_data_folder(const std::string& folder) {
     if (g_file_test(folder.c_str(), G_FILE_TEST_IS_DIR)) return true;

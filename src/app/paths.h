@@ -6,11 +6,11 @@
 namespace tempiro {
 
 struct Args {
-    std::string database;   // first argument, when it is a path
-    std::string scale;      // value of "scale="
-    std::string csv;        // value of "csv="
-    bool help = false;      // --help
-    bool version = false;   // --version
+    std::string database;             // first argument, when it is a path
+    std::string scale;                // value of "scale="
+    std::string csv;                  // value of "csv="
+    bool help = false;                // --help
+    bool version = false;             // --version
     std::vector<std::string> unknown; // other options, reported by --help
 };
 

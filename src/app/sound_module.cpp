@@ -18,7 +18,8 @@ std::unique_ptr<Sounds> open_sound_module(const std::string& module_path,
     if (!g_module_symbol(module, "tempiro_open_sounds", &symbol) || !symbol)
         return std::make_unique<SilentSounds>();
     std::vector<const char*> list;
-    for (const auto& f : folders) list.push_back(f.c_str());
+    for (const auto& f : folders)
+        list.push_back(f.c_str());
     Sounds* sounds = reinterpret_cast<Open>(symbol)(list.data(), static_cast<int>(list.size()));
     if (!sounds) return std::make_unique<SilentSounds>();
     return std::unique_ptr<Sounds>(sounds);

@@ -5,7 +5,9 @@
 
 namespace tempiro {
 
-void Stmt::Finalize::operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
+void Stmt::Finalize::operator()(sqlite3_stmt* s) const {
+    sqlite3_finalize(s);
+}
 
 Stmt::Stmt(Db& db, std::string_view sql) : db_(&db) {
     if (!db.h_) {
@@ -45,7 +47,8 @@ void Stmt::bind(int index, const Param& p) {
 
 void Stmt::bind_all(const Params& params) {
     int i = 0;
-    for (const auto& p : params) bind(i++, p);
+    for (const auto& p : params)
+        bind(i++, p);
 }
 
 bool Stmt::step() {
@@ -78,7 +81,9 @@ void Stmt::reset() {
 std::int64_t Stmt::int64(int col) const {
     return stmt_ ? sqlite3_column_int64(stmt_.get(), col) : 0;
 }
-double Stmt::real(int col) const { return stmt_ ? sqlite3_column_double(stmt_.get(), col) : 0.0; }
+double Stmt::real(int col) const {
+    return stmt_ ? sqlite3_column_double(stmt_.get(), col) : 0.0;
+}
 std::string Stmt::text(int col) const {
     if (!stmt_) return {};
     const unsigned char* t = sqlite3_column_text(stmt_.get(), col);
@@ -89,7 +94,9 @@ std::string Stmt::text(int col) const {
 bool Stmt::is_null(int col) const {
     return !stmt_ || sqlite3_column_type(stmt_.get(), col) == SQLITE_NULL;
 }
-int Stmt::column_count() const { return stmt_ ? sqlite3_column_count(stmt_.get()) : 0; }
+int Stmt::column_count() const {
+    return stmt_ ? sqlite3_column_count(stmt_.get()) : 0;
+}
 std::string Stmt::column_name(int col) const {
     if (!stmt_) return {};
     const char* n = sqlite3_column_name(stmt_.get(), col);
@@ -99,7 +106,9 @@ int Stmt::column_type(int col) const {
     return stmt_ ? sqlite3_column_type(stmt_.get(), col) : SQLITE_NULL;
 }
 
-Db::~Db() { close(); }
+Db::~Db() {
+    close();
+}
 
 bool Db::open_raw(const std::string& path) {
     close();
@@ -122,7 +131,9 @@ void Db::close() {
     }
 }
 
-std::string Db::sqlite_error() const { return h_ ? sqlite3_errmsg(h_) : "base non ouverte"; }
+std::string Db::sqlite_error() const {
+    return h_ ? sqlite3_errmsg(h_) : "base non ouverte";
+}
 
 void Db::log_failure(std::string_view what, std::string_view sql) {
     g_warning("sqlite %.*s failed: %s [%.*s]", static_cast<int>(what.size()), what.data(),
@@ -149,7 +160,9 @@ std::string Db::query_text(std::string_view sql, const Params& params) {
     return s.step() ? s.text(0) : std::string();
 }
 
-std::int64_t Db::last_insert_id() { return query_int("SELECT last_insert_rowid()"); }
+std::int64_t Db::last_insert_id() {
+    return query_int("SELECT last_insert_rowid()");
+}
 
 bool Db::execute_checked(std::string_view sql, const Params& params, std::int64_t* changed) {
     Stmt s(*this, sql, params);
@@ -169,8 +182,8 @@ std::int64_t Db::execute_count(std::string_view sql, const Params& params) {
 }
 
 bool Db::column_exists(std::string_view table, std::string_view column) {
-    return query_int("SELECT COUNT(*) FROM pragma_table_info(?) WHERE name = ?",
-                     {table, column}) > 0;
+    return query_int("SELECT COUNT(*) FROM pragma_table_info(?) WHERE name = ?", {table, column}) >
+           0;
 }
 
 void Db::add_column_if_missing(std::string_view table, std::string_view column,
@@ -185,7 +198,9 @@ void Db::add_column_if_missing(std::string_view table, std::string_view column,
     execute(sql);
 }
 
-bool Db::in_transaction() const { return h_ && !sqlite3_get_autocommit(h_); }
+bool Db::in_transaction() const {
+    return h_ && !sqlite3_get_autocommit(h_);
+}
 
 std::string quote_identifier(std::string_view name) {
     std::string out = "\"";
@@ -197,7 +212,9 @@ std::string quote_identifier(std::string_view name) {
     return out;
 }
 
-Transaction::Transaction(Db& db) : db_(db) { began_ = db_.execute("BEGIN"); }
+Transaction::Transaction(Db& db) : db_(db) {
+    began_ = db_.execute("BEGIN");
+}
 
 Transaction::~Transaction() {
     if (began_ && !done_) db_.execute("ROLLBACK");

@@ -50,7 +50,7 @@ class Stmt {
     bool step();
     // Runs a statement that returns no rows: true on success.
     bool run();
-    void reset();       // ready to run again, bindings cleared
+    void reset(); // ready to run again, bindings cleared
     bool failed() const { return failed_; }
 
     std::int64_t int64(int col) const;

@@ -58,7 +58,8 @@ bool read_scenario(Db& db, std::int64_t id, ScenarioRecord& rec) {
 ScenarioList read_scenario_list(Db& db) {
     ScenarioList out;
     Stmt s(db, "SELECT id, name FROM developments WHERE active <> 0 ORDER BY sort_order, name");
-    while (s.step()) out.emplace_back(s.int64(0), s.text(1));
+    while (s.step())
+        out.emplace_back(s.int64(0), s.text(1));
     return out;
 }
 
@@ -73,14 +74,14 @@ std::vector<StepDef> read_sequence_steps(Db& db, std::int64_t sequence_id) {
            "SELECT label, duration_sec, agit_mode, agit_init_sec, agit_every_sec, agit_dur_sec, "
            "agit_mid_sec FROM sequence_steps WHERE sequence_id = ? ORDER BY position, id",
            {sequence_id});
-    while (s.step()) out.push_back(StepDef{s.text(0), s.integer(1), KindOther, plan_from(s, 2)});
+    while (s.step())
+        out.push_back(StepDef{s.text(0), s.integer(1), KindOther, plan_from(s, 2)});
     return out;
 }
 
 std::vector<StepDef> read_scenario_steps(Db& db, std::int64_t scenario_id) {
-    std::int64_t seq =
-        db.query_int("SELECT COALESCE(sequence_id, 0) FROM developments WHERE id = ?",
-                     {scenario_id});
+    std::int64_t seq = db.query_int(
+        "SELECT COALESCE(sequence_id, 0) FROM developments WHERE id = ?", {scenario_id});
     std::vector<StepDef> out;
     Stmt s(db,
            "SELECT label, duration_sec, agit_mode, agit_init_sec, agit_every_sec, agit_dur_sec, "

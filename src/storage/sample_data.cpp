@@ -35,8 +35,8 @@ void write_sample_scenario(Db& db) {
     int pos = 1;
     for (const auto& s : steps) {
         ins.reset();
-        ins.bind_all({id, pos++, s.label, s.duration, s.plan.Mode, s.plan.InitSec,
-                      s.plan.EverySec, s.plan.DurSec, s.plan.MidSec, s.kind});
+        ins.bind_all({id, pos++, s.label, s.duration, s.plan.Mode, s.plan.InitSec, s.plan.EverySec,
+                      s.plan.DurSec, s.plan.MidSec, s.kind});
         ins.run();
     }
 }
@@ -73,8 +73,8 @@ void write_sample_sequences(Db& db) {
                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
     for (size_t i = 0; i < sequences.size(); ++i) {
         const auto& seq = sequences[i];
-        bool inserted =
-            db.execute("INSERT INTO sequences (name, sort_order) VALUES (?, ?)", {seq.name, seq.order});
+        bool inserted = db.execute("INSERT INTO sequences (name, sort_order) VALUES (?, ?)",
+                                   {seq.name, seq.order});
         std::int64_t id = inserted ? db.last_insert_id() : 0;
         if (id < 1) {
             if (i == sequences.size() - 1) return; // a failing last one ends the writing

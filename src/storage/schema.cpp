@@ -12,9 +12,9 @@
 
 namespace tempiro {
 
-const char* const kTableNames[12] = {"developers", "films",     "dev_times",  "sequences",
-                                     "sequence_steps", "developments", "steps", "settings",
-                                     "run_state",  "run_steps", "run_log",    "csv_imports"};
+const char* const kTableNames[12] = {"developers",     "films",        "dev_times", "sequences",
+                                     "sequence_steps", "developments", "steps",     "settings",
+                                     "run_state",      "run_steps",    "run_log",   "csv_imports"};
 
 namespace {
 
@@ -185,14 +185,17 @@ void detect_sequence_tails(Db& db) {
     std::vector<Sequence> sequences;
     {
         Stmt s(db, "SELECT id, name FROM sequences ORDER BY sort_order, name");
-        while (s.step()) sequences.push_back({s.int64(0), {}});
+        while (s.step())
+            sequences.push_back({s.int64(0), {}});
     }
-    for (auto& seq : sequences) seq.steps = read_sequence_steps(db, seq.id);
+    for (auto& seq : sequences)
+        seq.steps = read_sequence_steps(db, seq.id);
 
     std::vector<std::int64_t> scenarios;
     {
         Stmt s(db, "SELECT id, name FROM developments WHERE sequence_id IS NULL");
-        while (s.step()) scenarios.push_back(s.int64(0));
+        while (s.step())
+            scenarios.push_back(s.int64(0));
     }
     for (std::int64_t scenario : scenarios) {
         auto own = read_scenario_steps(db, scenario);
@@ -274,8 +277,8 @@ OpenResult open_database(Db& db, const std::string& path) {
     db.execute("PRAGMA foreign_keys = ON");
     db.execute("PRAGMA busy_timeout = 5000");
 
-    if (db.query_int("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = 'steps'") >=
-            1 &&
+    if (db.query_int(
+            "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = 'steps'") >= 1 &&
         !db.column_exists("steps", "agit_mode")) {
         db.close();
         result.older_file = true;
@@ -310,7 +313,8 @@ OpenResult open_database(Db& db, const std::string& path) {
         }
     }
 
-    for (const char* sql : kCreateTables) db.execute(sql);
+    for (const char* sql : kCreateTables)
+        db.execute(sql);
     upgrade_developers(db);
     upgrade_columns(db);
     upgrade_steps_kind(db);

@@ -19,7 +19,8 @@ void write_setting(Db& db, std::string_view key, std::string_view value) {
 
 std::int64_t parse_setting_integer(std::string_view text) {
     size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
+        ++i;
     if (i < text.size() && text[i] == '+') ++i;
     std::int64_t v = 0;
     auto r = std::from_chars(text.data() + i, text.data() + text.size(), v);

@@ -5,9 +5,21 @@ namespace tempiro {
 struct AppContext;
 
 enum Command : int {
-    CmdUp = 0, CmdDown = 1, CmdLeft = 2, CmdRight = 3, CmdChooser = 4, CmdNew = 5,
-    CmdTools = 6, CmdAdmin = 7, CmdMute = 8, CmdManager = 9, CmdMemo = 10, CmdWizard = 11,
-    CmdStartPause = 12, CmdReset = 13, CmdQuit = 14
+    CmdUp = 0,
+    CmdDown = 1,
+    CmdLeft = 2,
+    CmdRight = 3,
+    CmdChooser = 4,
+    CmdNew = 5,
+    CmdTools = 6,
+    CmdAdmin = 7,
+    CmdMute = 8,
+    CmdManager = 9,
+    CmdMemo = 10,
+    CmdWizard = 11,
+    CmdStartPause = 12,
+    CmdReset = 13,
+    CmdQuit = 14
 };
 
 // Runs one command; returns non-zero only for a confirmed quit.

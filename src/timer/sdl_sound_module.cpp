@@ -9,6 +9,7 @@
 extern "C" __attribute__((visibility("default"))) tempiro::Sounds*
 tempiro_open_sounds(const char* const* folders, int count) {
     std::vector<std::string> list;
-    for (int i = 0; i < count; ++i) list.emplace_back(folders[i] ? folders[i] : "");
+    for (int i = 0; i < count; ++i)
+        list.emplace_back(folders[i] ? folders[i] : "");
     return tempiro::make_sdl_sounds(list).release();
 }

@@ -5,8 +5,8 @@ namespace tempiro {
 
 struct Sounds {
     virtual ~Sounds() = default;
-    virtual void play_short() = 0;   // the tick of the last five seconds
-    virtual void play_end() = 0;     // the end of a step
+    virtual void play_short() = 0; // the tick of the last five seconds
+    virtual void play_end() = 0;   // the end of a step
     virtual void stop_end() = 0;
     virtual void start_melody() = 0; // looped while an agitation lasts
     virtual void stop_melody() = 0;

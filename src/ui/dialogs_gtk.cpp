@@ -7,15 +7,22 @@ namespace tempiro {
 
 namespace {
 
-std::string str(std::string_view v) { return std::string(v); }
+std::string str(std::string_view v) {
+    return std::string(v);
+}
 
 GtkMessageType message_type(Icon icon) {
     switch (icon) {
-    case Icon::Information: return GTK_MESSAGE_INFO;
-    case Icon::Warning: return GTK_MESSAGE_WARNING;
-    case Icon::Error: return GTK_MESSAGE_ERROR;
-    case Icon::Question: return GTK_MESSAGE_QUESTION;
-    case Icon::None: break;
+    case Icon::Information:
+        return GTK_MESSAGE_INFO;
+    case Icon::Warning:
+        return GTK_MESSAGE_WARNING;
+    case Icon::Error:
+        return GTK_MESSAGE_ERROR;
+    case Icon::Question:
+        return GTK_MESSAGE_QUESTION;
+    case Icon::None:
+        break;
     }
     return GTK_MESSAGE_OTHER;
 }
@@ -30,7 +37,8 @@ void add_filters(GtkFileChooser* chooser, std::span<const FileFilter> filters) {
     for (const auto& f : filters) {
         GtkFileFilter* ff = gtk_file_filter_new();
         gtk_file_filter_set_name(ff, f.name.c_str());
-        for (const auto& p : f.patterns) gtk_file_filter_add_pattern(ff, p.c_str());
+        for (const auto& p : f.patterns)
+            gtk_file_filter_add_pattern(ff, p.c_str());
         gtk_file_chooser_add_filter(chooser, ff);
     }
 }
@@ -104,11 +112,16 @@ Answer GtkDialogs::message(std::string_view title, std::string_view text, Button
     int r = run_modal(d);
     gtk_widget_destroy(d);
     switch (r) {
-    case GTK_RESPONSE_OK: return Answer::Ok;
-    case GTK_RESPONSE_YES: return Answer::Yes;
-    case GTK_RESPONSE_NO: return Answer::No;
-    case GTK_RESPONSE_CANCEL: return Answer::Cancel;
-    default: break;
+    case GTK_RESPONSE_OK:
+        return Answer::Ok;
+    case GTK_RESPONSE_YES:
+        return Answer::Yes;
+    case GTK_RESPONSE_NO:
+        return Answer::No;
+    case GTK_RESPONSE_CANCEL:
+        return Answer::Cancel;
+    default:
+        break;
     }
     // Closed with the window's button (or Escape).
     if (buttons == Buttons::YesNoCancel) return Answer::Cancel;
@@ -146,10 +159,9 @@ std::optional<std::string> GtkDialogs::prompt(std::string_view title, std::strin
 
 std::optional<std::string> GtkDialogs::open_file(std::string_view title, const std::string& folder,
                                                  std::span<const FileFilter> filters) {
-    GtkWidget* d = gtk_file_chooser_dialog_new(str(title).c_str(), parent,
-                                               GTK_FILE_CHOOSER_ACTION_OPEN, "_Annuler",
-                                               GTK_RESPONSE_CANCEL, "_Ouvrir", GTK_RESPONSE_ACCEPT,
-                                               nullptr);
+    GtkWidget* d = gtk_file_chooser_dialog_new(
+        str(title).c_str(), parent, GTK_FILE_CHOOSER_ACTION_OPEN, "_Annuler", GTK_RESPONSE_CANCEL,
+        "_Ouvrir", GTK_RESPONSE_ACCEPT, nullptr);
     if (!folder.empty()) gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(d), folder.c_str());
     add_filters(GTK_FILE_CHOOSER(d), filters);
     int r = run_modal(d);
@@ -159,10 +171,9 @@ std::optional<std::string> GtkDialogs::open_file(std::string_view title, const s
 std::optional<std::string> GtkDialogs::save_file(std::string_view title, const std::string& folder,
                                                  std::string_view proposed_name,
                                                  std::span<const FileFilter> filters) {
-    GtkWidget* d = gtk_file_chooser_dialog_new(str(title).c_str(), parent,
-                                               GTK_FILE_CHOOSER_ACTION_SAVE, "_Annuler",
-                                               GTK_RESPONSE_CANCEL, "_Enregistrer",
-                                               GTK_RESPONSE_ACCEPT, nullptr);
+    GtkWidget* d = gtk_file_chooser_dialog_new(
+        str(title).c_str(), parent, GTK_FILE_CHOOSER_ACTION_SAVE, "_Annuler", GTK_RESPONSE_CANCEL,
+        "_Enregistrer", GTK_RESPONSE_ACCEPT, nullptr);
     // No GTK overwrite question: its text follows the process locale, and the
     // callers ask their own French one.
     if (!folder.empty()) gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(d), folder.c_str());
@@ -175,10 +186,9 @@ std::optional<std::string> GtkDialogs::save_file(std::string_view title, const s
 
 std::optional<std::string> GtkDialogs::choose_folder(std::string_view title,
                                                      const std::string& folder) {
-    GtkWidget* d = gtk_file_chooser_dialog_new(str(title).c_str(), parent,
-                                               GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, "_Annuler",
-                                               GTK_RESPONSE_CANCEL, "_Choisir", GTK_RESPONSE_ACCEPT,
-                                               nullptr);
+    GtkWidget* d = gtk_file_chooser_dialog_new(
+        str(title).c_str(), parent, GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, "_Annuler",
+        GTK_RESPONSE_CANCEL, "_Choisir", GTK_RESPONSE_ACCEPT, nullptr);
     if (!folder.empty()) gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(d), folder.c_str());
     int r = run_modal(d);
     return chosen(d, r, GTK_RESPONSE_ACCEPT);

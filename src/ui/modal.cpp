@@ -33,8 +33,8 @@ GtkWidget* new_modal_window(const char* title, GtkWindow* parent, int width, int
     gtk_window_set_title(GTK_WINDOW(w), title);
     if (parent) gtk_window_set_transient_for(GTK_WINDOW(w), parent);
     gtk_window_set_modal(GTK_WINDOW(w), TRUE);
-    gtk_window_set_position(GTK_WINDOW(w), parent ? GTK_WIN_POS_CENTER_ON_PARENT
-                                                  : GTK_WIN_POS_CENTER);
+    gtk_window_set_position(GTK_WINDOW(w),
+                            parent ? GTK_WIN_POS_CENTER_ON_PARENT : GTK_WIN_POS_CENTER);
     gtk_window_set_default_size(GTK_WINDOW(w), width, height);
     if (!resizable) gtk_widget_set_size_request(w, width, height);
     gtk_window_set_resizable(GTK_WINDOW(w), resizable ? TRUE : FALSE);

@@ -9,7 +9,6 @@
 
 using namespace tempiro;
 
-
 namespace {
 
 // A context whose database is not opened yet: start-up opens it.

@@ -32,7 +32,8 @@ struct ReliabilityDiskFull : ::testing::Test {
     std::vector<std::string> files_in(const std::string& folder) {
         std::vector<std::string> out;
         if (GDir* d = g_dir_open(folder.c_str(), 0, nullptr)) {
-            while (const char* n = g_dir_read_name(d)) out.push_back(n);
+            while (const char* n = g_dir_read_name(d))
+                out.push_back(n);
             g_dir_close(d);
         }
         return out;
@@ -58,11 +59,12 @@ TEST_F(ReliabilityDiskFull, BackupFailsCleanly) {
         ASSERT_TRUE(t.commit());
     }
     ctx.db.execute("VACUUM");
-    const std::string dump_before = ctx.db.query_text(
-        "SELECT group_concat(id || ':' || step_label) FROM run_log");
+    const std::string dump_before =
+        ctx.db.query_text("SELECT group_concat(id || ':' || step_label) FROM run_log");
 
-    dialogs.expect("Sauvegarde impossible", "La sauvegarde automatique a échoué.\nContinuer la "
-                                 "réinitialisation SANS sauvegarde ?",
+    dialogs.expect("Sauvegarde impossible",
+                   "La sauvegarde automatique a échoué.\nContinuer la "
+                   "réinitialisation SANS sauvegarde ?",
                    Answer::No);
     EXPECT_FALSE(backup_before_operation(ctx, "la réinitialisation", {}));
     dialogs.verify_all_answered();
@@ -83,8 +85,10 @@ TEST_F(ReliabilityDiskFull, CsvExportFailsWithoutHalfAFile) {
     auto file = create_csv_file(target);
     ASSERT_TRUE(file.has_value());
     const std::string line(200, 'a');
-    for (int i = 0; i < 20000; ++i) write_csv_line(*file, line); // 4 MB into 1.5 MB
+    for (int i = 0; i < 20000; ++i)
+        write_csv_line(*file, line); // 4 MB into 1.5 MB
     EXPECT_FALSE(finish_csv_file(*file));
     EXPECT_EQ(test::read_file(target), "previous export\r\n");
-    for (const auto& name : files_in(mnt)) EXPECT_EQ(name, "Export.csv") << "left behind";
+    for (const auto& name : files_in(mnt))
+        EXPECT_EQ(name, "Export.csv") << "left behind";
 }

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "knowledge/correction.h"
 #include "scenario_fixture.h"
 #include "scenarios/agitation_presets.h"
 #include "scenarios/scenario_save.h"
 #include "storage/settings.h"
-#include "knowledge/correction.h"
 
 namespace tempiro::test {
 namespace {

@@ -88,7 +88,8 @@ struct ReadOnlyView {
         if (geteuid() != 0) return;
         g_mkdir(target.c_str(), 0755);
         if (mount(source.c_str(), target.c_str(), nullptr, MS_BIND, nullptr) != 0) return;
-        if (mount(nullptr, target.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) != 0) {
+        if (mount(nullptr, target.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) !=
+            0) {
             umount(target.c_str());
             return;
         }

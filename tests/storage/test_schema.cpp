@@ -16,7 +16,8 @@ namespace {
 std::vector<std::string> columns(Db& db, const std::string& table) {
     std::vector<std::string> out;
     Stmt s(db, "SELECT name FROM pragma_table_info(?) ORDER BY cid", {table});
-    while (s.step()) out.push_back(s.text(0));
+    while (s.step())
+        out.push_back(s.text(0));
     return out;
 }
 
@@ -24,7 +25,8 @@ std::vector<std::string> tables(Db& db) {
     std::vector<std::string> out;
     Stmt s(db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' "
                "ORDER BY name");
-    while (s.step()) out.push_back(s.text(0));
+    while (s.step())
+        out.push_back(s.text(0));
     return out;
 }
 
@@ -35,7 +37,8 @@ std::string dump(Db& db) {
         out += "[" + t + "]\n";
         Stmt s(db, "SELECT * FROM " + quote_identifier(t) + " ORDER BY 1");
         while (s.step()) {
-            for (int i = 0; i < s.column_count(); ++i) out += s.text(i) + "|";
+            for (int i = 0; i < s.column_count(); ++i)
+                out += s.text(i) + "|";
             out += "\n";
         }
     }
@@ -52,11 +55,11 @@ TEST(Schema, NewFileGetsTwelveTablesUpgradedColumnsAndSampleScenario) {
     std::vector<std::string> expected(std::begin(kTableNames), std::end(kTableNames));
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(tables(db), expected);
-    EXPECT_EQ(columns(db, "developers"),
-              (std::vector<std::string>{"id", "name", "temp_coeff_pct", "rotary_reduction",
-                                        "push_factor", "pull_factor", "dilution_exponent",
-                                        "auto_corr", "stock_film_pct", "coeff_validated",
-                                        "coeff_user"}));
+    EXPECT_EQ(
+        columns(db, "developers"),
+        (std::vector<std::string>{"id", "name", "temp_coeff_pct", "rotary_reduction", "push_factor",
+                                  "pull_factor", "dilution_exponent", "auto_corr", "stock_film_pct",
+                                  "coeff_validated", "coeff_user"}));
     EXPECT_EQ(db.query_int("PRAGMA foreign_keys"), 1);
     EXPECT_EQ(db.query_int("PRAGMA busy_timeout"), 5000);
     EXPECT_NE(db.query_text("PRAGMA journal_mode"), "wal");
@@ -136,7 +139,8 @@ TEST(Schema, NotADatabaseIsRefusedAndUntouched) {
     TempDir dir;
     std::string path = dir.file("random.db");
     std::string junk;
-    for (int i = 0; i < 5000; ++i) junk += static_cast<char>((i * 7919 + 13) % 256);
+    for (int i = 0; i < 5000; ++i)
+        junk += static_cast<char>((i * 7919 + 13) % 256);
     test::write_file(path, junk);
     Db db;
     OpenResult r = open_database(db, path);
@@ -196,9 +200,10 @@ TEST(Schema, CoeffUserMarksDevelopersThatDifferFromTheEarlierDefaults) {
     ASSERT_TRUE(open_database(db, path).ok);
     std::set<std::string> marked;
     Stmt s(db, "SELECT name FROM developers WHERE coeff_user = 1");
-    while (s.step()) marked.insert(s.text(0));
-    EXPECT_EQ(marked, (std::set<std::string>{"temp", "rotary", "push", "pull", "dilution",
-                                              "current"}));
+    while (s.step())
+        marked.insert(s.text(0));
+    EXPECT_EQ(marked,
+              (std::set<std::string>{"temp", "rotary", "push", "pull", "dilution", "current"}));
     // The columns added now carry the current defaults.
     EXPECT_EQ(db.query_int("SELECT auto_corr FROM developers WHERE name = 'earlier'"), 1);
 }
@@ -316,7 +321,8 @@ TEST(Schema, CascadesAndConstraints) {
     std::int64_t sample = db.query_int("SELECT id FROM developments");
     ASSERT_TRUE(db.execute("UPDATE developments SET dev_time_id = ? WHERE id = ?", {line, sample}));
     // Names of scenarios and sequences may differ only by case.
-    EXPECT_TRUE(db.execute("INSERT INTO developments (name) VALUES ('développement n&b (exemple)')"));
+    EXPECT_TRUE(
+        db.execute("INSERT INTO developments (name) VALUES ('développement n&b (exemple)')"));
     EXPECT_TRUE(db.execute("INSERT INTO sequences (name) VALUES ('Fix')"));
     EXPECT_TRUE(db.execute("INSERT INTO sequences (name) VALUES ('fix')"));
     EXPECT_FALSE(db.execute("INSERT INTO steps (development_id, label, duration_sec) VALUES (?, "

@@ -24,7 +24,8 @@ TEST(SettingInteger, TextThatIsNotANumberReadsAsZero) {
         const char* text;
         std::int64_t value;
     };
-    const Case cases[] = {{"1", 1}, {"0", 0}, {"yes", 0}, {"", 0}, {" 7", 7},
-                          {"-3", -3}, {"12abc", 12}, {"+4", 4}};
-    for (const auto& c : cases) EXPECT_EQ(parse_setting_integer(c.text), c.value) << c.text;
+    const Case cases[] = {{"1", 1},  {"0", 0},   {"yes", 0},    {"", 0},
+                          {" 7", 7}, {"-3", -3}, {"12abc", 12}, {"+4", 4}};
+    for (const auto& c : cases)
+        EXPECT_EQ(parse_setting_integer(c.text), c.value) << c.text;
 }

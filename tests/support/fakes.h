@@ -14,7 +14,7 @@ namespace tempiro::test {
 
 // Tick and wall advance independently: a sleep moves the wall, not the tick.
 struct FakeClock final : Clock {
-    std::int64_t tick = 1000;       // ms
+    std::int64_t tick = 1000;         // ms
     std::int64_t wall_s = 1710512730; // 2024-03-15 14:25:30
     std::int64_t tick_ms() override { return tick; }
     std::int64_t wall() override { return wall_s; }

@@ -22,7 +22,7 @@ struct ScriptedDialogs final : Dialogs {
     };
 
     std::deque<Expected> queue;
-    std::vector<std::string> log; // "title|text" of every dialog shown
+    std::vector<std::string> log;       // "title|text" of every dialog shown
     std::vector<std::string> proposals; // the proposed text of every prompt shown
 
     // Expects a message with exactly this title and text.
