@@ -142,14 +142,6 @@ EditorView& view_of(gpointer data) {
     return *static_cast<EditorView*>(data);
 }
 
-bool active(GtkWidget* toggle) {
-    return gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(toggle));
-}
-
-int chosen(GtkWidget* combo) {
-    return gtk_combo_box_get_active(GTK_COMBO_BOX(combo));
-}
-
 void confirm(EditorView& v) {
     const std::int64_t id = editor_confirm(*v.ctx, v.st);
     if (id >= 1) {
@@ -218,7 +210,7 @@ GtkWidget* build_film_tab(EditorView& v) {
     pack(row, new_label("Révélateur :"));
     v.developer = new_combo(320);
     on_signal(v.developer, "changed", v,
-              [](EditorView& v) { editor_developer_chosen(*v.ctx, v.st, chosen(v.developer)); });
+              [](EditorView& v) { editor_developer_chosen(*v.ctx, v.st, chosen_index(v.developer)); });
     pack(row, v.developer);
     pack(box, row);
 
@@ -261,7 +253,7 @@ GtkWidget* build_sequence_tab(EditorView& v) {
     GtkWidget* row = new_row();
     v.prewash = gtk_check_button_new_with_label("Prémouillage");
     on_signal(v.prewash, "toggled", v,
-              [](EditorView& v) { editor_prewash_toggled(*v.ctx, v.st, active(v.prewash)); });
+              [](EditorView& v) { editor_prewash_toggled(*v.ctx, v.st, is_active(v.prewash)); });
     pack(row, v.prewash);
     v.prewash_label = new_label("Durée :");
     pack(row, v.prewash_label);
@@ -278,7 +270,7 @@ GtkWidget* build_sequence_tab(EditorView& v) {
                                             "modifier la modifie dans tous les scénarios qui "
                                             "l'utilisent");
     on_signal(v.sequence, "changed", v,
-              [](EditorView& v) { editor_sequence_chosen(*v.ctx, v.st, chosen(v.sequence)); });
+              [](EditorView& v) { editor_sequence_chosen(*v.ctx, v.st, chosen_index(v.sequence)); });
     pack(row, v.sequence);
     pack(row, button("Enregistrer la suite...", v,
                      [](EditorView& v) { editor_save_sequence(*v.ctx, v.st); }));
@@ -320,7 +312,7 @@ GtkWidget* build_sequence_tab(EditorView& v) {
     gtk_widget_set_tooltip_text(v.agitation, "Consigne d'agitation de l'étape sélectionnée "
                                              "(burst, périodique, mi-parcours, continue)");
     on_signal(v.agitation, "changed", v,
-              [](EditorView& v) { editor_choose_agitation(*v.ctx, v.st, chosen(v.agitation)); });
+              [](EditorView& v) { editor_choose_agitation(*v.ctx, v.st, chosen_index(v.agitation)); });
     pack(row, v.agitation);
     pack(row, button("Personnaliser...", v,
                      [](EditorView& v) { editor_customize_agitation(*v.ctx, v.st); }));
@@ -358,7 +350,7 @@ void build(EditorView& v) {
     v.process = gtk_check_button_new_with_label(
         "Procédé : suite seule, sans révélateur (kit C-41, E-6, RA-4, bains Diafine, MZB...)");
     on_signal(v.process, "toggled", v,
-              [](EditorView& v) { editor_process_toggled(*v.ctx, v.st, active(v.process)); });
+              [](EditorView& v) { editor_process_toggled(*v.ctx, v.st, is_active(v.process)); });
     pack(row, v.process, true);
     pack(row, button("Outils", v, [](EditorView& v) {
              if (v.ctx->windows) v.ctx->windows->open_tools(false);

@@ -83,4 +83,12 @@ void pack(GtkWidget* box, GtkWidget* child, bool expand = false);
 // the windows hold their content under the usual themes.
 void compact_style(GtkWidget* window);
 
+// The state of a check box and the index chosen in a drop-down list.
+inline bool is_active(GtkWidget* toggle) {
+    return gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(toggle));
+}
+inline int chosen_index(GtkWidget* combo) {
+    return gtk_combo_box_get_active(GTK_COMBO_BOX(combo));
+}
+
 } // namespace tempiro

@@ -133,14 +133,6 @@ WizardView& view_of(gpointer data) {
     return *static_cast<WizardView*>(data);
 }
 
-bool active(GtkWidget* toggle) {
-    return gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(toggle));
-}
-
-int chosen(GtkWidget* combo) {
-    return gtk_combo_box_get_active(GTK_COMBO_BOX(combo));
-}
-
 void next(WizardView& v) {
     if (wizard_next(*v.ctx, v.st)) close_modal(v.window);
 }
@@ -204,7 +196,7 @@ GtkWidget* build_choice_page(WizardView& v) {
         GTK_RADIO_BUTTON(v.black_white),
         "Un procédé complet : couleur (C-41, E-6, RA-4) ou bain unique");
     on_signal(v.process, "toggled", v,
-              [](WizardView& v) { v.st.process_option = active(v.process); });
+              [](WizardView& v) { v.st.process_option = is_active(v.process); });
     pack(box, v.process);
     pack(box, indented("Pas de révélateur à choisir : vous choisissez la suite d'étapes (bains, "
                        "rinçages) et la température cible."));
@@ -212,7 +204,7 @@ GtkWidget* build_choice_page(WizardView& v) {
         gtk_check_button_new_with_label("La touche N ouvre directement l'éditeur complet (W : cet "
                                         "assistant)");
     gtk_widget_set_margin_top(v.expert, 20);
-    on_signal(v.expert, "toggled", v, [](WizardView& v) { v.st.new_expert = active(v.expert); });
+    on_signal(v.expert, "toggled", v, [](WizardView& v) { v.st.new_expert = is_active(v.expert); });
     pack(box, v.expert);
     return box;
 }
@@ -225,7 +217,7 @@ GtkWidget* build_line_page(WizardView& v) {
     for (const auto& [id, name] : v.st.developers)
         developers.push_back(name);
     v.developer = combo(developers, 220, v, [](WizardView& v) {
-        wizard_choose_developer(*v.ctx, v.st, chosen(v.developer));
+        wizard_choose_developer(*v.ctx, v.st, chosen_index(v.developer));
     });
     pack(row, v.developer);
     pack(row, new_label("Film :"));
@@ -273,7 +265,7 @@ GtkWidget* build_conditions_page(WizardView& v) {
                                         kWizardAgitationTexts + kWizardAgitationCount);
     gtk_grid_attach(GTK_GRID(grid), new_label("Agitation :"), 0, 2, 1, 1);
     v.agitation = combo(agitations, 380, v, [](WizardView& v) {
-        v.st.agitation = chosen(v.agitation);
+        v.st.agitation = chosen_index(v.agitation);
         wizard_conditions_changed(*v.ctx, v.st);
     });
     gtk_widget_set_halign(v.agitation, GTK_ALIGN_START);
@@ -282,7 +274,7 @@ GtkWidget* build_conditions_page(WizardView& v) {
     std::vector<std::string> pushes(kWizardPushTexts, kWizardPushTexts + kWizardPushCount);
     gtk_grid_attach(GTK_GRID(grid), new_label("Poussée / retrait :"), 0, 3, 1, 1);
     v.push = combo(pushes, 260, v, [](WizardView& v) {
-        v.st.push = chosen(v.push);
+        v.st.push = chosen_index(v.push);
         wizard_conditions_changed(*v.ctx, v.st);
     });
     gtk_widget_set_halign(v.push, GTK_ALIGN_START);
@@ -307,7 +299,7 @@ GtkWidget* build_sequence_page(WizardView& v) {
     for (const auto& [id, name] : v.st.sequences)
         sequences.push_back(name);
     v.sequence = combo(sequences, 0, v, [](WizardView& v) {
-        wizard_choose_sequence(*v.ctx, v.st, chosen(v.sequence));
+        wizard_choose_sequence(*v.ctx, v.st, chosen_index(v.sequence));
     });
     pack(row, v.sequence, true);
     pack(box, row);
@@ -315,7 +307,7 @@ GtkWidget* build_sequence_page(WizardView& v) {
 
     row = new_row();
     v.prewash = gtk_check_button_new_with_label("Prémouillage de");
-    on_signal(v.prewash, "toggled", v, [](WizardView& v) { v.st.prewash = active(v.prewash); });
+    on_signal(v.prewash, "toggled", v, [](WizardView& v) { v.st.prewash = is_active(v.prewash); });
     pack(row, v.prewash);
     v.prewash_entry =
         entry(70, v, [](WizardView& v) { v.st.prewash_text = entry_text(v.prewash_entry); });
