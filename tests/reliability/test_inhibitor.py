@@ -24,6 +24,15 @@ def children(pid):
     return out
 
 
+def cmdline(pid):
+    """The command line of a process, empty when it ended meanwhile."""
+    try:
+        with open(f"/proc/{pid}/cmdline", "rb") as f:
+            return f.read().decode(errors="replace")
+    except OSError:
+        return ""
+
+
 def remaining(s):
     return s.query("SELECT remaining_sec FROM run_steps WHERE position = 0")[0][0]
 
@@ -47,8 +56,7 @@ def exercise(s, name):
     ids = s.wait_windows(2)
     s.key(ids[-1], "Return")
     assert s.wait_exit() == 0, f"{name}: clean exit"
-    leftovers = [p for p in os.listdir("/proc") if p.isdigit() and
-                 s.fakebin in open(f"/proc/{p}/cmdline", "rb").read().decode(errors="replace")]
+    leftovers = [p for p in os.listdir("/proc") if p.isdigit() and s.fakebin in cmdline(p)]
     assert not leftovers, f"{name}: inhibitor processes left {leftovers}"
 
 
