@@ -55,7 +55,7 @@ def test_crash_soak(s):
     prepare(s)
     rng = random.Random(int(os.environ.get("SOAK_SEED", "20261218")))
     killed_before = False
-    figures = {"runs": 0, "resumed_running": 0, "resumed_finished": 0, "declined": 0,
+    figures = {"runs": 0, "resumed": 0, "ended_while_down": 0, "declined": 0,
                "records_expected": 0, "max_left_error": 0}
     for run in range(RUNS):
         state = s.query("SELECT running_index, end_epoch FROM run_state")
@@ -85,9 +85,10 @@ def test_crash_soak(s):
                     assert err <= 1, (left, end_epoch - asked_at, text)
                 else:
                     assert "(terminée pendant l'interruption)" in text, text
+                    figures["ended_while_down"] += 1
             ids = s.wait_windows(2)
             s.key(ids[-1], "Return" if answer_yes else "Escape")
-            figures["declined" if not answer_yes else "resumed_running"] += 1
+            figures["declined" if not answer_yes else "resumed"] += 1
         s.wait_window_count(1)
         main = s.windows()[0]
         time.sleep(0.2)
