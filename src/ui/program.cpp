@@ -1,0 +1,104 @@
+// The program: arguments, sounds, GTK, start-up, the event loop, shut-down.
+#include <cstdio>
+#include <cstdlib>
+#include <gtk/gtk.h>
+#include <string>
+#include <vector>
+
+#include "app/clock.h"
+#include "app/context.h"
+#include "app/paths.h"
+#include "app/processes.h"
+#include "app/sound_module.h"
+#include "app/startup.h"
+#include "timer/deferred_sounds.h"
+#include "ui/dialogs_gtk.h"
+#include "ui/main/font_warmup.h"
+#include "ui/main/main_window.h"
+#include "ui/program.h"
+#include "ui/windows_gtk.h"
+
+namespace tempiro {
+
+namespace {
+
+void print_usage() {
+    std::printf("Utilisation : tempiro [BASE.db] [scale=FACTEUR] [csv=DOSSIER]\n"
+                "\n"
+                "  BASE.db        fichier de base de données (par défaut\n"
+                "                 ~/.local/share/Tempiro/Tempiro.db)\n"
+                "  scale=FACTEUR  échelle de l'affichage, de 0.5 à 6 (auto par défaut)\n"
+                "  csv=DOSSIER    dossier des fichiers CSV importés au démarrage\n"
+                "  --help         affiche cette aide\n"
+                "  --version      affiche la version\n");
+}
+
+} // namespace
+
+int run_program(int argc, char** argv) {
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    Args args = parse_args(arguments);
+    if (args.help) {
+        print_usage();
+        return 0;
+    }
+    if (args.version) {
+        std::printf("Tempiro %s\n", TEMPIRO_VERSION);
+        return 0;
+    }
+    if (!args.unknown.empty()) {
+        std::fprintf(stderr, "tempiro : option inconnue « %s »\n\n", args.unknown.front().c_str());
+        print_usage();
+        return 2;
+    }
+
+    start_font_warmup();
+    Paths paths = resolve_paths(args);
+    // Sounds come first; their lookup creates the data folder when needed.
+    ensure_data_folder(paths.data_folder);
+    std::vector<std::string> sound_folders{paths.data_folder, paths.resources,
+                                           paths.program_folder};
+    auto sounds = std::make_unique<DeferredSounds>(
+        [module = join_path(paths.program_folder, "tempiro-sound.so"), sound_folders] {
+            return open_sound_module(module, sound_folders);
+        });
+
+    // The X11 back end, without passing the choice on to the programs we start.
+    g_set_prgname("tempiro"); // WM_CLASS "tempiro", "Tempiro"
+    g_setenv("GDK_BACKEND", "x11", TRUE);
+    if (!gtk_init_check(&argc, &argv)) {
+        std::fprintf(stderr, "tempiro : impossible d'ouvrir l'affichage\n");
+        return 1;
+    }
+    g_unsetenv("GDK_BACKEND");
+
+    SystemClock clock;
+    SystemProcesses processes;
+    GtkDialogs dialogs;
+    AppContext ctx(clock, *sounds, processes, dialogs);
+    ctx.args = args;
+    ctx.paths = paths;
+    GtkWindows windows;
+    windows.ctx = &ctx;
+    ctx.windows = &windows;
+
+    if (!startup_open_database(ctx)) return 1;
+    startup_load(ctx);
+
+    MainWindow main_window;
+    if (open_main_window(main_window, ctx)) {
+        dialogs.parent = GTK_WINDOW(main_window.window);
+        windows.parent = GTK_WINDOW(main_window.window);
+        // Let the window appear before any question is asked over it.
+        while (gtk_events_pending())
+            gtk_main_iteration();
+        startup_after_window(ctx);
+        redraw(main_window);
+        if (!ctx.quit) gtk_main();
+    }
+    shutdown(ctx);
+    close_main_window(main_window);
+    return 0;
+}
+
+} // namespace tempiro

@@ -1,0 +1,5 @@
+#pragma once
+namespace tempiro {
+// Runs Tempiro with its command line; returns the exit status.
+int run_program(int argc, char** argv);
+} // namespace tempiro
