@@ -180,20 +180,11 @@ gboolean on_prewash_focus_out(GtkWidget*, GdkEvent*, gpointer data) {
 using Action = void (*)(EditorView&);
 
 GtkWidget* button(const char* label, EditorView& v, Action action) {
-    GtkWidget* b = gtk_button_new_with_label(label);
-    on_signal(b, "clicked", v, action);
-    return b;
+    return action_button(label, v, action);
 }
 
-// An entry whose text is copied into the state at every change.
 GtkWidget* entry(int width, EditorView& v, Action action) {
-    GtkWidget* e = gtk_entry_new();
-    if (width > 0) {
-        gtk_widget_set_size_request(e, width, -1);
-        gtk_entry_set_width_chars(GTK_ENTRY(e), 1);
-    }
-    on_signal(e, "changed", v, action);
-    return e;
+    return action_entry(width, v, action);
 }
 
 // The tab the user opens is remembered, so that a refresh keeps it.
@@ -209,8 +200,9 @@ GtkWidget* build_film_tab(EditorView& v) {
     GtkWidget* row = new_row();
     pack(row, new_label("Révélateur :"));
     v.developer = new_combo(320);
-    on_signal(v.developer, "changed", v,
-              [](EditorView& v) { editor_developer_chosen(*v.ctx, v.st, chosen_index(v.developer)); });
+    on_signal(v.developer, "changed", v, [](EditorView& v) {
+        editor_developer_chosen(*v.ctx, v.st, chosen_index(v.developer));
+    });
     pack(row, v.developer);
     pack(box, row);
 
@@ -269,8 +261,9 @@ GtkWidget* build_sequence_tab(EditorView& v) {
     gtk_widget_set_tooltip_text(v.sequence, "Une suite choisie dans la liste est RÉFÉRENCÉE : la "
                                             "modifier la modifie dans tous les scénarios qui "
                                             "l'utilisent");
-    on_signal(v.sequence, "changed", v,
-              [](EditorView& v) { editor_sequence_chosen(*v.ctx, v.st, chosen_index(v.sequence)); });
+    on_signal(v.sequence, "changed", v, [](EditorView& v) {
+        editor_sequence_chosen(*v.ctx, v.st, chosen_index(v.sequence));
+    });
     pack(row, v.sequence);
     pack(row, button("Enregistrer la suite...", v,
                      [](EditorView& v) { editor_save_sequence(*v.ctx, v.st); }));
@@ -311,8 +304,9 @@ GtkWidget* build_sequence_tab(EditorView& v) {
     set_combo_items(v.agitation, presets);
     gtk_widget_set_tooltip_text(v.agitation, "Consigne d'agitation de l'étape sélectionnée "
                                              "(burst, périodique, mi-parcours, continue)");
-    on_signal(v.agitation, "changed", v,
-              [](EditorView& v) { editor_choose_agitation(*v.ctx, v.st, chosen_index(v.agitation)); });
+    on_signal(v.agitation, "changed", v, [](EditorView& v) {
+        editor_choose_agitation(*v.ctx, v.st, chosen_index(v.agitation));
+    });
     pack(row, v.agitation);
     pack(row, button("Personnaliser...", v,
                      [](EditorView& v) { editor_customize_agitation(*v.ctx, v.st); }));

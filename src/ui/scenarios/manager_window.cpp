@@ -60,9 +60,7 @@ void on_row_activated(GtkTreeView*, GtkTreePath*, GtkTreeViewColumn*, gpointer d
 using Action = void (*)(ManagerView&);
 
 GtkWidget* button(const char* label, ManagerView& v, Action action) {
-    GtkWidget* b = gtk_button_new_with_label(label);
-    on_signal(b, "clicked", v, action);
-    return b;
+    return action_button(label, v, action);
 }
 
 void build(ManagerView& v) {

@@ -49,6 +49,28 @@ void on_signal(gpointer instance, const char* signal, View& view,
                           release, GConnectFlags(0));
 }
 
+// A button whose click runs the action on the view, then renders it.
+template <typename View>
+GtkWidget* action_button(const char* label, View& view,
+                         std::type_identity_t<void (*)(View&)> action) {
+    GtkWidget* b = gtk_button_new_with_label(label);
+    on_signal(b, "clicked", view, action);
+    return b;
+}
+
+// An entry whose text is copied into the state at every change; a width
+// above 0 fixes its size.
+template <typename View>
+GtkWidget* action_entry(int width, View& view, std::type_identity_t<void (*)(View&)> action) {
+    GtkWidget* e = gtk_entry_new();
+    if (width > 0) {
+        gtk_widget_set_size_request(e, width, -1);
+        gtk_entry_set_width_chars(GTK_ENTRY(e), 1);
+    }
+    on_signal(e, "changed", view, action);
+    return e;
+}
+
 struct ListColumn {
     const char* title;
     int width;

@@ -147,19 +147,11 @@ void on_row_activated(GtkTreeView*, GtkTreePath*, GtkTreeViewColumn*, gpointer d
 using Action = void (*)(WizardView&);
 
 GtkWidget* button(const char* label, WizardView& v, Action action) {
-    GtkWidget* b = gtk_button_new_with_label(label);
-    on_signal(b, "clicked", v, action);
-    return b;
+    return action_button(label, v, action);
 }
 
 GtkWidget* entry(int width, WizardView& v, Action action) {
-    GtkWidget* e = gtk_entry_new();
-    if (width > 0) {
-        gtk_widget_set_size_request(e, width, -1);
-        gtk_entry_set_width_chars(GTK_ENTRY(e), 1);
-    }
-    on_signal(e, "changed", v, action);
-    return e;
+    return action_entry(width, v, action);
 }
 
 GtkWidget* combo(const std::vector<std::string>& items, int width, WizardView& v, Action action) {
