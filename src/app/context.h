@@ -41,6 +41,12 @@ struct AppContext {
     // Run-wide flags.
     bool lock_held = false;
     std::int64_t last_lock_write = 0; // wall time
+    // "pid boot-id" of this run (see instance_id), and of another running
+    // Tempiro seen writing the lock of the same database.
+    std::string instance;
+    std::string lock_other_instance;
+    // The kernel's process view, read to tell a crashed run from a live one.
+    std::string proc_root = "/proc";
     bool inhibitor_on = false;
     int inhibitor_handle = 0;
     std::int64_t slept_seconds = 0;

@@ -1,7 +1,10 @@
 #pragma once
 // The lock file beside the database (path + ".lock"): it warns a second
-// program that the file is in use. Only its existence and modification time
-// matter; a crashed run's lock goes stale 15 minutes after its last refresh.
+// program that the file is in use. Its first three lines ("Tempiro", the
+// date-time, the program's path) are what other programs read, together with
+// the file's age: a crashed run's lock goes stale 15 minutes after its last
+// refresh. The process id and the boot id on the next two lines let a new run
+// see at once that the writer is gone, so a crash costs no extra question.
 #include <cstdint>
 #include <string>
 
@@ -15,11 +18,45 @@ constexpr std::int64_t kLockRefreshSeconds = 10;
 std::string lock_path(const std::string& database);
 // The file exists and was modified less than 900 s before now (real epoch seconds).
 bool lock_is_live(const std::string& lock, std::int64_t now_epoch);
-// Without force a live lock makes this fail and leaves the file alone.
+
+// Who wrote a lock file, or a saved running state: process id (0 when not
+// recorded, as in a three-line lock) and boot id; the program's path when
+// known.
+struct Writer {
+    long pid = 0;
+    std::string boot_id;
+    std::string program;
+};
+enum class WriterState {
+    Gone,    // provably not running any more
+    Live,    // this program, running now on this machine
+    Unknown, // cannot tell: another program, another machine, no /proc
+};
+
+// proc_root is the kernel's process view ("/proc"; a folder of files in tests).
+std::string read_boot_id(const std::string& proc_root);
+// "pid boot-id" of this run, the form stored with a saved running state.
+std::string instance_id(AppContext& ctx);
+Writer parse_instance_id(const std::string& text);
+// written_epoch: when the writer last wrote (real epoch seconds), so that a
+// lock written before this machine started counts as a past boot's; -1 when
+// unknown, and then any other boot counts as gone.
+WriterState writer_state(const std::string& proc_root, const Writer& w, std::int64_t written_epoch);
+// The writer named by a lock file (pid 0 when it names none).
+Writer read_lock_writer(const std::string& lock);
+
+enum class LockCheck {
+    Free,          // no lock, a stale one, or one whose writer is provably gone
+    HeldByTempiro, // another Tempiro runs on this database now
+    HeldUnknown,   // a fresh lock whose writer cannot be checked
+};
+LockCheck lock_check(AppContext& ctx);
+// Without force, anything but a free lock makes this fail and leaves the file alone.
 bool lock_take(AppContext& ctx, bool force);
 // Every timer pass: rewrite the file when 10 s or more passed since the last write.
 void lock_refresh(AppContext& ctx);
-// At shut-down only.
+// At shut-down only. The file is deleted only when it names this run and no
+// other running Tempiro was seen sharing the database.
 void lock_release(AppContext& ctx);
 
 } // namespace tempiro

@@ -47,20 +47,26 @@ bool startup_open_database(AppContext& ctx) {
         fail(ctx.dialogs, AppContext::kTitle, text);
         return false;
     }
-    if (!lock_take(ctx, false)) {
-        std::string q = "Cette base semble déjà utilisée par une autre application (Tempiro ou le "
-                        "Gardelot) :\n" +
-                        path +
-                        "\n\nSi Tempiro s'est arrêté brutalement, vous pouvez continuer.\nSinon, "
-                        "fermez d'abord l'autre application, sous peine de perdre des "
-                        "données.\n\nContinuer quand même ?";
+    // A lock whose writer is provably gone (a crash) is taken over without a
+    // word: after a crash the only question is the resume.
+    if (const LockCheck held = lock_check(ctx); held != LockCheck::Free) {
+        const std::string q =
+            held == LockCheck::HeldByTempiro
+                ? "Cette base est déjà ouverte par un autre Tempiro en cours d'exécution :\n" +
+                      path +
+                      "\n\nFermez d'abord l'autre fenêtre de Tempiro, sous peine de perdre des "
+                      "données.\n\nContinuer quand même ?"
+                : "Cette base semble déjà utilisée par un autre programme :\n" + path +
+                      "\n\nSi Tempiro s'est arrêté brutalement, vous pouvez continuer.\nSinon, "
+                      "fermez d'abord l'autre programme, sous peine de perdre des "
+                      "données.\n\nContinuer quand même ?";
         if (ctx.dialogs.message(AppContext::kTitle, q, Buttons::YesNo, Icon::Warning) !=
             Answer::Yes) {
             ctx.db.close();
             return false;
         }
-        lock_take(ctx, true);
     }
+    lock_take(ctx, true);
     return true;
 }
 

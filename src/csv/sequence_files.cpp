@@ -52,6 +52,21 @@ std::vector<StepDef> stored_steps(Stmt& select, std::int64_t sequence_id) {
     return out;
 }
 
+// "1" (any whole number but 0), "oui", "yes" or "x" mark a process.
+bool read_process_mark(std::string_view field) {
+    const std::string word = fold_header(field);
+    return read_csv_integer(field) != 0 || word == "oui" || word == "yes" || word == "x";
+}
+
+int stored_proc_kind(Db& db, std::int64_t id) {
+    Stmt s(db, "SELECT proc_kind FROM sequences WHERE id = ?", {id});
+    return s.step() ? s.integer(0) : 0;
+}
+
+void set_proc_kind(Db& db, std::int64_t id, bool process) {
+    db.execute("UPDATE sequences SET proc_kind = ? WHERE id = ?", {process ? 1 : 0, id});
+}
+
 std::string seconds_field(int seconds) {
     return seconds > 0 ? std::to_string(seconds) : std::string();
 }
@@ -100,6 +115,7 @@ void import_sequences_text(Db& db, std::string_view text, bool keep, ImportTally
     const int every_col = find_column(record, col::kEvery);
     const int for_col = find_column(record, col::kFor);
     const int mid_col = find_column(record, col::kMid);
+    const int process_col = find_column(record, col::kProcess);
     if (name_col < 0 || label_col < 0 || duration_col < 0) {
         add_tally_error(tally, "Suites : colonnes Suite, Étape et Durée obligatoires.");
         ++tally.FilesFailed;
@@ -109,7 +125,8 @@ void import_sequences_text(Db& db, std::string_view text, bool keep, ImportTally
     std::vector<Row> rows;
     std::vector<std::pair<std::string, std::string>> names; // (key, name as first met)
     std::unordered_map<std::string, std::size_t> name_index;
-    std::int64_t line = 1; // the header
+    std::vector<bool> marked; // by name index: a line marks it as a process
+    std::int64_t line = 1;    // the header
     std::int64_t counter = 0;
     while (read_csv_record(reader, record)) {
         ++line;
@@ -135,7 +152,12 @@ void import_sequences_text(Db& db, std::string_view text, bool keep, ImportTally
         row.step.Agit = read_agitation_words(
             field_at(record, kind_col), field_at(record, initial_col), field_at(record, every_col),
             field_at(record, for_col), field_at(record, mid_col));
-        if (name_index.emplace(row.key, names.size()).second) names.emplace_back(row.key, name);
+        if (name_index.emplace(row.key, names.size()).second) {
+            names.emplace_back(row.key, name);
+            marked.push_back(false);
+        }
+        if (process_col >= 0 && read_process_mark(field_at(record, process_col)))
+            marked[name_index[row.key]] = true;
         rows.push_back(std::move(row));
     }
     if (names.empty()) return;
@@ -160,18 +182,24 @@ void import_sequences_text(Db& db, std::string_view text, bool keep, ImportTally
         for (const Row* r : groups[g])
             steps.push_back(r->step);
 
+        const bool has_mark = process_col >= 0;
+        const bool process = marked[g];
         find.reset();
         find.bind_all({name, name});
         if (!find.step()) {
-            if (create_sequence(db, name, steps, false) > 0)
+            const std::int64_t created = create_sequence(db, name, steps, false);
+            if (created > 0) {
+                if (process) set_proc_kind(db, created, true);
                 ++tally.SeqAdded;
-            else
+            } else {
                 add_tally_error(tally, "Suite « " + name + " » : création impossible.");
+            }
             continue;
         }
         const std::int64_t id = find.int64(0);
         find.reset();
-        if (same_steps(stored_steps(select, id), steps)) {
+        const bool same_mark = !has_mark || (stored_proc_kind(db, id) == 1) == process;
+        if (same_steps(stored_steps(select, id), steps) && same_mark) {
             ++tally.SeqUnchanged;
             continue;
         }
@@ -184,10 +212,12 @@ void import_sequences_text(Db& db, std::string_view text, bool keep, ImportTally
             continue;
         }
         modified.reset();
-        if (rewrite_sequence(db, id, steps, false))
+        if (rewrite_sequence(db, id, steps, false)) {
+            if (has_mark) set_proc_kind(db, id, process);
             ++tally.SeqUpdated;
-        else
+        } else {
             add_tally_error(tally, "Suite « " + name + " » : mise à jour impossible.");
+        }
     }
 }
 
@@ -197,7 +227,7 @@ std::optional<std::int64_t> write_sequences_file(Db& db, const std::string& path
     write_csv_line(*file, kSequencesHeader);
     // One statement for every step, in the order of the sequence list.
     Stmt rows(db, "SELECT q.id, q.name, s.label, s.duration_sec, s.agit_mode, s.agit_init_sec, "
-                  "s.agit_every_sec, s.agit_dur_sec, s.agit_mid_sec FROM sequences q "
+                  "s.agit_every_sec, s.agit_dur_sec, s.agit_mid_sec, q.proc_kind FROM sequences q "
                   "JOIN sequence_steps s ON s.sequence_id = q.id "
                   "ORDER BY q.sort_order, q.name, q.id, s.position, s.id");
     if (!rows.ok()) return std::nullopt;
@@ -221,6 +251,7 @@ std::optional<std::int64_t> write_sequences_file(Db& db, const std::string& path
         } else {
             line += ";;;;";
         }
+        line += rows.integer(9) == 1 ? ";1" : ";";
         write_csv_line(*file, line);
         ++lines;
     }

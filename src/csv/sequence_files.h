@@ -15,8 +15,11 @@ namespace tempiro {
 
 class Db;
 
+// "Procédé" marks, with 1 on any of its lines, a sequence that starts with a
+// developer of its own (C-41, E-6...). A file without that column marks
+// nothing and leaves the stored marks as they are.
 inline constexpr const char* kSequencesHeader =
-    "Suite;Ordre;Étape;Durée;Agitation;Début;Toutes;Pendant;Milieu";
+    "Suite;Ordre;Étape;Durée;Agitation;Début;Toutes;Pendant;Milieu;Procédé";
 
 // Alias lists of the sequence file's columns.
 namespace sequence_columns {
@@ -29,6 +32,7 @@ inline constexpr const char* kInitial = "debut|initial|init";
 inline constexpr const char* kEvery = "toutes|chaque|every";
 inline constexpr const char* kFor = "pendant|duree_agitation|for";
 inline constexpr const char* kMid = "milieu|mi-parcours|mid";
+inline constexpr const char* kProcess = "procede|process";
 } // namespace sequence_columns
 
 // The plan of the agitation columns: the kind word ("Continue",

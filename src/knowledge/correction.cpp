@@ -290,12 +290,14 @@ std::string derived_iso_label(std::string_view iso, std::int64_t stops) {
 
 std::string stock_reuse_notice(Db& db, const ScenarioRecord* scenario, StockNoticeCache& cache) {
     if (!scenario || scenario->id < 1 || scenario->proc_kind == 1) return {};
-    std::string key = std::to_string(scenario->id) + "/" + std::to_string(scenario->memo_films) +
-                      "/" + std::to_string(scenario->dev_time_id) + "/" + scenario->dilution;
+    std::string key = std::to_string(scenario->id) + "/" +
+                      std::to_string(scenario->memo_stock_films) + "/" +
+                      std::to_string(scenario->dev_time_id) + "/" + scenario->dilution;
     if (cache.valid && cache.key == key) return cache.text;
 
     std::string text;
-    const std::int64_t n = scenario->memo_films;
+    // Films since the developer was last renewed ("Révélateur neuf" in the memo).
+    const std::int64_t n = scenario->memo_stock_films;
     if (n >= 1 && parse_dilution_ratio(scenario->dilution) == 1.0) {
         const std::string count = std::to_string(n);
         text = "Révélateur stock déjà utilisé : " + count + " film(s) traité(s). Temps à allonger.";

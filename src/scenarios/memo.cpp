@@ -82,12 +82,22 @@ std::string memo_films_text(const MemoState& st) {
     return "Films développés : " + std::to_string(st.record.memo_films);
 }
 
+std::string memo_stock_text(const MemoState& st) {
+    if (st.record.proc_kind == 1) return {};
+    return "Films depuis le révélateur neuf : " + std::to_string(st.record.memo_stock_films);
+}
+
 void memo_change_films(AppContext& ctx, MemoState& st, int delta) {
     ScenarioRecord rec;
     if (!read_scenario(ctx.db, st.record.id, rec)) return;
     std::int64_t films = rec.memo_films + delta;
     if (films < 0) films = 0;
-    ctx.db.execute("UPDATE developments SET memo_films = ? WHERE id = ?", {films, rec.id});
+    // A film counted by mistake, or developed without the timer, went
+    // through the same developer.
+    std::int64_t stock = rec.memo_stock_films + delta;
+    if (stock < 0) stock = 0;
+    ctx.db.execute("UPDATE developments SET memo_films = ?, memo_stock_films = ? WHERE id = ?",
+                   {films, stock, rec.id});
     st.changed = true;
     read_scenario(ctx.db, rec.id, st.record);
     refresh(st);
@@ -102,6 +112,19 @@ void memo_reset_statistics(AppContext& ctx, MemoState& st) {
     ctx.db.execute("UPDATE developments SET memo_last_sec = 0, memo_last_temp = 0, "
                    "memo_last_date = 0, memo_films = 0 WHERE id = ?",
                    {st.record.id});
+    st.changed = true;
+    ScenarioRecord rec;
+    if (read_scenario(ctx.db, st.record.id, rec)) st.record = rec;
+    refresh(st);
+}
+
+void memo_renew_developer(AppContext& ctx, MemoState& st) {
+    if (!ask_yes_no(ctx.dialogs, "Mémo",
+                    "Révélateur neuf : recompter les films traités à partir de zéro ?\n(Les "
+                    "statistiques du mémo sont conservées.)",
+                    Icon::Question))
+        return;
+    ctx.db.execute("UPDATE developments SET memo_stock_films = 0 WHERE id = ?", {st.record.id});
     st.changed = true;
     ScenarioRecord rec;
     if (read_scenario(ctx.db, st.record.id, rec)) st.record = rec;

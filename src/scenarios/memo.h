@@ -30,11 +30,17 @@ struct MemoState {
 std::optional<MemoState> open_memo_state(AppContext& ctx, std::int64_t scenario_id);
 std::string memo_title(const MemoState& st);      // "Mémo : " + name
 std::string memo_films_text(const MemoState& st); // "Films développés : " + count
+// "Films depuis le révélateur neuf : " + count; empty for a process, which
+// has no developer of its own to renew.
+std::string memo_stock_text(const MemoState& st);
 
 // "+" and "-": one film more or less, never below 0.
 void memo_change_films(AppContext& ctx, MemoState& st, int delta);
 // "Remettre les statistiques à zéro", after its question.
 void memo_reset_statistics(AppContext& ctx, MemoState& st);
+// "Révélateur neuf", after its question: the stock-developer count starts
+// again; the statistics are kept.
+void memo_renew_developer(AppContext& ctx, MemoState& st);
 // "Enregistrer": writes the free memo; the dialog then closes.
 void memo_save(AppContext& ctx, MemoState& st);
 // "Fermer", Escape, the close button: true when the dialog closes (the

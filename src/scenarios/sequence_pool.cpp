@@ -117,6 +117,14 @@ ScenarioList list_sequences(Db& db) {
     return out;
 }
 
+ScenarioList list_sequences_after_developer(Db& db) {
+    ScenarioList out;
+    Stmt s(db, "SELECT id, name FROM sequences WHERE proc_kind <> 1 ORDER BY sort_order, name");
+    while (s.step())
+        out.emplace_back(s.int64(0), s.text(1));
+    return out;
+}
+
 SequenceChoice sequence_choice(Db& db, std::int64_t sequence_id) {
     SequenceChoice c;
     c.items.emplace_back(0, kNoSequenceItem);

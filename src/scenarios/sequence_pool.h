@@ -29,6 +29,10 @@ struct SequenceBasis {
 
 // (id, name) of every sequence, in sort_order then name order.
 ScenarioList list_sequences(Db& db);
+// The same without the process sequences (sequences.proc_kind 1), which
+// start with a developer of their own: what may follow a black-and-white
+// developer.
+ScenarioList list_sequences_after_developer(Db& db);
 
 // The editor's "Suite :" choice: kNoSequenceItem (id 0) then the sequences.
 struct SequenceChoice {

@@ -94,6 +94,21 @@ void warn_assistant(AppContext& ctx, const char* text) {
     warn(ctx.dialogs, "Assistant", text);
 }
 
+// A black-and-white developer is followed by stop, fixer and wash, never by
+// a process that brings its own developer (a C-41 bath at 37.8 °C). The
+// chosen sequence stays chosen while it is still offered.
+void fill_sequences(AppContext& ctx, WizardState& st) {
+    const std::int64_t chosen = wizard_sequence_id(st);
+    st.sequences.clear();
+    st.sequences.emplace_back(0, kWizardNoSequenceItem);
+    for (auto& s : st.process ? list_sequences(ctx.db) : list_sequences_after_developer(ctx.db))
+        st.sequences.push_back(std::move(s));
+    int index = 0;
+    for (size_t i = 0; i < st.sequences.size(); ++i)
+        if (st.sequences[i].first == chosen) index = static_cast<int>(i);
+    wizard_choose_sequence(ctx, st, index);
+}
+
 } // namespace
 
 WizardState open_wizard_state(AppContext& ctx) {
@@ -102,9 +117,7 @@ WizardState open_wizard_state(AppContext& ctx) {
     st.developers = list_names(ctx.db, "developers");
     if (!st.developers.empty()) st.developer_index = 0;
     refill_lines(ctx, st);
-    st.sequences.emplace_back(0, kWizardNoSequenceItem);
-    for (auto& s : list_sequences(ctx.db))
-        st.sequences.push_back(std::move(s));
+    fill_sequences(ctx, st);
     return st;
 }
 
@@ -231,6 +244,7 @@ bool wizard_next(AppContext& ctx, WizardState& st) {
     switch (st.page) {
     case 0:
         st.process = st.process_option;
+        fill_sequences(ctx, st);
         st.page = st.process ? 3 : 1;
         return false;
     case 1: {

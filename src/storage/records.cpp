@@ -19,7 +19,7 @@ const char* const kScenarioSelect =
     "COALESCE(t.dilution, ''), COALESCE(t.iso, ''), "
     "(SELECT COALESCE(SUM(s.duration_sec), 0) FROM steps s WHERE s.development_id = d.id) + "
     "(SELECT COALESCE(SUM(q.duration_sec), 0) FROM sequence_steps q "
-    "WHERE q.sequence_id = d.sequence_id) "
+    "WHERE q.sequence_id = d.sequence_id), d.memo_stock_films "
     "FROM developments d LEFT JOIN dev_times t ON t.id = d.dev_time_id "
     "LEFT JOIN developers dv ON dv.id = t.developer_id LEFT JOIN films f ON f.id = t.film_id ";
 
@@ -45,6 +45,7 @@ void read_scenario_row(const Stmt& s, ScenarioRecord& r) {
     r.dilution = s.text(18);
     r.iso = s.text(19);
     r.total_sec = s.int64(20);
+    r.memo_stock_films = s.int64(21);
 }
 
 bool read_scenario(Db& db, std::int64_t id, ScenarioRecord& rec) {

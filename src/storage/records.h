@@ -53,6 +53,7 @@ struct ScenarioRecord {
     double memo_last_temp = 0;
     std::int64_t memo_last_date = 0;
     std::int64_t memo_films = 0;
+    std::int64_t memo_stock_films = 0; // since the stock developer was last renewed
     std::string memo_note;
     std::int64_t total_sec = 0;
     std::string dilution; // of the dev-time line

@@ -229,6 +229,31 @@ void upgrade_steps_kind(Db& db) {
     detect_sequence_tails(db);
 }
 
+// Columns of a session that two instances or a crash cannot spoil, and of
+// the wizard's choice of sequences.
+void upgrade_session_columns(Db& db) {
+    // Which run saved the running state ("pid boot-id"), so that a second
+    // instance leaves it alone.
+    db.add_column_if_missing("run_state", "owner", "TEXT NOT NULL DEFAULT ''");
+    // Films since the stock developer was last renewed. An older file counts
+    // from the scenario's films, as its notice did.
+    if (!db.column_exists("developments", "memo_stock_films")) {
+        db.execute("ALTER TABLE developments ADD COLUMN memo_stock_films INTEGER NOT NULL "
+                   "DEFAULT 0");
+        db.execute("UPDATE developments SET memo_stock_films = memo_films");
+    }
+    // 1: a process sequence, which starts with a developer of its own (C-41,
+    // E-6...) and follows no black-and-white developer.
+    if (!db.column_exists("sequences", "proc_kind")) {
+        db.execute("ALTER TABLE sequences ADD COLUMN proc_kind INTEGER NOT NULL DEFAULT 0");
+        db.execute("UPDATE sequences SET proc_kind = 1 WHERE id IN (SELECT s.sequence_id FROM "
+                   "sequence_steps s WHERE s.id = (SELECT f.id FROM sequence_steps f WHERE "
+                   "f.sequence_id = s.sequence_id ORDER BY f.position, f.id LIMIT 1) AND "
+                   "(s.label LIKE '%vélateur%' OR s.label LIKE '%velateur%' OR s.label LIKE "
+                   "'%developer%'))");
+    }
+}
+
 std::string folder_of_file(const std::string& path) {
     auto slash = path.rfind('/');
     if (slash == std::string::npos) return ".";
@@ -318,6 +343,7 @@ OpenResult open_database(Db& db, const std::string& path) {
     upgrade_developers(db);
     upgrade_columns(db);
     upgrade_steps_kind(db);
+    upgrade_session_columns(db);
     if (db.query_int("SELECT COUNT(*) FROM developments") == 0) write_sample_scenario(db);
     result.ok = true;
     return result;

@@ -143,7 +143,14 @@ int dispatch_command(AppContext& ctx, int command) {
         wizard(ctx);
         break;
     case CmdStartPause:
-        ctx.sounds.stop_end();
+        // A step whose end instant has passed ends first, as the next pass
+        // would end it. Space while the end signal sounds only silences it:
+        // the hand that reaches for the key is pouring the next bath.
+        countdown_pass(ctx);
+        if (ctx.sounds.end_playing()) {
+            ctx.sounds.stop_end();
+            break;
+        }
         start_or_pause(ctx);
         break;
     case CmdReset:

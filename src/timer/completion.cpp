@@ -88,11 +88,14 @@ std::string chemical_kind(std::string_view label, int kind) {
 }
 
 void record_completion(AppContext& ctx, int index) {
+    record_completion(ctx, index, ctx.clock.wall());
+}
+
+void record_completion(AppContext& ctx, int index, std::int64_t now) {
     TimerEngine& t = ctx.timer;
     if (t.scenario_id == 0 || !t.has_step(index)) return;
     const RunStep& step = t.steps[static_cast<size_t>(index)];
     const ScenarioRecord& sc = t.scenario;
-    const std::int64_t now = ctx.clock.wall();
     const double temp = step_temperature(sc, step);
 
     ctx.db.execute("INSERT INTO run_log (finished_at, scenario_id, scenario_name, step_label, "
@@ -116,6 +119,7 @@ void record_completion(AppContext& ctx, int index) {
     }
     ctx.db.execute("UPDATE developments SET memo_last_sec = ?, memo_last_temp = ?, "
                    "memo_last_date = ?, memo_films = memo_films + 1, "
+                   "memo_stock_films = memo_stock_films + 1, "
                    "memo_orig_sec = CASE WHEN memo_orig_sec = 0 THEN ? ELSE memo_orig_sec END "
                    "WHERE id = ?",
                    {last_sec, memo_temp, now, nominal_sec, t.scenario_id});

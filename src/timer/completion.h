@@ -1,6 +1,7 @@
 #pragma once
 // What is kept when a step finishes: a run_log row with the step's chemical
 // kind, and for the step that marks a developed film, the scenario's memo.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,9 @@ struct AppContext;
 // (or the last step of a process), updates the memo and reloads the record.
 // Database failures are logged and otherwise ignored: the countdown goes on.
 void record_completion(AppContext& ctx, int index);
+// The same for a step that ended at `finished_at` (wall time) while the
+// program was not running, recorded when the session is resumed.
+void record_completion(AppContext& ctx, int index, std::int64_t finished_at);
 
 // "developer", "prewash", "blix", "bleach", "fixer", "stop", "wash",
 // "wetting" or "other", from the step kind and its folded label.

@@ -19,6 +19,7 @@ class DeferredSounds final : public Sounds {
     void play_short() override { ready().play_short(); }
     void play_end() override { ready().play_end(); }
     void stop_end() override { ready().stop_end(); }
+    bool end_playing() override { return ready().end_playing(); }
     void start_melody() override { ready().start_melody(); }
     void stop_melody() override { ready().stop_melody(); }
     bool melody_loaded() override { return ready().melody_loaded(); }

@@ -34,6 +34,9 @@ void finish_running(AppContext& ctx) {
     s.EndTick = 0;
     s.Finished = true;
     t.running = -1;
+    // The next bath is what the next Space starts; the finished step stays
+    // in the list, shown finished.
+    t.selected = t.has_step(i + 1) ? i + 1 : i;
     record_completion(ctx, i);
     if (!t.end_cue_played) {
         ctx.sounds.play_end();

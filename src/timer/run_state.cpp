@@ -6,10 +6,12 @@
 #include "app/clock.h"
 #include "app/context.h"
 #include "app/dialogs.h"
+#include "app/lock_file.h"
 #include "knowledge/values.h"
 #include "storage/db.h"
 #include "storage/records.h"
 #include "timer/agitation.h"
+#include "timer/completion.h"
 #include "timer/engine.h"
 
 namespace tempiro {
@@ -39,11 +41,23 @@ void discard(AppContext& ctx) {
     clear_run_state(ctx);
 }
 
+// The saved state is another Tempiro's, running now on this database (the
+// user let a second one start): it is that one's crash protection.
+bool held_by_other_instance(AppContext& ctx) {
+    Stmt s(ctx.db, "SELECT owner FROM run_state WHERE id = 1");
+    if (!s.step()) return false;
+    const std::string owner = s.text(0);
+    if (owner.empty() || owner == instance_id(ctx)) return false;
+    return writer_state(ctx.proc_root, parse_instance_id(owner), -1) == WriterState::Live;
+}
+
 } // namespace
 
 void save_run_state(AppContext& ctx) {
     if (!ctx.persistence_enabled) return;
     const TimerEngine& t = ctx.timer;
+    // Only a countdown of this instance may take another's place.
+    if (!t.counting_down() && held_by_other_instance(ctx)) return;
     if (t.scenario_id == 0 || t.steps.empty() || !worth_keeping(t)) {
         clear_run_state(ctx);
         return;
@@ -69,8 +83,8 @@ void save_run_state(AppContext& ctx) {
     if (!tx.ok()) return;
     if (!ctx.db.execute("DELETE FROM run_steps")) return;
     if (!ctx.db.execute("INSERT OR REPLACE INTO run_state (id, development_id, selected_index, "
-                        "running_index, end_epoch, saved_at) VALUES (1, ?, ?, ?, ?, ?)",
-                        {t.scenario_id, t.selected, t.running, end_epoch, now}))
+                        "running_index, end_epoch, saved_at, owner) VALUES (1, ?, ?, ?, ?, ?, ?)",
+                        {t.scenario_id, t.selected, t.running, end_epoch, now, instance_id(ctx)}))
         return;
     Stmt ins(ctx.db, "INSERT OR REPLACE INTO run_steps (position, remaining_sec, finished, "
                      "duration_sec) VALUES (?, ?, ?, ?)");
@@ -83,6 +97,7 @@ void save_run_state(AppContext& ctx) {
 }
 
 void clear_run_state(AppContext& ctx) {
+    if (held_by_other_instance(ctx)) return;
     Transaction tx(ctx.db);
     ctx.db.execute("DELETE FROM run_steps");
     ctx.db.execute("DELETE FROM run_state");
@@ -103,6 +118,8 @@ bool read_pending_run_state(AppContext& ctx) {
         saved.end_epoch = h.int64(3);
         saved.saved_at = h.int64(4);
     }
+    // Another Tempiro counting down on this database now: not a crash.
+    if (held_by_other_instance(ctx)) return false;
     Stmt s(ctx.db, "SELECT position, remaining_sec, finished, duration_sec FROM run_steps "
                    "ORDER BY position");
     while (s.step())
@@ -123,6 +140,17 @@ std::string save_age_text(std::int64_t s) {
     std::snprintf(buf, sizeof buf, "%lld h %02lld min", static_cast<long long>(s / 3600),
                   static_cast<long long>(s % 3600 / 60));
     return buf;
+}
+
+std::string ended_ago_text(std::int64_t s) {
+    if (s < 0) s = 0;
+    if (s <= 59) return std::to_string(s) + " s";
+    if (s <= 3599) {
+        std::string text = std::to_string(s / 60) + " min";
+        if (s % 60 > 0) text += " " + std::to_string(s % 60) + " s";
+        return text;
+    }
+    return save_age_text(s);
 }
 
 void resume_prompt(AppContext& ctx) {
@@ -160,7 +188,7 @@ void resume_prompt(AppContext& ctx) {
         if (left > 0)
             text += " (il reste " + format_duration(left) + ")\n";
         else
-            text += " (terminée pendant l'interruption)\n";
+            text += " (terminée il y a " + ended_ago_text(-left) + ")\n";
     }
     text += "\nReprendre là où elle s'était arrêtée ?";
 
@@ -205,10 +233,14 @@ std::string apply_resume(AppContext& ctx) {
         RunStep& s = t.steps[static_cast<size_t>(saved.running_index)];
         const std::int64_t left = saved.end_epoch - ctx.clock.wall();
         if (left < 1) {
-            // Ended while nobody was there: no record, no end cue.
+            // Ended while nobody was there: the film was developed all the
+            // same. Recorded as the pass would have at its end instant, and
+            // the next bath is selected; no end cue now.
             s.RemainingSec = 0;
             s.Finished = true;
-            t.selected = saved.running_index;
+            const int i = saved.running_index;
+            t.selected = i + 1 < n ? i + 1 : i;
+            record_completion(ctx, i, saved.end_epoch);
             text = "Session reprise : l'étape « " + s.Label +
                    " » s'est terminée pendant l'interruption";
         } else {

@@ -36,6 +36,8 @@ void resume_prompt(AppContext& ctx);
 std::string apply_resume(AppContext& ctx);
 // "45 s", "1 min", "2 h 05 min": how long ago a state was saved.
 std::string save_age_text(std::int64_t seconds);
+// "45 s", "3 min 20 s", "2 h 05 min": how long ago a step ended.
+std::string ended_ago_text(std::int64_t seconds);
 void clear_run_state(AppContext& ctx);
 // At shut-down: keeps a running countdown, clears otherwise; then disables persistence.
 void final_save(AppContext& ctx);

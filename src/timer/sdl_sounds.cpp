@@ -79,6 +79,7 @@ class SdlSounds final : public Sounds {
     void play_short() override { play(Cue::Short, 0); }
     void play_end() override { play(Cue::End, 0); }
     void stop_end() override { halt(Cue::End); }
+    bool end_playing() override { return playing(Cue::End); }
     void start_melody() override {
         if (!playing(Cue::Melody)) play(Cue::Melody, -1);
     }

@@ -8,6 +8,8 @@ struct Sounds {
     virtual void play_short() = 0; // the tick of the last five seconds
     virtual void play_end() = 0;   // the end of a step
     virtual void stop_end() = 0;
+    // The end signal is sounding now: Space then only silences it.
+    virtual bool end_playing() = 0;
     virtual void start_melody() = 0; // looped while an agitation lasts
     virtual void stop_melody() = 0;
     virtual bool melody_loaded() = 0;
@@ -18,6 +20,7 @@ struct SilentSounds final : Sounds {
     void play_short() override {}
     void play_end() override {}
     void stop_end() override {}
+    bool end_playing() override { return false; }
     void start_melody() override {}
     void stop_melody() override {}
     bool melody_loaded() override { return false; }

@@ -485,7 +485,10 @@ struct StockNotice : test::ContextFixture {
         scenario.developer = "Rodinal";
         scenario.dev_time_id = line_id;
         scenario.dilution = "Stock";
-        scenario.memo_films = 3;
+        // The notice counts the films since the developer was renewed, not
+        // the scenario's lifetime count.
+        scenario.memo_films = 12;
+        scenario.memo_stock_films = 3;
     }
 };
 
@@ -508,7 +511,7 @@ TEST_F(StockNotice, EmptyCases) {
     s.proc_kind = 1;
     EXPECT_EQ(stock_reuse_notice(ctx.db, &s, cache), "");
     s = scenario;
-    s.memo_films = 0;
+    s.memo_stock_films = 0; // "Révélateur neuf"
     EXPECT_EQ(stock_reuse_notice(ctx.db, &s, cache), "");
     s = scenario;
     s.dilution = "1+1";
@@ -525,7 +528,7 @@ TEST_F(StockNotice, KeptUntilItsKeyChangesOrTheCacheIsCleared) {
     EXPECT_EQ(stock_reuse_notice(ctx.db, &scenario, cache),
               "Révélateur stock déjà utilisé : 3 film(s). Temps suggéré 13:00 au lieu de 10:00 "
               "(+30.0 %).");
-    scenario.memo_films = 4; // a new key recomputes
+    scenario.memo_stock_films = 4; // a new key recomputes
     EXPECT_EQ(stock_reuse_notice(ctx.db, &scenario, cache),
               "Révélateur stock déjà utilisé : 4 film(s). Temps suggéré 14:00 au lieu de 10:00 "
               "(+40.0 %).");

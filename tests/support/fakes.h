@@ -30,9 +30,19 @@ struct FakeClock final : Clock {
 struct RecordingSounds final : Sounds {
     std::vector<std::string> calls;
     bool loaded = true;
+    // The end signal sounds from play_end until stop_end, or until a test
+    // lets it play out (end_sounding = false).
+    bool end_sounding = false;
     void play_short() override { calls.push_back("short"); }
-    void play_end() override { calls.push_back("end"); }
-    void stop_end() override { calls.push_back("stop_end"); }
+    void play_end() override {
+        calls.push_back("end");
+        end_sounding = true;
+    }
+    void stop_end() override {
+        calls.push_back("stop_end");
+        end_sounding = false;
+    }
+    bool end_playing() override { return end_sounding; }
     void start_melody() override { calls.push_back("melody_on"); }
     void stop_melody() override { calls.push_back("melody_off"); }
     bool melody_loaded() override { return loaded; }

@@ -93,7 +93,9 @@ TEST_F(CommandsTest, ReturnResetsAtOnceUnlessTheSelectedStepIsRunning) {
     EXPECT_EQ(at(0).RemainingSec, 390);
 
     key(CmdStartPause);
-    run_s(390); // finished
+    run_s(390);                  // finished, the next step selected
+    sounds.end_sounding = false; // the end signal played out
+    key(CmdUp);
     key(CmdReset);
     EXPECT_FALSE(at(0).Finished);
     EXPECT_EQ(at(0).RemainingSec, 390);
@@ -120,20 +122,62 @@ TEST_F(CommandsTest, ReturnResetsAtOnceUnlessTheSelectedStepIsRunning) {
     dialogs.verify_all_answered();
 }
 
-TEST_F(CommandsTest, SpaceStopsTheEndCueThenStartsOrPauses) {
-    key(CmdDown);
+TEST_F(CommandsTest, SpaceWhileTheEndSignalSoundsOnlySilencesIt) {
     key(CmdStartPause);
-    run_s(30); // Arrêt ends, its end cue sounds
+    run_s(390); // Révélateur ends: its end signal sounds
     ASSERT_EQ(sounds.calls.back(), "end");
-    key(CmdUp);
-    key(CmdStartPause);
-    EXPECT_EQ(sounds.calls.back(), "stop_end");
-    EXPECT_EQ(ctx.timer.running, 0);
-    run_s(1);
-    key(CmdStartPause);
+    EXPECT_TRUE(at(0).Finished);
+    EXPECT_EQ(ctx.timer.selected, 1) << "the next bath is selected";
+
+    key(CmdStartPause); // silences, starts nothing
     EXPECT_EQ(sounds.calls.back(), "stop_end");
     EXPECT_FALSE(ctx.timer.counting_down());
-    EXPECT_EQ(at(0).RemainingSec, 389);
+    EXPECT_TRUE(at(0).Finished) << "the finished step stays finished";
+    run_s(5);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM run_log"), 1);
+    EXPECT_EQ(count("SELECT memo_films FROM developments WHERE id = " + std::to_string(first)), 1);
+
+    key(CmdStartPause); // the bell is silent: the next bath starts
+    EXPECT_EQ(ctx.timer.running, 1);
+    run_s(1);
+    key(CmdStartPause); // and pauses
+    EXPECT_FALSE(ctx.timer.counting_down());
+    EXPECT_EQ(at(1).RemainingSec, 29);
+    EXPECT_TRUE(at(0).Finished);
+
+    // A bell that played out by itself: Space starts at once.
+    key(CmdStartPause);
+    run_s(29);
+    ASSERT_EQ(sounds.calls.back(), "end");
+    EXPECT_EQ(ctx.timer.selected, 1) << "the last step stays selected";
+    sounds.end_sounding = false;
+    key(CmdStartPause);
+    EXPECT_EQ(ctx.timer.running, 1) << "a finished step starts again on a further Space";
+    EXPECT_EQ(at(1).RemainingSec, 30);
+}
+
+TEST_F(CommandsTest, SpaceAtTheEndInstantEndsTheStepAndStartsNothing) {
+    key(CmdStartPause);
+    run_ms(389'900);
+    clock.advance_ms(100); // the end instant, before the pass that would end it
+    key(CmdStartPause);
+    EXPECT_TRUE(at(0).Finished);
+    EXPECT_FALSE(ctx.timer.counting_down());
+    EXPECT_EQ(ctx.timer.selected, 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM run_log"), 1);
+    EXPECT_EQ(sounds.count("end"), 1);
+    EXPECT_EQ(sounds.calls.back(), "stop_end") << "the same Space silenced it";
+    // With another step selected while this one runs, Space at the end
+    // instant ends the running one and starts nothing either.
+    key(CmdUp);
+    key(CmdStartPause);
+    ASSERT_EQ(ctx.timer.running, 0);
+    key(CmdDown);
+    run_ms(389'900);
+    clock.advance_ms(100);
+    key(CmdStartPause);
+    EXPECT_FALSE(ctx.timer.counting_down()) << "the selected step did not start";
+    EXPECT_EQ(count("SELECT COUNT(*) FROM run_log"), 2);
 }
 
 TEST_F(CommandsTest, EscapeQuitsAtOnceWhenIdleAndAsksDuringACountdown) {

@@ -46,7 +46,8 @@ TEST_F(EngineTest, ShortCueOnceForEachOfTheLastFiveSecondsThenTheEndCueOnce) {
     EXPECT_TRUE(at(0).Finished);
     EXPECT_EQ(at(0).RemainingSec, 0);
     EXPECT_EQ(at(0).EndTick, 0);
-    EXPECT_EQ(ctx.timer.selected, 0) << "the next step is never started or selected";
+    EXPECT_EQ(ctx.timer.selected, 1) << "the next step is selected";
+    EXPECT_FALSE(ctx.timer.counting_down()) << "but never started";
     EXPECT_FALSE(at(1).Finished);
     EXPECT_EQ(at(1).EndTick, 0);
     run_s(5);

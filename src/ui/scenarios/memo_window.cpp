@@ -15,6 +15,7 @@ struct MemoView {
     GtkWidget* window = nullptr;
     GtkWidget* statistics = nullptr;
     GtkWidget* films = nullptr;
+    GtkWidget* stock = nullptr;
     GtkWidget* note = nullptr;
     bool syncing = false;
 };
@@ -23,6 +24,7 @@ void render(MemoView& v) {
     v.syncing = true;
     set_text_view(v.statistics, v.st.statistics);
     set_label_text(v.films, memo_films_text(v.st));
+    if (v.stock) set_label_text(v.stock, memo_stock_text(v.st));
     set_text_view(v.note, v.st.note);
     v.syncing = false;
 }
@@ -51,6 +53,12 @@ void on_plus(GtkWidget*, gpointer data) {
 void on_reset(GtkWidget*, gpointer data) {
     MemoView& v = view_of(data);
     memo_reset_statistics(*v.ctx, v.st);
+    render(v);
+}
+
+void on_renew(GtkWidget*, gpointer data) {
+    MemoView& v = view_of(data);
+    memo_renew_developer(*v.ctx, v.st);
     render(v);
 }
 
@@ -106,8 +114,19 @@ void build(MemoView& v) {
     pack(row, button("Remettre les statistiques à zéro", G_CALLBACK(on_reset), v));
     pack(box, row);
 
+    // The stock-developer count of the main display's notice.
+    const bool has_developer = !memo_stock_text(v.st).empty();
+    if (has_developer) {
+        row = new_row(6);
+        v.stock = new_label("");
+        gtk_widget_set_size_request(v.stock, 300, -1);
+        pack(row, v.stock);
+        pack(row, button("Révélateur neuf", G_CALLBACK(on_renew), v));
+        pack(box, row);
+    }
+
     pack(box, new_label("Mémo libre (réglages, remarques, contrôle des négatifs...) :"));
-    pack(box, text_area(610, 220, true, &v.note));
+    pack(box, text_area(610, has_developer ? 180 : 220, true, &v.note));
     g_signal_connect(gtk_text_view_get_buffer(GTK_TEXT_VIEW(v.note)), "changed",
                      G_CALLBACK(on_note), &v);
 

@@ -39,6 +39,7 @@ struct WizardView {
     GtkWidget* proposal[3] = {};
     // Page 3.
     GtkWidget* sequence = nullptr;
+    ScenarioList shown_sequences;
     GtkWidget* sequence_steps = nullptr;
     GtkWidget* prewash = nullptr;
     GtkWidget* prewash_entry = nullptr;
@@ -109,6 +110,14 @@ void render(WizardView& v) {
     set_label_text(v.proposal[1], st.proposal_factors);
     set_markup(v.proposal[2], st.proposal_warnings, "foreground=\"#be0000\"");
 
+    if (st.sequences != v.shown_sequences) {
+        // A black-and-white scenario is offered fewer sequences than a process.
+        std::vector<std::string> names;
+        for (const auto& [id, name] : st.sequences)
+            names.push_back(name);
+        set_combo_items(v.sequence, names);
+        v.shown_sequences = st.sequences;
+    }
     gtk_combo_box_set_active(GTK_COMBO_BOX(v.sequence), st.sequence_index);
     set_list_rows(v.sequence_steps, one_column(st.sequence_lines));
     gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(v.prewash), st.prewash);
@@ -287,10 +296,7 @@ GtkWidget* build_sequence_page(WizardView& v) {
     GtkWidget* box = page_box();
     GtkWidget* row = new_row();
     pack(row, new_label("Suite (bain d'arrêt, fixateur, rinçage) :"));
-    std::vector<std::string> sequences;
-    for (const auto& [id, name] : v.st.sequences)
-        sequences.push_back(name);
-    v.sequence = combo(sequences, 0, v, [](WizardView& v) {
+    v.sequence = combo({}, 0, v, [](WizardView& v) {
         wizard_choose_sequence(*v.ctx, v.st, chosen_index(v.sequence));
     });
     pack(row, v.sequence, true);
