@@ -43,12 +43,19 @@ void discard(AppContext& ctx) {
 
 // The saved state is another Tempiro's, running now on this database (the
 // user let a second one start): it is that one's crash protection.
-bool held_by_other_instance(AppContext& ctx) {
-    Stmt s(ctx.db, "SELECT owner FROM run_state WHERE id = 1");
-    if (!s.step()) return false;
+enum class Other { None, Idle, CountingDown };
+Other other_instance_state(AppContext& ctx) {
+    Stmt s(ctx.db, "SELECT owner, running_index FROM run_state WHERE id = 1");
+    if (!s.step()) return Other::None;
     const std::string owner = s.text(0);
-    if (owner.empty() || owner == instance_id(ctx)) return false;
-    return writer_state(ctx.proc_root, parse_instance_id(owner), -1) == WriterState::Live;
+    if (owner.empty() || owner == instance_id(ctx) ||
+        writer_state(ctx.proc_root, parse_instance_id(owner), -1) != WriterState::Live)
+        return Other::None;
+    return s.integer(1) >= 0 ? Other::CountingDown : Other::Idle;
+}
+
+bool held_by_other_instance(AppContext& ctx) {
+    return other_instance_state(ctx) != Other::None;
 }
 
 } // namespace
@@ -56,8 +63,11 @@ bool held_by_other_instance(AppContext& ctx) {
 void save_run_state(AppContext& ctx) {
     if (!ctx.persistence_enabled) return;
     const TimerEngine& t = ctx.timer;
-    // Only a countdown of this instance may take another's place.
-    if (!t.counting_down() && held_by_other_instance(ctx)) return;
+    // Another instance's countdown is never overwritten; its paused steps
+    // only by a countdown of this one.
+    if (const Other other = other_instance_state(ctx);
+        other == Other::CountingDown || (other == Other::Idle && !t.counting_down()))
+        return;
     if (t.scenario_id == 0 || t.steps.empty() || !worth_keeping(t)) {
         clear_run_state(ctx);
         return;

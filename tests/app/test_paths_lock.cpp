@@ -1,6 +1,8 @@
 // Command line, locations and the lock file.
 #include <ctime>
+#include <functional>
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <utime.h>
 
 #include "app/inhibitor.h"
@@ -61,22 +63,134 @@ TEST(Paths, DataFolderIsCreatedWithItsParents) {
 }
 
 struct Lock : test::ContextFixture {
+    test::FakeProc proc{dir.file("proc")};
+    void SetUp() override {
+        ContextFixture::SetUp();
+        ctx.proc_root = proc.root;
+    }
     std::string lock() { return lock_path(ctx.paths.database); }
     void age(int seconds) {
         struct utimbuf t;
         t.actime = t.modtime = std::time(nullptr) - seconds;
         utime(lock().c_str(), &t);
     }
+    // A lock as another run writes it: pid and boot id after the three lines.
+    void write_lock(long pid, const std::string& boot,
+                    const std::string& program = "/opt/t/tempiro") {
+        test::write_file(lock(), "Tempiro\n1710512730\n" + program + "\n" + std::to_string(pid) +
+                                     "\n" + boot + "\n");
+    }
 };
 
-TEST_F(Lock, TakeWritesThreeLinesAndReleaseRemovesIt) {
+TEST_F(Lock, TakeWritesThreeLinesThenPidAndBootAndReleaseRemovesIt) {
     ASSERT_TRUE(lock_take(ctx, false));
     EXPECT_TRUE(ctx.lock_held);
     std::string body = test::read_file(lock());
-    EXPECT_EQ(body.rfind("Tempiro\n" + std::to_string(clock.wall_s) + "\n", 0), 0u);
-    EXPECT_EQ(std::count(body.begin(), body.end(), '\n'), 3);
+    EXPECT_EQ(body, "Tempiro\n" + std::to_string(clock.wall_s) + "\n" + dir.path + "tempiro\n" +
+                        std::to_string(getpid()) + "\n" + test::FakeProc::kBoot + "\n");
+    const Writer w = read_lock_writer(lock());
+    EXPECT_EQ(w.pid, getpid());
+    EXPECT_EQ(w.boot_id, test::FakeProc::kBoot);
+    EXPECT_EQ(w.program, dir.path + "tempiro");
     lock_release(ctx);
     EXPECT_FALSE(g_file_test(lock().c_str(), G_FILE_TEST_EXISTS));
+}
+
+TEST_F(Lock, AWriterProvablyGoneIsTakenOverAndALiveOneIsNot) {
+    const long me = getpid();
+    proc.add(4001, "tempiro", "/opt/t/tempiro");
+    proc.add(4002, "tempiro", "/home/u/build/tempiro (deleted)"); // rebuilt while running
+    proc.add(4003, "tempiro-dev", "/opt/t/tempiro-dev");          // the path the lock names
+    proc.add(4004, "sleep", "/usr/bin/sleep");                    // the id came round
+    proc.add(4005, "tempiro", "/opt/t/tempiro", 'Z');             // killed, not yet reaped
+    proc.add(4006, "tempiro", "");                                // another user's process
+    proc.add(4007, "bash", "");
+    proc.add(4008, "", "");
+    struct Case {
+        const char* what;
+        std::function<void()> write;
+        int age;
+        LockCheck expected;
+    };
+    const std::string boot = test::FakeProc::kBoot;
+    const Case cases[] = {
+        {"no lock", [&] { g_remove(lock().c_str()); }, -1, LockCheck::Free},
+        {"stale by age", [&] { write_lock(4001, boot); }, 900, LockCheck::Free},
+        {"live Tempiro", [&] { write_lock(4001, boot); }, 0, LockCheck::HeldByTempiro},
+        {"live, 899 s old", [&] { write_lock(4001, boot); }, 899, LockCheck::HeldByTempiro},
+        {"live, program replaced", [&] { write_lock(4002, boot); }, 0, LockCheck::HeldByTempiro},
+        {"live, the program it names", [&] { write_lock(4003, boot, "/opt/t/tempiro-dev"); }, 0,
+         LockCheck::HeldByTempiro},
+        {"dead process", [&] { write_lock(4999, boot); }, 5, LockCheck::Free},
+        {"another program now", [&] { write_lock(4004, boot); }, 5, LockCheck::Free},
+        {"zombie", [&] { write_lock(4005, boot); }, 5, LockCheck::Free},
+        {"hidden executable, named tempiro", [&] { write_lock(4006, boot); }, 0,
+         LockCheck::HeldByTempiro},
+        {"hidden executable, other name", [&] { write_lock(4007, boot); }, 0, LockCheck::Free},
+        {"nothing readable", [&] { write_lock(4008, boot); }, 0, LockCheck::HeldUnknown},
+        {"this very process id", [&] { write_lock(me, boot); }, 0, LockCheck::Free},
+        // The fake machine booted 100 s ago.
+        {"another boot, before this one", [&] { write_lock(4001, "old-boot"); }, 300,
+         LockCheck::Free},
+        {"another boot after this one began: another machine",
+         [&] { write_lock(4001, "other-machine"); }, 30, LockCheck::HeldUnknown},
+        {"three lines from another program",
+         [&] { test::write_file(lock(), "Tempiro\n1\n/other/program\n"); }, 0,
+         LockCheck::HeldUnknown},
+        {"something else", [&] { test::write_file(lock(), "someone else\n"); }, 0,
+         LockCheck::HeldUnknown},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.write();
+        if (c.age >= 0) age(c.age);
+        EXPECT_EQ(lock_check(ctx), c.expected);
+        const std::string before = test::read_file(lock());
+        EXPECT_EQ(lock_take(ctx, false), c.expected == LockCheck::Free);
+        if (c.expected != LockCheck::Free) {
+            EXPECT_EQ(test::read_file(lock()), before);
+        }
+        ctx.lock_held = false;
+    }
+    // Without a boot id on this machine nothing can be proven.
+    write_lock(4999, boot);
+    g_remove((proc.root + "/sys/kernel/random/boot_id").c_str());
+    EXPECT_EQ(lock_check(ctx), LockCheck::HeldUnknown);
+}
+
+TEST_F(Lock, ReleaseLeavesALockThatAnotherInstanceHolds) {
+    proc.add(4001, "tempiro", "/opt/t/tempiro");
+    // Another instance took the lock by force since, or refreshed it last.
+    ASSERT_TRUE(lock_take(ctx, false));
+    write_lock(4001, test::FakeProc::kBoot);
+    lock_release(ctx);
+    EXPECT_EQ(read_lock_writer(lock()).pid, 4001) << "its lock, left alone";
+    EXPECT_FALSE(ctx.lock_held);
+
+    // This run forced its way in over a live instance: the file names this
+    // run, but the other one still relies on it and rewrites it soon.
+    lock_take(ctx, true);
+    EXPECT_EQ(ctx.lock_other_instance, "4001 " + std::string(test::FakeProc::kBoot));
+    lock_release(ctx);
+    EXPECT_TRUE(g_file_test(lock().c_str(), G_FILE_TEST_EXISTS));
+    // Once the other one is gone, quitting removes the lock.
+    lock_take(ctx, true);
+    proc.end(4001);
+    lock_release(ctx);
+    EXPECT_FALSE(g_file_test(lock().c_str(), G_FILE_TEST_EXISTS));
+}
+
+TEST_F(Lock, RefreshNotesAnotherInstanceThatWroteTheLock) {
+    proc.add(4001, "tempiro", "/opt/t/tempiro");
+    ASSERT_TRUE(lock_take(ctx, false));
+    EXPECT_TRUE(ctx.lock_other_instance.empty());
+    write_lock(4001, test::FakeProc::kBoot); // a second instance, told to go on
+    clock.advance_ms(10'000);
+    lock_refresh(ctx);
+    EXPECT_EQ(read_lock_writer(lock()).pid, getpid()) << "rewritten as before";
+    EXPECT_EQ(ctx.lock_other_instance, "4001 " + std::string(test::FakeProc::kBoot));
+    lock_release(ctx);
+    EXPECT_TRUE(g_file_test(lock().c_str(), G_FILE_TEST_EXISTS)) << "the other still runs";
 }
 
 TEST_F(Lock, LiveLockRefusedStaleTakenForcedAlways) {

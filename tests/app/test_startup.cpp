@@ -1,6 +1,7 @@
 // The start-up and shut-down sequence, headless.
 #include <ctime>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "app/lock_file.h"
 #include "app/startup.h"
@@ -77,10 +78,9 @@ TEST_F(Startup, OlderFileKeptOnNoAndTheProgramEnds) {
 TEST_F(Startup, LiveLockAskedNoEndsAndLeavesItYesTakesIt) {
     test::write_file(lock_path(ctx.paths.database), "someone else\n");
     const std::string question =
-        "Cette base semble déjà utilisée par une autre application (Tempiro ou le Gardelot) :\n" +
-        ctx.paths.database +
+        "Cette base semble déjà utilisée par un autre programme :\n" + ctx.paths.database +
         "\n\nSi Tempiro s'est arrêté brutalement, vous pouvez continuer.\nSinon, fermez d'abord "
-        "l'autre application, sous peine de perdre des données.\n\nContinuer quand même ?";
+        "l'autre programme, sous peine de perdre des données.\n\nContinuer quand même ?";
     dialogs.expect("Timer labo photo", question, Answer::No);
     EXPECT_FALSE(startup_open_database(ctx));
     EXPECT_FALSE(ctx.db.is_open());
@@ -92,6 +92,31 @@ TEST_F(Startup, LiveLockAskedNoEndsAndLeavesItYesTakesIt) {
     EXPECT_NE(test::read_file(lock_path(ctx.paths.database)), "someone else\n");
     shutdown(ctx);
     EXPECT_FALSE(g_file_test(lock_path(ctx.paths.database).c_str(), G_FILE_TEST_EXISTS));
+}
+
+TEST_F(Startup, ACrashedRunsLockIsTakenSilentlyALiveOneAsksNamingOnlyTempiro) {
+    test::FakeProc proc(dir.file("proc"));
+    ctx.proc_root = proc.root;
+    const std::string lock = lock_path(ctx.paths.database);
+    const std::string body =
+        "Tempiro\n1710512730\n/opt/t/tempiro\n4001\n" + std::string(test::FakeProc::kBoot) + "\n";
+    test::write_file(lock, body); // fresh, and its writer is gone
+    ASSERT_TRUE(startup_open_database(ctx));
+    dialogs.verify_all_answered();
+    EXPECT_EQ(read_lock_writer(lock).pid, getpid());
+    shutdown(ctx);
+
+    proc.add(4001, "tempiro", "/opt/t/tempiro");
+    test::write_file(lock, body);
+    dialogs.expect("Timer labo photo",
+                   "Cette base est déjà ouverte par un autre Tempiro en cours d'exécution :\n" +
+                       ctx.paths.database +
+                       "\n\nFermez d'abord l'autre fenêtre de Tempiro, sous peine de perdre des "
+                       "données.\n\nContinuer quand même ?",
+                   Answer::No);
+    EXPECT_FALSE(startup_open_database(ctx));
+    EXPECT_EQ(test::read_file(lock), body);
+    dialogs.verify_all_answered();
 }
 
 TEST_F(Startup, MissingFolderIsTheOpenError) {

@@ -205,6 +205,41 @@ TEST_F(SequenceFile, LabelCaseCountsInTheComparison) {
     EXPECT_FALSE(same_sequence_steps(ctx.db, id, {}));
 }
 
+TEST_F(SequenceFile, TheProcessMarkFollowsTheFileAndAnOlderFileLeavesItAlone) {
+    auto mark = [&](const char* name) {
+        return count("SELECT proc_kind FROM sequences WHERE name = ?", {name});
+    };
+    // Any line of a sequence may carry the mark; 1, oui, yes or x.
+    import("Suite;Étape;Durée;Procédé\n"
+           "C-41;Révélateur C-41;3:15;1\n"
+           "C-41;Blanchiment;6:30;\n"
+           "E-6;Premier révélateur;6;\n"
+           "E-6;Inversion;2;oui\n"
+           "Fix;Fixateur;5;0\n"
+           "Wash;Lavage;10;non\n");
+    EXPECT_EQ(brief(tally), "SeqAdded=4");
+    EXPECT_EQ(mark("C-41"), 1);
+    EXPECT_EQ(mark("E-6"), 1);
+    EXPECT_EQ(mark("Fix"), 0);
+    EXPECT_EQ(mark("Wash"), 0);
+
+    // An older file, without the column: same steps, marks kept.
+    tally = {};
+    import("Suite;Étape;Durée\nC-41;Révélateur C-41;3:15\nC-41;Blanchiment;6:30\n"
+           "Fix;Fixateur;5\nNew;Lavage;5\n");
+    EXPECT_EQ(brief(tally), "SeqAdded=1 SeqUnchanged=2");
+    EXPECT_EQ(mark("C-41"), 1);
+    EXPECT_EQ(mark("New"), 0);
+
+    // Only the mark changed: the sequence is updated.
+    tally = {};
+    import("Suite;Étape;Durée;Procede\nFix;Fixateur;5;x\nC-41;Révélateur C-41;3:15;\n"
+           "C-41;Blanchiment;6:30;\n");
+    EXPECT_EQ(brief(tally), "SeqUpdated=2");
+    EXPECT_EQ(mark("Fix"), 1);
+    EXPECT_EQ(mark("C-41"), 0);
+}
+
 TEST_F(SequenceFile, WriterAndRoundTrip) {
     ASSERT_GT(create_sequence(ctx.db, "N&B; simple",
                               {{"Bain d'arrêt", 30, KindOther, kContinuous},
@@ -215,18 +250,19 @@ TEST_F(SequenceFile, WriterAndRoundTrip) {
               0);
     ASSERT_GT(create_sequence(ctx.db, "Vide", {}, false), 0); // no steps, no line
     ASSERT_GT(create_sequence(ctx.db, "C-41", {{"Dév.", 195, KindOther, kNone}}, false), 0);
+    ctx.db.execute("UPDATE sequences SET proc_kind = 1 WHERE name = 'C-41'");
     const std::string path = dir.file("Suites.csv");
     auto lines = write_sequences_file(ctx.db, path);
     ASSERT_TRUE(lines);
     EXPECT_EQ(*lines, 5);
     EXPECT_EQ(read_file(path),
               std::string(kBom) +
-                  "Suite;Ordre;Étape;Durée;Agitation;Début;Toutes;Pendant;Milieu\r\n"
-                  "\"N&B; simple\";1;Bain d'arrêt;00:30;Continue;;;;\r\n"
-                  "\"N&B; simple\";2;\"Fixateur \"\"rapide\"\"\";05:00;Programmée;60;60;10;\r\n"
-                  "\"N&B; simple\";3;Lavage;90:00;Aucune;;;;\r\n"
-                  "\"N&B; simple\";4;Milieu;01:00;Programmée;;;;10\r\n"
-                  "C-41;1;Dév.;03:15;Aucune;;;;\r\n");
+                  "Suite;Ordre;Étape;Durée;Agitation;Début;Toutes;Pendant;Milieu;Procédé\r\n"
+                  "\"N&B; simple\";1;Bain d'arrêt;00:30;Continue;;;;;\r\n"
+                  "\"N&B; simple\";2;\"Fixateur \"\"rapide\"\"\";05:00;Programmée;60;60;10;;\r\n"
+                  "\"N&B; simple\";3;Lavage;90:00;Aucune;;;;;\r\n"
+                  "\"N&B; simple\";4;Milieu;01:00;Programmée;;;;10;\r\n"
+                  "C-41;1;Dév.;03:15;Aucune;;;;;1\r\n");
     const std::string before = dump_database(ctx.db);
     import(read_text_file(path), true);
     EXPECT_EQ(brief(tally), "SeqUnchanged=2");

@@ -156,6 +156,45 @@ TEST_F(Memo, ResetKeepsTheReferenceTimeAndTheFreeMemo) {
               "HP5+ - D76 1+1\nTemps d'origine : 13:00 (20 °C)\n" + std::string(kNever));
 }
 
+TEST_F(Memo, NewDeveloperStartsTheStockCountAgainAndKeepsTheStatistics) {
+    ctx.db.execute("UPDATE developments SET memo_stock_films = 2 WHERE id = ?", {id});
+    auto st = open_memo_state(ctx, id);
+    EXPECT_EQ(memo_stock_text(*st), "Films depuis le révélateur neuf : 2");
+    // The film count's corrections go through the same developer.
+    memo_change_films(ctx, *st, +1);
+    EXPECT_EQ(column("memo_stock_films"), 3);
+    st->changed = false;
+
+    const char* question = "Révélateur neuf : recompter les films traités à partir de zéro ?\n"
+                           "(Les statistiques du mémo sont conservées.)";
+    dialogs.expect("Mémo", question, Answer::No);
+    memo_renew_developer(ctx, *st);
+    EXPECT_EQ(column("memo_stock_films"), 3);
+    EXPECT_FALSE(st->changed);
+    dialogs.expect("Mémo", question, Answer::Yes);
+    memo_renew_developer(ctx, *st);
+    dialogs.verify_all_answered();
+    EXPECT_EQ(column("memo_stock_films"), 0);
+    EXPECT_EQ(memo_stock_text(*st), "Films depuis le révélateur neuf : 0");
+    EXPECT_TRUE(st->changed);
+    EXPECT_EQ(column("memo_films"), 3);
+    EXPECT_EQ(column("memo_last_sec"), 800);
+    EXPECT_EQ(column("memo_last_date"), kMarch5);
+    memo_change_films(ctx, *st, -1);
+    EXPECT_EQ(column("memo_stock_films"), 0) << "never below 0";
+    EXPECT_EQ(column("memo_films"), 2);
+
+    // Resetting the statistics is not renewing the developer.
+    ctx.db.execute("UPDATE developments SET memo_stock_films = 4 WHERE id = ?", {id});
+    dialogs.expect_any("Mémo", Answer::Yes);
+    memo_reset_statistics(ctx, *st);
+    EXPECT_EQ(column("memo_stock_films"), 4);
+
+    // A process has no developer of its own.
+    ctx.db.execute("UPDATE developments SET proc_kind = 1 WHERE id = ?", {id});
+    EXPECT_EQ(memo_stock_text(*open_memo_state(ctx, id)), "");
+}
+
 TEST_F(Memo, ClosingAsksOnlyAboutAnUnsavedFreeMemo) {
     const char* question = "Le mémo libre a été modifié. L'enregistrer ?";
     auto st = open_memo_state(ctx, id);

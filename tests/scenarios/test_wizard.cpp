@@ -4,6 +4,7 @@
 #include "knowledge/correction.h"
 #include "lines_fixture.h"
 #include "scenarios/scenario_save.h"
+#include "scenarios/sequence_pool.h"
 #include "scenarios/wizard.h"
 #include "storage/settings.h"
 
@@ -106,6 +107,43 @@ TEST_F(Wizard, AProcessSkipsTheDeveloperPages) {
     EXPECT_EQ(rec.dev_time_id, 0);
     EXPECT_TRUE(stored_steps(id).empty()) << "the linked sequence holds every step";
     EXPECT_EQ(read_setting(ctx.db, kDefaultDevAgitationKey, "none"), "none");
+}
+
+TEST_F(Wizard, AfterABlackAndWhiteDeveloperNoProcessSequenceIsOffered) {
+    const std::int64_t c41 =
+        create_sequence(ctx.db, "C-41 kit", {{"Révélateur C-41", 195, KindOther, {}}}, false);
+    ASSERT_GT(c41, 0);
+    ctx.db.execute("UPDATE sequences SET proc_kind = 1 WHERE id = ?", {c41});
+    auto offered = [](const WizardState& st) {
+        std::vector<std::int64_t> ids;
+        for (const auto& [id, name] : st.sequences)
+            ids.push_back(id);
+        return ids;
+    };
+    const std::vector<std::int64_t> plain{0, 1, 2, 3};
+    std::vector<std::int64_t> all = plain;
+    all.push_back(c41);
+
+    WizardState st = open();
+    EXPECT_EQ(offered(st), plain);
+    st.process_option = true;
+    wizard_next(ctx, st);
+    EXPECT_EQ(offered(st), all) << "a process may run it";
+    wizard_choose_sequence(ctx, st, 4);
+    EXPECT_EQ(wizard_sequence_id(st), c41);
+    // Back to black and white: the process sequence is no longer offered, nor chosen.
+    wizard_previous(st);
+    st.process_option = false;
+    wizard_next(ctx, st);
+    EXPECT_EQ(offered(st), plain);
+    EXPECT_EQ(st.sequence_index, 0);
+    EXPECT_TRUE(st.sequence_lines.empty());
+    // A sequence chosen before stays chosen while it is offered.
+    wizard_choose_sequence(ctx, st, 2);
+    wizard_previous(st);
+    st.process_option = true;
+    wizard_next(ctx, st);
+    EXPECT_EQ(wizard_sequence_id(st), 2);
 }
 
 TEST_F(Wizard, PagesOneAndTwoCheckTheirInput) {

@@ -305,6 +305,40 @@ TEST(Schema, UpgradeClassifiesStepsAndLinksSequenceTails) {
     EXPECT_EQ(db.query_int("SELECT kind FROM steps WHERE development_id = 3 AND position = 1"), 2);
 }
 
+TEST(Schema, UpgradeCountsStockFilmsFromTheFilmsAndMarksProcessSequences) {
+    TempDir dir;
+    std::string path = dir.file("before.db");
+    {
+        Db db;
+        ASSERT_TRUE(open_database(db, path).ok);
+        db.execute("UPDATE developments SET memo_films = 5");
+        const char* firsts[] = {"Révélateur C-41", "Premier révélateur", "Color developer",
+                                "Bain d'arrêt"};
+        for (const char* label : firsts) {
+            db.execute("INSERT INTO sequences (name) VALUES (?)", {std::string("S") + label});
+            const std::int64_t id = db.last_insert_id();
+            db.execute("INSERT INTO sequence_steps (sequence_id, position, label, duration_sec) "
+                       "VALUES (?, 1, ?, 60), (?, 2, 'Fixateur', 60)",
+                       {id, label, id});
+        }
+        // A file of the previous version: without the three columns.
+        ASSERT_TRUE(db.execute("ALTER TABLE developments DROP COLUMN memo_stock_films"));
+        ASSERT_TRUE(db.execute("ALTER TABLE sequences DROP COLUMN proc_kind"));
+        ASSERT_TRUE(db.execute("ALTER TABLE run_state DROP COLUMN owner"));
+    }
+    Db db;
+    ASSERT_TRUE(open_database(db, path).ok);
+    // The stock notice goes on counting as it did until "Révélateur neuf".
+    EXPECT_EQ(db.query_int("SELECT memo_stock_films FROM developments"), 5);
+    std::set<std::string> process;
+    Stmt s(db, "SELECT name FROM sequences WHERE proc_kind = 1");
+    while (s.step())
+        process.insert(s.text(0));
+    EXPECT_EQ(process, (std::set<std::string>{"SRévélateur C-41", "SPremier révélateur",
+                                              "SColor developer"}));
+    EXPECT_TRUE(db.column_exists("run_state", "owner"));
+}
+
 TEST(Schema, CascadesAndConstraints) {
     TempDir dir;
     Db db;

@@ -45,6 +45,18 @@ struct TempDir {
 std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& content);
 
+// A folder laid out as the kernel's /proc, for AppContext::proc_root: the
+// boot id, the boot time (100 s ago) and the processes a test adds.
+struct FakeProc {
+    static constexpr const char* kBoot = "6a1e2c9e-0b55-4d0e-9d7f-2f4c5b6a7d8e";
+    std::string root;
+    explicit FakeProc(std::string folder);
+    // exe "" leaves the executable unreadable (another user's process);
+    // comm "" leaves the name unreadable too.
+    void add(long pid, const std::string& comm, const std::string& exe, char state = 'S');
+    void end(long pid); // the process is gone
+};
+
 // A run's context on a fresh database in a temp folder, with all the doubles.
 struct ContextFixture : ::testing::Test {
     TempDir dir;

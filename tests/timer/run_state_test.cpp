@@ -46,6 +46,7 @@ struct RunStateTest : TimerFixture {
         ctx.db.close();
         next = std::make_unique<AppContext>(clock, sounds2, processes2, dialogs);
         next->paths = ctx.paths;
+        next->proc_root = ctx.proc_root;
         next->windows = &windows;
         EXPECT_TRUE(open_database(next->db, ctx.paths.database).ok);
         read_pending_run_state(*next);
@@ -198,42 +199,124 @@ TEST_F(RunStateTest, CrashDuringACountdownResumesWithTheTimeLeft) {
     EXPECT_EQ(sounds2.count("end"), 1);
 }
 
-TEST_F(RunStateTest, AStepThatEndedDuringTheInterruptionIsShownFinished) {
-    load_dev();
-    start_or_pause(ctx);
-    run_s(100);
-    clock.sleep_s(400);
+TEST_F(RunStateTest, AStepThatEndedDuringTheInterruptionIsRecordedOnYesOnly) {
+    for (const Answer answer : {Answer::Yes, Answer::No}) {
+        SCOPED_TRACE(answer == Answer::Yes ? "Yes" : "No");
+        ctx.db.execute("DELETE FROM run_log");
+        ctx.db.execute("UPDATE developments SET memo_films = 0, memo_stock_films = 0, "
+                       "memo_last_date = 0");
+        load_dev();
+        start_or_pause(ctx);
+        run_s(100);
+        const std::int64_t ends_at = clock.wall_s + 290;
+        clock.sleep_s(400); // ended 1 min 50 s before the restart
 
+        AppContext& again = restart();
+        dialogs.expect(kTitle,
+                       "Une session interrompue a été retrouvée (8 min depuis le dernier "
+                       "enregistrement).\n\nScénario : Dev\nÉtapes terminées : 0 / 2\n"
+                       "Étape en cours : Révélateur (terminée il y a 1 min 50 s)\n\n"
+                       "Reprendre là où elle s'était arrêtée ?",
+                       answer);
+        finish_startup(again);
+        dialogs.verify_all_answered();
+        EXPECT_TRUE(sounds2.calls.empty()) << "no end cue";
+        EXPECT_TRUE(processes2.spawned.empty());
+        EXPECT_FALSE(again.timer.counting_down()) << "the next step is not started";
+        if (answer == Answer::No) {
+            EXPECT_FALSE(at(again, 0).Finished);
+            EXPECT_EQ(again.db.query_int("SELECT COUNT(*) FROM run_log"), 0);
+            EXPECT_EQ(again.db.query_int("SELECT memo_films FROM developments"), 0);
+            EXPECT_EQ(again.db.query_int("SELECT COUNT(*) FROM run_state"), 0);
+            continue;
+        }
+        EXPECT_TRUE(at(again, 0).Finished);
+        EXPECT_EQ(at(again, 0).RemainingSec, 0);
+        EXPECT_EQ(again.timer.selected, 1) << "the next bath is selected";
+        EXPECT_EQ(at(again, 1).RemainingSec, 30);
+        EXPECT_EQ(again.status.text,
+                  "Session reprise : l'étape « Révélateur » s'est terminée pendant "
+                  "l'interruption");
+        // The film was developed: logged at its end instant, and counted.
+        EXPECT_EQ(again.db.query_int("SELECT COUNT(*) FROM run_log"), 1);
+        EXPECT_EQ(again.db.query_int("SELECT finished_at FROM run_log"), ends_at);
+        EXPECT_EQ(again.db.query_int("SELECT duration_sec FROM run_log"), 390);
+        EXPECT_EQ(again.db.query_int("SELECT memo_films FROM developments"), 1);
+        EXPECT_EQ(again.db.query_int("SELECT memo_stock_films FROM developments"), 1);
+        EXPECT_EQ(again.db.query_int("SELECT memo_last_date FROM developments"), ends_at);
+        EXPECT_EQ(again.timer.scenario.memo_films, 1) << "the information line shows it";
+        // Still worth resuming: one step done, one to go.
+        EXPECT_EQ(again.db.query_int("SELECT running_index FROM run_state"), -1);
+        EXPECT_EQ(again.db.query_int("SELECT selected_index FROM run_state"), 1);
+        // Back to this test's own context for the second answer.
+        again.db.close();
+        ASSERT_TRUE(open_database(ctx.db, ctx.paths.database).ok);
+        ctx.db.execute("DELETE FROM developments");
+        sounds2.calls.clear();
+    }
+}
+
+TEST_F(RunStateTest, ASecondInstanceLeavesTheFirstOnesSavedStateAlone) {
+    // A runs (process 4001); the user let B start on the same file.
+    FakeProc proc(dir.file("proc"));
+    proc.add(4001, "tempiro", "/opt/t/tempiro");
+    ctx.proc_root = proc.root;
+    ctx.instance = "4001 " + std::string(FakeProc::kBoot);
+    load_dev();
+    RecordingSounds sounds_b;
+    RecordingProcesses processes_b;
+    AppContext b(clock, sounds_b, processes_b, dialogs);
+    b.paths = ctx.paths;
+    b.proc_root = proc.root;
+    ASSERT_TRUE(open_database(b.db, ctx.paths.database).ok);
+    ASSERT_TRUE(select_stored_scenario(b));
+    b.persistence_enabled = true;
+
+    start_or_pause(ctx); // Space in A
+    run_s(10);
+    const auto a_rows = saved_rows();
+    EXPECT_FALSE(read_pending_run_state(b)) << "A's countdown is no crash to resume in B";
+    move_selection(b, +1); // B's own changes save nothing over A's countdown
+    start_or_pause(b);
+    run_s(1);
+    pause_running(b);
+    final_save(b); // B quits normally
+    b.db.close();
+    EXPECT_EQ(header("running_index"), 0);
+    EXPECT_EQ(saved_rows(), a_rows);
+
+    // A is killed: the next start offers A's countdown.
+    run_s(5);
+    proc.end(4001);
+    clock.sleep_s(20);
     AppContext& again = restart();
+    EXPECT_TRUE(again.resume_pending);
     dialogs.expect(kTitle,
-                   "Une session interrompue a été retrouvée (8 min depuis le dernier "
+                   "Une session interrompue a été retrouvée (36 s depuis le dernier "
                    "enregistrement).\n\nScénario : Dev\nÉtapes terminées : 0 / 2\n"
-                   "Étape en cours : Révélateur (terminée pendant l'interruption)\n\n"
+                   "Étape en cours : Révélateur (il reste 05:54)\n\n"
                    "Reprendre là où elle s'était arrêtée ?",
                    Answer::Yes);
     finish_startup(again);
     dialogs.verify_all_answered();
+    EXPECT_EQ(again.timer.running, 0);
+}
 
-    EXPECT_TRUE(at(again, 0).Finished);
-    EXPECT_EQ(at(again, 0).RemainingSec, 0);
-    EXPECT_EQ(again.timer.selected, 0);
-    EXPECT_FALSE(again.timer.counting_down()) << "the next step is not started";
-    EXPECT_EQ(at(again, 1).RemainingSec, 30);
-    EXPECT_EQ(again.status.text,
-              "Session reprise : l'étape « Révélateur » s'est terminée pendant l'interruption");
-    EXPECT_EQ(again.db.query_int("SELECT COUNT(*) FROM run_log"), 0);
-    EXPECT_EQ(again.db.query_int("SELECT memo_films FROM developments"), 0);
-    EXPECT_TRUE(sounds2.calls.empty()) << "no end cue";
-    EXPECT_TRUE(processes2.spawned.empty());
-    // Still worth resuming: one step done, one to go.
-    EXPECT_EQ(again.db.query_int("SELECT running_index FROM run_state"), -1);
+TEST(EndedAgo, SecondsThenMinutesAndSecondsThenHours) {
+    EXPECT_EQ(ended_ago_text(0), "0 s");
+    EXPECT_EQ(ended_ago_text(59), "59 s");
+    EXPECT_EQ(ended_ago_text(60), "1 min");
+    EXPECT_EQ(ended_ago_text(200), "3 min 20 s");
+    EXPECT_EQ(ended_ago_text(3599), "59 min 59 s");
+    EXPECT_EQ(ended_ago_text(7500), "2 h 05 min");
+    EXPECT_EQ(ended_ago_text(-5), "0 s");
 }
 
 TEST_F(RunStateTest, APausedSessionComesBackAsItWas) {
     load_dev();
     start_or_pause(ctx);
     run_s(390); // Révélateur finished
-    move_selection(ctx, +1);
+    EXPECT_EQ(ctx.timer.selected, 1) << "the next step is selected after an end";
     start_or_pause(ctx);
     run_s(12);
     start_or_pause(ctx); // Arrêt paused at 18 s
