@@ -1,5 +1,7 @@
 """The timer driven from the keyboard: countdown, inhibitor, sound, crash resume."""
+import calendar
 import os
+import re
 import struct
 import time
 
@@ -19,6 +21,11 @@ def starts(s):
 
 def stops(s):
     return [l for l in s.inhibitors() if l[0] == "stop"]
+
+
+def local_now():
+    """The program's wall clock: local calendar time read as UTC."""
+    return calendar.timegm(time.localtime())
 
 
 def wait_for(cond, timeout=10, what="condition"):
@@ -82,11 +89,22 @@ def test_kill_during_countdown_then_resume(s):
     wait_for(lambda: len(stops(s)) == 1, what="the inhibitor ends with the killed program")
     state = run_state(s)
     assert state[0][2] == 0, state
+    end_epoch = state[0][3]
+    asked_before = len(s.dialogs())
     s.start()
-    ids = s.wait_windows(1)  # the crashed run's lock is still live: continue anyway
-    s.key(ids[-1], "Return")
+    # The crashed run's fresh lock names a process that is gone: no lock
+    # question, the resume is the only one.
     ids = s.wait_windows(2)  # main window and the resume question
     s.screenshot("resume-question")
+    time.sleep(0.5)
+    asked = s.dialogs()[asked_before:]
+    assert len(asked) == 1, asked
+    title, text = asked[0]
+    assert title == harness.TITLE and text.startswith("Une session interrompue"), asked
+    m = re.search(r"\(il reste (\d+):(\d+)\)", text)
+    assert m, text
+    left = int(m.group(1)) * 60 + int(m.group(2))
+    assert abs(left - (end_epoch - local_now())) <= 2, (left, end_epoch - local_now(), text)
     s.key(ids[-1], "Return")  # Yes
     s.wait_window_count(1)
     wait_for(lambda: len(starts(s)) == 2, what="inhibitor after resume")
@@ -113,7 +131,66 @@ def test_kill_during_countdown_then_resume(s):
     wait_for(lambda: len(stops(s)) >= 1, what="inhibitor stopped at exit")
 
 
+def windows_of(s, proc):
+    return s.xdo("search", "--all", "--onlyvisible", "--pid", str(proc.pid), "--name",
+                 "^" + harness.TITLE + "$", check=False)
+
+
+def test_a_second_instance_leaves_the_first_ones_countdown_alone(s):
+    main_a = harness.pass_first_start(s)
+    a = s.proc
+
+    def stop_a():
+        if a.poll() is None:
+            a.kill()
+            a.wait(5)
+    s.cleanups.append(stop_a)
+
+    asked = len(s.dialogs())
+    b = s.start()
+    wait_for(lambda: len(s.dialogs()) > asked, what="the lock question")
+    text = s.dialogs()[asked][1]
+    assert text.startswith("Cette base est déjà ouverte par un autre Tempiro en cours "
+                           "d'exécution"), text
+    assert "Gardelot" not in text
+    wait_for(lambda: len(windows_of(s, b)) == 1, what="B's question")
+    s.screenshot("second-instance-question")
+    s.key(windows_of(s, b)[0], "Return")  # Oui
+    wait_for(lambda: len(windows_of(s, b)) == 1 and len(s.dialogs()) == asked + 1,
+             what="B's main window")
+    time.sleep(0.5)
+    main_b = windows_of(s, b)[0]
+
+    s.key(main_a, "space")  # A counts down
+    wait_for(lambda: [r for r in run_state(s) if r[2] == 0], what="A's countdown saved")
+    before = s.query("SELECT running_index, end_epoch FROM run_state")
+    s.key(main_b, "Escape")  # B quits normally
+    assert s.wait_exit() == 0
+    assert s.query("SELECT running_index, end_epoch FROM run_state") == before, \
+        "B left A's saved countdown alone"
+    assert os.path.exists(s.database + ".lock"), "B left the lock A relies on"
+    assert a.poll() is None
+
+    a.send_signal(9)  # A crashes
+    a.wait(10)
+    asked = len(s.dialogs())
+    s.start()
+    ids = s.wait_windows(2)  # main window and the resume question, nothing else
+    time.sleep(0.5)
+    new = s.dialogs()[asked:]
+    assert len(new) == 1 and new[0][1].startswith("Une session interrompue"), new
+    assert "Étape en cours : " in new[0][1] and "(il reste " in new[0][1], new
+    s.key(ids[-1], "Return")  # Yes
+    s.wait_window_count(1)
+    wait_for(lambda: [r for r in run_state(s) if r[2] == 0], what="the resumed countdown")
+    s.key(s.windows()[0], "Escape")
+    ids = s.wait_windows(2)
+    s.key(ids[-1], "Return")
+    assert s.wait_exit() == 0
+
+
 if __name__ == "__main__":
     harness.run([test_space_starts_inhibitor_and_pause_kills_it,
                  test_melody_sounds_during_the_initial_agitation,
-                 test_kill_during_countdown_then_resume])
+                 test_kill_during_countdown_then_resume,
+                 test_a_second_instance_leaves_the_first_ones_countdown_alone])

@@ -116,8 +116,7 @@ def test_applied_correction_survives_a_kill_and_resume(s):
 
     s.kill9()
     s.start()
-    ids = s.wait_windows(1)  # the killed run's lock is still live: continue anyway
-    s.key(ids[-1], "Return")
+    # The killed run's lock names a process that is gone: taken over silently.
     ids = s.wait_windows(2)  # main window and the resume question
     s.key(ids[-1], "Return")  # Yes
     s.wait_window_count(1)

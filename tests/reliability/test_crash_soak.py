@@ -1,7 +1,9 @@
 """Crash soak: start a step, kill -9 at a random moment, restart, many times.
-After each kill the database passes the integrity check, the resume question
-names the running step with its remaining time (within a second), and no
-record of a step that finished before the kill is lost."""
+After each kill the database passes the integrity check; the restart asks
+exactly one question, the resume, which names the running step with its
+remaining time (within a second) or how long ago it ended; no record of a
+step that finished before the kill is lost, and a step that ended while the
+program was down is recorded when the resume is accepted, and only then."""
 import calendar
 import os
 import random
@@ -51,25 +53,35 @@ def parse_left(text):
     return int(m.group(1)) * 60 + int(m.group(2)) if m else None
 
 
+def parse_ago(text):
+    """Seconds of "(terminée il y a 1 min 5 s)", "(... 45 s)", "(... 2 min)"."""
+    m = re.search(r"\(terminée il y a (?:(\d+) min)? ?(?:(\d+) s)?\)", text)
+    if not m:
+        return None
+    return int(m.group(1) or 0) * 60 + int(m.group(2) or 0)
+
+
+def records_of(s, label, end_epoch):
+    return s.query("SELECT COUNT(*) FROM run_log WHERE step_label = ? AND finished_at = ?",
+                   (label, end_epoch))[0][0]
+
+
 def test_crash_soak(s):
     prepare(s)
     rng = random.Random(int(os.environ.get("SOAK_SEED", "20261218")))
-    killed_before = False
     figures = {"runs": 0, "resumed": 0, "ended_while_down": 0, "declined": 0,
-               "records_expected": 0, "max_left_error": 0}
+               "records_expected": 0, "max_left_error": 0, "questions": 0}
     for run in range(RUNS):
         state = s.query("SELECT running_index, end_epoch FROM run_state")
         steps = s.query("SELECT COUNT(*) FROM run_steps")[0][0]
         pending = bool(state) and steps > 0
         n0 = len(s.dialogs())
         s.start()
-        if killed_before:
-            wait_for(lambda: len(s.dialogs()) > n0, what="the lock question")
-            assert s.dialogs()[n0][1].startswith("Cette base semble déjà utilisée"), s.dialogs()[n0]
-            s.key(s.wait_windows(1)[-1], "Return")
-            n0 += 1
         answer_yes = run % 2 == 0
+        ended_label = None
         if pending:
+            # The killed run's lock names a process that is gone: the resume
+            # is the first question and the only one.
             wait_for(lambda: len(s.dialogs()) > n0, what="the resume question")
             asked_at = local_now()
             title, text = s.dialogs()[n0]
@@ -84,14 +96,25 @@ def test_crash_soak(s):
                     figures["max_left_error"] = max(figures["max_left_error"], err)
                     assert err <= 1, (left, end_epoch - asked_at, text)
                 else:
-                    assert "(terminée pendant l'interruption)" in text, text
+                    ago = parse_ago(text)
+                    assert ago is not None, text
+                    assert abs(ago - (asked_at - end_epoch)) <= 1, (ago, asked_at, end_epoch)
                     figures["ended_while_down"] += 1
+                    ended_label = (label, end_epoch)
+                    assert records_of(s, label, end_epoch) == 0, "recorded before the answer"
             ids = s.wait_windows(2)
             s.key(ids[-1], "Return" if answer_yes else "Escape")
             figures["declined" if not answer_yes else "resumed"] += 1
         s.wait_window_count(1)
+        time.sleep(0.3)
+        asked = s.dialogs()[n0:]
+        figures["questions"] += len(asked)
+        assert len(asked) == (1 if pending else 0), f"run {run}: questions {asked}"
+        if ended_label:
+            label, end_epoch = ended_label
+            got = records_of(s, label, end_epoch)
+            assert got == (1 if answer_yes else 0), (run, answer_yes, label, got)
         main = s.windows()[0]
-        time.sleep(0.2)
         running = s.query("SELECT running_index FROM run_state")
         if not running or running[0][0] < 0:
             s.key(main, "space")
@@ -103,7 +126,6 @@ def test_crash_soak(s):
         time.sleep(rng.uniform(0.3, 6.5))
         kill_wall = local_now()
         s.kill9()
-        killed_before = True
         figures["runs"] += 1
 
         assert s.query("PRAGMA integrity_check") == [("ok",)], "integrity after kill %d" % run
