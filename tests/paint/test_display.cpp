@@ -105,6 +105,7 @@ struct PaintTest : ContextFixture {
         set_film_run(ctx);
     }
     DisplayModel model(std::int64_t tick = 0) { return build_display_model(ctx, tick); }
+    void expect_doubled(const char* what, double scale, double device_ratio);
 };
 
 // The countdown box at scale 1 on a 900-wide surface.
@@ -159,12 +160,12 @@ TEST_F(PaintTest, RowsStopAtTheFirstThatDoesNotFit) {
         ctx.timer.steps.push_back(run_step("Supplément", 30));
     for (size_t i = 0; i < ctx.timer.steps.size(); ++i)
         set_finished(ctx, static_cast<int>(i));
-    // Rows are drawn while their top is at most H - 54.
+    // 900 wide: the layout stays at scale 1 however tall the window is, and
+    // rows are drawn while their top is at most H - 54.
     struct Case {
         int height, rows;
     };
-    for (Case c :
-         {Case{680, 9}, Case{689, 9}, Case{690, 10}, Case{420, 2}, Case{384, 1}, Case{383, 0}}) {
+    for (Case c : {Case{680, 9}, Case{689, 9}, Case{690, 10}, Case{723, 10}, Case{724, 11}}) {
         SCOPED_TRACE(c.height);
         Canvas canvas(900, c.height);
         canvas.draw(model());
@@ -177,12 +178,26 @@ TEST_F(PaintTest, RowsStopAtTheFirstThatDoesNotFit) {
     }
 }
 
+// Twice the window, or a screen of twice the pixel density: twice everything.
 TEST_F(PaintTest, EverythingDoublesAtScaleTwo) {
+    struct Case {
+        const char* what;
+        double scale, device_ratio;
+    };
+    for (Case c : {Case{"screen of density 2", 2.0, 2.0}, Case{"window twice as large", 1.0, 1.0}})
+        expect_doubled(c.what, c.scale, c.device_ratio);
+}
+
+void PaintTest::expect_doubled(const char* what, double scale, double device_ratio) {
+    SCOPED_TRACE(what);
     ctx.timer.selected = 1;
+    ctx.scale = 1.0;
     Canvas one(900, 680), two(1800, 1360);
     one.draw(model());
-    ctx.scale = 2.0;
-    two.draw(model());
+    ctx.scale = scale;
+    DisplayModel m2 = model();
+    m2.device_ratio = device_ratio;
+    two.draw(m2);
 
     // Panel and selected-row rectangles at doubled corners.
     EXPECT_EQ(one.at(30, 100), palette::panel);
@@ -221,29 +236,35 @@ TEST_F(PaintTest, EverythingDoublesAtScaleTwo) {
     }
 }
 
-TEST_F(PaintTest, MainTextsSitOnBlackAndChooserTextsDoNot) {
-    Canvas canvas(900, 680);
-    canvas.draw(model());
-    // Inside the panel, black only comes from the boxes behind the texts.
-    Box black = canvas.bounds(palette::black, 31, 101, 869, 299, false);
-    ASSERT_FALSE(black.empty());
-    Box white = canvas.bounds(palette::white, kCdX0, kCdY0, kCdX1, kCdY1);
-    EXPECT_LE(black.x0, white.x0);
-    EXPECT_GE(black.x1, white.x1);
-    // Between the help lines and the panel only the information line is black.
-    EXPECT_GT(canvas.count(palette::black, 30, 80, 600, 98), 0);
-
-    ctx.timer.scenarios = {{1, "Un"}, {7, "HP5+ Ilfosol 3 1+9 20 °C"}, {9, "Trois"}};
-    ctx.chooser.open = true;
-    ctx.chooser.highlight = 1;
-    Canvas chooser(900, 680);
-    chooser.draw(model());
-    ChooserBox b = chooser_box(900, 680, 1.0, 3);
-    EXPECT_EQ(b.w, 640);
-    EXPECT_EQ(chooser.count(palette::black, b.x, b.y, b.x + b.w, b.y + b.h), 0);
-    EXPECT_GT(chooser.count(palette::amber, b.x, b.y, b.x + b.w, b.y + 60), 50);  // its title
-    EXPECT_GT(chooser.count(palette::white, b.x, b.y, b.x + b.w, b.y + b.h), 10); // highlight
-    EXPECT_GT(chooser.count(palette::row_text, b.x, b.y, b.x + b.w, b.y + b.h), 5);
+// Texts are drawn straight onto their panel: no black box behind any of them.
+TEST_F(PaintTest, NoTextSitsOnABlackBox) {
+    struct Case {
+        const char* name;
+        void (*prepare)(AppContext&);
+    };
+    const Case cases[] = {
+        {"ready", [](AppContext&) {}},
+        {"agitating", [](AppContext& c) { set_running(c, 1, 265, true, 5, -1); }},
+        {"chooser",
+         [](AppContext& c) {
+             c.timer.scenarios = {{1, "Un"}, {7, "HP5+ Ilfosol 3 1+9 20 °C"}, {9, "Trois"}};
+             c.chooser.open = true;
+             c.chooser.highlight = 1;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        set_film_run(ctx);
+        ctx.chooser = {};
+        c.prepare(ctx);
+        Canvas canvas(900, 680);
+        canvas.draw(model());
+        EXPECT_EQ(canvas.count(palette::black, 0, 0, 900, 680), 0);
+        // The texts are there all the same.
+        if (!ctx.chooser.open) {
+            EXPECT_GT(canvas.count_text(palette::grey, 30, 44, 870, 78), 100); // help lines
+        }
+    }
 }
 
 TEST_F(PaintTest, ChooserVeilsTheDisplayAndFramesItsRows) {
@@ -272,7 +293,7 @@ TEST_F(PaintTest, ChooserVeilsTheDisplayAndFramesItsRows) {
     EXPECT_EQ(canvas.at(b.x + 11, row_top - 3), palette::panel);
 }
 
-TEST_F(PaintTest, ChooserInATinyWindowKeepsItsWidthAndTopMargin) {
+TEST_F(PaintTest, TheChooserStaysInsideTheSmallestWindow) {
     ctx.timer.scenarios = {{1, "Un"}, {7, "HP5+ Ilfosol 3 1+9 20 °C"}, {9, "Trois"}};
     ctx.chooser.open = true;
     ctx.chooser.highlight = 2;
@@ -280,27 +301,57 @@ TEST_F(PaintTest, ChooserInATinyWindowKeepsItsWidthAndTopMargin) {
     DisplayModel m = model();
     ASSERT_EQ(m.chooser.rows.size(), 1u);
     EXPECT_EQ(m.chooser.rows[0], "Trois");
-    ChooserBox b = chooser_box(200, 150, 1.0, 1);
+    // At scale 1 it keeps its minimum width S(320) and its top S(10).
+    ChooserBox b = chooser_box(400, 150, 1.0, 1);
     EXPECT_EQ(b.w, 320);
     EXPECT_EQ(b.y, 10);
-    Canvas canvas(200, 150);
-    canvas.draw(m);
-    EXPECT_EQ(canvas.at(100, 8), palette::amber);
-    EXPECT_EQ(canvas.at(100, 10), palette::panel);
-    EXPECT_NE(canvas.at(100, 7), palette::amber);
+    // Narrower than that minimum, it shrinks to the surface.
+    b = chooser_box(300, 150, 1.0, 1);
+    EXPECT_EQ(b.w, 292);
+    EXPECT_EQ(b.x, 4);
+
+    for (double scale : {1.0, 3.0, 6.0}) {
+        SCOPED_TRACE(scale);
+        ctx.scale = scale;
+        double l = layout_scale(kMinWindowWidth, kMinWindowHeight, scale);
+        chooser_fit(ctx, kMinWindowHeight, l);
+        Canvas canvas(kMinWindowWidth, kMinWindowHeight);
+        canvas.draw(model());
+        ChooserBox c = chooser_box(kMinWindowWidth, kMinWindowHeight, l, chooser_shown_rows(ctx));
+        EXPECT_GE(c.x - scaled_length(2, l), 0);
+        EXPECT_LE(c.x + c.w + scaled_length(2, l), kMinWindowWidth);
+        EXPECT_GE(c.y, scaled_length(10, l));
+        EXPECT_LE(c.y + c.h + scaled_length(2, l), kMinWindowHeight);
+        EXPECT_EQ(canvas.at(c.x + c.w / 2, c.y - 1), palette::amber); // the frame, whole
+        EXPECT_EQ(canvas.at(c.x + c.w / 2, c.y + c.h), palette::amber);
+    }
 }
 
-TEST_F(PaintTest, WithoutStepsOnlyTheTitleAndTheNotice) {
-    ctx.timer.steps.clear();
-    Canvas canvas(900, 680);
-    canvas.draw(model());
-    EXPECT_GT(canvas.count(palette::amber, 0, 0, 900, 50), 50);
-    Box notice = canvas.bounds(palette::white, 0, 0, 900, 680);
-    ASSERT_FALSE(notice.empty());
-    EXPECT_NEAR((notice.x0 + notice.x1) / 2, 450, 6);
-    EXPECT_NEAR((notice.y0 + notice.y1) / 2, 340, 6);
-    EXPECT_EQ(canvas.count(palette::panel, 0, 0, 900, 680), 0);
-    EXPECT_EQ(canvas.count(palette::grey, 0, 0, 900, 680), 0); // no help, no list
+TEST_F(PaintTest, WithoutStepsTheHelpTheInformationAndTheNoticeShow) {
+    struct Case {
+        const char* name;
+        bool scenario;
+    };
+    for (Case c : {Case{"scenario without steps", true}, Case{"no active scenario", false}}) {
+        SCOPED_TRACE(c.name);
+        set_film_run(ctx);
+        ctx.timer.steps.clear();
+        if (!c.scenario) {
+            ctx.timer = TimerEngine{};
+            ctx.timer.title = "Aucun scénario actif";
+        }
+        Canvas canvas(900, 680);
+        canvas.draw(model());
+        EXPECT_GT(canvas.count_text(palette::amber, 0, 0, 900, 45), 50);  // title
+        EXPECT_GT(canvas.count_text(palette::grey, 30, 44, 870, 78), 300); // help lines
+        EXPECT_GT(canvas.count_text(palette::grey, 30, 78, 870, 98), 50);  // information line
+        // The notice, centred under the header.
+        Box notice = canvas.bounds(palette::white, 0, 100, 900, 680);
+        ASSERT_FALSE(notice.empty());
+        EXPECT_NEAR((notice.x0 + notice.x1) / 2, 450, 6);
+        EXPECT_NEAR((notice.y0 + notice.y1) / 2, 390, 6);
+        EXPECT_EQ(canvas.count(palette::panel, 0, 0, 900, 680), 0);
+    }
 }
 
 TEST_F(PaintTest, PositionAndMutedNoticeAreRightAligned) {
@@ -317,13 +368,51 @@ TEST_F(PaintTest, PositionAndMutedNoticeAreRightAligned) {
     EXPECT_GE(muted.x1, 866);
 }
 
-TEST_F(PaintTest, LongLabelsAreCutByTheEdge) {
+// Long names are cut with an ellipsis before the field on their right.
+TEST_F(PaintTest, LongNamesStopBeforeTheNextField) {
     ctx.timer.steps[1].Label = std::string(300, 'W');
+    ctx.timer.steps[1].RemainingSec = 100; // paused: "pause" before "agit." and the time
     ctx.timer.title = std::string(300, 'M');
+    ctx.muted = true;
+    show_status(ctx, std::string(200, 'e'));
     Canvas canvas(900, 680);
-    canvas.draw(model());
-    EXPECT_GT(canvas.count(palette::white, 850, 110, 900, 140), 0); // runs to the edge
-    EXPECT_EQ(canvas.at(860, 200), palette::panel);                 // nothing wrapped below
+    canvas.draw(model(ctx.status.shown_at_tick));
+    // Title before the position "2 / 3".
+    Box position = canvas.bounds(palette::grey, 700, 28, 900, 46);
+    Box title = canvas.bounds(palette::amber, 0, 20, 900, 30);
+    ASSERT_FALSE(position.empty());
+    ASSERT_FALSE(title.empty());
+    EXPECT_LT(title.x1, position.x0 - 4);
+    // Status message before the muted notice.
+    Box muted = canvas.bounds(palette::orange, 450, 78, 900, 98);
+    Box status = canvas.bounds(palette::amber, 0, 78, 900, 98);
+    ASSERT_FALSE(muted.empty());
+    EXPECT_LT(status.x1, muted.x0 - 4);
+    // Selected label inside the panel.
+    EXPECT_EQ(canvas.count_text(palette::white, 851, 110, 900, 140), 0);
+    EXPECT_GT(canvas.count_text(palette::white, 700, 110, 850, 140), 0);
+    // Row 2: label, then "pause", "agit." and the time, each whole.
+    int top = 330 + 34;
+    Box mark = canvas.bounds(palette::amber, 500, top, 700, top + 28);
+    Box agit = canvas.bounds(palette::grey, 630, top, 700, top + 28);
+    ASSERT_FALSE(mark.empty());
+    ASSERT_FALSE(agit.empty());
+    EXPECT_GT(canvas.count_text(palette::white, 48, top, 300, top + 28), 100);
+    EXPECT_EQ(canvas.count_text(palette::white, mark.x0 - 10, top, mark.x0, top + 28), 0);
+    EXPECT_LT(mark.x1, 630);
+    EXPECT_GE(agit.x0, 638);
+    EXPECT_GT(canvas.count_text(palette::amber, 720, top, 870, top + 28), 20); // the time
+    EXPECT_EQ(canvas.at(860, 200), palette::panel);                             // nothing wrapped
+
+    // Chooser names stay inside its frame.
+    ctx.timer.scenarios = {{1, std::string(200, 'W')}, {7, "HP5+"}};
+    ctx.chooser.open = true;
+    ctx.chooser.highlight = 0;
+    Canvas chooser(900, 680);
+    chooser.draw(model());
+    ChooserBox b = chooser_box(900, 680, 1.0, 2);
+    EXPECT_GT(chooser.count_text(palette::white, b.x, b.y, b.x + b.w, b.y + b.h), 100);
+    EXPECT_EQ(chooser.count_text(palette::white, b.x + b.w - 20, b.y, 900, b.y + b.h), 0);
 }
 
 TEST_F(PaintTest, ABrokenContextIsLeftAlone) {

@@ -19,6 +19,9 @@ struct MainWindow {
     // which is most of the battery a long countdown costs.
     DisplayModel shown;
     bool shown_valid = false;
+    bool full_screen = false;   // F11
+    bool night_key_down = false; // R is held: one toggle per press
+    bool theme_applied = false, theme_night = false;
 };
 
 // Creates and shows the 900 x 680 window; false when it cannot be opened.
