@@ -125,9 +125,8 @@ DisplayModel build_display_model(AppContext& ctx, std::int64_t now_tick,
     m.selected_label = "Étape sélectionnée : " + sel.Label;
 
     if (agitating_here) {
-        m.agitation_banner = {"AGITATION / RETOURNEMENT   (encore " + std::to_string(t.agit_left) +
-                                  " s)",
-                              k.orange};
+        m.agitation_banner = {
+            "AGITATION / RETOURNEMENT   (encore " + std::to_string(t.agit_left) + " s)", k.orange};
     } else if (sel_running) {
         m.state_word = {"EN COURS", k.green};
         if (sel.Agit.Mode == 1) m.state_word.text += "   -   agitation continue";

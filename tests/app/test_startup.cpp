@@ -4,9 +4,9 @@
 
 #include "app/lock_file.h"
 #include "app/startup.h"
-#include "timer/night_mode.h"
 #include "storage/settings.h"
 #include "support/temp_dir.h"
+#include "timer/night_mode.h"
 
 using namespace tempiro;
 

@@ -52,8 +52,8 @@ TEST_F(DisplayModelTest, StateWordAndCountdownFollowTheSelectedStep) {
          "EN COURS", palette::green, "04:20", palette::white},
         {"finished", [](AppContext& c) { set_finished(c, 1); }, "TERMINÉ", palette::red, "00:00",
          palette::red},
-        {"over an hour", [](AppContext& c) { c.timer.steps[1].RemainingSec = 3725; },
-         "PRÊT", palette::grey, "01:02:05", palette::white},
+        {"over an hour", [](AppContext& c) { c.timer.steps[1].RemainingSec = 3725; }, "PRÊT",
+         palette::grey, "01:02:05", palette::white},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -338,7 +338,8 @@ TEST_F(DisplayModelTest, WithoutStepsTheNoticeAndTheInformationLineRemain) {
     // Without a scenario, the hint stays in the middle and status messages
     // still reach the information line.
     EXPECT_EQ(m.notice, "G pour gérer les scénarios, N pour en créer un.");
-    EXPECT_EQ(m.info.text, "Aucun scénario actif : G pour gérer les scénarios, N pour en créer un.");
+    EXPECT_EQ(m.info.text,
+              "Aucun scénario actif : G pour gérer les scénarios, N pour en créer un.");
     EXPECT_TRUE(m.position.empty());
     show_status(ctx, "Import : 3 fichiers");
     EXPECT_EQ(model(ctx.status.shown_at_tick).info.text, "Import : 3 fichiers");

@@ -38,8 +38,8 @@ void follow_night_mode(MainWindow& w) {
 // Keys of the window itself rather than of the timer: R (night mode) and
 // F11 (full screen). Held down, R toggles once.
 bool window_key(MainWindow& w, GdkEventKey* event) {
-    constexpr auto kModifiers = GDK_SHIFT_MASK | GDK_CONTROL_MASK | GDK_MOD1_MASK |
-                                GDK_SUPER_MASK | GDK_META_MASK;
+    constexpr auto kModifiers =
+        GDK_SHIFT_MASK | GDK_CONTROL_MASK | GDK_MOD1_MASK | GDK_SUPER_MASK | GDK_META_MASK;
     if (event->state & kModifiers) return false;
     if (event->keyval == GDK_KEY_F11) {
         if (w.full_screen)

@@ -19,7 +19,7 @@ struct MainWindow {
     // which is most of the battery a long countdown costs.
     DisplayModel shown;
     bool shown_valid = false;
-    bool full_screen = false;   // F11
+    bool full_screen = false;    // F11
     bool night_key_down = false; // R is held: one toggle per press
     bool theme_applied = false, theme_night = false;
 };

@@ -240,8 +240,7 @@ void draw_chooser(Painter& p, int W, int H, const DisplayModel& m) {
     for (int i = first; i < first + rows; ++i) {
         int top = b.y + p.S(70) + (i - first) * b.row_height;
         bool lit = i == c.highlight_row;
-        if (lit)
-            p.fill(k.highlight, b.x + p.S(12), top - p.S(4), b.w - p.S(24), b.row_height);
+        if (lit) p.fill(k.highlight, b.x + p.S(12), top - p.S(4), b.w - p.S(24), b.row_height);
         p.text(c.rows[static_cast<size_t>(i)], Font::Text, lit ? k.white : k.row_text,
                b.x + p.S(30), top + p.S(4), b.w - p.S(30) - p.S(24));
     }
@@ -285,21 +284,23 @@ void draw_main_display(cairo_t* cr, int W, int H, const DisplayModel& m) {
             if (m.framed) p.outline(k.frame, panel, std::max(1, S(3)));
             p.text(m.selected_label, Font::Title, k.white, S(50), S(118), W - S(100));
             if (m.agitation_banner.shown())
-                p.pair(m.agitation_banner, Font::Title, S(50), S(148), m.next_agitation,
-                       Font::Text, W, 50, S(154));
+                p.pair(m.agitation_banner, Font::Title, S(50), S(148), m.next_agitation, Font::Text,
+                       W, 50, S(154));
             else
-                p.pair(m.state_word, Font::Text, S(50), S(154), m.next_agitation, Font::Text, W,
-                       50, S(154));
+                p.pair(m.state_word, Font::Text, S(50), S(154), m.next_agitation, Font::Text, W, 50,
+                       S(154));
             p.countdown(m.countdown, countdown_box(W, l));
             p.pair(m.agitation_summary, Font::Text, S(50), S(276), m.other_step, Font::Text, W, 50,
                    S(276));
 
-            int list_title_y = S(330) - S(28);
-            p.pair({kStepListTitle, k.grey}, Font::Text, S(30), list_title_y, m.correction_note,
-                   Font::Text, W, 30, list_title_y);
-
-            // The list does not scroll: rows below the window are left out.
+            // The list does not scroll: rows below the window are left out,
+            // and its title with them when none fits.
             int last_top = H - S(34) - S(20);
+            int list_title_y = S(330) - S(28);
+            if (S(330) <= last_top)
+                p.pair({kStepListTitle, k.grey}, Font::Text, S(30), list_title_y, m.correction_note,
+                       Font::Text, W, 30, list_title_y);
+
             int gap = S(12);
             for (size_t i = 0; i < m.rows.size(); ++i) {
                 int top = S(330) + static_cast<int>(i) * S(34);

@@ -52,35 +52,33 @@ inline constexpr Rgb black{0, 0, 0};
 } // namespace palette
 
 inline constexpr Palette kDayPalette{
-    palette::background, palette::panel, palette::panel_blink, palette::highlight,
-    palette::amber,      palette::grey,  palette::white,       palette::row_text,
-    palette::orange,     palette::green, palette::red,         palette::red,
-    palette::amber,      palette::white, palette::white,       palette::orange,
-    palette::red,        palette::red};
+    palette::background, palette::panel, palette::panel_blink, palette::highlight, palette::amber,
+    palette::grey,       palette::white, palette::row_text,    palette::orange,    palette::green,
+    palette::red,        palette::red,   palette::amber,       palette::white,     palette::white,
+    palette::orange,     palette::red,   palette::red};
 
 // Red only. The steps of brightness are far apart so that each role reads
 // at a glance: quiet texts at about 40 %, the countdown of a step at rest at
 // 60 %, anything running or calling for the hand at full scale; the panel
 // pulses during an agitation and a finished step is framed.
-inline constexpr Palette kNightPalette{
-    /*background*/ {10, 0, 0},
-    /*panel*/ {24, 0, 0},
-    /*panel_blink*/ {120, 0, 0},
-    /*highlight*/ {52, 0, 0},
-    /*amber*/ {190, 0, 0},
-    /*grey*/ {105, 0, 0},
-    /*white*/ {215, 0, 0},
-    /*row_text*/ {140, 0, 0},
-    /*orange*/ {255, 0, 0},
-    /*green*/ {255, 0, 0},
-    /*red*/ {75, 0, 0},
-    /*warning*/ {255, 0, 0},
-    /*paused*/ {190, 0, 0},
-    /*countdown_ready*/ {150, 0, 0},
-    /*countdown_running*/ {255, 0, 0},
-    /*countdown_agitating*/ {255, 0, 0},
-    /*countdown_finished*/ {75, 0, 0},
-    /*frame*/ {255, 0, 0}};
+inline constexpr Palette kNightPalette{/*background*/ {10, 0, 0},
+                                       /*panel*/ {24, 0, 0},
+                                       /*panel_blink*/ {120, 0, 0},
+                                       /*highlight*/ {52, 0, 0},
+                                       /*amber*/ {190, 0, 0},
+                                       /*grey*/ {105, 0, 0},
+                                       /*white*/ {215, 0, 0},
+                                       /*row_text*/ {140, 0, 0},
+                                       /*orange*/ {255, 0, 0},
+                                       /*green*/ {255, 0, 0},
+                                       /*red*/ {90, 0, 0},
+                                       /*warning*/ {255, 0, 0},
+                                       /*paused*/ {190, 0, 0},
+                                       /*countdown_ready*/ {150, 0, 0},
+                                       /*countdown_running*/ {255, 0, 0},
+                                       /*countdown_agitating*/ {255, 0, 0},
+                                       /*countdown_finished*/ {90, 0, 0},
+                                       /*frame*/ {255, 0, 0}};
 
 inline const Palette& palette_for(bool night) {
     return night ? kNightPalette : kDayPalette;
@@ -140,13 +138,13 @@ struct DisplayModel {
     bool night = false;
     Palette colours = kDayPalette;
 
-    std::string title;       // scenario name or "Aucun scénario actif"
-    bool has_steps = false;  // false: the centred notice instead of the panel and list
-    std::string notice;      // kNoSteps, or the hint when there is no scenario
-    std::string position;    // "2 / 3", empty with fewer than two scenarios
-    DisplayText info;        // status message, stock warning or information text
-    bool muted = false;      // kMutedNotice on the right of the information line
-    bool framed = false;     // night: the panel of a finished step is outlined
+    std::string title;      // scenario name or "Aucun scénario actif"
+    bool has_steps = false; // false: the centred notice instead of the panel and list
+    std::string notice;     // kNoSteps, or the hint when there is no scenario
+    std::string position;   // "2 / 3", empty with fewer than two scenarios
+    DisplayText info;       // status message, stock warning or information text
+    bool muted = false;     // kMutedNotice on the right of the information line
+    bool framed = false;    // night: the panel of a finished step is outlined
 
     Rgb panel = palette::panel;
     std::string selected_label; // "Étape sélectionnée : …"
