@@ -16,6 +16,7 @@
 #include "timer/engine.h"
 #include "timer/night_mode.h"
 #include "timer/run_state.h"
+#include "timer/sound_levels.h"
 #include "timer/sounds.h"
 
 namespace tempiro {
@@ -69,6 +70,7 @@ void startup_load(AppContext& ctx) {
     ctx.ui_scale_setting = read_setting(ctx.db, "ui_scale", "auto");
     ctx.muted = setting_integer(ctx.db, "mute_melody", "0") != 0;
     load_night_mode(ctx);
+    apply_sound_levels(ctx);
 
     // Resource files that are new or changed since their last import; the
     // user's own changes to coefficients and sequences are kept.
