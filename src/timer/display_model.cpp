@@ -76,6 +76,20 @@ std::string information_text(const TimerEngine& timer) {
     return text;
 }
 
+std::string countdown_line(const AppContext& ctx) {
+    const TimerEngine& t = ctx.timer;
+    const RunStep* running = step_at(t, t.running);
+    if (!running || !t.counting_down()) return {};
+    std::string line = running->Label + " : " + format_duration(running->RemainingSec);
+    if (running->Agit.Mode == 2 && t.agit_in)
+        line += " — AGITATION / RETOURNEMENT (encore " + std::to_string(t.agit_left) + " s)";
+    else if (running->Agit.Mode == 1)
+        line += " — agitation continue";
+    else if (running->Agit.Mode == 2 && t.agit_next >= 0)
+        line += " — prochaine agitation dans " + format_duration(t.agit_next);
+    return line;
+}
+
 DisplayModel build_display_model(AppContext& ctx, std::int64_t now_tick,
                                  std::string_view stock_notice) {
     const TimerEngine& t = ctx.timer;
