@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <gdk/gdkx.h>
 
 #include "app/clock.h"
 #include "app/context.h"
@@ -35,6 +36,42 @@ void follow_night_mode(MainWindow& w) {
     w.theme_applied = true;
 }
 
+// Without a window manager that knows full screen (a bare X session on a
+// darkroom machine), the window is laid over the monitor by hand.
+bool window_manager_does_full_screen(GtkWidget* window) {
+    GdkScreen* screen = gtk_widget_get_screen(window);
+    if (!GDK_IS_X11_SCREEN(screen)) return true;
+    return gdk_x11_screen_supports_net_wm_hint(
+               screen, gdk_atom_intern_static_string("_NET_WM_STATE_FULLSCREEN")) != FALSE;
+}
+
+void toggle_full_screen(MainWindow& w) {
+    GtkWindow* window = GTK_WINDOW(w.window);
+    if (window_manager_does_full_screen(w.window)) {
+        if (w.full_screen)
+            gtk_window_unfullscreen(window);
+        else
+            gtk_window_fullscreen(window);
+        return;
+    }
+    if (!w.full_screen) {
+        gtk_window_get_position(window, &w.saved.x, &w.saved.y);
+        gtk_window_get_size(window, &w.saved.w, &w.saved.h);
+        GdkMonitor* monitor = gdk_display_get_monitor_at_window(gtk_widget_get_display(w.window),
+                                                                gtk_widget_get_window(w.window));
+        if (!monitor) return;
+        GdkRectangle r;
+        gdk_monitor_get_geometry(monitor, &r);
+        gtk_window_move(window, r.x, r.y);
+        gtk_window_resize(window, r.width, r.height);
+        w.full_screen = true;
+    } else {
+        gtk_window_move(window, w.saved.x, w.saved.y);
+        gtk_window_resize(window, w.saved.w, w.saved.h);
+        w.full_screen = false;
+    }
+}
+
 // Keys of the window itself rather than of the timer: R (night mode) and
 // F11 (full screen). Held down, R toggles once.
 bool window_key(MainWindow& w, GdkEventKey* event) {
@@ -42,10 +79,7 @@ bool window_key(MainWindow& w, GdkEventKey* event) {
         GDK_SHIFT_MASK | GDK_CONTROL_MASK | GDK_MOD1_MASK | GDK_SUPER_MASK | GDK_META_MASK;
     if (event->state & kModifiers) return false;
     if (event->keyval == GDK_KEY_F11) {
-        if (w.full_screen)
-            gtk_window_unfullscreen(GTK_WINDOW(w.window));
-        else
-            gtk_window_fullscreen(GTK_WINDOW(w.window));
+        toggle_full_screen(w);
         return true;
     }
     if (event->keyval == GDK_KEY_r || event->keyval == GDK_KEY_R) {
@@ -65,7 +99,8 @@ gboolean on_key_release(GtkWidget*, GdkEventKey* event, gpointer data) {
 
 gboolean on_window_state(GtkWidget*, GdkEventWindowState* event, gpointer data) {
     auto& w = *static_cast<MainWindow*>(data);
-    w.full_screen = (event->new_window_state & GDK_WINDOW_STATE_FULLSCREEN) != 0;
+    if (event->changed_mask & GDK_WINDOW_STATE_FULLSCREEN)
+        w.full_screen = (event->new_window_state & GDK_WINDOW_STATE_FULLSCREEN) != 0;
     return FALSE;
 }
 
