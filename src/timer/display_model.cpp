@@ -6,6 +6,7 @@
 
 #include "app/clock.h"
 #include "app/context.h"
+#include "knowledge/ui_numbers.h"
 #include "knowledge/values.h"
 #include "timer/agitation.h"
 #include "timer/chooser.h"
@@ -57,8 +58,8 @@ std::string information_text(const TimerEngine& timer) {
     if (r.proc_kind == 1) {
         text = "Procédé";
         if (r.target_temp > 0) {
-            text += " : " + format_temperature(r.target_temp) + " °C";
-            if (r.temp_tol > 0) text += " (± " + format_temperature(r.temp_tol) + ")";
+            text += " : " + format_temperature_ui(r.target_temp) + " °C";
+            if (r.temp_tol > 0) text += " (± " + format_temperature_ui(r.temp_tol) + ")";
         }
         if (!r.notes.empty()) text += "   " + r.notes;
     } else {

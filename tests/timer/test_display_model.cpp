@@ -222,7 +222,7 @@ TEST_F(DisplayModelTest, InformationTextOfTheCurrentScenario) {
              r.notes = "C-41, bidons 1 à 3";
              r.memo_films = 2;
          },
-         "Procédé : 38 °C (± 0.3)   C-41, bidons 1 à 3   |   2 film(s)"},
+         "Procédé : 38 °C (± 0,3)   C-41, bidons 1 à 3   |   2 film(s)"},
         {"process with a temperature only",
          [](ScenarioRecord& r) {
              r = ScenarioRecord{};
@@ -230,7 +230,7 @@ TEST_F(DisplayModelTest, InformationTextOfTheCurrentScenario) {
              r.target_temp = 20.5;
              r.memo_orig_sec = 390; // memo times belong to developments, not processes
          },
-         "Procédé : 20.5 °C"},
+         "Procédé : 20,5 °C"},
         {"process, tolerance without temperature",
          [](ScenarioRecord& r) {
              r = ScenarioRecord{};
