@@ -179,8 +179,8 @@ TEST_F(DisplayModelTest, InformationLinePriorityStatusThenStockWarningThenInform
     }
     // A later message replaces the earlier one and has its own 3 seconds.
     clock.tick = 12000;
-    show_status(ctx, "Arrêtez l'étape en cours avant de changer de développement");
-    EXPECT_EQ(model(14500).info.text, "Arrêtez l'étape en cours avant de changer de développement");
+    show_status(ctx, "Arrêtez l'étape en cours avant de changer de scénario");
+    EXPECT_EQ(model(14500).info.text, "Arrêtez l'étape en cours avant de changer de scénario");
 }
 
 TEST_F(DisplayModelTest, InformationTextOfTheCurrentScenario) {
