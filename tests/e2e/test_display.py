@@ -122,7 +122,34 @@ def test_the_memo_leaves_the_countdown_in_sight(s):
     assert s.wait_exit() == 0
 
 
+def volumes(s):
+    return dict(s.query("SELECT setting_key, setting_value FROM settings "
+                        "WHERE setting_key LIKE 'volume%'"))
+
+
+def test_sound_levels_are_set_in_the_tools_window(s):
+    main = harness.pass_first_start(s)
+    s.key(main, "t")
+    tools = s.wait_windows(1, name="Outils")[0]
+    time.sleep(0.3)
+    for _ in range(5):  # the sixth tab, "Sons"
+        s.key(tools, "ctrl+Page_Down")
+    s.key(tools, "Tab")  # the melody's slider
+    s.key(tools, "Left", "Left", "Left")
+    wait_for(lambda: volumes(s).get("volume_melody") == "85", what="melody at 85 %")
+    s.key(tools, "Tab", "Tab", "Tab", "Tab")  # past "Écouter" and the tick: the end bell
+    s.key(tools, "Home")  # as low as it goes
+    wait_for(lambda: volumes(s).get("volume_end") == "20", what="end bell at its floor")
+    s.screenshot("sound-levels")
+    s.key(tools, "Escape")
+    s.wait_window_count(0, name="Outils")
+    s.key(main, "Escape")
+    assert s.wait_exit() == 0
+    assert volumes(s) == {"volume_melody": "85", "volume_end": "20"}, volumes(s)
+
+
 if __name__ == "__main__":
     harness.run([test_night_mode_is_remembered_and_red_only, test_the_first_start_offers_night_mode,
                  test_f11_fills_the_screen_and_gives_it_back,
-                 test_the_memo_leaves_the_countdown_in_sight])
+                 test_the_memo_leaves_the_countdown_in_sight,
+                 test_sound_levels_are_set_in_the_tools_window])
