@@ -52,10 +52,6 @@ bool night_applied = false;
 
 } // namespace
 
-const char* night_stylesheet() {
-    return kNightCss;
-}
-
 void apply_window_theme(bool night) {
     GdkScreen* screen = gdk_screen_get_default();
     if (!screen) return;

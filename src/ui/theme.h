@@ -5,7 +5,5 @@ namespace tempiro {
 
 // Applies to every window of the program, open or to come.
 void apply_window_theme(bool night);
-// The night stylesheet, for the tests.
-const char* night_stylesheet();
 
 } // namespace tempiro
