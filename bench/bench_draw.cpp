@@ -1,5 +1,7 @@
 // Cost of one draw of the main display, against filling the same surface
-// with a bare cairo_paint, at the sizes of a 1x, 2x and 4k screen.
+// with a bare cairo_paint, at the sizes of a 1x, 2x and 4k screen. The
+// layout follows the window, so the 4k frame carries text three times as
+// large.
 #include <cairo.h>
 
 #include <algorithm>
@@ -103,7 +105,7 @@ void run(int w, int h, double scale) {
 
 int main() {
     run(900, 680, 1.0);
-    run(1800, 1360, 2.0);
-    run(3840, 2160, 4.0);
+    run(1800, 1360, 1.0);
+    run(3840, 2160, 1.0);
     return 0;
 }

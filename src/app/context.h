@@ -54,6 +54,7 @@ struct AppContext {
     bool persistence_enabled = false;
     bool resume_pending = false;
     bool muted = false;
+    bool night_mode = false; // red-only display and windows (key R, setting night_mode)
 
     // The scenario chooser drawn over the main display.
     struct Chooser {

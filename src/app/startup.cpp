@@ -14,7 +14,9 @@
 #include "storage/schema.h"
 #include "storage/settings.h"
 #include "timer/engine.h"
+#include "timer/night_mode.h"
 #include "timer/run_state.h"
+#include "timer/sound_levels.h"
 #include "timer/sounds.h"
 
 namespace tempiro {
@@ -73,6 +75,8 @@ bool startup_open_database(AppContext& ctx) {
 void startup_load(AppContext& ctx) {
     ctx.ui_scale_setting = read_setting(ctx.db, "ui_scale", "auto");
     ctx.muted = setting_integer(ctx.db, "mute_melody", "0") != 0;
+    load_night_mode(ctx);
+    apply_sound_levels(ctx);
 
     // Resource files that are new or changed since their last import; the
     // user's own changes to coefficients and sequences are kept.
@@ -96,8 +100,11 @@ void startup_load(AppContext& ctx) {
 void startup_after_window(AppContext& ctx) {
     if (!ctx.status.text.empty()) show_status(ctx, ctx.status.text);
     if (read_setting(ctx.db, "disclaimer_ack", "") != "1") {
-        inform(ctx.dialogs, AppContext::kTitle, kDisclaimer);
+        // The first start is also when a darkroom user needs the red display.
+        bool night = ask_yes_no(ctx.dialogs, AppContext::kTitle,
+                                std::string(kDisclaimer) + kNightModeOffer, Icon::Information);
         write_setting(ctx.db, "disclaimer_ack", "1");
+        if (night) set_night_mode(ctx, true);
     }
     if (ctx.resume_pending) resume_prompt(ctx);
     ctx.persistence_enabled = true;

@@ -30,5 +30,10 @@ constexpr const char* kDisclaimer =
     "pratiques courantes).\n\nAdaptez-les à votre matériel, à vos pellicules, à votre eau et à "
     "vos habitudes,\net faites un essai avant tout travail important.\n\nCe message n'est "
     "affiché qu'une fois.";
+// Asked with the disclaimer, Yes or No.
+constexpr const char* kNightModeOffer =
+    "\n\nAffichage de nuit : tout en rouge sombre sur noir, sans lumière verte ni bleue, "
+    "pour travailler\nsous lumière inactinique. La touche R le met ou l'enlève à tout moment."
+    "\n\nPasser dès maintenant à l'affichage de nuit ?";
 
 } // namespace tempiro

@@ -1,4 +1,5 @@
 #include "knowledge/correction_dialog.h"
+#include "knowledge/ui_numbers.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -55,7 +56,7 @@ std::optional<CorrectionDialogState> open_correction_dialog(Db& db, std::int64_t
     st.others = other_lines(db, st.base);
     st.temperature = format_temperature(st.base.temperature_c);
     st.dilution = st.base.dilution;
-    st.base_text = correction_base_text(st.base);
+    st.base_text = decimal_comma(correction_base_text(st.base));
     st.panel_title = coefficient_panel_title(st.base.developer);
     correction_dialog_update(st);
     return st;
@@ -92,11 +93,11 @@ void correction_dialog_update(CorrectionDialogState& st) {
     st.result = compute_correction(read_correction_input(st));
     const CorrectionResult& r = st.result;
     st.time_text = "Temps corrigé : " + format_duration(r.time_sec);
-    st.factors_text = "Facteurs : température x" + format_fixed(r.temperature_factor, 2) +
-                      "  |  dilution x" + format_fixed(r.dilution_factor, 2) + "  |  agitation x" +
-                      format_fixed(r.agitation_factor, 2) + "  |  push/pull x" +
-                      format_fixed(r.push_pull_factor, 2) + "  |  manuel x" +
-                      format_fixed(r.manual_factor, 2);
+    st.factors_text = decimal_comma(
+        "Facteurs : température ×" + format_fixed(r.temperature_factor, 2) + "  |  dilution ×" +
+        format_fixed(r.dilution_factor, 2) + "  |  agitation ×" +
+        format_fixed(r.agitation_factor, 2) + "  |  push/pull ×" +
+        format_fixed(r.push_pull_factor, 2) + "  |  manuel ×" + format_fixed(r.manual_factor, 2));
     st.warnings_text = r.warnings;
 }
 

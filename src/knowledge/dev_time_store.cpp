@@ -1,4 +1,5 @@
 #include "knowledge/dev_time_store.h"
+#include "knowledge/ui_numbers.h"
 
 #include "knowledge/values.h"
 #include "storage/db.h"
@@ -165,7 +166,7 @@ LineChooser fill_line_chooser(Db& db, std::int64_t developer_id, std::string_vie
         DevTimeLine l = read_line_row(s);
         if (l.id == select_id) out.selected = static_cast<int>(out.rows.size());
         out.rows.push_back({l.id, l.film, l.dilution, l.iso,
-                            format_temperature(l.temperature_c) + " °C",
+                            format_temperature_ui(l.temperature_c) + " °C",
                             format_duration(l.duration_sec)});
     }
     return out;

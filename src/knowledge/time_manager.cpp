@@ -1,4 +1,5 @@
 #include "knowledge/time_manager.h"
+#include "knowledge/ui_numbers.h"
 
 #include <climits>
 #include <cmath>
@@ -54,7 +55,7 @@ std::array<std::string, kTimeManagerColumnCount> time_manager_cells(const DevTim
             l.film,
             l.dilution,
             l.iso,
-            format_temperature(l.temperature_c) + " °C",
+            format_temperature_ui(l.temperature_c) + " °C",
             format_duration(l.duration_sec)};
 }
 

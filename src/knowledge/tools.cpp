@@ -10,6 +10,7 @@
 #include "knowledge/coefficients.h"
 #include "knowledge/correction.h"
 #include "knowledge/dev_time_store.h"
+#include "knowledge/ui_numbers.h"
 #include "knowledge/values.h"
 
 namespace tempiro {
@@ -122,6 +123,7 @@ void dilution_update(DilutionTab& tab) {
     tab.result = "Dilution 1+" + format_trimmed(*r, 2) + "\n\nStock : " + format_trimmed(stock, 1) +
                  " ml\nEau : " + format_trimmed(water, 1) +
                  " ml\nVolume final : " + format_trimmed(final_volume, 1) + " ml";
+    tab.result = decimal_comma(tab.result);
 }
 
 namespace {
@@ -131,7 +133,7 @@ template <typename F>
 void convert_into(const std::string& from, std::string& to, int decimals, F convert) {
     const std::optional<double> v = read_number(from);
     const double out = v ? convert(*v) : 0.0;
-    to = v && std::isfinite(out) ? format_trimmed(out, decimals) : std::string();
+    to = v && std::isfinite(out) ? format_trimmed_ui(out, decimals) : std::string();
 }
 
 double ounce_ml(const ConversionsTab& tab) {
@@ -194,10 +196,11 @@ void capacity_update(CapacityTab& tab) {
     tab.result = "Capacité totale : " + format_trimmed(total, 1) +
                  " films 135-36 équivalents\nDéjà utilisé : " + format_trimmed(used, 1) +
                  " éq.\nRestant : " + format_trimmed(remaining, 1) + " éq., soit environ " +
-                 format_trimmed(remaining_units, 1) + " x " + name + "\n\nPour " +
-                 format_trimmed(now_units, 1) + " x " + name + " : au moins " +
+                 format_trimmed(remaining_units, 1) + " × " + name + "\n\nPour " +
+                 format_trimmed(now_units, 1) + " × " + name + " : au moins " +
                  format_trimmed(needed, 2) + " L (" + format_trimmed(needed * 1000, 0) +
                  " ml) de fixateur.";
+    tab.result = decimal_comma(tab.result);
 }
 
 void push_pull_update(Db& db, PushPullTab& tab) {
@@ -210,12 +213,12 @@ void push_pull_update(Db& db, PushPullTab& tab) {
     const std::int64_t base = parse_duration(tab.base, 60);
     const double factor = push_pull_factor(stops, k.push_factor, k.pull_factor);
 
-    std::string text = "Facteur : x" + format_fixed(factor, 2);
+    std::string text = "Facteur : ×" + format_fixed(factor, 2);
     if (stops > 0)
-        text += "  (" + std::to_string(stops) + " stop(s) de poussée, x" +
+        text += "  (" + std::to_string(stops) + " stop(s) de poussée, ×" +
                 format_fixed(k.push_factor, 2) + " par stop)";
     else if (stops < 0)
-        text += "  (" + std::to_string(-stops) + " stop(s) de retrait, x" +
+        text += "  (" + std::to_string(-stops) + " stop(s) de retrait, ×" +
                 format_fixed(k.pull_factor, 2) + " par stop)";
     else
         text += "  (pas de poussée ni de retrait)";
@@ -225,7 +228,7 @@ void push_pull_update(Db& db, PushPullTab& tab) {
     text += "\n\nFacteur générique : selon la pellicule, l'écart réel varie beaucoup.\nLes temps "
             "publiés pour votre pellicule font foi. Les coefficients se règlent\npar révélateur "
             "dans « Corriger le temps... » (nouveau scénario, gestion des temps).";
-    tab.result = std::move(text);
+    tab.result = decimal_comma(text);
 }
 
 void correction_tab_update(Db& db, CorrectionTab& tab) {
@@ -261,14 +264,14 @@ void correction_tab_update(Db& db, CorrectionTab& tab) {
     tab.result_sec = result;
 
     std::string text = "Temps corrigé : " + format_duration(result) +
-                       "    (départ : " + format_duration(start) + ")\n\nTempérature x" +
-                       format_fixed(temperature, 2) + "   |   push/pull x" +
-                       format_fixed(push_pull, 2) + "   |   facteur x" + format_fixed(factor, 2) +
+                       "    (départ : " + format_duration(start) + ")\n\nTempérature ×" +
+                       format_fixed(temperature, 2) + "   |   push/pull ×" +
+                       format_fixed(push_pull, 2) + "   |   facteur ×" + format_fixed(factor, 2) +
                        "   |   " + format_fixed(adjust, 1) + " %   |   ajout " +
                        format_fixed(static_cast<double>(add), 0) + " s";
     if (result != start && result <= 299 && result < start)
         text += "\n\nTemps inférieur à 5 min : risque de développement irrégulier (Ilford).";
-    tab.result = std::move(text);
+    tab.result = decimal_comma(text);
     tab.copy_enabled = true;
     tab.apply_enabled = tab.may_apply;
 }

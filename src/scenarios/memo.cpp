@@ -6,6 +6,7 @@
 #include "app/clock.h"
 #include "app/context.h"
 #include "app/dialogs.h"
+#include "knowledge/ui_numbers.h"
 #include "knowledge/values.h"
 #include "storage/db.h"
 
@@ -40,8 +41,8 @@ std::string scenario_statistics_text(const ScenarioRecord& r) {
     if (r.proc_kind == 1) {
         out += "Procédé (suite seule, sans révélateur)\n";
         if (r.target_temp > 0) {
-            out += "Température cible : " + format_temperature(r.target_temp) + " °C";
-            if (r.temp_tol > 0) out += " (± " + format_temperature(r.temp_tol) + " °C)";
+            out += "Température cible : " + format_temperature_ui(r.target_temp) + " °C";
+            if (r.temp_tol > 0) out += " (± " + format_temperature_ui(r.temp_tol) + " °C)";
             out += "\n";
         }
         if (!r.notes.empty()) out += "Notes : " + r.notes + "\n";
@@ -51,7 +52,7 @@ std::string scenario_statistics_text(const ScenarioRecord& r) {
         out += "\n";
         if (r.memo_orig_sec > 0)
             out += "Temps d'origine : " + format_duration(r.memo_orig_sec) + " (" +
-                   format_temperature(r.temperature_c) + " °C)\n";
+                   format_temperature_ui(r.temperature_c) + " °C)\n";
         if (r.memo_last_sec > 0)
             out += "Dernier temps utilisé : " + format_duration(r.memo_last_sec) +
                    deviation(r.memo_last_sec, r.memo_orig_sec) + "\n";
@@ -60,7 +61,7 @@ std::string scenario_statistics_text(const ScenarioRecord& r) {
         out += "Aucun développement terminé pour l'instant.\n";
     } else {
         out += "Dernier développement : " + memo_date(r.memo_last_date);
-        if (r.memo_last_temp > 0) out += " à " + format_temperature(r.memo_last_temp) + " °C";
+        if (r.memo_last_temp > 0) out += " à " + format_temperature_ui(r.memo_last_temp) + " °C";
         out += "\n";
     }
     return out;

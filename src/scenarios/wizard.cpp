@@ -1,4 +1,5 @@
 #include "scenarios/wizard.h"
+#include "knowledge/ui_numbers.h"
 
 #include <cmath>
 
@@ -181,10 +182,11 @@ void wizard_conditions_changed(AppContext& ctx, WizardState& st) {
     st.proposal_time = "Temps proposé : " + format_duration(r.time_sec) +
                        "   (table : " + format_duration(st.base.duration_sec) + " à " +
                        format_temperature(st.base.temperature_c) + " °C)";
-    st.proposal_factors = "Facteurs : température x" + format_fixed(r.temperature_factor, 2) +
-                          "  |  dilution x" + format_fixed(r.dilution_factor, 2) +
-                          "  |  agitation x" + format_fixed(r.agitation_factor, 2) +
-                          "  |  poussée / retrait x" + format_fixed(r.push_pull_factor, 2);
+    st.proposal_factors =
+        decimal_comma("Facteurs : température ×" + format_fixed(r.temperature_factor, 2) +
+                      "  |  dilution ×" + format_fixed(r.dilution_factor, 2) + "  |  agitation ×" +
+                      format_fixed(r.agitation_factor, 2) + "  |  poussée / retrait ×" +
+                      format_fixed(r.push_pull_factor, 2));
     st.proposal_warnings = r.warnings;
 }
 

@@ -29,7 +29,11 @@ int chooser_shown_rows(const AppContext& ctx) {
 }
 
 void chooser_fit(AppContext& ctx, int height) {
-    ctx.chooser.visible_rows = chooser_rows_fitting(height, ctx.scale);
+    chooser_fit(ctx, height, ctx.scale);
+}
+
+void chooser_fit(AppContext& ctx, int height, double layout_scale) {
+    ctx.chooser.visible_rows = chooser_rows_fitting(height, layout_scale);
     scroll(ctx);
 }
 

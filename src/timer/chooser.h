@@ -14,6 +14,8 @@ void chooser_key(AppContext& ctx, int command);
 // at ctx.scale), on every resize or simply before each draw: the chooser
 // keeps at most eight rows, fewer when they would not fit.
 void chooser_fit(AppContext& ctx, int height);
+// The same at the layout scale the display is drawn at (layout_scale).
+void chooser_fit(AppContext& ctx, int height, double layout_scale);
 // Rows shown now: the scenarios, at most the rows that fit.
 int chooser_shown_rows(const AppContext& ctx);
 // The list scrolls so that a highlight beyond the first page is the last row.

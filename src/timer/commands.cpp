@@ -112,8 +112,7 @@ int dispatch_command(AppContext& ctx, int command) {
         next_scenario(ctx, +1);
         break;
     case CmdChooser:
-        if (!refused_while_counting(ctx,
-                                    "Arrêtez l'étape en cours avant de changer de développement"))
+        if (!refused_while_counting(ctx, "Arrêtez l'étape en cours avant de changer de scénario"))
             chooser_open(ctx);
         break;
     case CmdNew:

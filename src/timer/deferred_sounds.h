@@ -23,16 +23,25 @@ class DeferredSounds final : public Sounds {
     void start_melody() override { ready().start_melody(); }
     void stop_melody() override { ready().stop_melody(); }
     bool melody_loaded() override { return ready().melody_loaded(); }
+    // Set at start-up, before the back end is there: kept until it is.
+    void set_volume(SoundCue c, int percent) override {
+        volumes_[static_cast<int>(c)] = percent;
+        if (impl_) impl_->set_volume(c, percent);
+    }
+    void preview(SoundCue c) override { ready().preview(c); }
 
     Sounds& ready() {
         if (!impl_) {
             impl_ = pending_.valid() ? pending_.get() : nullptr;
             if (!impl_) impl_ = std::make_unique<SilentSounds>();
+            for (int i = 0; i < 3; ++i)
+                if (volumes_[i] >= 0) impl_->set_volume(static_cast<SoundCue>(i), volumes_[i]);
         }
         return *impl_;
     }
 
   private:
+    int volumes_[3] = {-1, -1, -1};
     std::future<std::unique_ptr<Sounds>> pending_;
     std::unique_ptr<Sounds> impl_;
 };

@@ -6,6 +6,7 @@
 
 #include "app/clock.h"
 #include "app/context.h"
+#include "knowledge/ui_numbers.h"
 #include "knowledge/values.h"
 #include "timer/agitation.h"
 #include "timer/chooser.h"
@@ -57,8 +58,8 @@ std::string information_text(const TimerEngine& timer) {
     if (r.proc_kind == 1) {
         text = "Procédé";
         if (r.target_temp > 0) {
-            text += " : " + format_temperature(r.target_temp) + " °C";
-            if (r.temp_tol > 0) text += " (± " + format_temperature(r.temp_tol) + ")";
+            text += " : " + format_temperature_ui(r.target_temp) + " °C";
+            if (r.temp_tol > 0) text += " (± " + format_temperature_ui(r.temp_tol) + ")";
         }
         if (!r.notes.empty()) text += "   " + r.notes;
     } else {
@@ -76,30 +77,53 @@ std::string information_text(const TimerEngine& timer) {
     return text;
 }
 
+std::string countdown_line(const AppContext& ctx) {
+    const TimerEngine& t = ctx.timer;
+    const RunStep* running = step_at(t, t.running);
+    if (!running || !t.counting_down()) return {};
+    std::string line = running->Label + " : " + format_duration(running->RemainingSec);
+    if (running->Agit.Mode == 2 && t.agit_in)
+        line += " — AGITATION / RETOURNEMENT (encore " + std::to_string(t.agit_left) + " s)";
+    else if (running->Agit.Mode == 1)
+        line += " — agitation continue";
+    else if (running->Agit.Mode == 2 && t.agit_next >= 0)
+        line += " — prochaine agitation dans " + format_duration(t.agit_next);
+    return line;
+}
+
 DisplayModel build_display_model(AppContext& ctx, std::int64_t now_tick,
                                  std::string_view stock_notice) {
     const TimerEngine& t = ctx.timer;
     DisplayModel m;
     m.scale = ctx.scale;
     m.blink_on = blink_phase_on(now_tick);
+    m.night = ctx.night_mode;
+    m.colours = palette_for(m.night);
+    const Palette& k = m.colours;
+    m.panel = k.panel;
     m.title = t.title.empty() && t.scenario_id == 0 ? "Aucun scénario actif" : t.title;
     m.chooser = chooser_view(ctx);
 
-    int n = static_cast<int>(t.steps.size());
-    m.has_steps = n > 0;
-    if (n == 0) return m;
+    // The information line and the help are there even without a scenario:
+    // that is when the user needs them most.
+    if (ctx.status.visible(now_tick))
+        m.info = {ctx.status.text, k.amber};
+    else if (!stock_notice.empty())
+        m.info = {std::string(stock_notice), k.warning, m.night};
+    else
+        m.info = {information_text(t), k.grey};
+    m.muted = ctx.muted;
 
-    if (t.scenarios.size() >= 2)
+    if (t.scenarios.size() >= 2 && t.scenario_id != 0)
         m.position =
             std::to_string(t.scenario_pos + 1) + " / " + std::to_string(t.scenarios.size());
 
-    if (ctx.status.visible(now_tick))
-        m.info = {ctx.status.text, palette::amber};
-    else if (!stock_notice.empty())
-        m.info = {std::string(stock_notice), palette::red};
-    else
-        m.info = {information_text(t), palette::grey};
-    m.muted = ctx.muted;
+    int n = static_cast<int>(t.steps.size());
+    m.has_steps = n > 0;
+    if (n == 0) {
+        m.notice = t.scenario_id == 0 ? kNoScenarioHint : kNoSteps;
+        return m;
+    }
 
     int sel_index = std::clamp(t.selected, 0, n - 1);
     const RunStep& sel = t.steps[static_cast<size_t>(sel_index)];
@@ -108,48 +132,56 @@ DisplayModel build_display_model(AppContext& ctx, std::int64_t now_tick,
     // A continuous plan is always "in agitation" but has nothing to announce.
     bool agitating = running && t.agit_in && running->Agit.Mode == 2;
     bool agitating_here = agitating && sel_running;
+    auto paused = [](const RunStep& s) {
+        return !s.Finished && s.RemainingSec > 0 && s.RemainingSec < s.DurationSec;
+    };
 
-    if (agitating_here && m.blink_on) m.panel = palette::panel_blink;
+    if (agitating_here && m.blink_on) m.panel = k.panel_blink;
     m.selected_label = "Étape sélectionnée : " + sel.Label;
 
     if (agitating_here) {
-        m.agitation_banner = {"AGITATION / RETOURNEMENT   (encore " + std::to_string(t.agit_left) +
-                                  " s)",
-                              palette::orange};
+        m.agitation_banner = {
+            "AGITATION / RETOURNEMENT   (encore " + std::to_string(t.agit_left) + " s)", k.orange};
     } else if (sel_running) {
-        m.state_word = {"EN COURS", palette::green};
+        m.state_word = {"EN COURS", k.green};
         if (sel.Agit.Mode == 1) m.state_word.text += "   -   agitation continue";
     } else if (sel.Finished) {
-        m.state_word = {"TERMINÉ", palette::red};
+        m.state_word = {"TERMINÉ", k.red};
+    } else if (paused(sel)) {
+        m.state_word = {"EN PAUSE", k.paused};
     } else {
-        m.state_word = {"PRÊT / PAUSE", palette::grey};
+        m.state_word = {"PRÊT", k.grey};
     }
 
     if (sel_running && !agitating && sel.Agit.Mode == 2 && t.agit_next >= 0)
-        m.next_agitation = {"Prochaine agitation dans " + format_duration(t.agit_next),
-                            palette::amber};
+        m.next_agitation = {"Prochaine agitation dans " + format_duration(t.agit_next), k.amber};
 
-    if (sel.Finished)
-        m.countdown = {"00:00", palette::red};
-    else
+    if (sel.Finished) {
+        m.countdown = {"00:00", k.countdown_finished};
+        // By night a dim 00:00 alone could pass for a step at rest.
+        m.framed = m.night;
+    } else if (agitating_here) {
+        m.countdown = {format_duration(sel.RemainingSec), k.countdown_agitating};
+    } else {
         m.countdown = {format_duration(sel.RemainingSec),
-                       agitating_here ? palette::orange : palette::white};
+                       sel_running ? k.countdown_running : k.countdown_ready};
+    }
 
     if (sel.Agit.Mode != 0)
-        m.agitation_summary = {"Agitation : " + agitation_summary(sel.Agit), palette::grey};
+        m.agitation_summary = {"Agitation : " + agitation_summary(sel.Agit), k.grey};
 
     if (sel.SessionCorrected)
         m.correction_note = {
             "Temps corrigé pour cette session (origine : " + format_duration(sel.NominalSec) + ")",
-            palette::amber};
+            k.amber};
 
     if (running && !sel_running) {
         std::string text = "Autre étape en cours : " + running->Label + "  [" +
                            format_duration(running->RemainingSec) + "]";
         if (agitating && m.blink_on)
-            m.other_step = {"AGITATION - " + text, palette::orange};
+            m.other_step = {"AGITATION - " + text, k.orange};
         else
-            m.other_step = {text, palette::amber};
+            m.other_step = {text, k.amber};
     }
 
     m.rows.reserve(t.steps.size());
@@ -159,17 +191,25 @@ DisplayModel build_display_model(AppContext& ctx, std::int64_t now_tick,
         DisplayRow row;
         row.selected = i == sel_index;
         row.agitated = s.Agit.Mode != 0;
-        Rgb label = palette::row_text;
+        Rgb label = k.row_text;
         if (is_running && agitating)
-            label = palette::orange;
+            // By night hue cannot tell agitation from running: it blinks.
+            label = !m.night || m.blink_on ? k.orange : k.row_text;
         else if (is_running)
-            label = palette::green;
+            label = k.green;
         else if (s.Finished)
-            label = palette::red;
+            label = k.red;
         else if (row.selected)
-            label = palette::white;
+            label = k.white;
         row.label = {two_digits(i + 1) + ". " + s.Label, label};
-        row.time = {format_duration(s.RemainingSec), is_running ? palette::green : palette::grey};
+        Rgb time = k.grey;
+        if (is_running)
+            time = k.green;
+        else if (paused(s)) {
+            time = k.paused;
+            row.mark = {kPausedMark, k.paused};
+        }
+        row.time = {format_duration(s.RemainingSec), time};
         m.rows.push_back(std::move(row));
     }
     return m;

@@ -24,6 +24,10 @@ inline bool blink_phase_on(std::int64_t tick) {
 // temperature; also shown once at start-up.
 std::string information_text(const TimerEngine& timer);
 
+// One line for the windows that may open during a countdown (the memo): the
+// running step, its time left and its agitation; empty when nothing runs.
+std::string countdown_line(const AppContext& ctx);
+
 // stock_notice: the stock-developer warning of the selected scenario
 // (possibly empty), shown when no status message is visible.
 DisplayModel build_display_model(AppContext& ctx, std::int64_t now_tick,

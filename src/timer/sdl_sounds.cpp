@@ -85,6 +85,17 @@ class SdlSounds final : public Sounds {
     }
     void stop_melody() override { halt(Cue::Melody); }
     bool melody_loaded() override { return chunk_[index_of(Cue::Melody)] != nullptr; }
+    void set_volume(Cue c, int percent) override {
+        if (!open_) return;
+        if (percent < 0) percent = 0;
+        if (percent > 100) percent = 100;
+        Mix_Volume(kChannel[index_of(c)], (percent * MIX_MAX_VOLUME + 50) / 100);
+    }
+    void preview(Cue c) override { play(c, 0); }
+    int volume(Cue c) const {
+        if (!open_) return -1;
+        return (Mix_Volume(kChannel[index_of(c)], -1) * 100 + MIX_MAX_VOLUME / 2) / MIX_MAX_VOLUME;
+    }
 
     bool open() const { return open_; }
     const std::string& file(Cue c) const { return file_[index_of(c)]; }
@@ -121,6 +132,11 @@ bool sdl_output_open(const Sounds& sounds) {
 std::string sdl_cue_file(const Sounds& sounds, Cue cue) {
     auto* s = dynamic_cast<const SdlSounds*>(&sounds);
     return s ? s->file(cue) : std::string();
+}
+
+int sdl_cue_volume(const Sounds& sounds, Cue cue) {
+    auto* s = dynamic_cast<const SdlSounds*>(&sounds);
+    return s ? s->volume(cue) : -1;
 }
 
 bool sdl_cue_playing(const Sounds& sounds, Cue cue) {

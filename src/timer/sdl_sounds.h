@@ -14,11 +14,13 @@ std::unique_ptr<Sounds> make_sdl_sounds(const std::vector<std::string>& folders)
 
 // What the back end holds, for the journal and the tests. Both answer
 // false / "" for a Sounds that did not come from make_sdl_sounds.
-enum class Cue { Short, End, Melody };
+using Cue = SoundCue;
 bool sdl_output_open(const Sounds& sounds);
 // The file the cue was loaded from; "" when the cue is silent.
 std::string sdl_cue_file(const Sounds& sounds, Cue cue);
 // The cue's channel is sounding now.
 bool sdl_cue_playing(const Sounds& sounds, Cue cue);
+// The volume of the cue's channel, 0 to 100 %; -1 without an output.
+int sdl_cue_volume(const Sounds& sounds, Cue cue);
 
 } // namespace tempiro

@@ -3,6 +3,8 @@
 // each; the test double records the calls.
 namespace tempiro {
 
+enum class SoundCue { Short, End, Melody };
+
 struct Sounds {
     virtual ~Sounds() = default;
     virtual void play_short() = 0; // the tick of the last five seconds
@@ -13,6 +15,10 @@ struct Sounds {
     virtual void start_melody() = 0; // looped while an agitation lasts
     virtual void stop_melody() = 0;
     virtual bool melody_loaded() = 0;
+    // Loudness of one cue, 0 to 100 %; what the user set in the tools window.
+    virtual void set_volume(SoundCue, int /*percent*/) {}
+    // Plays a cue once for the user to hear it, the melody too.
+    virtual void preview(SoundCue) {}
 };
 
 // For runs without any sound output.

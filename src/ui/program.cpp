@@ -16,6 +16,7 @@
 #include "ui/main/font_warmup.h"
 #include "ui/main/main_window.h"
 #include "ui/program.h"
+#include "ui/theme.h"
 #include "ui/windows_gtk.h"
 
 namespace tempiro {
@@ -71,6 +72,7 @@ int run_program(int argc, char** argv) {
         return 1;
     }
     g_unsetenv("GDK_BACKEND");
+    apply_window_theme(false); // dark from the first question on
 
     SystemClock clock;
     SystemProcesses processes;
@@ -84,6 +86,7 @@ int run_program(int argc, char** argv) {
 
     if (!startup_open_database(ctx)) return 1;
     startup_load(ctx);
+    apply_window_theme(ctx.night_mode);
 
     MainWindow main_window;
     if (open_main_window(main_window, ctx)) {

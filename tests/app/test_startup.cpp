@@ -7,6 +7,7 @@
 #include "app/startup.h"
 #include "storage/settings.h"
 #include "support/temp_dir.h"
+#include "timer/night_mode.h"
 
 using namespace tempiro;
 
@@ -129,13 +130,37 @@ TEST_F(Startup, DisclaimerOnceThenPersistenceOn) {
     ASSERT_TRUE(startup_open_database(ctx));
     startup_load(ctx);
     EXPECT_EQ(ctx.timer.title, "Développement N&B (exemple)");
-    dialogs.expect("Timer labo photo", kDisclaimer, Answer::Ok);
+    dialogs.expect("Timer labo photo", std::string(kDisclaimer) + kNightModeOffer, Answer::No);
     startup_after_window(ctx);
     dialogs.verify_all_answered();
     EXPECT_EQ(read_setting(ctx.db, "disclaimer_ack", ""), "1");
+    EXPECT_FALSE(ctx.night_mode);
+    EXPECT_EQ(read_setting(ctx.db, "night_mode", "0"), "0");
     EXPECT_TRUE(ctx.persistence_enabled);
     ctx.persistence_enabled = false;
     startup_after_window(ctx); // no second disclaimer
+    shutdown(ctx);
+}
+
+TEST_F(Startup, TheDisclaimerOffersNightModeAndItIsRemembered) {
+    ASSERT_TRUE(startup_open_database(ctx));
+    startup_load(ctx);
+    EXPECT_FALSE(ctx.night_mode);
+    dialogs.expect("Timer labo photo", std::string(kDisclaimer) + kNightModeOffer, Answer::Yes);
+    startup_after_window(ctx);
+    dialogs.verify_all_answered();
+    EXPECT_TRUE(ctx.night_mode);
+    EXPECT_EQ(read_setting(ctx.db, "night_mode", ""), "1");
+    ctx.night_mode = false;
+    startup_load(ctx); // the next start
+    EXPECT_TRUE(ctx.night_mode);
+    toggle_night_mode(ctx);
+    EXPECT_FALSE(ctx.night_mode);
+    EXPECT_EQ(read_setting(ctx.db, "night_mode", ""), "0");
+    EXPECT_EQ(ctx.status.text, "Affichage normal rétabli (R pour l'affichage de nuit)");
+    toggle_night_mode(ctx);
+    EXPECT_EQ(ctx.status.text,
+              "Affichage de nuit : rouge seul (R pour revenir à l'affichage normal)");
     shutdown(ctx);
 }
 

@@ -167,6 +167,18 @@ class Session:
                        env=self.env(), check=False, capture_output=True)
         return path
 
+    def pixels(self, path, x, y, w, h):
+        """The (r, g, b) of every pixel of a region of a screenshot, row by row."""
+        raw = subprocess.run(["convert", path, "-crop", f"{w}x{h}+{x}+{y}", "+repage",
+                              "-depth", "8", "rgb:-"], capture_output=True, check=True).stdout
+        return [tuple(raw[i:i + 3]) for i in range(0, len(raw) - 2, 3)]
+
+    def geometry(self, window):
+        """(x, y, width, height) of a window on the screen."""
+        out = self.xdo("getwindowgeometry", "--shell", window)
+        values = dict(item.split("=", 1) for item in out if "=" in item)
+        return (int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"]))
+
     def wait_exit(self, timeout=20):
         try:
             return self.proc.wait(timeout)
@@ -219,10 +231,11 @@ class Session:
 
 
 def pass_first_start(s):
-    """First start: answer the disclaimer, leave the main window ready."""
+    """First start: answer the disclaimer (closing it declines the night
+    display it offers), leave the main window ready."""
     s.start()
     ids = s.wait_windows(2)
-    s.key(ids[-1], "Return")
+    s.key(ids[-1], "Escape")
     s.wait_window_count(1)
     return s.windows()[0]
 

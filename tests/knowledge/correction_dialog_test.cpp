@@ -46,8 +46,8 @@ TEST_F(CorrectionDialog, OpensOnTheBaseLineAndComputesOnce) {
     EXPECT_EQ(st.manual_factor, "1.00");
     EXPECT_EQ(st.panel.temp_coeff_pct, "7");
     EXPECT_EQ(st.time_text, "Temps corrigé : 09:00");
-    EXPECT_EQ(st.factors_text, "Facteurs : température x1.00  |  dilution x1.00  |  agitation "
-                               "x1.00  |  push/pull x1.00  |  manuel x1.00");
+    EXPECT_EQ(st.factors_text, "Facteurs : température ×1,00  |  dilution ×1,00  |  agitation "
+                               "×1,00  |  push/pull ×1,00  |  manuel ×1,00");
     EXPECT_EQ(st.warnings_text, "");
 }
 
@@ -66,22 +66,22 @@ TEST_F(CorrectionDialog, EveryChangeRecomputes) {
     st.temperature = "24";
     correction_dialog_update(st);
     EXPECT_EQ(st.time_text, "Temps corrigé : 06:44"); // 540 x 0.93^4
-    EXPECT_EQ(st.factors_text, "Facteurs : température x0.75  |  dilution x1.00  |  agitation "
-                               "x1.00  |  push/pull x1.00  |  manuel x1.00");
+    EXPECT_EQ(st.factors_text, "Facteurs : température ×0,75  |  dilution ×1,00  |  agitation "
+                               "×1,00  |  push/pull ×1,00  |  manuel ×1,00");
 
     st.agitation = 1; // rotary
     correction_dialog_update(st);
-    EXPECT_NE(st.factors_text.find("agitation x0.85"), std::string::npos);
+    EXPECT_NE(st.factors_text.find("agitation ×0,85"), std::string::npos);
     EXPECT_NE(st.warnings_text.find("Agitation rotative"), std::string::npos);
     st.prewash = true;
     correction_dialog_update(st);
-    EXPECT_NE(st.factors_text.find("agitation x1.00"), std::string::npos);
+    EXPECT_NE(st.factors_text.find("agitation ×1,00"), std::string::npos);
 
     st.panel.rotary_reduction = "0.5"; // the prewash still cancels it
     st.stops_item = 4;                 // +2
     st.manual_factor = "1,5";
     correction_dialog_update(st);
-    EXPECT_NE(st.factors_text.find("push/pull x1.51  |  manuel x1.50"), std::string::npos);
+    EXPECT_NE(st.factors_text.find("push/pull ×1,51  |  manuel ×1,50"), std::string::npos);
 
     st.panel.auto_corr = false;
     correction_dialog_update(st);
@@ -100,8 +100,8 @@ TEST_F(CorrectionDialog, EntriesWithoutNumbersActAsTheirDefaults) {
         st.stops_item = 3; // +1 with the default push factor
         correction_dialog_update(st);
         EXPECT_EQ(st.time_text, "Temps corrigé : 11:04"); // 540 x 1.23
-        EXPECT_NE(st.factors_text.find("température x1.00"), std::string::npos);
-        EXPECT_NE(st.factors_text.find("manuel x1.00"), std::string::npos);
+        EXPECT_NE(st.factors_text.find("température ×1,00"), std::string::npos);
+        EXPECT_NE(st.factors_text.find("manuel ×1,00"), std::string::npos);
     }
 }
 
@@ -137,7 +137,7 @@ TEST_F(CorrectionDialog, OtherLinesOfTheBaseFeedTheModel) {
     st.dilution = " 1+3 ";
     correction_dialog_update(st);
     EXPECT_EQ(st.time_text, "Temps corrigé : 14:00");
-    EXPECT_NE(st.factors_text.find("dilution x1.40"), std::string::npos);
+    EXPECT_NE(st.factors_text.find("dilution ×1,40"), std::string::npos);
 }
 
 TEST_F(CorrectionDialog, UnchangedConditionsAdoptTheBaseLineWithoutStoring) {

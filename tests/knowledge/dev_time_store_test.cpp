@@ -216,7 +216,7 @@ TEST_F(LineStore, LineChooserCellsAndSelection) {
     EXPECT_EQ(c.rows[0].iso, "125");
     EXPECT_EQ(c.rows[0].temperature, "20 °C");
     EXPECT_EQ(c.rows[0].duration, "01:02:03");
-    EXPECT_EQ(c.rows[1].temperature, "20.5 °C");
+    EXPECT_EQ(c.rows[1].temperature, "20,5 °C");
     EXPECT_EQ(c.rows[1].duration, "09:00");
 
     c = fill_line_chooser(ctx.db, rodinal, " hp ", fp4);

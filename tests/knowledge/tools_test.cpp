@@ -33,7 +33,7 @@ TEST_F(Tools, DilutionResults) {
     } cases[] = {
         {"3", 2, "500", "Dilution 1+3\n\nStock : 125 ml\nEau : 375 ml\nVolume final : 500 ml"},
         {"3", 1, "300", "Dilution 1+3\n\nStock : 100 ml\nEau : 300 ml\nVolume final : 400 ml"},
-        {"1,5", 0, "20 ml", "Dilution 1+1.5\n\nStock : 20 ml\nEau : 30 ml\nVolume final : 50 ml"},
+        {"1,5", 0, "20 ml", "Dilution 1+1,5\n\nStock : 20 ml\nEau : 30 ml\nVolume final : 50 ml"},
         {"9", 2, "1000", "Dilution 1+9\n\nStock : 100 ml\nEau : 900 ml\nVolume final : 1000 ml"},
     };
     for (const auto& c : cases) {
@@ -69,18 +69,18 @@ TEST_F(Tools, DilutionBadInputShowsTheHint) {
 TEST_F(Tools, ConversionsFollowTheFocusedEntry) {
     ToolsState st = open();
     ConversionsTab& c = st.conversions;
-    EXPECT_EQ(c.oz, "3.38");
+    EXPECT_EQ(c.oz, "3,38");
     EXPECT_EQ(c.fahrenheit, "68");
 
     c.ounce = 1; // UK
     c.oz = "1";
     EXPECT_TRUE(conversions_oz_changed(c, true));
-    EXPECT_EQ(c.ml, "28.4");
+    EXPECT_EQ(c.ml, "28,4");
 
     c.ounce = 0;
     c.ml = "250";
     EXPECT_TRUE(conversions_ml_changed(c, true));
-    EXPECT_EQ(c.oz, "8.45");
+    EXPECT_EQ(c.oz, "8,45");
 
     // The text written into the other entry does not come back.
     const std::string ml_before = c.ml;
@@ -95,7 +95,7 @@ TEST_F(Tools, ConversionsFollowTheFocusedEntry) {
     c.ml = "100";
     c.ounce = 1;
     conversions_ounce_changed(c);
-    EXPECT_EQ(c.oz, "3.52");
+    EXPECT_EQ(c.oz, "3,52");
 
     c.fahrenheit = "212";
     EXPECT_TRUE(conversions_fahrenheit_changed(c, true));
@@ -105,7 +105,7 @@ TEST_F(Tools, ConversionsFollowTheFocusedEntry) {
     EXPECT_EQ(c.fahrenheit, "-40");
     c.celsius = "20,5";
     EXPECT_TRUE(conversions_celsius_changed(c, true));
-    EXPECT_EQ(c.fahrenheit, "68.9");
+    EXPECT_EQ(c.fahrenheit, "68,9");
     EXPECT_FALSE(conversions_fahrenheit_changed(c, false));
     EXPECT_EQ(c.celsius, "20,5");
 }
@@ -137,26 +137,26 @@ TEST_F(Tools, CapacityResults) {
     CapacityTab tab;
     capacity_update(tab);
     EXPECT_EQ(tab.result, "Capacité totale : 24 films 135-36 équivalents\nDéjà utilisé : 0 "
-                          "éq.\nRestant : 24 éq., soit environ 24 x film 135-36\n\nPour 1 x film "
-                          "135-36 : au moins 0.04 L (42 ml) de fixateur.");
+                          "éq.\nRestant : 24 éq., soit environ 24 × film 135-36\n\nPour 1 × film "
+                          "135-36 : au moins 0,04 L (42 ml) de fixateur.");
 
     tab.format = 1; // 135-24
     tab.used = "30";
     capacity_update(tab);
     EXPECT_EQ(tab.result, "Capacité totale : 24 films 135-36 équivalents\nDéjà utilisé : 20 "
-                          "éq.\nRestant : 4 éq., soit environ 6 x film 135-24\n\nPour 1 x film "
-                          "135-24 : au moins 0.03 L (28 ml) de fixateur.");
+                          "éq.\nRestant : 4 éq., soit environ 6 × film 135-24\n\nPour 1 × film "
+                          "135-24 : au moins 0,03 L (28 ml) de fixateur.");
 
     // More films than the bath holds: nothing remains, never less.
     tab.used = "100";
     capacity_update(tab);
-    EXPECT_NE(tab.result.find("Restant : 0 éq., soit environ 0 x film 135-24"), std::string::npos);
+    EXPECT_NE(tab.result.find("Restant : 0 éq., soit environ 0 × film 135-24"), std::string::npos);
 
     // Counts that are not read, or negative, count 0.
     tab = CapacityTab{"0,5", "80", 3, "-4", "abc", ""};
     capacity_update(tab);
     EXPECT_EQ(tab.result, "Capacité totale : 40 films 135-36 équivalents\nDéjà utilisé : 0 "
-                          "éq.\nRestant : 40 éq., soit environ 160 x feuille 4x5 in\n\nPour 0 x "
+                          "éq.\nRestant : 40 éq., soit environ 160 × feuille 4x5 in\n\nPour 0 × "
                           "feuille 4x5 in : au moins 0 L (0 ml) de fixateur.");
 }
 
@@ -184,19 +184,19 @@ TEST_F(Tools, CapacityBadInputShowsTheHint) {
 TEST_F(Tools, PushPullWithTheDefaults) {
     ToolsState st = open();
     PushPullTab& p = st.push_pull;
-    EXPECT_EQ(p.result, "Facteur : x1.23  (1 stop(s) de poussée, x1.23 par stop)" +
+    EXPECT_EQ(p.result, "Facteur : ×1,23  (1 stop(s) de poussée, ×1,23 par stop)" +
                             std::string(kGenericNote));
     p.stops_item = 1; // -2
     p.base = "10:00";
     push_pull_update(ctx.db, p);
-    EXPECT_EQ(p.result, "Facteur : x0.64  (2 stop(s) de retrait, x0.80 par stop)\n\nTemps : 10:00 "
+    EXPECT_EQ(p.result, "Facteur : ×0,64  (2 stop(s) de retrait, ×0,80 par stop)\n\nTemps : 10:00 "
                         "-> 06:24" +
                             std::string(kGenericNote));
     p.stops_item = kToolsNormalStops;
     p.base = "6"; // minutes
     push_pull_update(ctx.db, p);
     EXPECT_EQ(p.result,
-              "Facteur : x1.00  (pas de poussée ni de retrait)\n\nTemps : 06:00 -> 06:00" +
+              "Facteur : ×1,00  (pas de poussée ni de retrait)\n\nTemps : 06:00 -> 06:00" +
                   std::string(kGenericNote));
     for (const char* bad : {"", "abc", "0", "0:00", "1:2:3:4"}) {
         SCOPED_TRACE(bad);
@@ -225,7 +225,7 @@ TEST_F(Tools, PushPullUsesTheChosenDeveloper) {
     p.base = "4:00";
     push_pull_update(ctx.db, p);
     EXPECT_EQ(p.result.substr(0, p.result.find(kGenericNote)),
-              "Facteur : x2.25  (2 stop(s) de poussée, x1.50 par stop)\n\nTemps : 04:00 -> 09:00");
+              "Facteur : ×2,25  (2 stop(s) de poussée, ×1,50 par stop)\n\nTemps : 04:00 -> 09:00");
 }
 
 TEST_F(Tools, CorrectionResults) {
@@ -236,8 +236,8 @@ TEST_F(Tools, CorrectionResults) {
     c.ref_temp = "20";
     c.real_temp = "24";
     correction_tab_update(ctx.db, c);
-    EXPECT_EQ(c.result, "Temps corrigé : 03:00    (départ : 04:00)\n\nTempérature x0.75   |   "
-                        "push/pull x1.00   |   facteur x1.00   |   0.0 %   |   ajout 0 s\n\nTemps "
+    EXPECT_EQ(c.result, "Temps corrigé : 03:00    (départ : 04:00)\n\nTempérature ×0,75   |   "
+                        "push/pull ×1,00   |   facteur ×1,00   |   0,0 %   |   ajout 0 s\n\nTemps "
                         "inférieur à 5 min : risque de développement irrégulier (Ilford).");
     EXPECT_EQ(c.result_sec, 180);
     EXPECT_DOUBLE_EQ(c.remembered_temp, 24);
@@ -253,7 +253,7 @@ TEST_F(Tools, CorrectionResults) {
         correction_tab_update(ctx.db, c);
         EXPECT_EQ(c.result_sec, 240);
         EXPECT_DOUBLE_EQ(c.remembered_temp, 0);
-        EXPECT_NE(c.result.find("Température x1.00"), std::string::npos);
+        EXPECT_NE(c.result.find("Température ×1,00"), std::string::npos);
     }
 
     c = CorrectionTab{};
@@ -274,12 +274,12 @@ TEST_F(Tools, CorrectionResults) {
         std::int64_t seconds;
         const char* factors;
     } cases[] = {
-        {"7", 6, "1.00", "0", "0", 558, "push/pull x1.86   |   facteur x1.00   |   0.0 %"},
-        {"7", 3, "1,5", "-10", "+30", 435, "push/pull x1.00   |   facteur x1.50   |   -10.0 %"},
-        {"-3", 3, "0", "abc", "abc", 300, "push/pull x1.00   |   facteur x1.00   |   0.0 %"},
-        {"", 0, "-2", "", "", 154, "push/pull x0.51   |   facteur x1.00   |   0.0 %"},
-        {"7", 3, "1", "0", "1:2:3:4", 300, "|   0.0 %   |   ajout 0 s"},
-        {"7", 3, "1", "0", "-45", 255, "|   0.0 %   |   ajout -45 s"},
+        {"7", 6, "1.00", "0", "0", 558, "push/pull ×1,86   |   facteur ×1,00   |   0,0 %"},
+        {"7", 3, "1,5", "-10", "+30", 435, "push/pull ×1,00   |   facteur ×1,50   |   -10,0 %"},
+        {"-3", 3, "0", "abc", "abc", 300, "push/pull ×1,00   |   facteur ×1,00   |   0,0 %"},
+        {"", 0, "-2", "", "", 154, "push/pull ×0,51   |   facteur ×1,00   |   0,0 %"},
+        {"7", 3, "1", "0", "1:2:3:4", 300, "|   0,0 %   |   ajout 0 s"},
+        {"7", 3, "1", "0", "-45", 255, "|   0,0 %   |   ajout -45 s"},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.factors);
@@ -324,7 +324,7 @@ TEST_F(Tools, CorrectionOfAHugeStartStaysWithinAStep) {
     c.adjust = kTooManyDigits; // nothing read: 0
     correction_tab_update(ctx.db, c);
     EXPECT_EQ(c.result_sec, INT_MAX);
-    EXPECT_NE(c.result.find("|   0.0 %"), std::string::npos);
+    EXPECT_NE(c.result.find("|   0,0 %"), std::string::npos);
     c.start = "10";
     c.ref_temp = "20";
     c.real_temp = "-1" + std::string(300, '0'); // a factor of infinity, times zero below

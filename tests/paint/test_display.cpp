@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "paint/display_scenes.h"
@@ -105,6 +106,7 @@ struct PaintTest : ContextFixture {
         set_film_run(ctx);
     }
     DisplayModel model(std::int64_t tick = 0) { return build_display_model(ctx, tick); }
+    void expect_doubled(const char* what, double scale, double device_ratio);
 };
 
 // The countdown box at scale 1 on a 900-wide surface.
@@ -159,12 +161,12 @@ TEST_F(PaintTest, RowsStopAtTheFirstThatDoesNotFit) {
         ctx.timer.steps.push_back(run_step("Supplément", 30));
     for (size_t i = 0; i < ctx.timer.steps.size(); ++i)
         set_finished(ctx, static_cast<int>(i));
-    // Rows are drawn while their top is at most H - 54.
+    // 900 wide: the layout stays at scale 1 however tall the window is, and
+    // rows are drawn while their top is at most H - 54.
     struct Case {
         int height, rows;
     };
-    for (Case c :
-         {Case{680, 9}, Case{689, 9}, Case{690, 10}, Case{420, 2}, Case{384, 1}, Case{383, 0}}) {
+    for (Case c : {Case{680, 9}, Case{689, 9}, Case{690, 10}, Case{723, 10}, Case{724, 11}}) {
         SCOPED_TRACE(c.height);
         Canvas canvas(900, c.height);
         canvas.draw(model());
@@ -177,12 +179,26 @@ TEST_F(PaintTest, RowsStopAtTheFirstThatDoesNotFit) {
     }
 }
 
+// Twice the window, or a screen of twice the pixel density: twice everything.
 TEST_F(PaintTest, EverythingDoublesAtScaleTwo) {
+    struct Case {
+        const char* what;
+        double scale, device_ratio;
+    };
+    for (Case c : {Case{"screen of density 2", 2.0, 2.0}, Case{"window twice as large", 1.0, 1.0}})
+        expect_doubled(c.what, c.scale, c.device_ratio);
+}
+
+void PaintTest::expect_doubled(const char* what, double scale, double device_ratio) {
+    SCOPED_TRACE(what);
     ctx.timer.selected = 1;
+    ctx.scale = 1.0;
     Canvas one(900, 680), two(1800, 1360);
     one.draw(model());
-    ctx.scale = 2.0;
-    two.draw(model());
+    ctx.scale = scale;
+    DisplayModel m2 = model();
+    m2.device_ratio = device_ratio;
+    two.draw(m2);
 
     // Panel and selected-row rectangles at doubled corners.
     EXPECT_EQ(one.at(30, 100), palette::panel);
@@ -221,29 +237,35 @@ TEST_F(PaintTest, EverythingDoublesAtScaleTwo) {
     }
 }
 
-TEST_F(PaintTest, MainTextsSitOnBlackAndChooserTextsDoNot) {
-    Canvas canvas(900, 680);
-    canvas.draw(model());
-    // Inside the panel, black only comes from the boxes behind the texts.
-    Box black = canvas.bounds(palette::black, 31, 101, 869, 299, false);
-    ASSERT_FALSE(black.empty());
-    Box white = canvas.bounds(palette::white, kCdX0, kCdY0, kCdX1, kCdY1);
-    EXPECT_LE(black.x0, white.x0);
-    EXPECT_GE(black.x1, white.x1);
-    // Between the help lines and the panel only the information line is black.
-    EXPECT_GT(canvas.count(palette::black, 30, 80, 600, 98), 0);
-
-    ctx.timer.scenarios = {{1, "Un"}, {7, "HP5+ Ilfosol 3 1+9 20 °C"}, {9, "Trois"}};
-    ctx.chooser.open = true;
-    ctx.chooser.highlight = 1;
-    Canvas chooser(900, 680);
-    chooser.draw(model());
-    ChooserBox b = chooser_box(900, 680, 1.0, 3);
-    EXPECT_EQ(b.w, 640);
-    EXPECT_EQ(chooser.count(palette::black, b.x, b.y, b.x + b.w, b.y + b.h), 0);
-    EXPECT_GT(chooser.count(palette::amber, b.x, b.y, b.x + b.w, b.y + 60), 50);  // its title
-    EXPECT_GT(chooser.count(palette::white, b.x, b.y, b.x + b.w, b.y + b.h), 10); // highlight
-    EXPECT_GT(chooser.count(palette::row_text, b.x, b.y, b.x + b.w, b.y + b.h), 5);
+// Texts are drawn straight onto their panel: no black box behind any of them.
+TEST_F(PaintTest, NoTextSitsOnABlackBox) {
+    struct Case {
+        const char* name;
+        void (*prepare)(AppContext&);
+    };
+    const Case cases[] = {
+        {"ready", [](AppContext&) {}},
+        {"agitating", [](AppContext& c) { set_running(c, 1, 265, true, 5, -1); }},
+        {"chooser",
+         [](AppContext& c) {
+             c.timer.scenarios = {{1, "Un"}, {7, "HP5+ Ilfosol 3 1+9 20 °C"}, {9, "Trois"}};
+             c.chooser.open = true;
+             c.chooser.highlight = 1;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        set_film_run(ctx);
+        ctx.chooser = {};
+        c.prepare(ctx);
+        Canvas canvas(900, 680);
+        canvas.draw(model());
+        EXPECT_EQ(canvas.count(palette::black, 0, 0, 900, 680), 0);
+        // The texts are there all the same.
+        if (!ctx.chooser.open) {
+            EXPECT_GT(canvas.count_text(palette::grey, 30, 44, 870, 78), 100); // help lines
+        }
+    }
 }
 
 TEST_F(PaintTest, ChooserVeilsTheDisplayAndFramesItsRows) {
@@ -272,7 +294,7 @@ TEST_F(PaintTest, ChooserVeilsTheDisplayAndFramesItsRows) {
     EXPECT_EQ(canvas.at(b.x + 11, row_top - 3), palette::panel);
 }
 
-TEST_F(PaintTest, ChooserInATinyWindowKeepsItsWidthAndTopMargin) {
+TEST_F(PaintTest, TheChooserStaysInsideTheSmallestWindow) {
     ctx.timer.scenarios = {{1, "Un"}, {7, "HP5+ Ilfosol 3 1+9 20 °C"}, {9, "Trois"}};
     ctx.chooser.open = true;
     ctx.chooser.highlight = 2;
@@ -280,27 +302,57 @@ TEST_F(PaintTest, ChooserInATinyWindowKeepsItsWidthAndTopMargin) {
     DisplayModel m = model();
     ASSERT_EQ(m.chooser.rows.size(), 1u);
     EXPECT_EQ(m.chooser.rows[0], "Trois");
-    ChooserBox b = chooser_box(200, 150, 1.0, 1);
+    // At scale 1 it keeps its minimum width S(320) and its top S(10).
+    ChooserBox b = chooser_box(400, 150, 1.0, 1);
     EXPECT_EQ(b.w, 320);
     EXPECT_EQ(b.y, 10);
-    Canvas canvas(200, 150);
-    canvas.draw(m);
-    EXPECT_EQ(canvas.at(100, 8), palette::amber);
-    EXPECT_EQ(canvas.at(100, 10), palette::panel);
-    EXPECT_NE(canvas.at(100, 7), palette::amber);
+    // Narrower than that minimum, it shrinks to the surface.
+    b = chooser_box(300, 150, 1.0, 1);
+    EXPECT_EQ(b.w, 292);
+    EXPECT_EQ(b.x, 4);
+
+    for (double scale : {1.0, 3.0, 6.0}) {
+        SCOPED_TRACE(scale);
+        ctx.scale = scale;
+        double l = layout_scale(kMinWindowWidth, kMinWindowHeight, scale);
+        chooser_fit(ctx, kMinWindowHeight, l);
+        Canvas canvas(kMinWindowWidth, kMinWindowHeight);
+        canvas.draw(model());
+        ChooserBox c = chooser_box(kMinWindowWidth, kMinWindowHeight, l, chooser_shown_rows(ctx));
+        EXPECT_GE(c.x - scaled_length(2, l), 0);
+        EXPECT_LE(c.x + c.w + scaled_length(2, l), kMinWindowWidth);
+        EXPECT_GE(c.y, scaled_length(10, l));
+        EXPECT_LE(c.y + c.h + scaled_length(2, l), kMinWindowHeight);
+        EXPECT_EQ(canvas.at(c.x + c.w / 2, c.y - 1), palette::amber); // the frame, whole
+        EXPECT_EQ(canvas.at(c.x + c.w / 2, c.y + c.h), palette::amber);
+    }
 }
 
-TEST_F(PaintTest, WithoutStepsOnlyTheTitleAndTheNotice) {
-    ctx.timer.steps.clear();
-    Canvas canvas(900, 680);
-    canvas.draw(model());
-    EXPECT_GT(canvas.count(palette::amber, 0, 0, 900, 50), 50);
-    Box notice = canvas.bounds(palette::white, 0, 0, 900, 680);
-    ASSERT_FALSE(notice.empty());
-    EXPECT_NEAR((notice.x0 + notice.x1) / 2, 450, 6);
-    EXPECT_NEAR((notice.y0 + notice.y1) / 2, 340, 6);
-    EXPECT_EQ(canvas.count(palette::panel, 0, 0, 900, 680), 0);
-    EXPECT_EQ(canvas.count(palette::grey, 0, 0, 900, 680), 0); // no help, no list
+TEST_F(PaintTest, WithoutStepsTheHelpTheInformationAndTheNoticeShow) {
+    struct Case {
+        const char* name;
+        bool scenario;
+    };
+    for (Case c : {Case{"scenario without steps", true}, Case{"no active scenario", false}}) {
+        SCOPED_TRACE(c.name);
+        set_film_run(ctx);
+        ctx.timer.steps.clear();
+        if (!c.scenario) {
+            ctx.timer = TimerEngine{};
+            ctx.timer.title = "Aucun scénario actif";
+        }
+        Canvas canvas(900, 680);
+        canvas.draw(model());
+        EXPECT_GT(canvas.count_text(palette::amber, 0, 0, 900, 45), 50);   // title
+        EXPECT_GT(canvas.count_text(palette::grey, 30, 44, 870, 78), 300); // help lines
+        EXPECT_GT(canvas.count_text(palette::grey, 30, 78, 870, 98), 50);  // information line
+        // The notice, centred under the header.
+        Box notice = canvas.bounds(palette::white, 0, 100, 900, 680);
+        ASSERT_FALSE(notice.empty());
+        EXPECT_NEAR((notice.x0 + notice.x1) / 2, 450, 6);
+        EXPECT_NEAR((notice.y0 + notice.y1) / 2, 390, 6);
+        EXPECT_EQ(canvas.count(palette::panel, 0, 0, 900, 680), 0);
+    }
 }
 
 TEST_F(PaintTest, PositionAndMutedNoticeAreRightAligned) {
@@ -317,13 +369,58 @@ TEST_F(PaintTest, PositionAndMutedNoticeAreRightAligned) {
     EXPECT_GE(muted.x1, 866);
 }
 
-TEST_F(PaintTest, LongLabelsAreCutByTheEdge) {
+// Long names are cut with an ellipsis before the field on their right.
+TEST_F(PaintTest, LongNamesStopBeforeTheNextField) {
     ctx.timer.steps[1].Label = std::string(300, 'W');
+    ctx.timer.steps[1].RemainingSec = 100; // paused: "pause" before "agit." and the time
     ctx.timer.title = std::string(300, 'M');
+    ctx.muted = true;
+    show_status(ctx, std::string(200, 'e'));
     Canvas canvas(900, 680);
-    canvas.draw(model());
-    EXPECT_GT(canvas.count(palette::white, 850, 110, 900, 140), 0); // runs to the edge
-    EXPECT_EQ(canvas.at(860, 200), palette::panel);                 // nothing wrapped below
+    canvas.draw(model(ctx.status.shown_at_tick));
+    // Title before the position "2 / 3".
+    Box position = canvas.bounds(palette::grey, 700, 28, 900, 46);
+    Box title = canvas.bounds(palette::amber, 0, 20, 900, 30);
+    ASSERT_FALSE(position.empty());
+    ASSERT_FALSE(title.empty());
+    EXPECT_LT(title.x1, position.x0 - 4);
+    // Status message before the muted notice.
+    Box muted = canvas.bounds(palette::orange, 450, 78, 900, 98);
+    Box status = canvas.bounds(palette::amber, 0, 78, 900, 98);
+    ASSERT_FALSE(muted.empty());
+    EXPECT_LT(status.x1, muted.x0 - 4);
+    // Selected label inside the panel.
+    EXPECT_EQ(canvas.count_text(palette::white, 851, 110, 900, 140), 0);
+    EXPECT_GT(canvas.count_text(palette::white, 700, 110, 850, 140), 0);
+    // Row 2: label, then "pause", "agit." and the time, each whole.
+    int top = 330 + 34;
+    Box mark = canvas.bounds(palette::amber, 500, top, 700, top + 28);
+    ASSERT_FALSE(mark.empty());
+    EXPECT_GT(canvas.count_text(palette::white, 48, top, 300, top + 28), 100);
+    EXPECT_EQ(canvas.count_text(palette::white, mark.x0 - 10, top, mark.x0, top + 28), 0);
+    // From the mark on, the row looks as it does with a short name.
+    std::string long_label = ctx.timer.steps[1].Label;
+    ctx.timer.steps[1].Label = "Révélateur";
+    Canvas short_name(900, 680);
+    short_name.draw(model(ctx.status.shown_at_tick));
+    ctx.timer.steps[1].Label = long_label;
+    int differing = 0;
+    for (int y = top - 3; y < top + 31; ++y)
+        for (int x = mark.x0 - 2; x < 870; ++x)
+            if (!(canvas.at(x, y) == short_name.at(x, y))) ++differing;
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(canvas.count_text(palette::amber, 720, top, 870, top + 28), 20); // the time
+    EXPECT_EQ(canvas.at(860, 200), palette::panel);                            // nothing wrapped
+
+    // Chooser names stay inside its frame.
+    ctx.timer.scenarios = {{1, std::string(200, 'W')}, {7, "HP5+"}};
+    ctx.chooser.open = true;
+    ctx.chooser.highlight = 0;
+    Canvas chooser(900, 680);
+    chooser.draw(model());
+    ChooserBox b = chooser_box(900, 680, 1.0, 2);
+    EXPECT_GT(chooser.count_text(palette::white, b.x, b.y, b.x + b.w, b.y + b.h), 100);
+    EXPECT_EQ(chooser.count_text(palette::white, b.x + b.w - 20, b.y, 900, b.y + b.h), 0);
 }
 
 TEST_F(PaintTest, ABrokenContextIsLeftAlone) {
@@ -370,77 +467,254 @@ TEST_F(PaintTest, ADrawDependsOnlyOnItsModel) {
     EXPECT_EQ(moved.x0, plain.x0);
 }
 
-// Each state of the display once, for a person to review.
-TEST_F(PaintTest, WritesScreensForReview) {
-    struct Scene {
-        const char* name;
-        void (*prepare)(AppContext&);
-        int w, h;
-    };
-    const Scene scenes[] = {
-        {"display_ready", [](AppContext&) {}, 900, 680},
-        {"display_running",
-         [](AppContext& c) {
-             set_finished(c, 0);
-             set_running(c, 1, 275, false, 0, 25);
-         },
-         900, 680},
-        {"display_agitating",
-         [](AppContext& c) {
-             set_finished(c, 0);
-             set_running(c, 1, 265, true, 5, -1);
-             c.muted = true;
-         },
-         900, 680},
-        {"display_finished",
-         [](AppContext& c) {
-             set_finished(c, 0);
-             set_finished(c, 1);
-             c.timer.steps[1].DurationSec = 420; // corrected for a colder bath
-             c.timer.steps[1].SessionCorrected = true;
-             c.timer.selected = 1;
-             set_running(c, 3, 200, true, 4, -1);
-             c.status.text = "Mélodie d'agitation rétablie";
-             c.status.shown_at_tick = 0;
-         },
-         900, 680},
-        {"display_chooser_open",
-         [](AppContext& c) {
-             c.timer.scenarios.clear();
-             const char* names[] = {
-                 "FP4+ ID-11 1+1",   "HP5+ Ilfosol 3 1+9 20 °C", "Tri-X Rodinal",
-                 "Delta 100 DD-X",   "Pan F+ Perceptol",         "Acros HC-110 B",
-                 "TMax 400 Xtol",    "Kentmere 400 Adox",        "Fomapan 100 R09",
-                 "Ortho 80 Ilfosol", "Delta 3200 Microphen",     "Procédé C-41 38 °C"};
-             for (int i = 0; i < 12; ++i)
-                 c.timer.scenarios.push_back({i + 1, names[i]});
-             c.timer.scenario_id = 10;
-             c.chooser.open = true;
-             c.chooser.highlight = 9;
-         },
-         900, 680},
-        {"display_scale2",
-         [](AppContext& c) {
-             c.scale = 2.0;
-             set_running(c, 1, 265, true, 5, -1);
-         },
-         1800, 1360},
-        {"display_no_steps", [](AppContext& c) { c.timer.steps.clear(); }, 900, 680},
-    };
-    for (const Scene& s : scenes) {
-        SCOPED_TRACE(s.name);
+// The states of the display a user meets, set by hand on a film run.
+struct Scene {
+    const char* name;
+    void (*prepare)(AppContext&);
+};
+const Scene kStates[] = {
+    {"ready", [](AppContext&) {}},
+    {"paused", [](AppContext& c) { c.timer.steps[1].RemainingSec = 212; }},
+    {"running",
+     [](AppContext& c) {
+         set_finished(c, 0);
+         set_running(c, 1, 275, false, 0, 25);
+     }},
+    {"agitating",
+     [](AppContext& c) {
+         set_finished(c, 0);
+         set_running(c, 1, 265, true, 5, -1);
+         c.muted = true;
+     }},
+    {"finished",
+     [](AppContext& c) {
+         set_finished(c, 0);
+         set_finished(c, 1);
+         c.timer.steps[1].DurationSec = 420; // corrected for a colder bath
+         c.timer.steps[1].SessionCorrected = true;
+         set_running(c, 3, 200, true, 4, -1);
+         show_status(c, "Mélodie d'agitation rétablie");
+     }},
+    {"warning", [](AppContext&) {}}, // the stock notice is passed to the model
+    {"chooser_open",
+     [](AppContext& c) {
+         c.timer.scenarios.clear();
+         const char* names[] = {
+             "FP4+ ID-11 1+1",   "HP5+ Ilfosol 3 1+9 20 °C", "Tri-X Rodinal",
+             "Delta 100 DD-X",   "Pan F+ Perceptol",         "Acros HC-110 B",
+             "TMax 400 Xtol",    "Kentmere 400 Adox",        "Fomapan 100 R09",
+             "Ortho 80 Ilfosol", "Delta 3200 Microphen",     "Procédé C-41 38 °C"};
+         for (int i = 0; i < 12; ++i)
+             c.timer.scenarios.push_back({i + 1, names[i]});
+         c.timer.scenario_id = 10;
+         c.chooser.open = true;
+         c.chooser.highlight = 9;
+     }},
+    {"no_steps", [](AppContext& c) { c.timer.steps.clear(); }},
+    {"no_scenario",
+     [](AppContext& c) {
+         c.timer = TimerEngine{};
+         c.timer.title = "Aucun scénario actif";
+     }},
+};
+constexpr const char* kStockNotice =
+    "Révélateur réutilisé : 6 films déjà passés, temps allongé de 10 % (voir le mémo)";
+
+struct StatePaintTest : PaintTest {
+    // The frame of one state at W x H, chooser fitted as the window does it.
+    DisplayModel scene(const Scene& s, int w, int h, bool night, std::int64_t tick = 100) {
         set_film_run(ctx);
         ctx.scale = 1.0;
         ctx.muted = false;
         ctx.status = {};
         ctx.chooser = {};
+        ctx.night_mode = night;
         s.prepare(ctx);
-        chooser_fit(ctx, s.h);
-        Canvas canvas(s.w, s.h);
-        canvas.draw(model(100));
-        std::string path = canvas.save(s.name);
-        EXPECT_TRUE(g_file_test(path.c_str(), G_FILE_TEST_IS_REGULAR));
+        chooser_fit(ctx, h, layout_scale(w, h, ctx.scale));
+        bool warning = std::string(s.name) == "warning";
+        return build_display_model(ctx, tick, warning ? kStockNotice : "");
     }
+};
+
+// From the smallest window to 4K, from scale 0.5 to 6: nothing is drawn
+// outside the window, and the countdown is whole, inside its box.
+TEST_F(StatePaintTest, TheCountdownIsWholeInsideEveryWindowAtEveryScale) {
+    struct Size {
+        int w, h;
+    };
+    const Size sizes[] = {{kMinWindowWidth, kMinWindowHeight},
+                          {800, 600},
+                          {900, 680},
+                          {1400, 1000},
+                          {1920, 1080},
+                          {2560, 1440},
+                          {3840, 2160},
+                          {kMinWindowWidth, 1600}, // tall and narrow
+                          {3840, kMinWindowHeight}};
+    const double scales[] = {0.5, 1.0, 1.5, 2.0, 3.0, 4.0, 6.0};
+    // The shape of the digits' ink at the reference size: a cut countdown
+    // would change it.
+    Canvas reference(900, 680);
+    ctx.timer.selected = 2;                          // no agitation line under the digits
+    ctx.timer.steps[2].Label = std::string(80, 'W'); // a long name everywhere
+    reference.draw(model());
+    // Exact colour: the digits' cores, not the grey words near them.
+    Box ref = reference.bounds(palette::white, kCdX0, kCdY0, kCdX1, kCdY1, false);
+    ASSERT_FALSE(ref.empty());
+    double ref_ratio = double(ref.width()) / ref.height();
+
+    const int margin = 40; // drawn into a larger surface: whatever lands here overflowed
+    for (Size z : sizes)
+        for (double scale : scales) {
+            SCOPED_TRACE(std::to_string(z.w) + " x " + std::to_string(z.h) + " at scale " +
+                         std::to_string(scale));
+            ctx.scale = scale;
+            ctx.timer.scenarios = {{3, std::string(60, 'M')}, {7, "HP5+"}, {9, "Tri-X"}};
+            ctx.muted = true;
+            set_running(ctx, 3, 200, false, 0, 20); // another step runs: the right-hand note
+            Canvas canvas(z.w + margin, z.h + margin);
+            cairo_t* cr = cairo_create(canvas.surface);
+            draw_main_display(cr, z.w, z.h, model());
+            cairo_destroy(cr);
+            cairo_surface_flush(canvas.surface);
+            int outside = 0;
+            for (int y = 0; y < z.h + margin; ++y)
+                for (int x = (y < z.h ? z.w : 0); x < z.w + margin; ++x)
+                    if (canvas.raw(x, y) != 0) ++outside;
+            EXPECT_EQ(outside, 0);
+            if (outside && std::getenv("TEMPIRO_DEBUG_SHOTS"))
+                canvas.save("overflow_" + std::to_string(z.w) + "x" + std::to_string(z.h) + "_" +
+                            std::to_string(scale));
+
+            double l = layout_scale(z.w, z.h, scale);
+            Rect box = countdown_box(z.w, l);
+            EXPECT_GE(box.x, 0);
+            EXPECT_GE(box.y, 0);
+            EXPECT_LE(box.right(), z.w);
+            EXPECT_LE(box.bottom(), z.h);
+            Box ink = canvas.bounds(palette::white, box.x, box.y, box.right(), box.bottom(), false);
+            ASSERT_FALSE(ink.empty());
+            EXPECT_GT(ink.x0, box.x);
+            EXPECT_LT(ink.x1, box.right() - 1);
+            EXPECT_GT(ink.y0, box.y);
+            EXPECT_LT(ink.y1, box.bottom() - 1);
+            EXPECT_NEAR(double(ink.width()) / ink.height(), ref_ratio, 0.12 * ref_ratio);
+        }
+}
+
+TEST_F(StatePaintTest, DigitsAreTwiceAsTallInAWindowTwiceAsLarge) {
+    auto digits_height = [&](int w, int h) {
+        Canvas canvas(w, h);
+        canvas.draw(scene(kStates[0], w, h, false));
+        Rect box = countdown_box(w, layout_scale(w, h, 1.0));
+        return canvas.bounds(palette::white, box.x, box.y, box.right(), box.bottom(), false)
+            .height();
+    };
+    int small = digits_height(900, 680), large = digits_height(1800, 1360);
+    EXPECT_GT(small, 40);
+    EXPECT_NEAR(large, 2 * small, 3);
+}
+
+// By night: no green or blue light in any state, and the states still tell
+// themselves apart by brightness and blinking.
+TEST_F(StatePaintTest, NightFramesAreRedOnlyAndTheStatesDiffer) {
+    struct Frame {
+        std::string name;
+        std::vector<int> red; // the red level of every pixel
+        Rgb at_countdown;
+    };
+    auto red_of = [](const Canvas& c) {
+        std::vector<int> v(static_cast<size_t>(c.w * c.h));
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x)
+                v[static_cast<size_t>(y * c.w + x)] = c.at(x, y).r;
+        return v;
+    };
+    std::vector<Frame> frames;
+    for (const Scene& s : kStates) {
+        for (std::int64_t tick : {100, 550}) { // both halves of the blink
+            SCOPED_TRACE(std::string(s.name) + " at " + std::to_string(tick));
+            Canvas canvas(900, 680);
+            canvas.draw(scene(s, 900, 680, true, tick));
+            int max_gb = 0;
+            for (int y = 0; y < canvas.h; ++y)
+                for (int x = 0; x < canvas.w; ++x) {
+                    Rgb p = canvas.at(x, y);
+                    max_gb = std::max({max_gb, p.g, p.b});
+                }
+            EXPECT_LE(max_gb, 255 * 3 / 100);
+            frames.push_back({std::string(s.name) + (tick == 100 ? "" : " (off)"), red_of(canvas),
+                              canvas.at(450, 222)});
+        }
+    }
+    // Every pair of states differs over a visible part of the screen.
+    auto differing = [](const Frame& a, const Frame& b) {
+        int n = 0;
+        for (size_t i = 0; i < a.red.size(); ++i)
+            if (std::abs(a.red[i] - b.red[i]) >= 40) ++n;
+        return n;
+    };
+    for (size_t i = 0; i < frames.size(); i += 2)
+        for (size_t j = i + 2; j < frames.size(); j += 2) {
+            SCOPED_TRACE(frames[i].name + " / " + frames[j].name);
+            EXPECT_GT(differing(frames[i], frames[j]), 300);
+        }
+    // Agitating blinks, the others hold still.
+    auto frame = [&](const std::string& name) -> const Frame& {
+        for (const Frame& f : frames)
+            if (f.name == name) return f;
+        ADD_FAILURE() << name;
+        return frames.front();
+    };
+    EXPECT_GT(differing(frame("agitating"), frame("agitating (off)")), 50000);
+    EXPECT_LT(differing(frame("ready"), frame("ready (off)")), 10);
+    EXPECT_LT(differing(frame("running"), frame("running (off)")), 10);
+
+    // At a glance: the countdown at rest, running and finished at three
+    // clearly different brightnesses, a finished step framed, a warning
+    // underlined.
+    auto night = [&](const Scene& s) {
+        auto c = std::make_unique<Canvas>(900, 680);
+        c->draw(scene(s, 900, 680, true));
+        return c;
+    };
+    auto ready = night(kStates[0]);
+    auto running = night(kStates[2]);
+    auto finished = night(kStates[4]);
+    auto warning = night(kStates[5]);
+    auto peak = [](const Canvas& c) { // the digits only
+        int m = 0;
+        for (int y = 180; y < 265; ++y)
+            for (int x = 300; x < 600; ++x)
+                m = std::max(m, c.at(x, y).r);
+        return m;
+    };
+    EXPECT_GE(peak(*running) - peak(*ready), 80);
+    EXPECT_GE(peak(*ready) - peak(*finished), 60);
+    EXPECT_EQ(finished->at(31, 200), kNightPalette.frame);
+    EXPECT_NE(ready->at(31, 200), kNightPalette.frame);
+    Box under = warning->bounds(kNightPalette.warning, 30, 80, 870, 100, false);
+    ASSERT_FALSE(under.empty());
+    EXPECT_GT(under.width(), 200);
+}
+
+// Each state of the display, by day and by night, at the default size and
+// at full HD, for a person to review.
+TEST_F(StatePaintTest, WritesScreensForReview) {
+    struct Size {
+        int w, h;
+    };
+    for (bool night : {false, true})
+        for (Size z : {Size{900, 680}, Size{1920, 1080}})
+            for (const Scene& s : kStates) {
+                std::string name = std::string("display_") + (night ? "night_" : "day_") + s.name +
+                                   "_" + std::to_string(z.w) + "x" + std::to_string(z.h);
+                SCOPED_TRACE(name);
+                Canvas canvas(z.w, z.h);
+                canvas.draw(scene(s, z.w, z.h, night));
+                std::string path = canvas.save(name);
+                EXPECT_TRUE(g_file_test(path.c_str(), G_FILE_TEST_IS_REGULAR));
+            }
 }
 
 } // namespace

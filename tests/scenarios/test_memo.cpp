@@ -57,7 +57,7 @@ TEST(MemoStatistics, BlackAndWhiteLines) {
          "HP5+ - D76 1+1\nDernier temps utilisé : 07:00\n" + std::string(kNever)},
         {"dated, with its temperature", dated,
          "HP5+ - D76 1+1\nTemps d'origine : 06:00 (20 °C)\nDernier temps utilisé : 06:30  (+8 % "
-         "par rapport à l'origine)\nDernier développement : 05/03/2026 à 14:07 à 22.5 °C\n"},
+         "par rapport à l'origine)\nDernier développement : 05/03/2026 à 14:07 à 22,5 °C\n"},
         {"dated, no temperature", no_temp,
          "HP5+ - D76 1+1\nDernier développement : 05/03/2026 à 14:07\n"},
         {"no developer", no_developer, "HP5+\n" + std::string(kNever)},
@@ -77,7 +77,7 @@ TEST(MemoStatistics, ProcessLines) {
     r.temp_tol = 0.3;
     r.notes = "Kit C-41";
     EXPECT_EQ(scenario_statistics_text(r),
-              "Procédé (suite seule, sans révélateur)\nTempérature cible : 38 °C (± 0.3 °C)\nNotes "
+              "Procédé (suite seule, sans révélateur)\nTempérature cible : 38 °C (± 0,3 °C)\nNotes "
               ": Kit C-41\n" +
                   std::string(kNever));
     r.temp_tol = 0;

@@ -183,23 +183,23 @@ TEST_F(Wizard, PagesOneAndTwoCheckTheirInput) {
 TEST_F(Wizard, ProposalLinesFollowTheConditions) {
     WizardState st = conditions(hp5_11);
     EXPECT_EQ(st.proposal_time, "Temps proposé : 13:00   (table : 13:00 à 20 °C)");
-    EXPECT_EQ(st.proposal_factors, "Facteurs : température x1.00  |  dilution x1.00  |  agitation "
-                                   "x1.00  |  poussée / retrait x1.00");
+    EXPECT_EQ(st.proposal_factors, "Facteurs : température ×1,00  |  dilution ×1,00  |  agitation "
+                                   "×1,00  |  poussée / retrait ×1,00");
     EXPECT_EQ(st.proposal_warnings, "");
 
     st.temperature = "22";
     wizard_conditions_changed(ctx, st);
     EXPECT_EQ(st.proposal_time, "Temps proposé : 11:15   (table : 13:00 à 20 °C)");
-    EXPECT_EQ(st.proposal_factors, "Facteurs : température x0.86  |  dilution x1.00  |  agitation "
-                                   "x1.00  |  poussée / retrait x1.00");
+    EXPECT_EQ(st.proposal_factors, "Facteurs : température ×0,86  |  dilution ×1,00  |  agitation "
+                                   "×1,00  |  poussée / retrait ×1,00");
 
     // A published line at the real dilution gives the dilution factor.
     st.temperature = "20";
     st.dilution = " stock ";
     st.push = 1;
     wizard_conditions_changed(ctx, st);
-    EXPECT_EQ(st.proposal_factors, "Facteurs : température x1.00  |  dilution x0.62  |  agitation "
-                                   "x1.00  |  poussée / retrait x1.23");
+    EXPECT_EQ(st.proposal_factors, "Facteurs : température ×1,00  |  dilution ×0,62  |  agitation "
+                                   "×1,00  |  poussée / retrait ×1,23");
     EXPECT_NE(st.proposal_warnings.find("Poussée / retrait : facteur générique."),
               std::string::npos);
 }

@@ -46,6 +46,11 @@ struct RecordingSounds final : Sounds {
     void start_melody() override { calls.push_back("melody_on"); }
     void stop_melody() override { calls.push_back("melody_off"); }
     bool melody_loaded() override { return loaded; }
+    int volume[3] = {-1, -1, -1}; // by SoundCue; -1: never set
+    void set_volume(SoundCue c, int percent) override { volume[static_cast<int>(c)] = percent; }
+    void preview(SoundCue c) override {
+        calls.push_back("preview " + std::to_string(static_cast<int>(c)));
+    }
     int count(const std::string& what) const {
         int n = 0;
         for (const auto& c : calls)

@@ -31,7 +31,7 @@ struct CommandsTest : TimerFixture {
 
 TEST_F(CommandsTest, WindowsAreRefusedWhileCountingDownWithTheirReason) {
     const std::pair<int, const char*> refused[] = {
-        {CmdChooser, "Arrêtez l'étape en cours avant de changer de développement"},
+        {CmdChooser, "Arrêtez l'étape en cours avant de changer de scénario"},
         {CmdNew, "Arrêtez l'étape en cours avant de créer un scénario"},
         {CmdWizard, "Arrêtez l'étape en cours avant de créer un scénario"},
         {CmdTools, "Arrêtez l'étape en cours avant d'ouvrir les outils"},

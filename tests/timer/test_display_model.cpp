@@ -32,9 +32,10 @@ TEST_F(DisplayModelTest, StateWordAndCountdownFollowTheSelectedStep) {
         Rgb countdown_colour;
     };
     const Case cases[] = {
-        {"ready", [](AppContext&) {}, "PRÊT / PAUSE", palette::grey, "06:30", palette::white},
-        {"paused", [](AppContext& c) { c.timer.steps[1].RemainingSec = 251; }, "PRÊT / PAUSE",
-         palette::grey, "04:11", palette::white},
+        {"ready", [](AppContext&) {}, "PRÊT", palette::grey, "06:30", palette::white},
+        // A paused developer must not look ready.
+        {"paused", [](AppContext& c) { c.timer.steps[1].RemainingSec = 251; }, "EN PAUSE",
+         palette::amber, "04:11", palette::white},
         {"running, no plan",
          [](AppContext& c) {
              c.timer.selected = 2;
@@ -51,8 +52,8 @@ TEST_F(DisplayModelTest, StateWordAndCountdownFollowTheSelectedStep) {
          "EN COURS", palette::green, "04:20", palette::white},
         {"finished", [](AppContext& c) { set_finished(c, 1); }, "TERMINÉ", palette::red, "00:00",
          palette::red},
-        {"over an hour", [](AppContext& c) { c.timer.steps[1].RemainingSec = 3725; },
-         "PRÊT / PAUSE", palette::grey, "01:02:05", palette::white},
+        {"over an hour", [](AppContext& c) { c.timer.steps[1].RemainingSec = 3725; }, "PRÊT",
+         palette::grey, "01:02:05", palette::white},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -138,7 +139,7 @@ TEST_F(DisplayModelTest, AnotherRunningStepIsNamedAndBlinksWhileItAgitates) {
         // The agitation is not the shown step's: its panel and countdown stay calm.
         EXPECT_EQ(m.panel, palette::panel);
         EXPECT_EQ(m.countdown.colour, palette::white);
-        EXPECT_EQ(m.state_word.text, "PRÊT / PAUSE");
+        EXPECT_EQ(m.state_word.text, "PRÊT");
         EXPECT_EQ(m.rows[1].label.colour, palette::orange);
     }
 
@@ -178,8 +179,8 @@ TEST_F(DisplayModelTest, InformationLinePriorityStatusThenStockWarningThenInform
     }
     // A later message replaces the earlier one and has its own 3 seconds.
     clock.tick = 12000;
-    show_status(ctx, "Arrêtez l'étape en cours avant de changer de développement");
-    EXPECT_EQ(model(14500).info.text, "Arrêtez l'étape en cours avant de changer de développement");
+    show_status(ctx, "Arrêtez l'étape en cours avant de changer de scénario");
+    EXPECT_EQ(model(14500).info.text, "Arrêtez l'étape en cours avant de changer de scénario");
 }
 
 TEST_F(DisplayModelTest, InformationTextOfTheCurrentScenario) {
@@ -221,7 +222,7 @@ TEST_F(DisplayModelTest, InformationTextOfTheCurrentScenario) {
              r.notes = "C-41, bidons 1 à 3";
              r.memo_films = 2;
          },
-         "Procédé : 38 °C (± 0.3)   C-41, bidons 1 à 3   |   2 film(s)"},
+         "Procédé : 38 °C (± 0,3)   C-41, bidons 1 à 3   |   2 film(s)"},
         {"process with a temperature only",
          [](ScenarioRecord& r) {
              r = ScenarioRecord{};
@@ -229,7 +230,7 @@ TEST_F(DisplayModelTest, InformationTextOfTheCurrentScenario) {
              r.target_temp = 20.5;
              r.memo_orig_sec = 390; // memo times belong to developments, not processes
          },
-         "Procédé : 20.5 °C"},
+         "Procédé : 20,5 °C"},
         {"process, tolerance without temperature",
          [](ScenarioRecord& r) {
              r = ScenarioRecord{};
@@ -320,21 +321,44 @@ TEST_F(DisplayModelTest, MutedNoticeFollowsTheSwitch) {
     EXPECT_TRUE(model().muted);
 }
 
-TEST_F(DisplayModelTest, WithoutStepsOnlyTheTitleRemains) {
+TEST_F(DisplayModelTest, WithoutStepsTheNoticeAndTheInformationLineRemain) {
     ctx.timer.steps.clear();
     DisplayModel m = model();
     EXPECT_FALSE(m.has_steps);
     EXPECT_EQ(m.title, "HP5+ Ilfosol 3 1+9 20 °C");
+    EXPECT_EQ(m.notice, "Aucune étape pour ce scénario");
     EXPECT_TRUE(m.rows.empty());
     EXPECT_FALSE(m.countdown.shown());
-    EXPECT_FALSE(m.info.shown());
+    EXPECT_EQ(m.info.text, information_text(ctx.timer));
 
     ctx.timer = TimerEngine{};
     ctx.timer.title = "Aucun scénario actif";
-    EXPECT_EQ(model().title, "Aucun scénario actif");
+    m = model();
+    EXPECT_EQ(m.title, "Aucun scénario actif");
+    // Without a scenario, the hint stays in the middle and status messages
+    // still reach the information line.
+    EXPECT_EQ(m.notice, "G pour gérer les scénarios, N pour en créer un.");
+    EXPECT_EQ(m.info.text,
+              "Aucun scénario actif : G pour gérer les scénarios, N pour en créer un.");
+    EXPECT_TRUE(m.position.empty());
+    show_status(ctx, "Import : 3 fichiers");
+    EXPECT_EQ(model(ctx.status.shown_at_tick).info.text, "Import : 3 fichiers");
     // Before any selection the engine has no title yet; the display says the same.
     ctx.timer.title.clear();
     EXPECT_EQ(model().title, "Aucun scénario actif");
+}
+
+TEST_F(DisplayModelTest, APausedStepIsMarkedInTheList) {
+    ctx.timer.steps[1].RemainingSec = 200; // paused
+    ctx.timer.steps[3].RemainingSec = 0;   // finished, not paused
+    set_finished(ctx, 3);
+    DisplayModel m = model();
+    EXPECT_EQ(m.rows[1].mark.text, "pause");
+    EXPECT_EQ(m.rows[1].time.colour, palette::amber);
+    for (int i : {0, 2, 3, 4})
+        EXPECT_FALSE(m.rows[static_cast<size_t>(i)].mark.shown()) << i;
+    set_running(ctx, 1, 190, false, 0, 10); // running again: no mark
+    EXPECT_FALSE(model().rows[1].mark.shown());
 }
 
 TEST_F(DisplayModelTest, SelectionOutsideTheListShowsTheNearestStep) {

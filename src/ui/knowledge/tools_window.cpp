@@ -5,6 +5,7 @@
 #include "app/context.h"
 #include "knowledge/tools.h"
 #include "ui/knowledge/form_widgets.h"
+#include "ui/knowledge/sound_tab.h"
 #include "ui/modal.h"
 
 namespace tempiro {
@@ -322,6 +323,7 @@ void run_tools_window(AppContext& ctx, GtkWindow* parent, bool from_main) {
     };
     for (const auto& [title, page] : tabs)
         gtk_notebook_append_page(GTK_NOTEBOOK(notebook), page, gtk_label_new(title));
+    gtk_notebook_append_page(GTK_NOTEBOOK(notebook), sound_levels_tab(ctx), gtk_label_new("Sons"));
     show_correction(w);
 
     GtkWidget* close = form_button(t::kClose);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <gdk/gdkx.h>
 
 #include "app/clock.h"
 #include "app/context.h"
@@ -11,15 +12,96 @@
 #include "timer/chooser.h"
 #include "timer/commands.h"
 #include "timer/display_model.h"
+#include "timer/night_mode.h"
 #include "ui/paint/display.h"
+#include "ui/theme.h"
 
 namespace tempiro {
 
 namespace {
 
-DisplayModel model_now(AppContext& ctx) {
+DisplayModel model_now(MainWindow& w) {
+    AppContext& ctx = *w.ctx;
     std::string notice = stock_reuse_notice(ctx.db, &ctx.timer.scenario, ctx.stock_notice);
-    return build_display_model(ctx, ctx.clock.tick_ms(), notice);
+    DisplayModel m = build_display_model(ctx, ctx.clock.tick_ms(), notice);
+    m.device_ratio = gtk_widget_get_scale_factor(w.area ? w.area : w.window);
+    return m;
+}
+
+// The other windows follow the night mode, whoever changed it.
+void follow_night_mode(MainWindow& w) {
+    if (w.theme_applied && w.theme_night == w.ctx->night_mode) return;
+    apply_window_theme(w.ctx->night_mode);
+    w.theme_night = w.ctx->night_mode;
+    w.theme_applied = true;
+}
+
+// Without a window manager that knows full screen (a bare X session on a
+// darkroom machine), the window is laid over the monitor by hand.
+bool window_manager_does_full_screen(GtkWidget* window) {
+    GdkScreen* screen = gtk_widget_get_screen(window);
+    if (!GDK_IS_X11_SCREEN(screen)) return true;
+    return gdk_x11_screen_supports_net_wm_hint(
+               screen, gdk_atom_intern_static_string("_NET_WM_STATE_FULLSCREEN")) != FALSE;
+}
+
+void toggle_full_screen(MainWindow& w) {
+    GtkWindow* window = GTK_WINDOW(w.window);
+    if (window_manager_does_full_screen(w.window)) {
+        if (w.full_screen)
+            gtk_window_unfullscreen(window);
+        else
+            gtk_window_fullscreen(window);
+        return;
+    }
+    if (!w.full_screen) {
+        gtk_window_get_position(window, &w.saved.x, &w.saved.y);
+        gtk_window_get_size(window, &w.saved.w, &w.saved.h);
+        GdkMonitor* monitor = gdk_display_get_monitor_at_window(gtk_widget_get_display(w.window),
+                                                                gtk_widget_get_window(w.window));
+        if (!monitor) return;
+        GdkRectangle r;
+        gdk_monitor_get_geometry(monitor, &r);
+        gtk_window_move(window, r.x, r.y);
+        gtk_window_resize(window, r.width, r.height);
+        w.full_screen = true;
+    } else {
+        gtk_window_move(window, w.saved.x, w.saved.y);
+        gtk_window_resize(window, w.saved.w, w.saved.h);
+        w.full_screen = false;
+    }
+}
+
+// Keys of the window itself rather than of the timer: R (night mode) and
+// F11 (full screen). Held down, R toggles once.
+bool window_key(MainWindow& w, GdkEventKey* event) {
+    constexpr auto kModifiers =
+        GDK_SHIFT_MASK | GDK_CONTROL_MASK | GDK_MOD1_MASK | GDK_SUPER_MASK | GDK_META_MASK;
+    if (event->state & kModifiers) return false;
+    if (event->keyval == GDK_KEY_F11) {
+        toggle_full_screen(w);
+        return true;
+    }
+    if (event->keyval == GDK_KEY_r || event->keyval == GDK_KEY_R) {
+        if (!w.night_key_down) toggle_night_mode(*w.ctx);
+        w.night_key_down = true;
+        follow_night_mode(w);
+        return true;
+    }
+    return false;
+}
+
+gboolean on_key_release(GtkWidget*, GdkEventKey* event, gpointer data) {
+    auto& w = *static_cast<MainWindow*>(data);
+    if (event->keyval == GDK_KEY_r || event->keyval == GDK_KEY_R) w.night_key_down = false;
+    return FALSE;
+}
+
+gboolean on_window_state(GtkWidget*, GdkEventWindowState* event, gpointer data) {
+    auto& w = *static_cast<MainWindow*>(data);
+    if (event->changed_mask & GDK_WINDOW_STATE_FULLSCREEN)
+        w.full_screen = (event->new_window_state & GDK_WINDOW_STATE_FULLSCREEN) != 0;
+    return FALSE;
 }
 
 void update_scale(MainWindow& w) {
@@ -37,8 +119,8 @@ gboolean on_draw(GtkWidget* widget, cairo_t* cr, gpointer data) {
     int height = gtk_widget_get_allocated_height(widget) * factor;
     cairo_save(cr);
     if (factor > 1) cairo_scale(cr, 1.0 / factor, 1.0 / factor);
-    chooser_fit(ctx, height);
-    w.shown = model_now(ctx);
+    chooser_fit(ctx, height, layout_scale(width, height, ctx.scale, factor));
+    w.shown = model_now(w);
     w.shown_valid = true;
     draw_main_display(cr, width, height, w.shown);
     cairo_restore(cr);
@@ -57,12 +139,17 @@ gboolean on_draw(GtkWidget* widget, cairo_t* cr, gpointer data) {
 gboolean on_tick(gpointer data) {
     auto& w = *static_cast<MainWindow*>(data);
     timer_pass(*w.ctx);
-    if (!w.shown_valid || model_now(*w.ctx) != w.shown) redraw(w);
+    follow_night_mode(w);
+    if (!w.shown_valid || model_now(w) != w.shown) redraw(w);
     return G_SOURCE_CONTINUE;
 }
 
 gboolean on_key(GtkWidget*, GdkEventKey* event, gpointer data) {
     auto& w = *static_cast<MainWindow*>(data);
+    if (window_key(w, event)) {
+        redraw(w);
+        return TRUE;
+    }
     int cmd = command_for_key(event->keyval, static_cast<GdkModifierType>(event->state));
     if (cmd < 0) return FALSE;
     AppContext& ctx = *w.ctx;
@@ -151,12 +238,17 @@ bool open_main_window(MainWindow& w, AppContext& ctx) {
     gtk_window_set_resizable(GTK_WINDOW(w.window), TRUE);
 
     w.area = gtk_drawing_area_new();
+    // Below this the display would have to give up the countdown.
+    gtk_widget_set_size_request(w.area, kMinWindowWidth, kMinWindowHeight);
     gtk_widget_set_can_focus(w.area, TRUE);
     gtk_container_add(GTK_CONTAINER(w.window), w.area);
     g_signal_connect(w.area, "draw", G_CALLBACK(on_draw), &w);
     g_signal_connect(w.area, "size-allocate", G_CALLBACK(on_size), &w);
     g_signal_connect(w.window, "key-press-event", G_CALLBACK(on_key), &w);
     g_signal_connect(w.window, "delete-event", G_CALLBACK(on_delete), &w);
+    g_signal_connect(w.window, "key-release-event", G_CALLBACK(on_key_release), &w);
+    g_signal_connect(w.window, "window-state-event", G_CALLBACK(on_window_state), &w);
+    follow_night_mode(w);
 
     gtk_widget_show_all(w.window);
     gtk_widget_grab_focus(w.area);

@@ -19,6 +19,12 @@ struct MainWindow {
     // which is most of the battery a long countdown costs.
     DisplayModel shown;
     bool shown_valid = false;
+    bool full_screen = false; // F11
+    struct {
+        int x = 0, y = 0, w = 0, h = 0;
+    } saved;                     // the window before a full screen laid out by hand
+    bool night_key_down = false; // R is held: one toggle per press
+    bool theme_applied = false, theme_night = false;
 };
 
 // Creates and shows the 900 x 680 window; false when it cannot be opened.

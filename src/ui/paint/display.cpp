@@ -17,9 +17,9 @@ struct Extent {
 
 // Shaping a text is the costly part of drawing it, and the display draws
 // the same texts ten times a second: shaped layouts are kept from one draw
-// to the next, keyed by font size and text, for as long as the surfaces
-// drawn on keep the same transformation and font options. Only the GUI
-// thread draws.
+// to the next, keyed by font size, width limit and text, for as long as the
+// surfaces drawn on keep the same transformation and font options. Only the
+// GUI thread draws.
 class LayoutCache {
   public:
     ~LayoutCache() { clear(); }
@@ -36,9 +36,12 @@ class LayoutCache {
         signature_ = now;
     }
 
+    // max_width > 0: the text is cut with an ellipsis at that width.
     PangoLayout* get(cairo_t* cr, const PangoFontDescription* font, int font_key,
-                     const std::string& text) {
+                     const std::string& text, int max_width) {
         std::string key = std::to_string(font_key);
+        key += '/';
+        key += std::to_string(max_width);
         key += '\n';
         key += text;
         auto it = layouts_.find(key);
@@ -48,6 +51,10 @@ class LayoutCache {
         PangoLayout* layout = pango_cairo_create_layout(cr);
         pango_layout_set_font_description(layout, font);
         pango_layout_set_text(layout, text.c_str(), static_cast<int>(text.size()));
+        if (max_width > 0) {
+            pango_layout_set_width(layout, max_width * PANGO_SCALE);
+            pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
+        }
         layouts_.emplace(std::move(key), layout);
         return layout;
     }
@@ -80,9 +87,9 @@ class Painter {
   public:
     Painter(cairo_t* cr, double scale) : cr_(cr), scale_(scale) {
         layout_cache().begin(cr);
-        make_font(Font::Countdown, PANGO_WEIGHT_BOLD, 72);
-        make_font(Font::Title, PANGO_WEIGHT_BOLD, 16);
-        make_font(Font::Text, PANGO_WEIGHT_NORMAL, 12);
+        make_font(Font::Countdown, PANGO_WEIGHT_BOLD, font_size(72, scale_));
+        make_font(Font::Title, PANGO_WEIGHT_BOLD, font_size(16, scale_));
+        make_font(Font::Text, PANGO_WEIGHT_NORMAL, font_size(12, scale_));
     }
     ~Painter() {
         for (auto* f : fonts_)
@@ -99,44 +106,95 @@ class Painter {
         cairo_rectangle(cr_, x, y, w, h);
         cairo_fill(cr_);
     }
+    void outline(Rgb c, const Rect& r, int t) {
+        fill(c, r.x, r.y, r.w, t);
+        fill(c, r.x, r.bottom() - t, r.w, t);
+        fill(c, r.x, r.y, t, r.h);
+        fill(c, r.right() - t, r.y, t, r.h);
+    }
 
     // Size of a text as it will be drawn: logical box, in device pixels.
-    Extent measure(const std::string& text, Font font) {
+    Extent measure(const std::string& text, Font font, int max_width = 0) {
         int f = static_cast<int>(font);
         // Weight and pixel size tell the fonts apart.
-        layout_ = layout_cache().get(cr_, fonts_[f], sizes_[f] * 4 + f, text);
+        layout_ = layout_cache().get(cr_, fonts_[f], sizes_[f] * 4 + f, text, max_width);
         PangoRectangle logical;
         pango_layout_get_pixel_extents(layout_, nullptr, &logical);
         return {logical.x, logical.y, logical.width, logical.height};
     }
-
-    // Text with its top-left corner at (x, y). Opaque text first fills its
-    // box with black, the way every text of the main display is drawn; the
-    // chooser draws transparent text.
-    void text(const std::string& text, Font font, Rgb c, int x, int y, bool opaque = true) {
-        if (text.empty()) return;
-        Extent e = measure(text, font);
-        show(e, c, x, y, opaque);
+    int width_of(const DisplayText& t, Font font) {
+        return t.shown() ? measure(t.text, font).w : 0;
     }
-    void text(const DisplayText& t, Font font, int x, int y) { text(t.text, font, t.colour, x, y); }
 
-    // Right-aligned at margin m: x = W - S(m) - width.
-    void text_right(const DisplayText& t, Font font, int width, double margin, int y) {
-        if (!t.shown()) return;
-        Extent e = measure(t.text, font);
-        show(e, t.colour, width - S(margin) - e.w, y, true);
+    // Text with its top-left corner at (x, y), drawn straight onto what is
+    // below it. Wider than max_width, it is cut with an ellipsis; with no
+    // room at all it is left out.
+    void text(const std::string& text, Font font, Rgb c, int x, int y, int max_width,
+              bool underline = false) {
+        if (text.empty() || max_width <= 0) return;
+        Extent e = measure(text, font);
+        if (e.w > max_width) e = measure(text, font, max_width);
+        show(e, c, x, y, underline);
+    }
+    void text(const DisplayText& t, Font font, int x, int y, int max_width) {
+        text(t.text, font, t.colour, x, y, max_width, t.underline);
+    }
+
+    // A text on the left at x_left and one right-aligned at margin m on the
+    // same line: the right one keeps its width as long as the left one keeps
+    // half the room, and both are cut when they would meet.
+    void pair(const DisplayText& left, Font left_font, int x_left, int y_left,
+              const DisplayText& right, Font right_font, int width, double margin, int y_right) {
+        int room = width - S(margin) - x_left;
+        int gap = S(16);
+        int lw = width_of(left, left_font), rw = width_of(right, right_font);
+        int right_max = rw;
+        if (right.shown() && left.shown() && lw + gap + rw > room)
+            right_max = std::min(rw, std::max(room / 2 - gap / 2, room - gap - lw));
+        if (right.shown() && right_max > room) right_max = room;
+        int left_max = right.shown() ? room - gap - right_max : room;
+        text(left, left_font, x_left, y_left, left_max);
+        if (right.shown() && right_max > 0) {
+            Extent e = measure(right.text, right_font);
+            if (e.w > right_max) e = measure(right.text, right_font, right_max);
+            show(e, right.colour, width - S(margin) - e.w, y_right, right.underline);
+        }
     }
 
     // Centred in a box: x + (w - text width) / 2, y + (h - text height) / 2.
-    void text_centred(const DisplayText& t, Font font, int x, int y, int w, int h) {
-        if (!t.shown()) return;
+    void text_centred(const DisplayText& t, Font font, const Rect& box, int max_width) {
+        if (!t.shown() || max_width <= 0) return;
         Extent e = measure(t.text, font);
-        show(e, t.colour, x + (w - e.w) / 2, y + (h - e.h) / 2, true);
+        if (e.w > max_width) e = measure(t.text, font, max_width);
+        show(e, t.colour, box.x + (box.w - e.w) / 2, box.y + (box.h - e.h) / 2, t.underline);
     }
 
-    void veil(double alpha) {
+    // The countdown, whole: a font too wide for its box is made smaller
+    // rather than cut, since digits cut off would lie about the time.
+    void countdown(const DisplayText& t, const Rect& box) {
+        if (!t.shown()) return;
+        int room_w = box.w - 2 * S(10), room_h = box.h;
+        Extent e = measure(t.text, Font::Countdown);
+        for (int tries = 0; tries < 4 && (e.w > room_w || e.h > room_h) && e.w > 0 && e.h > 0;
+             ++tries) {
+            double k = std::min(double(room_w) / e.w, double(room_h) / e.h);
+            int size = static_cast<int>(sizes_[int(Font::Countdown)] * k);
+            if (size < 6) size = 6;
+            if (size >= sizes_[int(Font::Countdown)]) size = sizes_[int(Font::Countdown)] - 1;
+            pango_font_description_free(fonts_[int(Font::Countdown)]);
+            fonts_[int(Font::Countdown)] = nullptr;
+            make_font(Font::Countdown, PANGO_WEIGHT_BOLD, size);
+            e = measure(t.text, Font::Countdown);
+            if (size == 6) break;
+        }
+        show(e, t.colour, box.x + (box.w - e.w) / 2, box.y + (box.h - e.h) / 2, false);
+    }
+
+    // Black over everything drawn so far, inside the surface only.
+    void veil(double alpha, int w, int h) {
         cairo_set_source_rgba(cr_, 0, 0, 0, alpha);
-        cairo_paint(cr_);
+        cairo_rectangle(cr_, 0, 0, w, h);
+        cairo_fill(cr_);
     }
 
   private:
@@ -144,17 +202,17 @@ class Painter {
         PangoFontDescription* d = pango_font_description_new();
         pango_font_description_set_family(d, "Arial");
         pango_font_description_set_weight(d, weight);
-        sizes_[static_cast<int>(f)] = font_size(size, scale_);
-        pango_font_description_set_absolute_size(d, sizes_[static_cast<int>(f)] * PANGO_SCALE);
+        sizes_[static_cast<int>(f)] = size;
+        pango_font_description_set_absolute_size(d, size * PANGO_SCALE);
         fonts_[static_cast<int>(f)] = d;
     }
     void set_colour(Rgb c) { cairo_set_source_rgb(cr_, c.r / 255.0, c.g / 255.0, c.b / 255.0); }
     // Draws the layout last measured.
-    void show(const Extent& e, Rgb c, int x, int y, bool opaque) {
-        if (opaque) fill(palette::black, x + e.x, y + e.y, e.w, e.h);
+    void show(const Extent& e, Rgb c, int x, int y, bool underline) {
         set_colour(c);
         cairo_move_to(cr_, x, y);
         pango_cairo_show_layout(cr_, layout_);
+        if (underline) fill(c, x + e.x, y + e.y + e.h, e.w, std::max(1, S(2)));
     }
 
     cairo_t* cr_;
@@ -167,20 +225,39 @@ class Painter {
 void draw_chooser(Painter& p, int W, int H, const DisplayModel& m) {
     const ChooserView& c = m.chooser;
     if (!c.open || c.rows.empty()) return;
-    ChooserBox b = chooser_box(W, H, m.scale, static_cast<int>(c.rows.size()));
-    p.veil(170.0 / 255.0);
-    p.fill(palette::amber, b.x - p.S(2), b.y - p.S(2), b.w + p.S(4), b.h + p.S(4));
-    p.fill(palette::panel, b.x, b.y, b.w, b.h);
-    p.text(kChooserTitle, Font::Title, palette::amber, b.x + p.S(24), b.y + p.S(18), false);
-    for (size_t i = 0; i < c.rows.size(); ++i) {
-        int top = b.y + p.S(70) + static_cast<int>(i) * b.row_height;
-        bool lit = static_cast<int>(i) == c.highlight_row;
-        if (lit)
-            p.fill(palette::highlight, b.x + p.S(12), top - p.S(4), b.w - p.S(24), b.row_height);
-        p.text(c.rows[i], Font::Text, lit ? palette::white : palette::row_text, b.x + p.S(30),
-               top + p.S(4), false);
+    const Palette& k = m.colours;
+    double l = layout_scale(W, H, m.scale, m.device_ratio);
+    // Never more rows than the surface holds, whatever the caller scrolled.
+    int rows = std::min(static_cast<int>(c.rows.size()), chooser_rows_fitting(H, l));
+    ChooserBox b = chooser_box(W, H, l, rows);
+    p.veil(170.0 / 255.0, W, H);
+    p.fill(k.amber, b.x - p.S(2), b.y - p.S(2), b.w + p.S(4), b.h + p.S(4));
+    p.fill(k.panel, b.x, b.y, b.w, b.h);
+    int inner = b.w - p.S(48);
+    p.text(kChooserTitle, Font::Title, k.amber, b.x + p.S(24), b.y + p.S(18), inner);
+    int first = 0;
+    if (c.highlight_row >= rows) first = c.highlight_row - rows + 1;
+    for (int i = first; i < first + rows; ++i) {
+        int top = b.y + p.S(70) + (i - first) * b.row_height;
+        bool lit = i == c.highlight_row;
+        if (lit) p.fill(k.highlight, b.x + p.S(12), top - p.S(4), b.w - p.S(24), b.row_height);
+        p.text(c.rows[static_cast<size_t>(i)], Font::Text, lit ? k.white : k.row_text,
+               b.x + p.S(30), top + p.S(4), b.w - p.S(30) - p.S(24));
     }
-    p.text(kChooserFooter, Font::Text, palette::grey, b.x + p.S(24), b.y + b.h - p.S(34), false);
+    p.text(kChooserFooter, Font::Text, k.grey, b.x + p.S(24), b.y + b.h - p.S(34), inner);
+}
+
+// Title, position, help lines, information line and muted notice.
+void draw_header(Painter& p, int W, const DisplayModel& m) {
+    const Palette& k = m.colours;
+    auto S = [&](double n) { return p.S(n); };
+    p.pair({m.title, k.amber}, Font::Title, S(30), S(24), {m.position, k.grey}, Font::Text, W, 30,
+           S(32));
+    p.text(kHelpLine1, Font::Text, k.grey, S(30), S(46), W - S(60));
+    p.text(kHelpLine2, Font::Text, k.grey, S(30), S(62), W - S(60));
+    DisplayText muted;
+    if (m.muted) muted = {kMutedNotice, k.orange};
+    p.pair(m.info, Font::Text, S(30), S(80), muted, Font::Text, W, 30, S(80));
 }
 
 } // namespace
@@ -189,49 +266,58 @@ void draw_main_display(cairo_t* cr, int W, int H, const DisplayModel& m) {
     if (!cr || cairo_status(cr) != CAIRO_STATUS_SUCCESS || W <= 0 || H <= 0) return;
     cairo_save(cr);
     {
-        Painter p(cr, m.scale);
+        const double l = layout_scale(W, H, m.scale, m.device_ratio);
+        const Palette& k = m.colours;
+        Painter p(cr, l);
         auto S = [&](double n) { return p.S(n); };
 
-        p.fill(palette::background, 0, 0, W, H);
-        p.text(m.title, Font::Title, palette::amber, S(30), S(24));
+        p.fill(k.background, 0, 0, W, H);
+        draw_header(p, W, m);
 
         if (!m.has_steps) {
-            DisplayText none{kNoSteps, palette::white};
-            p.text_centred(none, Font::Title, 0, 0, W, H);
+            Rect below{0, S(100), W, H - S(100)};
+            p.text_centred({m.notice, k.white}, Font::Title, below, W - S(60));
             draw_chooser(p, W, H, m);
         } else {
-            p.text_right({m.position, palette::grey}, Font::Text, W, 30, S(32));
-            p.text(kHelpLine1, Font::Text, palette::grey, S(30), S(46));
-            p.text(kHelpLine2, Font::Text, palette::grey, S(30), S(62));
-            p.text(m.info, Font::Text, S(30), S(80));
-            if (m.muted) p.text_right({kMutedNotice, palette::orange}, Font::Text, W, 30, S(80));
-
-            p.fill(m.panel, S(30), S(100), W - S(60), S(200));
-            p.text(m.selected_label, Font::Title, palette::white, S(50), S(118));
+            Rect panel = panel_box(W, l);
+            p.fill(m.panel, panel.x, panel.y, panel.w, panel.h);
+            if (m.framed) p.outline(k.frame, panel, std::max(1, S(3)));
+            p.text(m.selected_label, Font::Title, k.white, S(50), S(118), W - S(100));
             if (m.agitation_banner.shown())
-                p.text(m.agitation_banner, Font::Title, S(50), S(148));
+                p.pair(m.agitation_banner, Font::Title, S(50), S(148), m.next_agitation, Font::Text,
+                       W, 50, S(154));
             else
-                p.text(m.state_word, Font::Text, S(50), S(154));
-            p.text_right(m.next_agitation, Font::Text, W, 50, S(154));
-            p.text_centred(m.countdown, Font::Countdown, S(30), S(150), W - S(60), S(145));
-            p.text(m.agitation_summary, Font::Text, S(50), S(276));
+                p.pair(m.state_word, Font::Text, S(50), S(154), m.next_agitation, Font::Text, W, 50,
+                       S(154));
+            p.countdown(m.countdown, countdown_box(W, l));
+            p.pair(m.agitation_summary, Font::Text, S(50), S(276), m.other_step, Font::Text, W, 50,
+                   S(276));
 
-            int list_title_y = S(330) - S(28);
-            p.text_right(m.correction_note, Font::Text, W, 30, list_title_y);
-            p.text_right(m.other_step, Font::Text, W, 50, S(276));
-            p.text(kStepListTitle, Font::Text, palette::grey, S(30), list_title_y);
-
-            // The list does not scroll: rows below the window are left out.
+            // The list does not scroll: rows below the window are left out,
+            // and its title with them when none fits.
             int last_top = H - S(34) - S(20);
+            int list_title_y = S(330) - S(28);
+            if (S(330) <= last_top)
+                p.pair({kStepListTitle, k.grey}, Font::Text, S(30), list_title_y, m.correction_note,
+                       Font::Text, W, 30, list_title_y);
+
+            int gap = S(12);
             for (size_t i = 0; i < m.rows.size(); ++i) {
                 int top = S(330) + static_cast<int>(i) * S(34);
                 if (top > last_top) break;
                 const DisplayRow& r = m.rows[i];
-                if (r.selected) p.fill(palette::highlight, S(30), top - S(3), W - S(60), S(34));
-                p.text(r.label, Font::Text, S(48), top + S(4));
+                if (r.selected) p.fill(k.highlight, S(30), top - S(3), W - S(60), S(34));
+                int label_end = W - S(180);
+                if (r.agitated) label_end = W - S(260);
+                if (r.mark.shown()) {
+                    int mark_x = label_end - S(70);
+                    p.text(r.mark, Font::Text, mark_x, top + S(4), S(70) - gap);
+                    label_end = mark_x;
+                }
+                p.text(r.label, Font::Text, S(48), top + S(4), label_end - gap - S(48));
                 if (r.agitated)
-                    p.text(kAgitMark, Font::Text, palette::grey, W - S(260), top + S(4));
-                p.text(r.time, Font::Text, W - S(180), top + S(4));
+                    p.text(kAgitMark, Font::Text, k.grey, W - S(260), top + S(4), S(80) - gap);
+                p.text(r.time, Font::Text, W - S(180), top + S(4), S(150));
             }
             draw_chooser(p, W, H, m);
         }

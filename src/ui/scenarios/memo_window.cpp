@@ -2,6 +2,8 @@
 
 #include "app/context.h"
 #include "scenarios/memo.h"
+#include "scenarios/memo_placement.h"
+#include "timer/display_model.h"
 #include "ui/modal.h"
 #include "ui/scenarios/scenario_widgets.h"
 
@@ -17,8 +19,53 @@ struct MemoView {
     GtkWidget* films = nullptr;
     GtkWidget* stock = nullptr;
     GtkWidget* note = nullptr;
+    GtkWidget* countdown = nullptr; // the running step, live
+    std::string countdown_shown;
     bool syncing = false;
 };
+
+// The memo may be open while a step runs: it says how long is left, in
+// case the countdown behind it is out of sight.
+void show_countdown(MemoView& v) {
+    std::string line = countdown_line(*v.ctx);
+    if (line == v.countdown_shown && gtk_widget_get_visible(v.countdown) == !line.empty()) return;
+    v.countdown_shown = line;
+    gchar* markup =
+        g_markup_printf_escaped("<span size=\"x-large\" weight=\"bold\">%s</span>", line.c_str());
+    gtk_label_set_markup(GTK_LABEL(v.countdown), markup);
+    g_free(markup);
+    gtk_widget_set_visible(v.countdown, !line.empty());
+}
+
+gboolean on_countdown_tick(gpointer data) {
+    show_countdown(*static_cast<MemoView*>(data));
+    return G_SOURCE_CONTINUE;
+}
+
+// Opened over the main window: beside it or below its panel when the
+// screen has room, never on the countdown if it can be helped.
+void place_beside_countdown(AppContext& ctx, GtkWindow* parent, GtkWidget* memo) {
+    if (!parent) return;
+    GtkWidget* area = gtk_bin_get_child(GTK_BIN(parent));
+    if (!area || !GTK_IS_DRAWING_AREA(area) || !gtk_widget_get_realized(area)) return;
+    GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(parent));
+    GdkMonitor* monitor = gdk_display_get_monitor_at_window(gdk_display_get_default(), gdk);
+    if (!monitor) return;
+    GdkRectangle wa;
+    gdk_monitor_get_workarea(monitor, &wa);
+    int x = 0, y = 0, ax = 0, ay = 0;
+    gdk_window_get_origin(gtk_widget_get_window(area), &x, &y);
+    GtkAllocation alloc;
+    gtk_widget_get_allocation(area, &alloc);
+    ax = x + alloc.x;
+    ay = y + alloc.y;
+    Rect main{ax, ay, alloc.width, alloc.height};
+    Rect panel = main_panel_on_screen(ax, ay, alloc.width, alloc.height, ctx.scale,
+                                      gtk_widget_get_scale_factor(area));
+    Rect at = place_memo({wa.x, wa.y, wa.width, wa.height}, main, panel, kMemoWidth, kMemoHeight);
+    gtk_window_set_position(GTK_WINDOW(memo), GTK_WIN_POS_NONE);
+    gtk_window_move(GTK_WINDOW(memo), at.x, at.y);
+}
 
 void render(MemoView& v) {
     v.syncing = true;
@@ -100,7 +147,12 @@ void build(MemoView& v) {
     gtk_container_set_border_width(GTK_CONTAINER(box), 15);
     gtk_container_add(GTK_CONTAINER(v.window), box);
 
-    pack(box, text_area(610, 170, false, &v.statistics));
+    v.countdown = gtk_label_new("");
+    gtk_label_set_xalign(GTK_LABEL(v.countdown), 0.0f);
+    gtk_label_set_ellipsize(GTK_LABEL(v.countdown), PANGO_ELLIPSIZE_END);
+    gtk_widget_set_no_show_all(v.countdown, TRUE);
+    pack(box, v.countdown);
+    pack(box, text_area(610, 130, false, &v.statistics));
 
     GtkWidget* row = new_row(6);
     v.films = new_label("");
@@ -148,9 +200,13 @@ bool run_memo_window(AppContext& ctx, GtkWindow* parent, std::int64_t scenario_i
     v.window = new_modal_window(memo_title(v.st).c_str(), parent, kMemoWidth, kMemoHeight);
     build(v);
     render(v);
+    show_countdown(v);
+    place_beside_countdown(ctx, parent, v.window);
+    guint tick = g_timeout_add(200, on_countdown_tick, &v);
     WindowsParent windows_parent(ctx, v.window);
     ModalWindow modal{v.window, parent, [&v] { return memo_close(*v.ctx, v.st); }};
     run_modal(ctx, modal);
+    g_source_remove(tick);
     return v.st.changed;
 }
 

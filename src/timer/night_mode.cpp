@@ -1,0 +1,23 @@
+#include "timer/night_mode.h"
+
+#include "app/context.h"
+#include "storage/settings.h"
+
+namespace tempiro {
+
+void load_night_mode(AppContext& ctx) {
+    ctx.night_mode = setting_integer(ctx.db, kNightModeKey, "0") != 0;
+}
+
+void set_night_mode(AppContext& ctx, bool on) {
+    ctx.night_mode = on;
+    write_setting(ctx.db, kNightModeKey, on ? "1" : "0");
+    show_status(ctx, on ? "Affichage de nuit : rouge seul (R pour revenir à l'affichage normal)"
+                        : "Affichage normal rétabli (R pour l'affichage de nuit)");
+}
+
+void toggle_night_mode(AppContext& ctx) {
+    set_night_mode(ctx, !ctx.night_mode);
+}
+
+} // namespace tempiro

@@ -1,0 +1,45 @@
+#include "timer/sound_levels.h"
+
+#include <algorithm>
+
+#include "app/context.h"
+#include "storage/settings.h"
+
+namespace tempiro {
+
+const SoundLevelInfo& sound_level_info(SoundCue cue) {
+    for (const auto& info : kSoundLevels)
+        if (info.cue == cue) return info;
+    return kSoundLevels[0];
+}
+
+int clamp_sound_level(SoundCue cue, int percent) {
+    return std::clamp(percent, sound_level_info(cue).floor, 100);
+}
+
+int read_sound_level(Db& db, SoundCue cue) {
+    const SoundLevelInfo& info = sound_level_info(cue);
+    std::string text = read_setting(db, info.setting, "100");
+    // A damaged value must not silence a cue: it reads as full volume.
+    bool digits = !text.empty() && std::all_of(text.begin(), text.end(),
+                                               [](char c) { return c >= '0' && c <= '9'; });
+    int value = digits && text.size() <= 3 ? static_cast<int>(parse_setting_integer(text)) : 100;
+    return clamp_sound_level(cue, value);
+}
+
+void set_sound_level(AppContext& ctx, SoundCue cue, int percent) {
+    int level = clamp_sound_level(cue, percent);
+    write_setting(ctx.db, sound_level_info(cue).setting, std::to_string(level));
+    ctx.sounds.set_volume(cue, level);
+}
+
+void apply_sound_levels(AppContext& ctx) {
+    for (const auto& info : kSoundLevels)
+        ctx.sounds.set_volume(info.cue, read_sound_level(ctx.db, info.cue));
+}
+
+std::string sound_level_text(int percent) {
+    return std::to_string(percent) + " %";
+}
+
+} // namespace tempiro

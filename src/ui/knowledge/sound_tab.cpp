@@ -1,0 +1,77 @@
+#include "ui/knowledge/sound_tab.h"
+
+#include <string>
+
+#include "app/context.h"
+#include "timer/sound_levels.h"
+
+namespace tempiro {
+
+namespace {
+
+struct LevelRow {
+    AppContext* ctx = nullptr;
+    SoundCue cue = SoundCue::End;
+    GtkWidget* value = nullptr;
+};
+
+void on_level(GtkRange* range, gpointer data) {
+    auto* row = static_cast<LevelRow*>(data);
+    int level = static_cast<int>(gtk_range_get_value(range) + 0.5);
+    set_sound_level(*row->ctx, row->cue, level);
+    gtk_label_set_text(GTK_LABEL(row->value), sound_level_text(level).c_str());
+}
+
+void on_hear(GtkButton*, gpointer data) {
+    auto* row = static_cast<LevelRow*>(data);
+    row->ctx->sounds.preview(row->cue);
+}
+
+void free_row(gpointer data, GClosure*) {
+    delete static_cast<LevelRow*>(data);
+}
+
+} // namespace
+
+GtkWidget* sound_levels_tab(AppContext& ctx) {
+    GtkWidget* grid = gtk_grid_new();
+    gtk_grid_set_row_spacing(GTK_GRID(grid), 10);
+    gtk_grid_set_column_spacing(GTK_GRID(grid), 12);
+    gtk_container_set_border_width(GTK_CONTAINER(grid), 12);
+    int y = 0;
+    for (const SoundLevelInfo& info : kSoundLevels) {
+        GtkWidget* label = gtk_label_new(info.label);
+        gtk_label_set_xalign(GTK_LABEL(label), 0.0f);
+        GtkWidget* scale = gtk_scale_new_with_range(GTK_ORIENTATION_HORIZONTAL, info.floor, 100, 5);
+        gtk_scale_set_draw_value(GTK_SCALE(scale), FALSE);
+        gtk_widget_set_hexpand(scale, TRUE);
+        gtk_widget_set_size_request(scale, 240, -1);
+        int level = read_sound_level(ctx.db, info.cue);
+        gtk_range_set_value(GTK_RANGE(scale), level);
+        GtkWidget* value = gtk_label_new(sound_level_text(level).c_str());
+        gtk_label_set_width_chars(GTK_LABEL(value), 6);
+        gtk_label_set_xalign(GTK_LABEL(value), 1.0f);
+        GtkWidget* hear = gtk_button_new_with_label("Écouter");
+        auto* row = new LevelRow{&ctx, info.cue, value};
+        g_signal_connect_data(scale, "value-changed", G_CALLBACK(on_level), row, free_row,
+                              GConnectFlags(0));
+        g_signal_connect(hear, "clicked", G_CALLBACK(on_hear), row);
+        gtk_widget_set_name(scale, info.setting); // found by the end-to-end tests
+        gtk_grid_attach(GTK_GRID(grid), label, 0, y, 1, 1);
+        gtk_grid_attach(GTK_GRID(grid), scale, 1, y, 1, 1);
+        gtk_grid_attach(GTK_GRID(grid), value, 2, y, 1, 1);
+        gtk_grid_attach(GTK_GRID(grid), hear, 3, y, 1, 1);
+        ++y;
+    }
+    GtkWidget* note = gtk_label_new(
+        "Chaque réglage s'applique aussitôt et reste enregistré.\n"
+        "Le signal de fin ne descend pas sous 20 % : la fin d'une étape doit toujours "
+        "s'entendre.\nLa touche M coupe la mélodie d'agitation pendant un décompte.");
+    gtk_label_set_xalign(GTK_LABEL(note), 0.0f);
+    gtk_label_set_line_wrap(GTK_LABEL(note), TRUE);
+    gtk_widget_set_margin_top(note, 12);
+    gtk_grid_attach(GTK_GRID(grid), note, 0, y, 4, 1);
+    return grid;
+}
+
+} // namespace tempiro
