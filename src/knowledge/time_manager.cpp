@@ -42,6 +42,16 @@ void refresh_all(Db& db, TimeManagerState& st, std::int64_t select_id) {
     time_manager_refresh(db, st, select_id);
 }
 
+// The list, its selection and its count; the form is left alone.
+void refill_list(Db& db, TimeManagerState& st, std::int64_t select_id) {
+    st.lines = list_lines(db, st.filter);
+    st.selected = -1;
+    if (select_id > 0)
+        for (size_t i = 0; i < st.lines.size(); ++i)
+            if (st.lines[i].id == select_id) st.selected = static_cast<int>(i);
+    st.count_text = std::to_string(st.lines.size()) + " ligne(s)";
+}
+
 } // namespace
 
 std::int64_t TimeManagerState::selected_id() const {
@@ -65,12 +75,7 @@ TimeManagerState open_time_manager(Db& db) {
 }
 
 void time_manager_refresh(Db& db, TimeManagerState& st, std::int64_t select_id) {
-    st.lines = list_lines(db, st.filter);
-    st.selected = -1;
-    if (select_id > 0)
-        for (size_t i = 0; i < st.lines.size(); ++i)
-            if (st.lines[i].id == select_id) st.selected = static_cast<int>(i);
-    st.count_text = std::to_string(st.lines.size()) + " ligne(s)";
+    refill_list(db, st, select_id);
     if (st.selected >= 0)
         time_manager_load_form(st.form, st.lines[static_cast<size_t>(st.selected)]);
 }
@@ -81,8 +86,9 @@ void time_manager_refresh_names(Db& db, TimeManagerState& st) {
 }
 
 void time_manager_set_filter(Db& db, TimeManagerState& st, std::string filter) {
+    // The form may hold text the user is typing: filtering never touches it.
     st.filter = std::move(filter);
-    time_manager_refresh(db, st, st.selected_id());
+    refill_list(db, st, st.selected_id());
 }
 
 void time_manager_select(TimeManagerState& st, int row) {
