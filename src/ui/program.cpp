@@ -13,6 +13,7 @@
 #include "app/startup.h"
 #include "timer/deferred_sounds.h"
 #include "ui/dialogs_gtk.h"
+#include "ui/key_events.h"
 #include "ui/main/font_warmup.h"
 #include "ui/main/main_window.h"
 #include "ui/program.h"
@@ -71,6 +72,7 @@ int run_program(int argc, char** argv) {
         return 1;
     }
     g_unsetenv("GDK_BACKEND");
+    install_key_tracking();
 
     SystemClock clock;
     SystemProcesses processes;

@@ -11,6 +11,8 @@
 #include "timer/chooser.h"
 #include "timer/commands.h"
 #include "timer/display_model.h"
+#include "timer/keys.h"
+#include "ui/key_events.h"
 #include "ui/paint/display.h"
 
 namespace tempiro {
@@ -63,7 +65,7 @@ gboolean on_tick(gpointer data) {
 
 gboolean on_key(GtkWidget*, GdkEventKey* event, gpointer data) {
     auto& w = *static_cast<MainWindow*>(data);
-    int cmd = command_for_key(event->keyval, static_cast<GdkModifierType>(event->state));
+    int cmd = command_for_key(event->keyval, event->state, key_event_repeated(event));
     if (cmd < 0) return FALSE;
     AppContext& ctx = *w.ctx;
     if (ctx.chooser.open) {
@@ -93,53 +95,6 @@ void on_size(GtkWidget*, GdkRectangle*, gpointer data) {
 }
 
 } // namespace
-
-int command_for_key(guint keyval, GdkModifierType state) {
-    if (state & (GDK_CONTROL_MASK | GDK_MOD1_MASK | GDK_SUPER_MASK | GDK_META_MASK)) return -1;
-    switch (keyval) {
-    case GDK_KEY_Up:
-        return CmdUp;
-    case GDK_KEY_Down:
-        return CmdDown;
-    case GDK_KEY_Left:
-        return CmdLeft;
-    case GDK_KEY_Right:
-        return CmdRight;
-    case GDK_KEY_s:
-    case GDK_KEY_S:
-        return CmdChooser;
-    case GDK_KEY_n:
-    case GDK_KEY_N:
-        return CmdNew;
-    case GDK_KEY_t:
-    case GDK_KEY_T:
-        return CmdTools;
-    case GDK_KEY_a:
-    case GDK_KEY_A:
-        return CmdAdmin;
-    case GDK_KEY_m:
-    case GDK_KEY_M:
-        return CmdMute;
-    case GDK_KEY_g:
-    case GDK_KEY_G:
-        return CmdManager;
-    case GDK_KEY_i:
-    case GDK_KEY_I:
-        return CmdMemo;
-    case GDK_KEY_w:
-    case GDK_KEY_W:
-        return CmdWizard;
-    case GDK_KEY_space:
-        return CmdStartPause;
-    case GDK_KEY_Return:
-    case GDK_KEY_KP_Enter:
-        return CmdReset;
-    case GDK_KEY_Escape:
-        return CmdQuit;
-    default:
-        return -1;
-    }
-}
 
 bool open_main_window(MainWindow& w, AppContext& ctx) {
     w.ctx = &ctx;

@@ -25,7 +25,5 @@ struct MainWindow {
 bool open_main_window(MainWindow& w, AppContext& ctx);
 void close_main_window(MainWindow& w);
 void redraw(MainWindow& w);
-// Command number of a key without modifier, -1 for any other key.
-int command_for_key(guint keyval, GdkModifierType state);
 
 } // namespace tempiro
