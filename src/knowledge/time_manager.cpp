@@ -178,7 +178,7 @@ bool time_manager_delete(Db& db, Dialogs& dialogs, TimeManagerState& st) {
     const std::string question = "Supprimer cette ligne ?\n" + l.developer + " / " + l.film +
                                  " / " + l.dilution +
                                  "\n\nLes scénarios déjà créés ne sont pas modifiés.";
-    if (!ask_yes_no(dialogs, "Supprimer", question, Icon::Warning)) return false;
+    if (!ask_yes_no(dialogs, "Supprimer", question, Icon::Warning, Answer::No)) return false;
     delete_line(db, l.id);
     refresh_all(db, st, 0);
     return true;

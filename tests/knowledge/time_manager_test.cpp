@@ -231,7 +231,7 @@ TEST_F(TimeManager, DeleteAsksAndRemovesAnUnusedFilm) {
     time_manager_select(st, row_of(st, hc110));
     const char* question = "Supprimer cette ligne ?\nHC-110 / Tri-X / B\n\nLes scénarios déjà "
                            "créés ne sont pas modifiés.";
-    dialogs.expect("Supprimer", question, Answer::No);
+    dialogs.expect("Supprimer", question, Answer::No).with_default(Answer::No);
     EXPECT_FALSE(time_manager_delete(ctx.db, dialogs, st));
     EXPECT_EQ(lines(), 2);
     EXPECT_EQ(st.selected_id(), hc110);
