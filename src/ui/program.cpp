@@ -12,6 +12,7 @@
 #include "app/sound_module.h"
 #include "app/startup.h"
 #include "timer/deferred_sounds.h"
+#include "ui/dialog_fonts.h"
 #include "ui/dialogs_gtk.h"
 #include "ui/key_events.h"
 #include "ui/main/font_warmup.h"
@@ -73,6 +74,7 @@ int run_program(int argc, char** argv) {
     }
     g_unsetenv("GDK_BACKEND");
     install_key_tracking();
+    load_dialog_fonts();
 
     SystemClock clock;
     SystemProcesses processes;
