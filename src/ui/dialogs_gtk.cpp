@@ -47,7 +47,6 @@ gboolean on_guarded_key(GtkWidget*, GdkEventKey* event, gpointer data) {
 
 void guard_keys(GtkWidget* dialog, KeyGuard& guard) {
     g_signal_connect(dialog, "key-press-event", G_CALLBACK(on_guarded_key), &guard);
-    g_signal_connect(dialog, "key-release-event", G_CALLBACK(on_guarded_key), &guard);
 }
 
 int default_response(Buttons buttons, Answer answer) {
