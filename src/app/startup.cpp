@@ -54,7 +54,7 @@ bool startup_open_database(AppContext& ctx) {
                         "\n\nSi Tempiro s'est arrêté brutalement, vous pouvez continuer.\nSinon, "
                         "fermez d'abord l'autre application, sous peine de perdre des "
                         "données.\n\nContinuer quand même ?";
-        if (ctx.dialogs.ask(AppContext::kTitle, q, Buttons::YesNo, Icon::Warning, Answer::No) !=
+        if (ctx.dialogs.message(AppContext::kTitle, q, Buttons::YesNo, Icon::Warning) !=
             Answer::Yes) {
             ctx.db.close();
             return false;

@@ -6,8 +6,8 @@
 
 namespace tempiro {
 
-constexpr const char* kDialogFont = "Arial 12";
-constexpr const char* kDialogBoldFont = "Arial Bold 16";
+constexpr const char* kDialogFont = "Arial 12px";
+constexpr const char* kDialogBoldFont = "Arial Bold 16px";
 
 // Once, after GTK is initialised and before the first window opens.
 void load_dialog_fonts();

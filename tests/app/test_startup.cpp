@@ -81,7 +81,7 @@ TEST_F(Startup, LiveLockAskedNoEndsAndLeavesItYesTakesIt) {
         ctx.paths.database +
         "\n\nSi Tempiro s'est arrêté brutalement, vous pouvez continuer.\nSinon, fermez d'abord "
         "l'autre application, sous peine de perdre des données.\n\nContinuer quand même ?";
-    dialogs.expect("Timer labo photo", question, Answer::No).with_default(Answer::No);
+    dialogs.expect("Timer labo photo", question, Answer::No);
     EXPECT_FALSE(startup_open_database(ctx));
     EXPECT_FALSE(ctx.db.is_open());
     EXPECT_EQ(test::read_file(lock_path(ctx.paths.database)), "someone else\n");
