@@ -283,7 +283,7 @@ void delete_selection(AdminWindow& w) {
                         " ligne(s) de la table « " + table_of(w) +
                         " » ?\n\nCette opération est IRRÉVERSIBLE. Les lignes liées peuvent être "
                         "supprimées en cascade.",
-                    Icon::Warning))
+                    Icon::Warning, Answer::No))
         return;
     std::vector<std::int64_t> rowids;
     for (int p : sel)
@@ -307,9 +307,8 @@ void export_table(AdminWindow& w) {
     std::string path = *chosen;
     if (lower_extension(path) != "csv") path += ".csv";
     if (g_file_test(path.c_str(), G_FILE_TEST_EXISTS) &&
-        w.ctx.dialogs.message("Exporter",
-                              "Le fichier existe déjà :\n" + path + "\n\nLe remplacer ?",
-                              Buttons::YesNo, Icon::Warning) != Answer::Yes)
+        w.ctx.dialogs.ask("Exporter", "Le fichier existe déjà :\n" + path + "\n\nLe remplacer ?",
+                          Buttons::YesNo, Icon::Warning, Answer::No) != Answer::Yes)
         return;
     const std::int64_t n = write_table_file(db_of(w), t, path);
     if (n < 0) {

@@ -357,13 +357,13 @@ int import_tables_folder(Db& db, const std::string& folder, bool replace,
 
 int ask_import_mode(Dialogs& dialogs, std::string_view target) {
     const std::string t(target);
-    const Answer a = dialogs.message(
+    const Answer a = dialogs.ask(
         "Importer dans " + t,
         "Comment importer ?\n\nOUI : AJOUTER / METTRE À JOUR (les lignes de même identifiant "
         "sont mises à jour)\nNON : REMPLACER tout le contenu (les lignes liées sont supprimées "
         "en cascade)\nANNULER : ne rien faire\n\nTout ou rien : à la première ligne refusée, "
         "rien n'est importé.",
-        Buttons::YesNoCancel, Icon::Warning);
+        Buttons::YesNoCancel, Icon::Warning, Answer::Cancel);
     if (a == Answer::Yes) return ImportMerge;
     if (a != Answer::No) return ImportCancel;
     auto word = dialogs.prompt("Remplacer le contenu",

@@ -25,6 +25,14 @@ struct Dialogs {
     virtual ~Dialogs() = default;
     virtual Answer message(std::string_view title, std::string_view text, Buttons buttons,
                            Icon icon) = 0;
+    // A question whose default button (the one Return presses) gives
+    // default_answer; message() questions default to Yes. Questions whose Yes
+    // destroys something default to No or Cancel.
+    virtual Answer ask(std::string_view title, std::string_view text, Buttons buttons, Icon icon,
+                       Answer default_answer) {
+        (void)default_answer;
+        return message(title, text, buttons, icon);
+    }
     // A text prompt with one entry; nothing when the user cancels.
     virtual std::optional<std::string> prompt(std::string_view title, std::string_view label,
                                               std::string_view proposal) = 0;
@@ -48,8 +56,8 @@ inline void fail(Dialogs& d, std::string_view title, std::string_view text) {
     d.message(title, text, Buttons::Ok, Icon::Error);
 }
 inline bool ask_yes_no(Dialogs& d, std::string_view title, std::string_view text,
-                       Icon icon = Icon::Question) {
-    return d.message(title, text, Buttons::YesNo, icon) == Answer::Yes;
+                       Icon icon = Icon::Question, Answer default_answer = Answer::Yes) {
+    return d.ask(title, text, Buttons::YesNo, icon, default_answer) == Answer::Yes;
 }
 
 } // namespace tempiro

@@ -21,9 +21,13 @@ Args parse_args(const std::vector<std::string>& argv) {
         else if (starts_with(arg, "-"))
             a.unknown.push_back(arg);
     }
+    bool csv_found = false;
     for (const auto& arg : argv) {
-        if (a.scale.empty() && starts_with(arg, "scale=")) a.scale = arg.substr(6);
-        if (a.csv.empty() && starts_with(arg, "csv=")) a.csv = arg.substr(4);
+        if (!a.scale && starts_with(arg, "scale=")) a.scale = arg.substr(6);
+        if (!csv_found && starts_with(arg, "csv=")) {
+            a.csv = arg.substr(4);
+            csv_found = true;
+        }
     }
     // Only the first argument names the database, and never when it is an
     // option or a setting.

@@ -1,5 +1,6 @@
 #pragma once
 // Where things are: the command line and the folders of a run.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -7,7 +8,7 @@ namespace tempiro {
 
 struct Args {
     std::string database;             // first argument, when it is a path
-    std::string scale;                // value of "scale="
+    std::optional<std::string> scale; // value of "scale=", none when absent
     std::string csv;                  // value of "csv="
     bool help = false;                // --help
     bool version = false;             // --version
@@ -15,7 +16,8 @@ struct Args {
 };
 
 // The first argument is the database path unless it is an option ("-...")
-// or a setting ("name=value"); "scale=" and "csv=" are found anywhere.
+// or a setting ("name=value"); "scale=" and "csv=" are found anywhere, and
+// the first of each counts even when its value is empty.
 Args parse_args(const std::vector<std::string>& argv_without_program);
 
 struct Paths {

@@ -71,13 +71,13 @@ bool import_dev_and_sequences(AppContext& ctx, const StatusLine& status) {
         "Dossier contenant les CSV (développements, coefficients, suites)",
         dialog_start_folder(ctx.paths));
     if (!folder || folder->empty()) return false;
-    const Answer answer = ctx.dialogs.message(
+    const Answer answer = ctx.dialogs.ask(
         "Importer développements + suites",
         "Fusion par nom : rien n'est supprimé, les lignes nouvelles sont ajoutées,\nles lignes "
         "existantes sont mises à jour.\n\nOui : les suites et coefficients modifiés dans "
         "l'application sont aussi REMPLACÉS\nNon : ces suites et coefficients modifiés sont "
         "conservés\nAnnuler : ne rien importer",
-        Buttons::YesNoCancel, Icon::Warning);
+        Buttons::YesNoCancel, Icon::Warning, Answer::No);
     if (answer != Answer::Yes && answer != Answer::No) return false;
     const bool keep = answer == Answer::No;
     if (!backup_before_operation(ctx, "l'import", status)) return false;

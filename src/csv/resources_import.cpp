@@ -384,7 +384,7 @@ bool reimport_resources(AppContext& ctx, const StatusLine& status) {
         "Réimporte TOUS les fichiers .csv du dossier de ressources :\n" + csv_folder(ctx) +
         "\n\nLes temps, suites et coefficients de même nom seront remis aux valeurs des "
         "fichiers\n(vos corrections manuelles de ces lignes seront écrasées). Continuer ?";
-    if (ctx.dialogs.message(title, question, Buttons::YesNo, Icon::Warning) != Answer::Yes)
+    if (ctx.dialogs.ask(title, question, Buttons::YesNo, Icon::Warning, Answer::No) != Answer::Yes)
         return false;
     if (!backup_before_operation(ctx, "la réimportation", status)) return false;
     ResourceImportResult r;

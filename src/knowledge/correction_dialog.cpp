@@ -147,7 +147,7 @@ std::int64_t correction_dialog_adopt(Db& db, Dialogs& dialogs, CorrectionDialogS
                                      format_duration(existing->duration_sec) +
                                      ").\nRemplacer par le temps calculé (" +
                                      format_duration(computed) + ") ?";
-        if (dialogs.message("Ligne existante", question, Buttons::YesNo, Icon::Warning) ==
+        if (dialogs.ask("Ligne existante", question, Buttons::YesNo, Icon::Warning, Answer::No) ==
             Answer::Yes)
             update_line_duration(db, id, computed);
     }

@@ -43,6 +43,16 @@ void refresh_all(Db& db, TimeManagerState& st, std::int64_t select_id) {
     time_manager_refresh(db, st, select_id);
 }
 
+// The list, its selection and its count; the form is left alone.
+void refill_list(Db& db, TimeManagerState& st, std::int64_t select_id) {
+    st.lines = list_lines(db, st.filter);
+    st.selected = -1;
+    if (select_id > 0)
+        for (size_t i = 0; i < st.lines.size(); ++i)
+            if (st.lines[i].id == select_id) st.selected = static_cast<int>(i);
+    st.count_text = std::to_string(st.lines.size()) + " ligne(s)";
+}
+
 } // namespace
 
 std::int64_t TimeManagerState::selected_id() const {
@@ -66,12 +76,7 @@ TimeManagerState open_time_manager(Db& db) {
 }
 
 void time_manager_refresh(Db& db, TimeManagerState& st, std::int64_t select_id) {
-    st.lines = list_lines(db, st.filter);
-    st.selected = -1;
-    if (select_id > 0)
-        for (size_t i = 0; i < st.lines.size(); ++i)
-            if (st.lines[i].id == select_id) st.selected = static_cast<int>(i);
-    st.count_text = std::to_string(st.lines.size()) + " ligne(s)";
+    refill_list(db, st, select_id);
     if (st.selected >= 0)
         time_manager_load_form(st.form, st.lines[static_cast<size_t>(st.selected)]);
 }
@@ -82,8 +87,9 @@ void time_manager_refresh_names(Db& db, TimeManagerState& st) {
 }
 
 void time_manager_set_filter(Db& db, TimeManagerState& st, std::string filter) {
+    // The form may hold text the user is typing: filtering never touches it.
     st.filter = std::move(filter);
-    time_manager_refresh(db, st, st.selected_id());
+    refill_list(db, st, st.selected_id());
 }
 
 void time_manager_select(TimeManagerState& st, int row) {
@@ -173,7 +179,7 @@ bool time_manager_delete(Db& db, Dialogs& dialogs, TimeManagerState& st) {
     const std::string question = "Supprimer cette ligne ?\n" + l.developer + " / " + l.film +
                                  " / " + l.dilution +
                                  "\n\nLes scénarios déjà créés ne sont pas modifiés.";
-    if (!ask_yes_no(dialogs, "Supprimer", question, Icon::Warning)) return false;
+    if (!ask_yes_no(dialogs, "Supprimer", question, Icon::Warning, Answer::No)) return false;
     delete_line(db, l.id);
     refresh_all(db, st, 0);
     return true;

@@ -85,7 +85,7 @@ void time_manager_refresh(Db& db, TimeManagerState& st, std::int64_t select_id);
 // Refills the drop-down lists; the texts of the form stay as typed.
 void time_manager_refresh_names(Db& db, TimeManagerState& st);
 // A change of the filter text: the selected line stays selected when it is
-// still listed.
+// still listed; the form keeps what the user typed.
 void time_manager_set_filter(Db& db, TimeManagerState& st, std::string filter);
 // A row chosen in the list (-1: none); a row loads its line into the form.
 void time_manager_select(TimeManagerState& st, int row);

@@ -55,6 +55,13 @@ std::int64_t whole_seconds(double x, std::int64_t limit) {
     return static_cast<std::int64_t>(std::round(x));
 }
 
+// A time shown as the push / pull result: below half a second it reads 00:00.
+std::int64_t shown_seconds(double x, std::int64_t limit) {
+    if (!(x >= 0.5)) return 0;
+    if (x >= static_cast<double>(limit)) return limit;
+    return static_cast<std::int64_t>(std::round(x));
+}
+
 // A shown time, as long as it may be.
 constexpr std::int64_t kLongestShown = INT64_MAX / 4;
 // A time that may go to a step, whose seconds are an int.
@@ -224,7 +231,7 @@ void push_pull_update(Db& db, PushPullTab& tab) {
         text += "  (pas de poussée ni de retrait)";
     if (base >= 1)
         text += "\n\nTemps : " + format_duration(base) + " -> " +
-                format_duration(whole_seconds(static_cast<double>(base) * factor, kLongestShown));
+                format_duration(shown_seconds(static_cast<double>(base) * factor, kLongestShown));
     text += "\n\nFacteur générique : selon la pellicule, l'écart réel varie beaucoup.\nLes temps "
             "publiés pour votre pellicule font foi. Les coefficients se règlent\npar révélateur "
             "dans « Corriger le temps... » (nouveau scénario, gestion des temps).";

@@ -162,7 +162,7 @@ void manager_delete(AppContext& ctx, ManagerState& st) {
                         " »\n\nSon mémo (temps, nombre de films, notes) sera perdu aussi.\nPour le "
                         "garder sans l'encombrer, utilisez plutôt « Mettre de côté ».\n\nUne "
                         "sauvegarde de la base est faite avant. Supprimer ?",
-                    Icon::Warning))
+                    Icon::Warning, Answer::No))
         return;
     automatic_backup(ctx, "suppression scenario");
     ctx.db.execute("DELETE FROM steps WHERE development_id = ?", {id});

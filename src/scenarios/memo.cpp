@@ -108,7 +108,7 @@ void memo_reset_statistics(AppContext& ctx, MemoState& st) {
     if (!ask_yes_no(ctx.dialogs, "Mémo",
                     "Remettre à zéro le nombre de films, le dernier temps, la température et la "
                     "date ?\n(Le temps d'origine et le mémo libre sont conservés.)",
-                    Icon::Warning))
+                    Icon::Warning, Answer::No))
         return;
     ctx.db.execute("UPDATE developments SET memo_last_sec = 0, memo_last_temp = 0, "
                    "memo_last_date = 0, memo_films = 0 WHERE id = ?",

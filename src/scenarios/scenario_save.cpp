@@ -112,7 +112,7 @@ std::int64_t save_scenario(AppContext& ctx, const ScenarioSaveRequest& req) {
     } else if (same_name > 0) {
         if (!ask_yes_no(ctx.dialogs, "Scénario existant",
                         "Un scénario nommé « " + name + " » existe déjà.\nLe remplacer ?",
-                        Icon::Warning))
+                        Icon::Warning, Answer::No))
             return 0;
         replace_id = same_name;
     }

@@ -261,14 +261,14 @@ std::optional<std::int64_t> sequence_decision_at_save(AppContext& ctx,
     if (same_steps(tail, read_sequence_steps(ctx.db, basis.id))) return basis.id;
 
     const std::size_t users = sequence_users(ctx.db, basis.id).size();
-    Answer a = ctx.dialogs.message(
+    Answer a = ctx.dialogs.ask(
         "Suite modifiée",
         "Vous avez retouché les étapes de la suite « " + basis.name +
             " ».\nCette suite est utilisée par " + std::to_string(users) +
             " scénario(s).\n\nOui : modifier la suite PARTOUT (tous les scénarios qui la "
             "référencent)\nNon : garder ces étapes pour CE scénario seulement (copie "
             "autonome)\nAnnuler : revenir à la fenêtre",
-        Buttons::YesNoCancel, Icon::Warning);
+        Buttons::YesNoCancel, Icon::Warning, Answer::Cancel);
     if (a == Answer::No) return 0;
     if (a != Answer::Yes) return std::nullopt;
     automatic_backup(ctx, "modification suite");
@@ -304,11 +304,11 @@ DeleteSequenceResult delete_sequence(AppContext& ctx, std::int64_t selected_id,
     if (users.empty()) {
         if (!ask_yes_no(ctx.dialogs, "Supprimer la suite",
                         "Supprimer la suite « " + name + " » ?\nAucun scénario ne l'utilise.",
-                        Icon::Warning))
+                        Icon::Warning, Answer::No))
             return result;
     } else {
-        Answer a = ctx.dialogs.message("Supprimer la suite", sequence_users_text(name, users),
-                                       Buttons::YesNoCancel, Icon::Warning);
+        Answer a = ctx.dialogs.ask("Supprimer la suite", sequence_users_text(name, users),
+                                   Buttons::YesNoCancel, Icon::Warning, Answer::Cancel);
         if (a != Answer::Yes && a != Answer::No) return result;
         set_aside = a == Answer::No;
     }

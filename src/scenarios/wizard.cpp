@@ -341,7 +341,7 @@ std::int64_t wizard_create(AppContext& ctx, WizardState& st) {
     if (replace_id > 0 &&
         !ask_yes_no(ctx.dialogs, "Scénario existant",
                     "Un scénario nommé « " + name + " » existe déjà.\nLe remplacer ?",
-                    Icon::Warning))
+                    Icon::Warning, Answer::No))
         return 0;
     if (!st.process) {
         const std::string text = stand_time_warning(st.steps);

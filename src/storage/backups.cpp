@@ -256,8 +256,8 @@ bool backup_before_operation(AppContext& ctx, std::string_view label, const Stat
     }
     const std::string text = "La sauvegarde automatique a échoué.\nContinuer " +
                              std::string(label) + " SANS sauvegarde ?";
-    return ctx.dialogs.message("Sauvegarde impossible", text, Buttons::YesNo, Icon::Warning) ==
-           Answer::Yes;
+    return ctx.dialogs.ask("Sauvegarde impossible", text, Buttons::YesNo, Icon::Warning,
+                           Answer::No) == Answer::Yes;
 }
 
 bool manual_backup(AppContext& ctx, const StatusLine& status) {

@@ -57,7 +57,7 @@ bool clean_orphans(AppContext& ctx, const StatusLine& status) {
                     "Supprime les lignes qui ne sont plus rattachées à rien (étapes sans "
                     "scénario, temps sans film, films sans temps...).\n\nCette opération est "
                     "IRRÉVERSIBLE (une sauvegarde est créée avant). Continuer ?",
-                    Icon::Warning))
+                    Icon::Warning, Answer::No))
         return false;
     if (!backup_before_operation(ctx, "le nettoyage", status)) return false;
     inform(ctx.dialogs, "Nettoyage terminé", run_orphan_cleanup(ctx.db));

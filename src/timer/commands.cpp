@@ -1,5 +1,7 @@
 #include "timer/commands.h"
 
+#include <string>
+
 #include "app/context.h"
 #include "app/dialogs.h"
 #include "app/windows.h"
@@ -76,25 +78,51 @@ void memo(AppContext& ctx) {
     if (ctx.windows && ctx.windows->open_memo(ctx.timer.scenario_id)) reload_scenario_record(ctx);
 }
 
+// The passes go on under a question: the running step it was asked about may
+// have ended (recorded, announced) before the answer. Then the answer changes
+// nothing and the user is told; true in that case.
+bool ended_under_question(AppContext& ctx, int asked, const std::string& label,
+                          const char* outcome) {
+    finish_running_if_due(ctx);
+    if (ctx.timer.running == asked) return false;
+    show_status(ctx, "L'étape « " + label + " » s'est terminée entre-temps : " + outcome);
+    return true;
+}
+
+std::string running_label(const TimerEngine& t) {
+    return t.has_step(t.running) ? t.steps[static_cast<size_t>(t.running)].Label : std::string();
+}
+
 void reset_selected(AppContext& ctx) {
     TimerEngine& t = ctx.timer;
-    if (t.counting_down() && t.running == t.selected &&
-        !ask_yes_no(ctx.dialogs, AppContext::kTitle,
-                    "Un décompte est en cours sur cette étape, souhaitez-vous vraiment la "
-                    "réinitialiser ?",
-                    Icon::Warning))
-        return;
+    // After the end instant the step ends first, as Space would end it.
+    finish_running_if_due(ctx);
+    if (t.counting_down() && t.running == t.selected) {
+        const int asked = t.running;
+        const std::string label = running_label(t);
+        if (!ask_yes_no(ctx.dialogs, AppContext::kTitle,
+                        "Un décompte est en cours sur cette étape, souhaitez-vous vraiment la "
+                        "réinitialiser ?",
+                        Icon::Warning, Answer::No) ||
+            ended_under_question(ctx, asked, label, "elle n'a pas été réinitialisée"))
+            return;
+    }
     reset_step(ctx, t.selected);
 }
 
 } // namespace
 
 bool quit_decision(AppContext& ctx) {
-    if (!ctx.timer.counting_down()) return true;
+    TimerEngine& t = ctx.timer;
+    finish_running_if_due(ctx);
+    if (!t.counting_down()) return true;
+    const int asked = t.running;
+    const std::string label = running_label(t);
     return ask_yes_no(ctx.dialogs, AppContext::kTitle,
                       "Un décompte est en cours. Quitter quand même ?\n\nIl pourra être repris "
                       "au prochain lancement.",
-                      Icon::Warning);
+                      Icon::Warning, Answer::No) &&
+           !ended_under_question(ctx, asked, label, "Échap pour quitter");
 }
 
 int dispatch_command(AppContext& ctx, int command) {

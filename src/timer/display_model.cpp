@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <glib.h>
 
 #include "app/clock.h"
 #include "app/context.h"
@@ -14,6 +15,27 @@
 namespace tempiro {
 
 namespace {
+
+// Sign, digits with at most one point, an optional exponent: nothing else.
+bool is_plain_decimal(std::string_view t) {
+    size_t i = 0, digits = 0;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+    for (; i < t.size() && g_ascii_isdigit(t[i]); ++i)
+        ++digits;
+    if (i < t.size() && t[i] == '.')
+        for (++i; i < t.size() && g_ascii_isdigit(t[i]); ++i)
+            ++digits;
+    if (digits == 0) return false;
+    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+        ++i;
+        if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+        size_t exponent = 0;
+        for (; i < t.size() && g_ascii_isdigit(t[i]); ++i)
+            ++exponent;
+        if (exponent == 0) return false;
+    }
+    return i == t.size();
+}
 
 const RunStep* step_at(const TimerEngine& t, int i) {
     if (i < 0 || i >= static_cast<int>(t.steps.size())) return nullptr;
@@ -215,11 +237,12 @@ DisplayModel build_display_model(AppContext& ctx, std::int64_t now_tick,
     return m;
 }
 
-double read_user_scale(const std::string& arg, const std::string& setting) {
-    std::string value = trim(arg.empty() ? setting : arg);
+double read_user_scale(const std::optional<std::string>& arg, const std::string& setting) {
+    std::string value = trim(arg ? *arg : setting);
     if (value.empty() || ascii_lower(value) == "auto") return 0.0;
     std::replace(value.begin(), value.end(), ',', '.');
-    double x = leading_decimal(value).value_or(0.0);
+    // "2x" is not a number, even though it starts with one.
+    double x = is_plain_decimal(value) ? leading_decimal(value).value_or(0.0) : 0.0;
     if (!(x >= 0.5 && x <= 6.0)) return 0.0;
     return x;
 }
@@ -231,7 +254,7 @@ double effective_display_scale(double user_scale, double device_scale) {
     return std::clamp(quarters, 1.0, 4.0);
 }
 
-double resolve_display_scale(const std::string& arg, const std::string& setting,
+double resolve_display_scale(const std::optional<std::string>& arg, const std::string& setting,
                              double device_scale) {
     return effective_display_scale(read_user_scale(arg, setting), device_scale);
 }

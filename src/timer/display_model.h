@@ -2,6 +2,7 @@
 // Turns the state of a run into what the main display shows. Every text rule
 // of the display lives here, headless; the painter only places and colours.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -33,13 +34,14 @@ std::string countdown_line(const AppContext& ctx);
 DisplayModel build_display_model(AppContext& ctx, std::int64_t now_tick,
                                  std::string_view stock_notice = {});
 
-// The user's scale from the "scale=" argument, else the ui_scale setting:
-// a factor from 0.5 to 6.0 ("." or ","), or 0 for automatic.
-double read_user_scale(const std::string& arg, const std::string& setting);
+// The user's scale from the "scale=" argument when given (even empty), else
+// the ui_scale setting: a factor from 0.5 to 6.0 ("." or ","), or 0 for
+// automatic; a text that is not a number as a whole is automatic.
+double read_user_scale(const std::optional<std::string>& arg, const std::string& setting);
 // The user's scale when set, else the screen's device-pixel ratio rounded to
 // a quarter and kept within 1 to 4.
 double effective_display_scale(double user_scale, double device_scale);
-double resolve_display_scale(const std::string& arg, const std::string& setting,
+double resolve_display_scale(const std::optional<std::string>& arg, const std::string& setting,
                              double device_scale);
 // Puts an effective scale in force; true when it changed (by more than 0.01),
 // so that the caller lays out again.

@@ -261,6 +261,12 @@ void countdown_pass(AppContext& ctx) {
     cue_update(ctx);
 }
 
+bool finish_running_if_due(AppContext& ctx) {
+    if (!finish_if_due(ctx, ctx.clock.tick_ms())) return false;
+    cue_update(ctx);
+    return true;
+}
+
 bool apply_session_correction(AppContext& ctx, int index, int seconds, double temperature) {
     TimerEngine& t = ctx.timer;
     if (t.counting_down() || seconds < 1 || !t.has_step(index)) return false;

@@ -77,6 +77,10 @@ void pause_running(AppContext& ctx);
 void reset_step(AppContext& ctx, int index);
 // Sleep detection, tick, cue update: once per 100 ms pass. Never opens a dialog.
 void countdown_pass(AppContext& ctx);
+// A command reaching the running step after its end instant, before the pass
+// that would finish it, finishes it first (record, memo, end cue). True when
+// it did.
+bool finish_running_if_due(AppContext& ctx);
 bool apply_session_correction(AppContext& ctx, int index, int seconds, double temperature);
 // After a pass: tells the user once how long the machine slept during the
 // countdown (the time was caught up), and clears the count. True when told.

@@ -1,7 +1,10 @@
 #include "ui/dialogs_gtk.h"
 
 #include <cstdio>
+#include <map>
 #include <string>
+
+#include "ui/key_events.h"
 
 namespace tempiro {
 
@@ -25,6 +28,31 @@ GtkMessageType message_type(Icon icon) {
         break;
     }
     return GTK_MESSAGE_OTHER;
+}
+
+// A question is answered only by a key pressed after it appeared: the
+// keyboard's auto-repeat, or a key still held from before (the Return that
+// asked it), would answer it unread.
+struct KeyGuard {
+    std::map<std::uint32_t, std::uint64_t> held_before = held_keys().held;
+    bool ignore_repeats = true; // false where a held key types text
+};
+
+gboolean on_guarded_key(GtkWidget*, GdkEventKey* event, gpointer data) {
+    const auto& guard = *static_cast<const KeyGuard*>(data);
+    if (guard.ignore_repeats && key_event_repeated(event)) return TRUE;
+    return HeldKeys::held_since(guard.held_before, held_keys(), event->hardware_keycode) ? TRUE
+                                                                                         : FALSE;
+}
+
+void guard_keys(GtkWidget* dialog, KeyGuard& guard) {
+    g_signal_connect(dialog, "key-press-event", G_CALLBACK(on_guarded_key), &guard);
+}
+
+int default_response(Buttons buttons, Answer answer) {
+    if (buttons == Buttons::Ok) return GTK_RESPONSE_OK;
+    if (answer == Answer::Cancel && buttons == Buttons::YesNoCancel) return GTK_RESPONSE_CANCEL;
+    return answer == Answer::Yes ? GTK_RESPONSE_YES : GTK_RESPONSE_NO;
 }
 
 int run_modal(GtkWidget* dialog) {
@@ -82,7 +110,13 @@ static void log_dialog(std::string_view title, std::string_view text) {
 
 Answer GtkDialogs::message(std::string_view title, std::string_view text, Buttons buttons,
                            Icon icon) {
+    return ask(title, text, buttons, icon, Answer::Yes);
+}
+
+Answer GtkDialogs::ask(std::string_view title, std::string_view text, Buttons buttons, Icon icon,
+                       Answer default_answer) {
     log_dialog(title, text);
+    KeyGuard guard;
     GtkWidget* d = gtk_message_dialog_new(parent, GTK_DIALOG_MODAL, message_type(icon),
                                           GTK_BUTTONS_NONE, "%s", str(text).c_str());
     gtk_window_set_title(GTK_WINDOW(d), str(title).c_str());
@@ -95,20 +129,20 @@ Answer GtkDialogs::message(std::string_view title, std::string_view text, Button
     switch (buttons) {
     case Buttons::Ok:
         gtk_dialog_add_button(GTK_DIALOG(d), "OK", GTK_RESPONSE_OK);
-        gtk_dialog_set_default_response(GTK_DIALOG(d), GTK_RESPONSE_OK);
         break;
     case Buttons::YesNo:
         gtk_dialog_add_button(GTK_DIALOG(d), "_Oui", GTK_RESPONSE_YES);
         gtk_dialog_add_button(GTK_DIALOG(d), "_Non", GTK_RESPONSE_NO);
-        gtk_dialog_set_default_response(GTK_DIALOG(d), GTK_RESPONSE_YES);
         break;
     case Buttons::YesNoCancel:
         gtk_dialog_add_button(GTK_DIALOG(d), "_Oui", GTK_RESPONSE_YES);
         gtk_dialog_add_button(GTK_DIALOG(d), "_Non", GTK_RESPONSE_NO);
         gtk_dialog_add_button(GTK_DIALOG(d), "_Annuler", GTK_RESPONSE_CANCEL);
-        gtk_dialog_set_default_response(GTK_DIALOG(d), GTK_RESPONSE_YES);
         break;
     }
+    // The default button also gets the focus, so Space presses it as well.
+    gtk_dialog_set_default_response(GTK_DIALOG(d), default_response(buttons, default_answer));
+    guard_keys(d, guard);
     int r = run_modal(d);
     gtk_widget_destroy(d);
     switch (r) {
@@ -132,6 +166,8 @@ Answer GtkDialogs::message(std::string_view title, std::string_view text, Button
 std::optional<std::string> GtkDialogs::prompt(std::string_view title, std::string_view label,
                                               std::string_view proposal) {
     log_dialog(title, label);
+    KeyGuard guard;
+    guard.ignore_repeats = false; // a held key may type in the entry
     GtkWidget* d = gtk_dialog_new();
     gtk_window_set_title(GTK_WINDOW(d), str(title).c_str());
     if (parent) gtk_window_set_transient_for(GTK_WINDOW(d), parent);
@@ -150,6 +186,7 @@ std::optional<std::string> GtkDialogs::prompt(std::string_view title, std::strin
     gtk_box_pack_start(GTK_BOX(box), l, FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(box), e, FALSE, FALSE, 0);
     gtk_widget_show_all(d);
+    guard_keys(d, guard);
     int r = run_modal(d);
     std::optional<std::string> out;
     if (r == GTK_RESPONSE_OK) out = gtk_entry_get_text(GTK_ENTRY(e));

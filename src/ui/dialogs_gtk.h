@@ -13,6 +13,8 @@ struct GtkDialogs final : Dialogs {
 
     Answer message(std::string_view title, std::string_view text, Buttons buttons,
                    Icon icon) override;
+    Answer ask(std::string_view title, std::string_view text, Buttons buttons, Icon icon,
+               Answer default_answer) override;
     std::optional<std::string> prompt(std::string_view title, std::string_view label,
                                       std::string_view proposal) override;
     std::optional<std::string> open_file(std::string_view title, const std::string& folder,

@@ -12,7 +12,9 @@
 #include "app/sound_module.h"
 #include "app/startup.h"
 #include "timer/deferred_sounds.h"
+#include "ui/dialog_fonts.h"
 #include "ui/dialogs_gtk.h"
+#include "ui/key_events.h"
 #include "ui/main/font_warmup.h"
 #include "ui/main/main_window.h"
 #include "ui/program.h"
@@ -72,6 +74,8 @@ int run_program(int argc, char** argv) {
         return 1;
     }
     g_unsetenv("GDK_BACKEND");
+    install_key_tracking();
+    load_dialog_fonts();
     apply_window_theme(false); // dark from the first question on
 
     SystemClock clock;

@@ -311,10 +311,12 @@ TEST_F(RowEditing, DeletingCascadesAndCountsTheTableOnly) {
     add_line("FP4", "Rodinal", 20.0, 700);
     show("developers");
     select_where_first_cell({"1"});
-    dialogs.expect("Supprimer",
-                   "Supprimer 1 ligne(s) de la table « developers » ?\n\nCette opération est "
-                   "IRRÉVERSIBLE. Les lignes liées peuvent être supprimées en cascade.",
-                   Answer::Yes);
+    dialogs
+        .expect("Supprimer",
+                "Supprimer 1 ligne(s) de la table « developers » ?\n\nCette opération est "
+                "IRRÉVERSIBLE. Les lignes liées peuvent être supprimées en cascade.",
+                Answer::Yes)
+        .with_default(Answer::No);
     delete_selection(w);
     dialogs.verify_all_answered();
     EXPECT_EQ(statuses, std::vector<std::string>{"1 ligne(s) supprimée(s) de developers."});

@@ -348,8 +348,9 @@ TEST_F(TableButtons, ExportingTheShownTable) {
     // An existing file is replaced only on Yes; ".CSV" is kept as it is.
     ctx.db.execute("DELETE FROM films WHERE id = 3");
     dialogs.expect_save(path);
-    dialogs.expect("Exporter", "Le fichier existe déjà :\n" + path + "\n\nLe remplacer ?",
-                   Answer::No);
+    dialogs
+        .expect("Exporter", "Le fichier existe déjà :\n" + path + "\n\nLe remplacer ?", Answer::No)
+        .with_default(Answer::No);
     export_table(w);
     EXPECT_EQ(statuses.size(), 1u);
     dialogs.expect_save(dir.file("Films.CSV"));
@@ -370,7 +371,8 @@ TEST_F(TableButtons, ImportingIntoTheShownTable) {
     show("films");
     const std::string path = file("films.csv", "id;name\n1;HP5+\n2;FP4\n");
     dialogs.expect_open(path);
-    dialogs.expect("Importer dans la table « films »", kMergeQuestion, Answer::Yes);
+    dialogs.expect("Importer dans la table « films »", kMergeQuestion, Answer::Yes)
+        .with_default(Answer::Cancel);
     dialogs.expect("Import terminé", "2 ligne(s) importée(s).", Answer::Ok);
     import_into_table(w);
     dialogs.verify_all_answered();

@@ -31,10 +31,15 @@ TEST(Args, DatabaseIsTheFirstArgumentUnlessItIsAnOptionOrASetting) {
     for (const auto& c : cases) {
         Args a = parse_args(c.argv);
         EXPECT_EQ(a.database, c.database);
-        EXPECT_EQ(a.scale, c.scale);
+        EXPECT_EQ(a.scale.value_or(""), c.scale);
         EXPECT_EQ(a.csv, c.csv);
         EXPECT_EQ(a.help, c.help);
     }
+    // The first "scale=" or "csv=" counts, even empty; none at all is not an empty one.
+    EXPECT_EQ(parse_args({"x.db"}).scale, std::nullopt);
+    EXPECT_EQ(parse_args({"x.db", "scale="}).scale, std::optional<std::string>(""));
+    EXPECT_EQ(parse_args({"x.db", "scale=", "scale=2"}).scale, std::optional<std::string>(""));
+    EXPECT_EQ(parse_args({"x.db", "csv=", "csv=/a"}).csv, "");
     EXPECT_TRUE(parse_args({"--version"}).version);
     EXPECT_EQ(parse_args({"--frobnicate"}).unknown.size(), 1u);
 }

@@ -369,7 +369,7 @@ struct Reimport : Resources {
 
 TEST_F(Reimport, RefusedDoesNothing) {
     put("HP5.csv", kTimes);
-    dialogs.expect("Réimporter les ressources", question(), Answer::No);
+    dialogs.expect("Réimporter les ressources", question(), Answer::No).with_default(Answer::No);
     EXPECT_FALSE(reimport_resources(ctx, status));
     dialogs.verify_all_answered();
     EXPECT_EQ(count("SELECT COUNT(*) FROM dev_times"), 0);

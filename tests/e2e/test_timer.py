@@ -125,7 +125,7 @@ def test_kill_during_countdown_then_resume(s):
     assert s.proc.poll() is None
     s.key(s.windows()[0], "Escape")
     ids = s.wait_windows(2)
-    s.key(ids[-1], "Return")
+    s.key(ids[-1], "alt+o")  # Oui: the default button is Non
     assert s.wait_exit() == 0
     assert run_state(s)[0][2] == 0, "a running countdown is kept for the next start"
     wait_for(lambda: len(stops(s)) >= 1, what="inhibitor stopped at exit")

@@ -88,6 +88,20 @@ TEST_F(TimeManager, FilterMatchesFilmOrDeveloperAnywhereInAnyCase) {
     }
 }
 
+TEST_F(TimeManager, FilteringLeavesTheFormAsTyped) {
+    TimeManagerState st = open_time_manager(ctx.db);
+    time_manager_select(st, row_of(st, rodinal));
+    // Unsaved edits of the selected line, then of nothing in particular.
+    const TimeManagerForm typed = form("Rodinal", "HP5", "1+50", "800", "21", "9:00");
+    st.form = typed;
+    for (const char* filter : {"odin", "tri", "", "zzz", "hp"}) {
+        SCOPED_TRACE(filter);
+        time_manager_set_filter(ctx.db, st, filter);
+        expect_form(st.form, typed);
+    }
+    EXPECT_EQ(st.selected_id(), 0) << "the selection was filtered out on the way";
+}
+
 TEST_F(TimeManager, AddCreatesNamesAndSelectsTheNewLine) {
     TimeManagerState st = open_time_manager(ctx.db);
     st.form = form(" Xtol ", "hp5", "Stock", "400", "20 °C", "7.5 min");
@@ -217,7 +231,7 @@ TEST_F(TimeManager, DeleteAsksAndRemovesAnUnusedFilm) {
     time_manager_select(st, row_of(st, hc110));
     const char* question = "Supprimer cette ligne ?\nHC-110 / Tri-X / B\n\nLes scénarios déjà "
                            "créés ne sont pas modifiés.";
-    dialogs.expect("Supprimer", question, Answer::No);
+    dialogs.expect("Supprimer", question, Answer::No).with_default(Answer::No);
     EXPECT_FALSE(time_manager_delete(ctx.db, dialogs, st));
     EXPECT_EQ(lines(), 2);
     EXPECT_EQ(st.selected_id(), hc110);

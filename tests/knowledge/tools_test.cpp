@@ -226,6 +226,19 @@ TEST_F(Tools, PushPullUsesTheChosenDeveloper) {
     push_pull_update(ctx.db, p);
     EXPECT_EQ(p.result.substr(0, p.result.find(kGenericNote)),
               "Facteur : ×2,25  (2 stop(s) de poussée, ×1,50 par stop)\n\nTemps : 04:00 -> 09:00");
+
+    // A strong pull on a short base: the product is rounded as it is, down to 00:00.
+    k.pull_factor = 0.5;
+    ASSERT_TRUE(save_coefficients(ctx.db, "Xtol", k));
+    p.stops_item = 0; // -3: x0.125
+    const std::pair<const char*, const char*> pulled[] = {
+        {"3 s", "00:00"}, {"4 s", "00:01"}, {"12 s", "00:02"}, {"20 s", "00:03"}};
+    for (const auto& [base, shown] : pulled) {
+        SCOPED_TRACE(base);
+        p.base = base;
+        push_pull_update(ctx.db, p);
+        EXPECT_NE(p.result.find(std::string("-> ") + shown), std::string::npos) << p.result;
+    }
 }
 
 TEST_F(Tools, CorrectionResults) {

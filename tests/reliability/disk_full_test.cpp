@@ -62,10 +62,12 @@ TEST_F(ReliabilityDiskFull, BackupFailsCleanly) {
     const std::string dump_before =
         ctx.db.query_text("SELECT group_concat(id || ':' || step_label) FROM run_log");
 
-    dialogs.expect("Sauvegarde impossible",
-                   "La sauvegarde automatique a échoué.\nContinuer la "
-                   "réinitialisation SANS sauvegarde ?",
-                   Answer::No);
+    dialogs
+        .expect("Sauvegarde impossible",
+                "La sauvegarde automatique a échoué.\nContinuer la "
+                "réinitialisation SANS sauvegarde ?",
+                Answer::No)
+        .with_default(Answer::No);
     EXPECT_FALSE(backup_before_operation(ctx, "la réinitialisation", {}));
     dialogs.verify_all_answered();
     EXPECT_EQ(automatic_backup(ctx, "remplacement scenario"), "");

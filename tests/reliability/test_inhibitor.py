@@ -54,7 +54,7 @@ def exercise(s, name):
     time.sleep(0.5)
     s.key(main, "Escape")
     ids = s.wait_windows(2)
-    s.key(ids[-1], "Return")
+    s.key(ids[-1], "alt+o")  # Oui: the default button is Non
     assert s.wait_exit() == 0, f"{name}: clean exit"
     leftovers = [p for p in os.listdir("/proc") if p.isdigit() and s.fakebin in cmdline(p)]
     assert not leftovers, f"{name}: inhibitor processes left {leftovers}"

@@ -658,9 +658,10 @@ TEST_F(Editor, SequenceButtonsSaveAndDeleteFromTheEditor) {
     EXPECT_EQ(st.basis.sequence.name, "Rinçage court");
     EXPECT_FALSE(is_hand_edited(ctx.db, st)) << "the list is the new sequence's composition";
 
-    dialogs.expect("Supprimer la suite",
-                   "Supprimer la suite « Rinçage court » ?\nAucun scénario ne l'utilise.",
-                   Answer::Yes);
+    dialogs
+        .expect("Supprimer la suite",
+                "Supprimer la suite « Rinçage court » ?\nAucun scénario ne l'utilise.", Answer::Yes)
+        .with_default(Answer::No);
     editor_delete_sequence(ctx, st);
     EXPECT_EQ(selected_sequence_id(st), 0);
     EXPECT_EQ(st.basis.sequence.id, 0);

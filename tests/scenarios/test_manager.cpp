@@ -162,7 +162,7 @@ TEST_F(Manager, DeleteTakesABackupAndSelectsTheNextRow) {
         "Supprimer définitivement le scénario :\n« HP5 1+1 »\n\nSon mémo (temps, nombre de films, "
         "notes) sera perdu aussi.\nPour le garder sans l'encombrer, utilisez plutôt « Mettre de "
         "côté ».\n\nUne sauvegarde de la base est faite avant. Supprimer ?";
-    dialogs.expect("Supprimer le scénario", question, Answer::No);
+    dialogs.expect("Supprimer le scénario", question, Answer::No).with_default(Answer::No);
     manager_delete(ctx, st);
     dialogs.expect("Supprimer le scénario", question, Answer::Cancel);
     manager_delete(ctx, st);

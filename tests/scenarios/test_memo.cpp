@@ -135,7 +135,7 @@ TEST_F(Memo, ResetKeepsTheReferenceTimeAndTheFreeMemo) {
     auto st = open_memo_state(ctx, id);
     const char* question = "Remettre à zéro le nombre de films, le dernier temps, la température "
                            "et la date ?\n(Le temps d'origine et le mémo libre sont conservés.)";
-    dialogs.expect("Mémo", question, Answer::No);
+    dialogs.expect("Mémo", question, Answer::No).with_default(Answer::No);
     memo_reset_statistics(ctx, *st);
     dialogs.expect("Mémo", question, Answer::Cancel); // closed with its window button
     memo_reset_statistics(ctx, *st);

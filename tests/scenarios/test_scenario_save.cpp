@@ -148,8 +148,10 @@ TEST_F(Save, NameClashes) {
     EXPECT_EQ(save_scenario(ctx, request), 0);
     // Creating with it asks; No keeps everything.
     request.editing_id = 0;
-    dialogs.expect("Scénario existant",
-                   "Un scénario nommé « Mon scénario » existe déjà.\nLe remplacer ?", Answer::No);
+    dialogs
+        .expect("Scénario existant",
+                "Un scénario nommé « Mon scénario » existe déjà.\nLe remplacer ?", Answer::No)
+        .with_default(Answer::No);
     EXPECT_EQ(save_scenario(ctx, request), 0);
     dialogs.verify_all_answered();
     EXPECT_EQ(database(), before);
@@ -216,7 +218,7 @@ TEST_F(Save, RetouchedSequenceIsDecidedBeforeWriting) {
         "seulement (copie autonome)\nAnnuler : revenir à la fenêtre";
 
     const std::string before = database();
-    dialogs.expect("Suite modifiée", question, Answer::Cancel);
+    dialogs.expect("Suite modifiée", question, Answer::Cancel).with_default(Answer::Cancel);
     EXPECT_EQ(save_scenario(ctx, request), 0);
     EXPECT_EQ(database(), before);
 

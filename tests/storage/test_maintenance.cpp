@@ -80,7 +80,7 @@ TEST_F(Maintenance, CleanupRemovesOrphansAndReportsEachCount) {
 TEST_F(Maintenance, CleanupRefusedChangesNothing) {
     add_orphans();
     // Refused outright, or the backup failed and the user declined.
-    dialogs.expect("Nettoyer les orphelins", kCleanupQuestion, Answer::No);
+    dialogs.expect("Nettoyer les orphelins", kCleanupQuestion, Answer::No).with_default(Answer::No);
     EXPECT_FALSE(clean_orphans(ctx, status));
     ctx.paths.database = dir.file("absente.db");
     dialogs.expect("Nettoyer les orphelins", kCleanupQuestion, Answer::Yes);

@@ -2,6 +2,7 @@
 // A Dialogs double: a queue of expected questions with the answers to give.
 // Any unexpected dialog, or one left unanswered, fails the test.
 #include <deque>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
@@ -19,6 +20,11 @@ struct ScriptedDialogs final : Dialogs {
         Answer answer = Answer::Ok;
         std::optional<std::string> reply; // prompt / file answers
         bool any_text = false;
+        // When set, the question's default button must give this answer.
+        std::optional<Answer> default_answer = std::nullopt;
+        // Runs while the question is open, before it is answered (the main
+        // loop's passes go on under a question).
+        std::function<void()> while_open = nullptr;
     };
 
     std::deque<Expected> queue;
@@ -54,6 +60,17 @@ struct ScriptedDialogs final : Dialogs {
         return *this;
     }
 
+    // The last expected question must have this default button.
+    ScriptedDialogs& with_default(Answer a) {
+        queue.back().default_answer = a;
+        return *this;
+    }
+    // Something that happens while the last expected question is open.
+    ScriptedDialogs& while_open(std::function<void()> f) {
+        queue.back().while_open = std::move(f);
+        return *this;
+    }
+
     void verify_all_answered() {
         for (const auto& e : queue)
             ADD_FAILURE() << "dialog never shown: " << e.title << " | " << e.text;
@@ -66,8 +83,21 @@ struct ScriptedDialogs final : Dialogs {
 
     Answer message(std::string_view title, std::string_view text, Buttons, Icon) override {
         log.push_back(std::string(title) + "|" + std::string(text));
+        const Answer shown_default = pending_default;
+        pending_default = Answer::Yes;
         auto e = next(Kind::Message, title, text);
-        return e ? e->answer : Answer::Cancel;
+        if (!e) return Answer::Cancel;
+        if (e->default_answer) {
+            EXPECT_EQ(*e->default_answer, shown_default)
+                << "default button of: " << title << " | " << text;
+        }
+        if (e->while_open) e->while_open();
+        return e->answer;
+    }
+    Answer ask(std::string_view title, std::string_view text, Buttons buttons, Icon icon,
+               Answer default_answer) override {
+        pending_default = default_answer;
+        return message(title, text, buttons, icon);
     }
     std::optional<std::string> prompt(std::string_view title, std::string_view label,
                                       std::string_view proposal) override {
@@ -92,6 +122,8 @@ struct ScriptedDialogs final : Dialogs {
     }
 
   private:
+    Answer pending_default = Answer::Yes; // of the question being shown
+
     std::optional<Expected> next(Kind kind, std::string_view title, std::string_view text) {
         if (queue.empty()) {
             ADD_FAILURE() << "unexpected dialog: " << title << " | " << text;

@@ -122,6 +122,98 @@ TEST_F(CommandsTest, ReturnResetsAtOnceUnlessTheSelectedStepIsRunning) {
     dialogs.verify_all_answered();
 }
 
+TEST_F(CommandsTest, ReturnAndEscapeAfterTheEndInstantFinishTheStepFirst) {
+    const std::string films =
+        "SELECT memo_films FROM developments WHERE id = " + std::to_string(first);
+    for (int command : {CmdReset, CmdQuit}) {
+        SCOPED_TRACE(command);
+        ASSERT_TRUE(select_scenario_by_id(ctx, first));
+        ctx.timer.selected = 0; // back to the developer: an end selects the next bath
+        sounds.calls.clear();
+        sounds.end_sounding = false; // the last bell has played out
+        const auto logged = count("SELECT COUNT(*) FROM run_log");
+        const auto filmed = count(films);
+        key(CmdStartPause);
+        run_s(389);
+        clock.advance_ms(1500); // the key comes before the pass
+        // Nothing counts down any more: no question.
+        const int quit = key(command);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM run_log"), logged + 1);
+        EXPECT_EQ(count(films), filmed + 1);
+        EXPECT_EQ(sounds.count("end"), 1);
+        EXPECT_FALSE(ctx.timer.counting_down());
+        if (command == CmdReset) {
+            EXPECT_EQ(quit, 0);
+            // The end selected the next bath, which is at its full time.
+            EXPECT_TRUE(at(0).Finished) << "the finished step stays as it ended";
+            EXPECT_EQ(ctx.timer.selected, 1);
+            EXPECT_EQ(at(1).RemainingSec, at(1).DurationSec);
+        } else {
+            EXPECT_EQ(quit, 1);
+        }
+        run_s(1);
+        EXPECT_EQ(sounds.count("end"), 1) << "announced once";
+        EXPECT_EQ(count("SELECT COUNT(*) FROM run_log"), logged + 1) << "recorded once";
+    }
+}
+
+TEST_F(CommandsTest, AQuestionAnsweredAfterTheStepEndedChangesNothing) {
+    struct Case {
+        int command;
+        const char* question;
+        const char* status;
+        bool passes; // whether the main loop's passes ran under the question
+    } cases[] = {
+        {CmdReset, kResetQuestion,
+         "L'étape « Révélateur » s'est terminée entre-temps : elle n'a pas été réinitialisée",
+         true},
+        {CmdReset, kResetQuestion,
+         "L'étape « Révélateur » s'est terminée entre-temps : elle n'a pas été réinitialisée",
+         false},
+        {CmdQuit, kQuitQuestion,
+         "L'étape « Révélateur » s'est terminée entre-temps : Échap pour "
+         "quitter",
+         true},
+        {CmdQuit, kQuitQuestion,
+         "L'étape « Révélateur » s'est terminée entre-temps : Échap pour "
+         "quitter",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.command) + (c.passes ? " with passes" : " without"));
+        ASSERT_TRUE(select_scenario_by_id(ctx, first));
+        ctx.timer.selected = 0; // back to the developer: an end selects the next bath
+        sounds.calls.clear();
+        sounds.end_sounding = false; // the last bell has played out
+        const auto logged = count("SELECT COUNT(*) FROM run_log");
+        key(CmdStartPause);
+        run_s(380);
+        // Yes, but 15 s later: the bath ended (on time) while the question was open.
+        dialogs.expect(kTitle, c.question, Answer::Yes).with_default(Answer::No).while_open([&] {
+            if (c.passes)
+                run_s(15);
+            else
+                clock.advance_ms(15000);
+        });
+        EXPECT_EQ(key(c.command), 0);
+        dialogs.verify_all_answered();
+        EXPECT_EQ(count("SELECT COUNT(*) FROM run_log"), logged + 1);
+        EXPECT_EQ(sounds.count("end"), 1);
+        EXPECT_TRUE(at(0).Finished) << "the finished step stays as it ended";
+        EXPECT_EQ(at(0).RemainingSec, 0);
+        EXPECT_EQ(ctx.status.text, c.status);
+        EXPECT_FALSE(ctx.timer.counting_down());
+        // The next key acts on what the user now sees, without a question.
+        if (c.command == CmdReset) {
+            EXPECT_EQ(ctx.timer.selected, 1) << "the end selected the next bath";
+            EXPECT_EQ(key(c.command), 0);
+            EXPECT_EQ(at(1).RemainingSec, at(1).DurationSec);
+        } else {
+            EXPECT_EQ(key(c.command), 1);
+        }
+    }
+}
+
 TEST_F(CommandsTest, SpaceWhileTheEndSignalSoundsOnlySilencesIt) {
     key(CmdStartPause);
     run_s(390); // Révélateur ends: its end signal sounds

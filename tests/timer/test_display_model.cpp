@@ -377,20 +377,46 @@ TEST_F(DisplayModelTest, ScaleIsCopiedForThePainter) {
 
 TEST(DisplayScale, UserScaleFromArgumentOrSetting) {
     struct Case {
-        const char* arg;
+        const char* arg; // nullptr: no "scale=" on the command line
         const char* setting;
         double user;
     };
     const Case cases[] = {
-        {"1,5", "auto", 1.5}, {"1.5", "3", 1.5}, {"", "2", 2.0},   {"", "2,25", 2.25},
-        {"", "auto", 0.0},    {"", "AUTO", 0.0}, {"", "", 0.0},    {"7", "2", 0.0},
-        {"abc", "2", 0.0},    {"0.5", "", 0.5},  {"6.0", "", 6.0}, {"6.01", "", 0.0},
-        {"0.49", "", 0.0},    {"-2", "", 0.0},   {" 3 ", "", 3.0}, {"", "yes", 0.0},
-        {"2x", "", 2.0},      {"nan", "", 0.0},  {"inf", "", 0.0}, {"1e0", "", 1.0},
+        {"1,5", "auto", 1.5},
+        {"1.5", "3", 1.5},
+        {nullptr, "2", 2.0},
+        {nullptr, "2,25", 2.25},
+        {nullptr, "auto", 0.0},
+        {nullptr, "AUTO", 0.0},
+        {nullptr, "", 0.0},
+        {"7", "2", 0.0},
+        {"abc", "2", 0.0},
+        {"0.5", "", 0.5},
+        {"6.0", "", 6.0},
+        {"6.01", "", 0.0},
+        {"0.49", "", 0.0},
+        {"-2", "", 0.0},
+        {" 3 ", "", 3.0},
+        {nullptr, "yes", 0.0},
+        {"2x", "", 0.0},
+        {"nan", "", 0.0},
+        {"inf", "", 0.0},
+        {"1e0", "", 1.0},
+        // An empty "scale=" is automatic, whatever the setting says.
+        {"", "2", 0.0},
+        {" ", "3", 0.0},
+        {"2,5x", "", 0.0},
+        {"1.5.2", "", 0.0},
+        {"2 x", "", 0.0},
+        {"3", "2", 3.0},
+        {nullptr, "2x", 0.0},
+        {"1e", "", 0.0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.arg) + " | " + c.setting);
-        EXPECT_DOUBLE_EQ(read_user_scale(c.arg, c.setting), c.user);
+        SCOPED_TRACE(std::string(c.arg ? c.arg : "(none)") + " | " + c.setting);
+        const std::optional<std::string> arg =
+            c.arg ? std::optional<std::string>(c.arg) : std::nullopt;
+        EXPECT_DOUBLE_EQ(read_user_scale(arg, c.setting), c.user);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "app/context.h"
 #include "app/windows.h"
 #include "knowledge/correction_dialog.h"
+#include "ui/dialog_fonts.h"
 #include "ui/knowledge/form_widgets.h"
 #include "ui/modal.h"
 
@@ -151,11 +152,7 @@ GtkWidget* coefficient_frame(CorrectionWindow& w) {
 GtkWidget* result_frame(CorrectionWindow& w) {
     GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 6);
     w.time_label = form_label("");
-    PangoAttrList* attrs = pango_attr_list_new();
-    pango_attr_list_insert(attrs, pango_attr_weight_new(PANGO_WEIGHT_BOLD));
-    pango_attr_list_insert(attrs, pango_attr_scale_new(1.5));
-    gtk_label_set_attributes(GTK_LABEL(w.time_label), attrs);
-    pango_attr_list_unref(attrs);
+    use_dialog_bold_font(w.time_label);
     w.factors_label = wrapping_label("");
     w.warnings_label = wrapping_label("");
     // However many warnings there are, the window keeps its size.

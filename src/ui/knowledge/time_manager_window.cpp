@@ -257,7 +257,6 @@ void run_time_manager_window(AppContext& ctx, GtkWindow* parent) {
     on_signal(w.filter, "changed", [&w] {
         time_manager_set_filter(w.ctx->db, w.st, entry_text(w.filter));
         show_list(w);
-        show_form(w);
     });
     on_action(w, add, time_manager_add);
     on_action(w, modify, time_manager_modify);

@@ -12,7 +12,9 @@
 #include "timer/chooser.h"
 #include "timer/commands.h"
 #include "timer/display_model.h"
+#include "timer/keys.h"
 #include "timer/night_mode.h"
+#include "ui/key_events.h"
 #include "ui/paint/display.h"
 #include "ui/theme.h"
 
@@ -78,23 +80,18 @@ bool window_key(MainWindow& w, GdkEventKey* event) {
     constexpr auto kModifiers =
         GDK_SHIFT_MASK | GDK_CONTROL_MASK | GDK_MOD1_MASK | GDK_SUPER_MASK | GDK_META_MASK;
     if (event->state & kModifiers) return false;
+    // A held key toggles once: its repeats are swallowed.
+    const bool repeated = key_event_repeated(event);
     if (event->keyval == GDK_KEY_F11) {
-        toggle_full_screen(w);
+        if (!repeated) toggle_full_screen(w);
         return true;
     }
     if (event->keyval == GDK_KEY_r || event->keyval == GDK_KEY_R) {
-        if (!w.night_key_down) toggle_night_mode(*w.ctx);
-        w.night_key_down = true;
+        if (!repeated) toggle_night_mode(*w.ctx);
         follow_night_mode(w);
         return true;
     }
     return false;
-}
-
-gboolean on_key_release(GtkWidget*, GdkEventKey* event, gpointer data) {
-    auto& w = *static_cast<MainWindow*>(data);
-    if (event->keyval == GDK_KEY_r || event->keyval == GDK_KEY_R) w.night_key_down = false;
-    return FALSE;
 }
 
 gboolean on_window_state(GtkWidget*, GdkEventWindowState* event, gpointer data) {
@@ -150,7 +147,7 @@ gboolean on_key(GtkWidget*, GdkEventKey* event, gpointer data) {
         redraw(w);
         return TRUE;
     }
-    int cmd = command_for_key(event->keyval, static_cast<GdkModifierType>(event->state));
+    int cmd = command_for_key(event->keyval, event->state, key_event_repeated(event));
     if (cmd < 0) return FALSE;
     AppContext& ctx = *w.ctx;
     if (ctx.chooser.open) {
@@ -181,53 +178,6 @@ void on_size(GtkWidget*, GdkRectangle*, gpointer data) {
 
 } // namespace
 
-int command_for_key(guint keyval, GdkModifierType state) {
-    if (state & (GDK_CONTROL_MASK | GDK_MOD1_MASK | GDK_SUPER_MASK | GDK_META_MASK)) return -1;
-    switch (keyval) {
-    case GDK_KEY_Up:
-        return CmdUp;
-    case GDK_KEY_Down:
-        return CmdDown;
-    case GDK_KEY_Left:
-        return CmdLeft;
-    case GDK_KEY_Right:
-        return CmdRight;
-    case GDK_KEY_s:
-    case GDK_KEY_S:
-        return CmdChooser;
-    case GDK_KEY_n:
-    case GDK_KEY_N:
-        return CmdNew;
-    case GDK_KEY_t:
-    case GDK_KEY_T:
-        return CmdTools;
-    case GDK_KEY_a:
-    case GDK_KEY_A:
-        return CmdAdmin;
-    case GDK_KEY_m:
-    case GDK_KEY_M:
-        return CmdMute;
-    case GDK_KEY_g:
-    case GDK_KEY_G:
-        return CmdManager;
-    case GDK_KEY_i:
-    case GDK_KEY_I:
-        return CmdMemo;
-    case GDK_KEY_w:
-    case GDK_KEY_W:
-        return CmdWizard;
-    case GDK_KEY_space:
-        return CmdStartPause;
-    case GDK_KEY_Return:
-    case GDK_KEY_KP_Enter:
-        return CmdReset;
-    case GDK_KEY_Escape:
-        return CmdQuit;
-    default:
-        return -1;
-    }
-}
-
 bool open_main_window(MainWindow& w, AppContext& ctx) {
     w.ctx = &ctx;
     w.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
@@ -246,7 +196,6 @@ bool open_main_window(MainWindow& w, AppContext& ctx) {
     g_signal_connect(w.area, "size-allocate", G_CALLBACK(on_size), &w);
     g_signal_connect(w.window, "key-press-event", G_CALLBACK(on_key), &w);
     g_signal_connect(w.window, "delete-event", G_CALLBACK(on_delete), &w);
-    g_signal_connect(w.window, "key-release-event", G_CALLBACK(on_key_release), &w);
     g_signal_connect(w.window, "window-state-event", G_CALLBACK(on_window_state), &w);
     follow_night_mode(w);
 

@@ -23,7 +23,6 @@ struct MainWindow {
     struct {
         int x = 0, y = 0, w = 0, h = 0;
     } saved;                     // the window before a full screen laid out by hand
-    bool night_key_down = false; // R is held: one toggle per press
     bool theme_applied = false, theme_night = false;
 };
 
@@ -31,7 +30,5 @@ struct MainWindow {
 bool open_main_window(MainWindow& w, AppContext& ctx);
 void close_main_window(MainWindow& w);
 void redraw(MainWindow& w);
-// Command number of a key without modifier, -1 for any other key.
-int command_for_key(guint keyval, GdkModifierType state);
 
 } // namespace tempiro

@@ -3,6 +3,7 @@
 #include "app/context.h"
 #include "app/windows.h"
 #include "scenarios/wizard.h"
+#include "ui/dialog_fonts.h"
 #include "ui/modal.h"
 #include "ui/scenarios/scenario_widgets.h"
 
@@ -70,7 +71,10 @@ std::vector<std::vector<std::string>> one_column(const std::vector<std::string>&
     return rows;
 }
 
-void set_markup(GtkWidget* label, const std::string& text, const char* span) {
+// The page title, in the bold 16 font of the windows.
+const std::string kBoldSpan = std::string("font=\"") + kDialogBoldFont + "\"";
+
+void set_markup(GtkWidget* label, const std::string& text, const std::string& span) {
     char* escaped = g_markup_escape_text(text.c_str(), -1);
     const std::string markup = std::string("<span ") + span + ">" + escaped + "</span>";
     g_free(escaped);
@@ -80,7 +84,7 @@ void set_markup(GtkWidget* label, const std::string& text, const char* span) {
 void render(WizardView& v) {
     WizardState& st = v.st;
     v.syncing = true;
-    set_markup(v.heading, wizard_heading(st), "size=\"x-large\" weight=\"bold\"");
+    set_markup(v.heading, wizard_heading(st), kBoldSpan);
     set_label_text(v.explanation, wizard_explanation(st));
     gtk_stack_set_visible_child_name(GTK_STACK(v.stack), std::to_string(st.page).c_str());
     gtk_widget_set_sensitive(v.previous, st.page != 0);
