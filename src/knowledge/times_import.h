@@ -19,6 +19,7 @@ struct TimesImportCounts {
     std::int64_t added = 0;
     std::int64_t updated = 0;
     std::int64_t unchanged = 0;
+    std::int64_t kept = 0; // the user's own line of the same key, left as it is
 };
 
 // ";" when the header holds more ";" than ","; else TAB when it holds more
@@ -38,6 +39,7 @@ struct TimesColumns {
     int iso = 2;
     int time = 3;
     int temperature = 4;
+    int source = -1; // "Source": where the time was published; absent, -1
 };
 TimesColumns find_times_columns(const std::vector<std::string>& header);
 

@@ -39,8 +39,14 @@ TEST_F(StarterData, ImportsWholeIntoAFreshDatabaseThenNothingMore) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM sequences s WHERE NOT EXISTS "
                     "(SELECT 1 FROM sequence_steps t WHERE t.sequence_id = s.id)"),
               0);
-    // Every line is at 20 °C.
-    EXPECT_EQ(count("SELECT COUNT(*) FROM dev_times WHERE temperature_c <> 20"), 0);
+    // Every line names its sheet, none is the user's, and every one lies
+    // where a bath can be: 1 s to 3 h, 10 to 45 °C.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM dev_times WHERE source = '' OR user_modified <> 0"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM dev_times WHERE duration_sec < 1 OR duration_sec > "
+                    "10800 OR temperature_c < 10 OR temperature_c > 45"),
+              0);
+    // One file per developer: no developer column, no line of another.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM developers"), t.Files - 2); // Coefficients, Suites
 
     const std::string before = dump_database(ctx.db);
     ResourceImportResult second;
