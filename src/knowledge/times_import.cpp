@@ -139,8 +139,7 @@ std::vector<std::string> split_times_line(std::string_view line, char separator)
 
 TimesColumns find_times_columns(const std::vector<std::string>& header) {
     TimesColumns c;
-    int developer = -1, film = -1, dilution = -1, iso = -1, time = -1, temperature = -1,
-        source = -1;
+    int developer = -1, film = -1, dilution = -1, iso = -1, time = -1, temperature = -1;
     for (size_t i = 0; i < header.size(); ++i) {
         const std::string h = unicode_lower(header[i]);
         const int pos = static_cast<int>(i);
@@ -156,17 +155,21 @@ TimesColumns find_times_columns(const std::vector<std::string>& header) {
             time = pos;
         else if (starts(h, "temp"))
             temperature = pos;
-        else if (h == "source")
-            source = pos;
     }
     c.developer = developer;
-    c.source = source;
     if (film >= 0) c.film = film;
     if (dilution >= 0) c.dilution = dilution;
     if (iso >= 0) c.iso = iso;
     if (time >= 0) c.time = time;
     if (temperature >= 0) c.temperature = temperature;
     return c;
+}
+
+int find_source_column(const std::vector<std::string>& header) {
+    int source = -1;
+    for (size_t i = 0; i < header.size(); ++i)
+        if (unicode_lower(trim(header[i])) == "source") source = static_cast<int>(i);
+    return source;
 }
 
 bool import_times_file(Db& db, const std::string& path, std::string_view default_developer,
@@ -197,6 +200,7 @@ bool import_times_file(Db& db, const std::string& path, std::string_view default
     bool have_header = false;
     char sep = ',';
     TimesColumns cols;
+    int source_col = -1;
     std::vector<std::string> fields;
     const std::string_view all(text);
     size_t start = 0;
@@ -211,6 +215,7 @@ bool import_times_file(Db& db, const std::string& path, std::string_view default
             sep = times_separator(line);
             split_into(line, sep, fields);
             cols = find_times_columns(fields);
+            source_col = find_source_column(fields);
             continue;
         }
         split_into(line, sep, fields);
@@ -246,7 +251,7 @@ bool import_times_file(Db& db, const std::string& path, std::string_view default
         // A file without the column names no source; a line it gives
         // another time then loses the source of the old time.
         const LineSource source =
-            cols.source >= 0 ? source_from_file(field_or_empty(fields, cols.source)) : LineSource{};
+            source_col >= 0 ? source_from_file(field_or_empty(fields, source_col)) : LineSource{};
 
         add.reset();
         add.bind_all({film_id, developer_id, dilution, iso, temperature, time, source.text,
@@ -275,7 +280,7 @@ bool import_times_file(Db& db, const std::string& path, std::string_view default
             continue;
         }
         LineSource next = source;
-        if (cols.source < 0 && old_time == time) next = old_source;
+        if (source_col < 0 && old_time == time) next = old_source;
         if (old_time == time && next == old_source) {
             ++counts.imported;
             ++counts.unchanged;

@@ -39,9 +39,11 @@ struct TimesColumns {
     int iso = 2;
     int time = 3;
     int temperature = 4;
-    int source = -1; // "Source": where the time was published; absent, -1
 };
 TimesColumns find_times_columns(const std::vector<std::string>& header);
+// The column "Source" (where each time was published, any letter case), the
+// last one of that name; -1 when the file has none.
+int find_source_column(const std::vector<std::string>& header);
 
 // Reads and stores the file in one transaction. False, with nothing stored,
 // when the file is empty or unreadable, the default developer name is empty,

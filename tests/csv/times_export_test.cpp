@@ -75,11 +75,12 @@ TEST_F(TimesExport, AllTimesFile) {
     ASSERT_TRUE(lines);
     EXPECT_EQ(*lines, 3);
     // A published line names its sheet, a typed one says so, an unknown one is empty.
-    EXPECT_EQ(read_file(path), std::string(kBom) +
-                                   "Révélateur;Film;ISO;Dilution;Temps;Température;Source\r\n"
-                                   "D-76;Tri-X;400;stock;06:45;20°;\r\n"
-                                   "D-76;\"Tri-X; 400\";400;1+1;09:45;20.5°;\"Kodak F-4017; p. 3\"\r\n"
-                                   "Rodinal;HP5 Plus;400;1+25;06:00;20°;saisi par vous\r\n");
+    EXPECT_EQ(read_file(path),
+              std::string(kBom) +
+                  "Révélateur;Film;ISO;Dilution;Temps;Température;Source\r\n"
+                  "D-76;Tri-X;400;stock;06:45;20°;\r\n"
+                  "D-76;\"Tri-X; 400\";400;1+1;09:45;20.5°;\"Kodak F-4017; p. 3\"\r\n"
+                  "Rodinal;HP5 Plus;400;1+25;06:00;20°;saisi par vous\r\n");
     EXPECT_FALSE(write_times_file(ctx.db, dir.file("missing/Revelateurs.csv")));
 }
 
@@ -93,13 +94,13 @@ TEST_F(TimesExport, OneFilePerDeveloper) {
     auto files = write_times_per_developer(ctx.db, out);
     ASSERT_TRUE(files);
     EXPECT_EQ(*files, 2);
-    EXPECT_EQ(read_file(out + "/Rodinal.csv"), std::string(kBom) +
-                                                   "Film;Dilution;ISO;Temps;Température;Source\r\n"
-                                                   "FP4 Plus;1+25;125;0:45 min;20 °C;saisi par vous\r\n"
-                                                   "HP5 Plus;1+50;400;11:00 min;20 °C;saisi par vous\r\n");
-    EXPECT_EQ(read_file(out + "/D-76.csv"), std::string(kBom) +
-                                                "Film;Dilution;ISO;Temps;Température;Source\r\n"
-                                                "Tri-X;stock;400;60:00 min;20 °C;saisi par vous\r\n");
+    EXPECT_EQ(read_file(out + "/Rodinal.csv"),
+              std::string(kBom) + "Film;Dilution;ISO;Temps;Température;Source\r\n"
+                                  "FP4 Plus;1+25;125;0:45 min;20 °C;saisi par vous\r\n"
+                                  "HP5 Plus;1+50;400;11:00 min;20 °C;saisi par vous\r\n");
+    EXPECT_EQ(read_file(out + "/D-76.csv"),
+              std::string(kBom) + "Film;Dilution;ISO;Temps;Température;Source\r\n"
+                                  "Tri-X;stock;400;60:00 min;20 °C;saisi par vous\r\n");
     EXPECT_FALSE(g_file_test((out + "/Sans lignes.csv").c_str(), G_FILE_TEST_EXISTS));
 }
 
