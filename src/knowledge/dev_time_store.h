@@ -57,14 +57,14 @@ struct LineSource {
     bool operator==(const LineSource&) const = default;
 };
 inline constexpr const char* kTypedSource = "saisi par vous";
-inline constexpr const char* kUnknownSource = "source non indiquée";
+inline constexpr const char* kUnknownSource = "non indiquée";
 inline constexpr const char* kUserSourcePrefix = "modifié par vous, d'après : ";
 
 // An empty source when the line does not exist.
 LineSource load_line_source(Db& db, std::int64_t id);
 void set_line_source(Db& db, std::int64_t id, const LineSource& source);
 // What the windows show: the text, else "saisi par vous" for the user's own
-// line, else "source non indiquée".
+// line, else "non indiquée".
 std::string source_label(const LineSource& source);
 // The source of a time the user derived from, or changed on, a line of that
 // source: the maker's sheet is still named, never as the maker's own time.

@@ -169,7 +169,7 @@ TEST_F(StarterData, AnEarlierDatabaseKeepsItsLinesBesideTheNewSet) {
     const std::int64_t old_line =
         find_line_id(ctx.db, 20, "Tri-X 400", "Kodak D-76", "stock", "400");
     EXPECT_EQ(load_line(ctx.db, old_line)->duration_sec, 405);
-    EXPECT_EQ(source_label(load_line_source(ctx.db, old_line)), "source non indiquée");
+    EXPECT_EQ(source_label(load_line_source(ctx.db, old_line)), "non indiquée");
     EXPECT_GT(find_line_id(ctx.db, 20, "Kodak Tri-X 400", "Kodak D-76", "stock", "400"), 0);
 }
 

@@ -271,7 +271,7 @@ TEST_F(LineStore, ChangesMarkALineAsTheUsers) {
     EXPECT_EQ(load_line_source(ctx.db, id), mine);
     // A line without a source that the user changes reads as typed.
     set_line_source(ctx.db, id, {});
-    EXPECT_EQ(source_label(load_line_source(ctx.db, id)), "source non indiquée");
+    EXPECT_EQ(source_label(load_line_source(ctx.db, id)), "non indiquée");
     update_line_duration(ctx.db, id, 660);
     EXPECT_EQ(source_label(load_line_source(ctx.db, id)), "saisi par vous");
     EXPECT_EQ(load_line_source(ctx.db, id + 100), LineSource{});
@@ -290,7 +290,7 @@ TEST(LineSources, TextsShownAndWritten) {
          "Ilford, HP5 PLUS",
          {"modifié par vous, d'après : Ilford, HP5 PLUS", true}},
         {{"", true}, "saisi par vous", "saisi par vous", {"", true}},
-        {{"", false}, "source non indiquée", "", {"", true}},
+        {{"", false}, "non indiquée", "", {"", true}},
         {{"modifié par vous, d'après : X", true},
          "modifié par vous, d'après : X",
          "modifié par vous, d'après : X",
