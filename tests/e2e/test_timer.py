@@ -185,7 +185,7 @@ def test_a_second_instance_leaves_the_first_ones_countdown_alone(s):
     wait_for(lambda: [r for r in run_state(s) if r[2] == 0], what="the resumed countdown")
     s.key(s.windows()[0], "Escape")
     ids = s.wait_windows(2)
-    s.key(ids[-1], "Return")
+    s.key(ids[-1], "alt+o")  # Oui: the default button is Non
     assert s.wait_exit() == 0
 
 
