@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "knowledge/coefficient_fit.h"
 #include "knowledge/values.h"
 #include "storage/db.h"
 
@@ -46,6 +47,8 @@ std::string origin_text(CoefficientOrigin origin, std::int64_t lines) {
     switch (origin) {
     case CoefficientOrigin::Measured:
         return "mesuré sur " + std::to_string(lines) + " lignes publiées";
+    case CoefficientOrigin::Film:
+        return "mesuré sur " + std::to_string(lines) + " lignes publiées de ce film";
     case CoefficientOrigin::User:
         return "(vos coefficients)";
     case CoefficientOrigin::Default:
@@ -107,8 +110,44 @@ Resolution blend(const Resolution& a, const Resolution& b, double w) {
     return r;
 }
 
+std::string dil_group(const Point& p) {
+    return p.ratio > 0 ? format_fixed(p.ratio, 3) : "t:" + p.dil_key;
+}
+std::string ei_group(const Point& p) {
+    return p.ei > 0 ? format_fixed(p.ei, 0) : "t:" + p.iso_key;
+}
+
+// The step from one condition to another as the film's other keys show it:
+// the mean log ratio over the keys published at both, with how many keys.
+struct Step {
+    double ln_ratio = 0;
+    int keys = 0;
+};
+template <class KeyOf, class From, class To>
+Step parallel_step(const std::vector<Point>& all, KeyOf key_of, From at_from, To at_to) {
+    std::map<std::string, std::pair<std::optional<double>, std::optional<double>>> keys;
+    for (const Point& p : all) {
+        if (at_from(p)) keys[key_of(p)].first = ln_time(p);
+        if (at_to(p)) keys[key_of(p)].second = ln_time(p);
+    }
+    Step s;
+    for (const auto& [key, ends] : keys)
+        if (ends.first && ends.second) {
+            s.ln_ratio += *ends.second - *ends.first;
+            ++s.keys;
+        }
+    if (s.keys > 0) s.ln_ratio /= s.keys;
+    return s;
+}
+
+// The lines of the film, and every line of the developer.
+struct Lines {
+    const std::vector<Point>& film;
+    const std::vector<Point>& developer;
+};
+
 // Lines of one dilution and one EI, at the target temperature.
-Resolution resolve_temperature(const std::vector<const Point*>& points, double t,
+Resolution resolve_temperature(const Lines& all, const std::vector<const Point*>& points, double t,
                                const ModelCoefficients& k) {
     Resolution r;
     const Point* below = nullptr;
@@ -140,24 +179,66 @@ Resolution resolve_temperature(const std::vector<const Point*>& points, double t
     double base = 1.0 - k.values.temp_coeff_pct / 100.0;
     if (!(base >= 0.05)) base = 0.05;
     r.ok = true;
-    r.ln_t = ln_time(*nearest) + (t - nearest->line->temperature_c) * std::log(base);
     r.anchors.push_back(nearest->line->id);
+    r.extrapolated = true;
+    const double tn = nearest->line->temperature_c;
+    // Other dilutions or EIs of the film published at both temperatures
+    // show the step better than any coefficient.
+    auto at_tn = [tn](const Point& p) {
+        return std::fabs(p.line->temperature_c - tn) < kSameTemperature;
+    };
+    auto at_t = [t](const Point& p) {
+        return std::fabs(p.line->temperature_c - t) < kSameTemperature;
+    };
+    // The same dilution at other EIs first, then any key of the film, then
+    // the developer's other films.
+    Step step;
+    {
+        const std::string dg = dil_group(*nearest);
+        step = parallel_step(
+            all.film, [](const Point& p) { return dil_group(p) + "|" + ei_group(p); },
+            [&](const Point& p) { return at_tn(p) && dil_group(p) == dg; },
+            [&](const Point& p) { return at_t(p) && dil_group(p) == dg; });
+    }
+    if (step.keys == 0)
+        step = parallel_step(
+            all.film, [](const Point& p) { return dil_group(p) + "|" + ei_group(p); }, at_tn, at_t);
+    const char* whose = "de ce film";
+    if (step.keys == 0) {
+        step = parallel_step(
+            all.developer,
+            [](const Point& p) {
+                return folded(p.line->film) + "|" + dil_group(p) + "|" + ei_group(p);
+            },
+            at_tn, at_t);
+        whose = "de ce révélateur";
+    }
+    if (step.keys > 0) {
+        r.ln_t = ln_time(*nearest) + step.ln_ratio;
+        r.temp_notes.push_back("Température : extrapolée depuis " + temperature_text(tn) +
+                               " comme les lignes " + whose + " publiées à " +
+                               temperature_text(tn) + " et à " + temperature_text(t) + " (x" +
+                               format_fixed(std::exp(step.ln_ratio), 2) + ")");
+        return r;
+    }
+    const double slope = std::log(base);
+    r.ln_t = ln_time(*nearest) + (t - nearest->line->temperature_c) * slope;
     r.temp_notes.push_back("Température : extrapolée depuis " +
                            temperature_text(nearest->line->temperature_c) + " avec " +
                            format_trimmed(k.values.temp_coeff_pct, 2) + " %/°C " +
                            origin_text(k.temp_origin, k.temp_lines));
-    r.extrapolated = true;
     r.temp_default = k.temp_origin == CoefficientOrigin::Default;
     return r;
 }
 
 // Lines of one dilution, at the target EI and temperature.
-Resolution resolve_ei(const std::vector<const Point*>& points, const PublishedTarget& target,
-                      const std::string& iso_key, const ModelCoefficients& k) {
+Resolution resolve_ei(const Lines& all, const std::vector<const Point*>& points,
+                      const PublishedTarget& target, const std::string& iso_key,
+                      const ModelCoefficients& k) {
     std::vector<const Point*> same;
     for (const Point* p : points)
         if (same_ei(*p, target.ei, iso_key)) same.push_back(p);
-    if (!same.empty()) return resolve_temperature(same, target.temperature_c, k);
+    if (!same.empty()) return resolve_temperature(all, same, target.temperature_c, k);
     if (!(target.ei > 0)) return {};
 
     // The published EIs, each resolved at the target temperature.
@@ -176,7 +257,7 @@ Resolution resolve_ei(const std::vector<const Point*>& points, const PublishedTa
         std::vector<const Point*> at;
         for (const Point* p : points)
             if (p->ei > 0 && std::fabs(std::log2(p->ei / e)) < kSameStops) at.push_back(p);
-        Resolution r = resolve_temperature(at, target.temperature_c, k);
+        Resolution r = resolve_temperature(all, at, target.temperature_c, k);
         if (!r.ok) continue;
         if (e < target.ei && (!below || e > below->ei))
             below = Level{e, std::move(r)};
@@ -215,8 +296,8 @@ Resolution resolve_ei(const std::vector<const Point*>& points, const PublishedTa
     return {};
 }
 
-Resolution resolve(const std::vector<Point>& points, const PublishedTarget& target,
-                   const ModelCoefficients& k) {
+Resolution resolve(const Lines& all, const PublishedTarget& target, const ModelCoefficients& k) {
+    const std::vector<Point>& points = all.film;
     const double ratio = parse_dilution_ratio(target.dilution);
     const std::string dil_key = folded(target.dilution);
     const std::string iso_key = folded(target.iso);
@@ -225,7 +306,7 @@ Resolution resolve(const std::vector<Point>& points, const PublishedTarget& targ
     for (const Point& p : points)
         if (same_dilution(p, ratio, dil_key)) same.push_back(&p);
     if (!same.empty()) {
-        Resolution r = resolve_ei(same, target, iso_key, k);
+        Resolution r = resolve_ei(all, same, target, iso_key, k);
         if (r.ok) return r;
     }
     if (!(ratio > 0)) return {};
@@ -247,7 +328,7 @@ Resolution resolve(const std::vector<Point>& points, const PublishedTarget& targ
         for (const Point& q : points)
             if (q.ratio > 0 && std::fabs(std::log(q.ratio / p.ratio)) < kSameLogRatio)
                 at.push_back(&q);
-        Resolution r = resolve_ei(at, target, iso_key, k);
+        Resolution r = resolve_ei(all, at, target, iso_key, k);
         if (!r.ok) continue;
         if (p.ratio < ratio && (!below || p.ratio > below->ratio))
             below = Level{p.ratio, dilution_text(p), std::move(r)};
@@ -271,6 +352,37 @@ Resolution resolve(const std::vector<Point>& points, const PublishedTarget& targ
         nearest = &*above;
     if (!nearest) return {};
     Resolution r = nearest->r;
+    // Other EIs or temperatures of the film published at both dilutions,
+    // then the developer's other films, before the exponent.
+    {
+        const double rn = nearest->ratio;
+        auto at_rn = [rn](const Point& p) {
+            return p.ratio > 0 && std::fabs(std::log(p.ratio / rn)) < kSameLogRatio;
+        };
+        auto at_r = [ratio](const Point& p) {
+            return p.ratio > 0 && std::fabs(std::log(p.ratio / ratio)) < kSameLogRatio;
+        };
+        auto key = [](const Point& p) {
+            return ei_group(p) + "|" + format_fixed(p.line->temperature_c, 2);
+        };
+        Step step = parallel_step(all.film, key, at_rn, at_r);
+        const char* whose = "de ce film";
+        if (step.keys == 0) {
+            step = parallel_step(
+                all.developer,
+                [&key](const Point& p) { return folded(p.line->film) + "|" + key(p); }, at_rn,
+                at_r);
+            whose = "de ce révélateur";
+        }
+        if (step.keys > 0) {
+            r.ln_t += step.ln_ratio;
+            r.dil_notes.push_back("Dilution : extrapolée depuis " + nearest->label +
+                                  " comme les lignes " + whose + " publiées aux deux dilutions (x" +
+                                  format_fixed(std::exp(step.ln_ratio), 2) + ")");
+            r.extrapolated = true;
+            return r;
+        }
+    }
     const double e = k.values.dilution_exponent;
     r.ln_t += e * std::log(ratio / nearest->ratio);
     r.dil_notes.push_back("Dilution : extrapolée depuis " + nearest->label + " avec l'exposant " +
@@ -337,8 +449,8 @@ std::vector<DevTimeLine> family_lines(Db& db, const DevTimeLine& base, LineSourc
                        "t.duration_sec, ") +
                (has_sources ? "t.source" : "''") +
                " FROM dev_times t JOIN films f ON f.id = t.film_id JOIN developers d ON d.id = "
-               "t.developer_id WHERE f.name = ? AND d.name = ? ORDER BY t.id",
-           {base.film, base.developer});
+               "t.developer_id WHERE d.name = ? ORDER BY t.id",
+           {base.developer});
     std::vector<DevTimeLine> lines;
     while (s.step()) {
         DevTimeLine l;
@@ -365,15 +477,39 @@ std::string line_provenance(std::string_view source_text) {
 PublishedEstimate estimate_published_time(std::span<const DevTimeLine> family,
                                           const PublishedTarget& target,
                                           const ModelCoefficients& k) {
-    std::vector<Point> points;
+    std::vector<Point> points, developer;
     points.reserve(family.size());
+    const std::string film = folded(target.film);
     for (const auto& line : family) {
         if (is_derived_line(line) || line.duration_sec < 1) continue;
-        points.push_back(Point{&line, parse_dilution_ratio(line.dilution), folded(line.dilution),
-                               iso_value(line.iso), folded(line.iso)});
+        Point p{&line, parse_dilution_ratio(line.dilution), folded(line.dilution),
+                iso_value(line.iso), folded(line.iso)};
+        if (film.empty() || folded(line.film) == film) points.push_back(p);
+        developer.push_back(std::move(p));
     }
     PublishedEstimate out;
-    const Resolution r = resolve(points, target, k);
+    // The film's own lines at other conditions tell its slopes better than
+    // the developer's, which mixes films; the user's values still win.
+    ModelCoefficients kf = k;
+    {
+        std::vector<DevTimeLine> own;
+        for (const auto& p : points)
+            own.push_back(*p.line);
+        const DeveloperFit film = fit_developer(own, film_box_speeds(own));
+        auto adopt = [](double& value, CoefficientOrigin& origin, std::int64_t& lines,
+                        const FittedValue& f) {
+            if (origin == CoefficientOrigin::User || f.lines == 0) return;
+            value = f.value;
+            origin = CoefficientOrigin::Film;
+            lines = f.lines;
+        };
+        adopt(kf.values.temp_coeff_pct, kf.temp_origin, kf.temp_lines, film.temp_coeff_pct);
+        adopt(kf.values.push_factor, kf.push_origin, kf.push_lines, film.push_factor);
+        adopt(kf.values.pull_factor, kf.pull_origin, kf.pull_lines, film.pull_factor);
+        adopt(kf.values.dilution_exponent, kf.dilution_origin, kf.dilution_lines,
+              film.dilution_exponent);
+    }
+    const Resolution r = resolve(Lines{points, developer}, target, kf);
     if (!r.ok) return out;
     out.found = true;
     out.seconds = std::exp(r.ln_t);
@@ -417,6 +553,7 @@ PublishedBasis published_basis(const DevTimeLine& base, std::span<const DevTimeL
 
     const double base_ei = iso_value(base.iso);
     PublishedTarget t;
+    t.film = base.film;
     t.dilution = base.dilution;
     t.ei = base_ei;
     t.iso = base.iso;

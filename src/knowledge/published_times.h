@@ -22,9 +22,10 @@ namespace tempiro {
 // for a line the user typed).
 using LineSources = std::map<std::int64_t, std::string>;
 
-// Where a coefficient comes from: measured on the published lines, typed
-// by the user, or the program's default.
-enum class CoefficientOrigin { Default, Measured, User };
+// Where a coefficient comes from: measured on the developer's published
+// lines, on the film's own lines with this developer, typed by the user, or
+// the program's default.
+enum class CoefficientOrigin { Default, Measured, Film, User };
 
 // The developer's coefficients as the model uses them, with where each one
 // comes from and how many published lines a measured one rests on.
@@ -61,6 +62,7 @@ bool is_derived_line(const DevTimeLine& line);
 double iso_value(std::string_view iso);
 
 struct PublishedTarget {
+    std::string film; // empty: every line given is of the film
     std::string dilution;
     double ei = 0;   // 0: unknown, then only lines with the same ISO text
     std::string iso; // used when ei is 0
@@ -83,15 +85,16 @@ struct PublishedEstimate {
     std::vector<std::string> notes;       // one per condition, in order
 };
 
-// The time at the target from the published lines of one developer and
-// film (derived lines are skipped); not found when no line fits at all
+// The time at the target from the published lines of one developer: those
+// of the target's film, and the others for the steps they show (derived
+// lines are skipped); not found when no line fits at all
 // (an unreadable dilution, or an ISO without number and no line with it).
 PublishedEstimate estimate_published_time(std::span<const DevTimeLine> family,
                                           const PublishedTarget& target,
                                           const ModelCoefficients& k);
 
 // The basis for a base line, real conditions and the family of the base
-// line (all lines of its developer and film).
+// line (all lines of its developer, family_lines).
 struct BasisConditions {
     double real_temp_c = 20;
     std::string real_dilution;
@@ -103,7 +106,8 @@ PublishedBasis published_basis(const DevTimeLine& base, std::span<const DevTimeL
                                const LineSources& sources, const BasisConditions& c,
                                const ModelCoefficients& k);
 
-// Every line of the base line's developer and film, sources included.
+// Every line of the base line's developer (its film's and the others'),
+// sources included.
 class Db;
 std::vector<DevTimeLine> family_lines(Db& db, const DevTimeLine& base, LineSources& sources);
 
