@@ -55,7 +55,10 @@ namespace {
 
 CoefficientOrigin origin_of(double used, double stored, double fallback, std::int64_t lines,
                             bool user) {
-    if (std::fabs(used - stored) > 0.0005) return CoefficientOrigin::User;
+    // Typed in the panel, or put back to the default with "Par défaut".
+    if (std::fabs(used - stored) > 0.0005)
+        return std::fabs(used - fallback) > 0.0005 ? CoefficientOrigin::User
+                                                   : CoefficientOrigin::Default;
     if (user && std::fabs(used - fallback) > 0.0005) return CoefficientOrigin::User;
     if (user) return lines > 0 ? CoefficientOrigin::User : CoefficientOrigin::Default;
     return lines > 0 ? CoefficientOrigin::Measured : CoefficientOrigin::Default;

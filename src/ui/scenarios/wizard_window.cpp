@@ -37,6 +37,7 @@ struct WizardView {
     GtkWidget* agitation = nullptr;
     GtkWidget* push = nullptr;
     GtkWidget* proposal[3] = {};
+    GtkWidget* basis = nullptr; // under the factors: what the time rests on
     // Page 3.
     GtkWidget* sequence = nullptr;
     GtkWidget* sequence_steps = nullptr;
@@ -107,6 +108,7 @@ void render(WizardView& v) {
     gtk_combo_box_set_active(GTK_COMBO_BOX(v.push), st.push);
     set_markup(v.proposal[0], st.proposal_time, "weight=\"bold\"");
     set_label_text(v.proposal[1], st.proposal_factors);
+    set_markup(v.basis, st.proposal_basis, "size=\"small\"");
     set_markup(v.proposal[2], st.proposal_warnings, "foreground=\"#be0000\"");
 
     gtk_combo_box_set_active(GTK_COMBO_BOX(v.sequence), st.sequence_index);
@@ -278,8 +280,13 @@ GtkWidget* build_conditions_page(WizardView& v) {
         gtk_label_set_max_width_chars(GTK_LABEL(v.proposal[i]), 70);
         gtk_widget_set_size_request(v.proposal[i], 620, -1);
         gtk_widget_set_margin_top(v.proposal[i], i == 0 ? 10 : 0);
-        gtk_grid_attach(GTK_GRID(grid), v.proposal[i], 0, 4 + i, 2, 1);
+        gtk_grid_attach(GTK_GRID(grid), v.proposal[i], 0, i < 2 ? 4 + i : 7, 2, 1);
     }
+    v.basis = new_label("");
+    gtk_label_set_line_wrap(GTK_LABEL(v.basis), TRUE);
+    gtk_label_set_max_width_chars(GTK_LABEL(v.basis), 90);
+    gtk_widget_set_size_request(v.basis, 620, -1);
+    gtk_grid_attach(GTK_GRID(grid), v.basis, 0, 6, 2, 1);
     return grid;
 }
 
