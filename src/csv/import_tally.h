@@ -14,6 +14,7 @@ struct ImportTally {
     std::int64_t TimesUnchanged = 0; // lines already stored with the same duration
     std::int64_t TimesIgnored = 0;   // lines not stored (unreadable film, time, temperature)
     std::int64_t TimesZero = 0;      // lines with a zero time, not stored
+    std::int64_t TimesKept = 0;      // lines left alone: the user typed or changed them
     std::int64_t CoeffUpdated = 0;   // developers whose coefficients were written
     std::int64_t CoeffKept = 0;      // developers left alone: the user changed them
     std::int64_t SeqAdded = 0;

@@ -253,6 +253,7 @@ int import_typed_file(Db& db, const std::string& path, bool keep, ImportTally& t
             tally.TimesUnchanged += counts.unchanged;
             tally.TimesIgnored += counts.ignored;
             tally.TimesZero += counts.zero_time;
+            tally.TimesKept += counts.kept;
         } else {
             ++tally.FilesFailed;
             add_tally_error(tally, name + " : fichier illisible.");
@@ -345,6 +346,8 @@ std::string tally_summary(const ImportTally& t) {
          " mis à jour, " + decimal(t.TimesUnchanged) + " inchangé(s)";
     if (t.TimesIgnored > 0) s += ", " + decimal(t.TimesIgnored) + " ignoré(s) (illisibles)";
     if (t.TimesZero > 0) s += ", " + decimal(t.TimesZero) + " à temps nul (ignorés)";
+    if (t.TimesKept > 0)
+        s += ", " + decimal(t.TimesKept) + " conservé(s) (saisis ou modifiés par vous)";
     s += ".\n";
     s += "Coefficients : " + decimal(t.CoeffUpdated) + " mis à jour";
     if (t.CoeffKept > 0)
@@ -383,7 +386,8 @@ bool reimport_resources(AppContext& ctx, const StatusLine& status) {
     const std::string question =
         "Réimporte TOUS les fichiers .csv du dossier de ressources :\n" + csv_folder(ctx) +
         "\n\nLes temps, suites et coefficients de même nom seront remis aux valeurs des "
-        "fichiers\n(vos corrections manuelles de ces lignes seront écrasées). Continuer ?";
+        "fichiers\n(vos corrections manuelles de ces lignes seront écrasées), sauf les temps "
+        "que vous avez\nsaisis ou modifiés, qui sont conservés. Continuer ?";
     if (ctx.dialogs.message(title, question, Buttons::YesNo, Icon::Warning) != Answer::Yes)
         return false;
     if (!backup_before_operation(ctx, "la réimportation", status)) return false;

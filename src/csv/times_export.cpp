@@ -4,27 +4,38 @@
 #include "app/dialogs.h"
 #include "app/paths.h"
 #include "csv/csv_writer.h"
+#include "knowledge/dev_time_store.h"
 #include "knowledge/values.h"
 #include "storage/db.h"
 
 namespace tempiro {
 
+namespace {
+
+LineSource source_of(const Stmt& rows, int col) {
+    return {rows.text(col), rows.int64(col + 1) != 0};
+}
+
+} // namespace
+
 std::optional<std::int64_t> write_times_file(Db& db, const std::string& path) {
     auto file = create_csv_file(path);
     if (!file) return std::nullopt;
     write_csv_line(*file, kAllTimesHeader);
-    Stmt rows(db, "SELECT d.name, f.name, t.iso, t.dilution, t.duration_sec, t.temperature_c "
-                  "FROM dev_times t JOIN developers d ON d.id = t.developer_id "
-                  "JOIN films f ON f.id = t.film_id "
-                  "ORDER BY d.name COLLATE NOCASE, f.name COLLATE NOCASE, t.dilution, "
-                  "t.temperature_c");
+    Stmt rows(
+        db, "SELECT d.name, f.name, t.iso, t.dilution, t.duration_sec, t.temperature_c, "
+            "t.source, t.user_modified FROM dev_times t JOIN developers d ON d.id = t.developer_id "
+            "JOIN films f ON f.id = t.film_id "
+            "ORDER BY d.name COLLATE NOCASE, f.name COLLATE NOCASE, t.dilution, "
+            "t.temperature_c");
     if (!rows.ok()) return std::nullopt;
     std::int64_t lines = 0;
     while (rows.step()) {
         write_csv_line(*file, csv_quote(rows.text(0)) + ";" + csv_quote(rows.text(1)) + ";" +
                                   csv_quote(rows.text(2)) + ";" + csv_quote(rows.text(3)) + ";" +
                                   format_csv_duration(rows.int64(4)) + ";" +
-                                  format_temperature(rows.real(5)) + "°");
+                                  format_temperature(rows.real(5)) + "°;" +
+                                  csv_quote(source_for_file(source_of(rows, 6))));
         ++lines;
     }
     if (rows.failed() || !finish_csv_file(*file)) return std::nullopt;
@@ -63,11 +74,12 @@ std::string format_export_minutes(std::int64_t seconds) {
 }
 
 std::optional<std::int64_t> write_times_per_developer(Db& db, const std::string& folder) {
-    Stmt rows(db, "SELECT d.name, f.name, t.dilution, t.iso, t.temperature_c, t.duration_sec "
-                  "FROM dev_times t JOIN developers d ON d.id = t.developer_id "
-                  "JOIN films f ON f.id = t.film_id "
-                  "ORDER BY d.name COLLATE NOCASE, f.name COLLATE NOCASE, t.dilution, "
-                  "t.temperature_c");
+    Stmt rows(
+        db, "SELECT d.name, f.name, t.dilution, t.iso, t.temperature_c, t.duration_sec, "
+            "t.source, t.user_modified FROM dev_times t JOIN developers d ON d.id = t.developer_id "
+            "JOIN films f ON f.id = t.film_id "
+            "ORDER BY d.name COLLATE NOCASE, f.name COLLATE NOCASE, t.dilution, "
+            "t.temperature_c");
     if (!rows.ok()) return std::nullopt;
     std::optional<CsvFile> file;
     std::string developer;
@@ -85,7 +97,8 @@ std::optional<std::int64_t> write_times_per_developer(Db& db, const std::string&
         write_csv_line(*file, csv_quote(rows.text(1)) + ";" + csv_quote(rows.text(2)) + ";" +
                                   csv_quote(rows.text(3)) + ";" +
                                   format_export_minutes(rows.int64(5)) + ";" +
-                                  format_temperature(rows.real(4)) + " °C");
+                                  format_temperature(rows.real(4)) + " °C;" +
+                                  csv_quote(source_for_file(source_of(rows, 6))));
     }
     if (rows.failed()) return std::nullopt;
     if (file && !finish_csv_file(*file)) return std::nullopt;

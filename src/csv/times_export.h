@@ -13,8 +13,9 @@ namespace tempiro {
 class Db;
 struct AppContext;
 
-inline constexpr const char* kAllTimesHeader = "Révélateur;Film;ISO;Dilution;Temps;Température";
-inline constexpr const char* kDeveloperTimesHeader = "Film;Dilution;ISO;Temps;Température";
+inline constexpr const char* kAllTimesHeader =
+    "Révélateur;Film;ISO;Dilution;Temps;Température;Source";
+inline constexpr const char* kDeveloperTimesHeader = "Film;Dilution;ISO;Temps;Température;Source";
 
 // Every dev-time line with its developer's name. The number of data lines,
 // or nothing when the file cannot be written.

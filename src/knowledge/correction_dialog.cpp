@@ -46,6 +46,10 @@ std::string correction_base_text(const DevTimeLine& b) {
            " °C : " + format_duration(b.duration_sec);
 }
 
+std::string correction_source_text(const LineSource& source) {
+    return "Source : " + source_label(source);
+}
+
 std::optional<CorrectionDialogState> open_correction_dialog(Db& db, std::int64_t base_line_id) {
     std::optional<DevTimeLine> base = load_line(db, base_line_id);
     if (!base) return std::nullopt;
@@ -59,6 +63,8 @@ std::optional<CorrectionDialogState> open_correction_dialog(Db& db, std::int64_t
     st.temperature = format_temperature(st.base.temperature_c);
     st.dilution = st.base.dilution;
     st.base_text = correction_base_text(st.base);
+    st.base_source = load_line_source(db, base_line_id);
+    st.source_text = correction_source_text(st.base_source);
     st.panel_title = coefficient_panel_title(st.base.developer);
     correction_dialog_update(st);
     return st;
@@ -146,12 +152,14 @@ std::int64_t correction_dialog_adopt(Db& db, Dialogs& dialogs, CorrectionDialogS
 
     std::int64_t id =
         find_line_id(db, line.temperature_c, line.film, line.developer, line.dilution, line.iso);
+    // A time computed from the base line is the user's, after the base's sheet.
     if (id == 0) {
         id = save_line(db, 0, line);
         if (id == 0) {
             fail(dialogs, "Corriger le temps", "La ligne n'a pas pu être ajoutée à la table.");
             return 0;
         }
+        set_line_source(db, id, user_source(st.base_source));
     } else if (std::optional<DevTimeLine> existing = load_line(db, id);
                existing && std::llabs(existing->duration_sec - computed) > 1) {
         const std::string question = "Une ligne existe déjà pour ces conditions (" +
@@ -159,8 +167,10 @@ std::int64_t correction_dialog_adopt(Db& db, Dialogs& dialogs, CorrectionDialogS
                                      ").\nRemplacer par le temps calculé (" +
                                      format_duration(computed) + ") ?";
         if (dialogs.message("Ligne existante", question, Buttons::YesNo, Icon::Warning) ==
-            Answer::Yes)
+            Answer::Yes) {
             update_line_duration(db, id, computed);
+            set_line_source(db, id, user_source(st.base_source));
+        }
     }
     write_setting(db, kDefaultDevAgitationKey, agitation_choice_setting(in.agitation_choice));
     return id;

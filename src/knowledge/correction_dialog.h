@@ -11,6 +11,7 @@
 
 #include "knowledge/coefficients.h"
 #include "knowledge/correction.h"
+#include "knowledge/dev_time_store.h"
 
 namespace tempiro {
 
@@ -65,6 +66,8 @@ struct CorrectionDialogState {
 
     // What the window shows, recomputed by correction_dialog_update.
     std::string base_text; // "Temps de base : ..."
+    LineSource base_source;
+    std::string source_text; // "Source : ...", under the base time
     std::string panel_title;
     CorrectionResult result;
     std::string time_text;     // "Temps corrigé : 06:30"
@@ -75,6 +78,9 @@ struct CorrectionDialogState {
 
 // "Temps de base : film - developer dilution - ISO - 20 °C : 06:30"
 std::string correction_base_text(const DevTimeLine& base);
+
+// "Source : " and the source_label of the base line.
+std::string correction_source_text(const LineSource& source);
 
 // The dialog opened on a line, computed once; nothing when the line does
 // not exist (the dialog does not open).

@@ -8,8 +8,8 @@ namespace tempiro {
 namespace {
 
 constexpr const char* kLineSelect =
-    "SELECT t.id, d.name, f.name, t.dilution, t.iso, t.temperature_c, t.duration_sec "
-    "FROM dev_times t JOIN films f ON f.id = t.film_id "
+    "SELECT t.id, d.name, f.name, t.dilution, t.iso, t.temperature_c, t.duration_sec, "
+    "t.source, t.user_modified FROM dev_times t JOIN films f ON f.id = t.film_id "
     "JOIN developers d ON d.id = t.developer_id ";
 
 DevTimeLine read_line_row(const Stmt& s) {
@@ -30,8 +30,26 @@ bool is_name_table(std::string_view table) {
     return table == "developers" || table == "films";
 }
 
+LineSource read_source_row(const Stmt& s) {
+    return {s.text(7), s.int64(8) != 0};
+}
+
 std::string like_pattern(std::string_view filter) {
     return "%" + trim(filter) + "%";
+}
+
+bool starts_with(std::string_view s, std::string_view prefix) {
+    return s.substr(0, prefix.size()) == prefix;
+}
+
+// The SQL that marks the row being updated as the user's when `changed`
+// holds, with user_source of its old source; the prefix is parameter
+// `prefix`. SET reads the old values whatever its order.
+std::string mark_numbered(const std::string& changed, int prefix) {
+    const std::string p = "?" + std::to_string(prefix);
+    return "source = CASE WHEN (" + changed + ") AND user_modified = 0 AND source <> '' THEN " + p +
+           " || source ELSE source END, user_modified = CASE WHEN (" + changed +
+           ") THEN 1 ELSE user_modified END";
 }
 
 } // namespace
@@ -56,18 +74,23 @@ std::int64_t save_line(Db& db, std::int64_t id, const DevTimeLine& line) {
     if (developer_id >= 1 && film_id >= 1) {
         if (id == 0) {
             if (db.execute("INSERT INTO dev_times (film_id, developer_id, dilution, iso, "
-                           "temperature_c, duration_sec) VALUES (?, ?, ?, ?, ?, ?)",
+                           "temperature_c, duration_sec, source, user_modified) "
+                           "VALUES (?, ?, ?, ?, ?, ?, '', 1)",
                            {film_id, developer_id, line.dilution, line.iso, line.temperature_c,
                             line.duration_sec}))
                 result = db.last_insert_id();
         } else {
             // A line deleted meanwhile matches no row: that is no success.
             std::int64_t changed = 0;
-            if (db.execute_checked("UPDATE dev_times SET film_id = ?, developer_id = ?, "
-                                   "dilution = ?, iso = ?, temperature_c = ?, duration_sec = ? "
-                                   "WHERE id = ?",
+            const std::string differs =
+                "film_id IS NOT ?1 OR developer_id IS NOT ?2 OR dilution IS NOT ?3 OR iso IS "
+                "NOT ?4 OR temperature_c IS NOT ?5 OR duration_sec IS NOT ?6";
+            const std::string sql = "UPDATE dev_times SET " + mark_numbered(differs, 8) +
+                                    ", film_id = ?1, developer_id = ?2, dilution = ?3, iso = ?4, "
+                                    "temperature_c = ?5, duration_sec = ?6 WHERE id = ?7";
+            if (db.execute_checked(sql,
                                    {film_id, developer_id, line.dilution, line.iso,
-                                    line.temperature_c, line.duration_sec, id},
+                                    line.temperature_c, line.duration_sec, id, kUserSourcePrefix},
                                    &changed) &&
                 changed > 0)
                 result = id;
@@ -83,14 +106,16 @@ std::int64_t duplicate_line(Db& db, std::int64_t id) {
     Stmt q(db, "SELECT dilution FROM dev_times WHERE id = ?", {id});
     if (!q.step()) return 0;
     const std::string dilution = q.text(0);
+    // The copy is the user's line, made from the original's figure.
     Stmt ins(db, "INSERT INTO dev_times (film_id, developer_id, dilution, iso, temperature_c, "
-                 "duration_sec) SELECT film_id, developer_id, ?, iso, temperature_c, duration_sec "
-                 "FROM dev_times WHERE id = ?");
+                 "duration_sec, source, user_modified) SELECT film_id, developer_id, ?1, iso, "
+                 "temperature_c, duration_sec, CASE WHEN user_modified = 0 AND source <> '' "
+                 "THEN ?3 || source ELSE source END, 1 FROM dev_times WHERE id = ?2");
     for (int attempt = 1; attempt <= 50; ++attempt) {
         const std::string suffix =
             attempt == 1 ? " (copie)" : " (copie " + std::to_string(attempt) + ")";
         ins.reset();
-        ins.bind_all({trim(dilution + suffix), id});
+        ins.bind_all({trim(dilution + suffix), id, kUserSourcePrefix});
         if (ins.run()) return db.last_insert_id();
     }
     return 0;
@@ -112,7 +137,9 @@ std::int64_t find_line_id(Db& db, double temperature_c, std::string_view film,
 }
 
 void update_line_duration(Db& db, std::int64_t id, std::int64_t seconds) {
-    db.execute("UPDATE dev_times SET duration_sec = ? WHERE id = ?", {seconds, id});
+    db.execute("UPDATE dev_times SET " + mark_numbered("duration_sec IS NOT ?1", 3) +
+                   ", duration_sec = ?1 WHERE id = ?2",
+               {seconds, id, kUserSourcePrefix});
 }
 
 void purge_orphan_names(Db& db) {
@@ -120,16 +147,60 @@ void purge_orphan_names(Db& db) {
     db.execute("DELETE FROM developers WHERE id NOT IN (SELECT developer_id FROM dev_times)");
 }
 
-std::vector<DevTimeLine> list_lines(Db& db, std::string_view filter) {
+std::vector<DevTimeLine> list_lines(Db& db, std::string_view filter,
+                                    std::vector<LineSource>& sources) {
     const std::string pattern = like_pattern(filter);
     Stmt s(db,
            std::string(kLineSelect) + "WHERE f.name LIKE ? OR d.name LIKE ? "
                                       "ORDER BY d.name, f.name, t.dilution, t.temperature_c",
            {pattern, pattern});
     std::vector<DevTimeLine> out;
-    while (s.step())
+    sources.clear();
+    while (s.step()) {
         out.push_back(read_line_row(s));
+        sources.push_back(read_source_row(s));
+    }
     return out;
+}
+
+std::vector<DevTimeLine> list_lines(Db& db, std::string_view filter) {
+    std::vector<LineSource> sources;
+    return list_lines(db, filter, sources);
+}
+
+LineSource load_line_source(Db& db, std::int64_t id) {
+    Stmt s(db, "SELECT source, user_modified FROM dev_times WHERE id = ?", {id});
+    if (!s.step()) return {};
+    return {s.text(0), s.int64(1) != 0};
+}
+
+void set_line_source(Db& db, std::int64_t id, const LineSource& source) {
+    db.execute("UPDATE dev_times SET source = ?, user_modified = ? WHERE id = ?",
+               {source.text, static_cast<std::int64_t>(source.user ? 1 : 0), id});
+}
+
+std::string source_label(const LineSource& source) {
+    if (!source.text.empty()) return source.text;
+    return source.user ? kTypedSource : kUnknownSource;
+}
+
+LineSource user_source(const LineSource& basis) {
+    if (basis.text.empty() || basis.user) return {basis.text, true};
+    return {kUserSourcePrefix + basis.text, true};
+}
+
+std::string source_for_file(const LineSource& source) {
+    if (source.text.empty() && source.user) return kTypedSource;
+    return source.text;
+}
+
+LineSource source_from_file(std::string_view field) {
+    const std::string text = trim(field);
+    if (unicode_lower(text) == kTypedSource) return {"", true};
+    if (starts_with(text, kUserSourcePrefix) ||
+        starts_with(unicode_lower(text), "modifié par vous"))
+        return {text, true};
+    return {text, false};
 }
 
 std::vector<DevTimeLine> other_lines(Db& db, const DevTimeLine& base) {
@@ -166,7 +237,7 @@ LineChooser fill_line_chooser(Db& db, std::int64_t developer_id, std::string_vie
         if (l.id == select_id) out.selected = static_cast<int>(out.rows.size());
         out.rows.push_back({l.id, l.film, l.dilution, l.iso,
                             format_temperature(l.temperature_c) + " °C",
-                            format_duration(l.duration_sec)});
+                            format_duration(l.duration_sec), source_label(read_source_row(s))});
     }
     return out;
 }

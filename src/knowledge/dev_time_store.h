@@ -20,8 +20,10 @@ class Db;
 std::int64_t get_or_create_name_id(Db& db, std::string_view table, std::string_view name);
 
 std::optional<DevTimeLine> load_line(Db& db, std::int64_t id);
-// id 0 inserts a new line; otherwise updates line id. The line id, 0 on
-// failure. Names left without a line are removed afterwards either way.
+// id 0 inserts a new line, the user's own (no source); otherwise updates
+// line id, and a change of any field marks it as the user's, its source
+// becoming user_source of the old one. The line id, 0 on failure. Names
+// left without a line are removed afterwards either way.
 std::int64_t save_line(Db& db, std::int64_t id, const DevTimeLine& line);
 // A copy whose dilution is suffixed " (copie)", " (copie 2)" ... " (copie 50)";
 // the copy's id, 0 when the line is missing or every copy name is taken.
@@ -31,6 +33,7 @@ void delete_line(Db& db, std::int64_t id);
 std::int64_t find_line_id(Db& db, double temperature_c, std::string_view film,
                           std::string_view developer, std::string_view dilution,
                           std::string_view iso);
+// A new duration marks the line as the user's, as save_line does.
 void update_line_duration(Db& db, std::int64_t id, std::int64_t seconds);
 // Removes developers (with their coefficients) and films that no line uses.
 void purge_orphan_names(Db& db);
@@ -42,6 +45,39 @@ std::vector<DevTimeLine> list_lines(Db& db, std::string_view filter);
 // within 0.001 °C, the base itself excluded, in dilution order. They feed
 // published_time_at and table_dilution_exponent.
 std::vector<DevTimeLine> other_lines(Db& db, const DevTimeLine& base);
+
+// Where a line's time comes from. `text` names the maker's sheet for a
+// published line, reads "modifié par vous, d'après : <sheet>" once the user
+// changed a published time, and is empty for a line the user typed or one
+// from a file that named no source. `user` marks the user's own figures
+// (typed or changed): the imports leave those lines as they are.
+struct LineSource {
+    std::string text;
+    bool user = false;
+    bool operator==(const LineSource&) const = default;
+};
+inline constexpr const char* kTypedSource = "saisi par vous";
+inline constexpr const char* kUnknownSource = "non indiquée";
+inline constexpr const char* kUserSourcePrefix = "modifié par vous, d'après : ";
+
+// An empty source when the line does not exist.
+LineSource load_line_source(Db& db, std::int64_t id);
+void set_line_source(Db& db, std::int64_t id, const LineSource& source);
+// What the windows show: the text, else "saisi par vous" for the user's own
+// line, else "non indiquée".
+std::string source_label(const LineSource& source);
+// The source of a time the user derived from, or changed on, a line of that
+// source: the maker's sheet is still named, never as the maker's own time.
+LineSource user_source(const LineSource& basis);
+// The Source field of the CSV files, and back: a typed line is written
+// "saisi par vous" and a field saying so, or "modifié par vous...", reads
+// as the user's own line, so that an export imported again keeps the marks.
+std::string source_for_file(const LineSource& source);
+LineSource source_from_file(std::string_view field);
+
+// list_lines with the source of each line, in the same order.
+std::vector<DevTimeLine> list_lines(Db& db, std::string_view filter,
+                                    std::vector<LineSource>& sources);
 
 // id and name of every row of developers or films, in name order (the
 // drop-down lists of the time manager). Empty for any other table.
@@ -56,6 +92,7 @@ struct LineChooserRow {
     std::string iso;
     std::string temperature; // "20 °C"
     std::string duration;    // "06:30"
+    std::string source;      // source_label of the line
 };
 struct LineChooser {
     std::vector<LineChooserRow> rows;

@@ -36,6 +36,13 @@ std::vector<std::string> names_of(Db& db, const char* table) {
     return out;
 }
 
+// The form shows the source of the line it was loaded from.
+void show_selected_source(TimeManagerState& st) {
+    st.form_source = st.selected >= 0 && st.selected < static_cast<int>(st.sources.size())
+                         ? st.sources[static_cast<size_t>(st.selected)]
+                         : std::string();
+}
+
 // Refreshes both lists after a change of the table, with a line selected.
 void refresh_all(Db& db, TimeManagerState& st, std::int64_t select_id) {
     time_manager_refresh_names(db, st);
@@ -65,14 +72,20 @@ TimeManagerState open_time_manager(Db& db) {
 }
 
 void time_manager_refresh(Db& db, TimeManagerState& st, std::int64_t select_id) {
-    st.lines = list_lines(db, st.filter);
+    std::vector<LineSource> sources;
+    st.lines = list_lines(db, st.filter, sources);
+    st.sources.clear();
+    for (const auto& source : sources)
+        st.sources.push_back(source_label(source));
     st.selected = -1;
     if (select_id > 0)
         for (size_t i = 0; i < st.lines.size(); ++i)
             if (st.lines[i].id == select_id) st.selected = static_cast<int>(i);
     st.count_text = std::to_string(st.lines.size()) + " ligne(s)";
-    if (st.selected >= 0)
+    if (st.selected >= 0) {
         time_manager_load_form(st.form, st.lines[static_cast<size_t>(st.selected)]);
+        show_selected_source(st);
+    }
 }
 
 void time_manager_refresh_names(Db& db, TimeManagerState& st) {
@@ -87,7 +100,10 @@ void time_manager_set_filter(Db& db, TimeManagerState& st, std::string filter) {
 
 void time_manager_select(TimeManagerState& st, int row) {
     st.selected = row >= 0 && row < static_cast<int>(st.lines.size()) ? row : -1;
-    if (st.selected >= 0) time_manager_load_form(st.form, st.lines[static_cast<size_t>(row)]);
+    if (st.selected >= 0) {
+        time_manager_load_form(st.form, st.lines[static_cast<size_t>(row)]);
+        show_selected_source(st);
+    }
 }
 
 void time_manager_load_form(TimeManagerForm& form, const DevTimeLine& l) {
@@ -162,7 +178,10 @@ bool time_manager_duplicate(Db& db, Dialogs& dialogs, TimeManagerState& st) {
     time_manager_refresh(db, st, copy);
     // A copy outside the filter is not listed, but the form still shows it.
     if (st.selected_id() != copy)
-        if (std::optional<DevTimeLine> l = load_line(db, copy)) time_manager_load_form(st.form, *l);
+        if (std::optional<DevTimeLine> l = load_line(db, copy)) {
+            time_manager_load_form(st.form, *l);
+            st.form_source = source_label(load_line_source(db, copy));
+        }
     return true;
 }
 
@@ -180,6 +199,7 @@ bool time_manager_delete(Db& db, Dialogs& dialogs, TimeManagerState& st) {
 
 void time_manager_clear_form(TimeManagerState& st) {
     st.form = TimeManagerForm{};
+    st.form_source.clear();
     st.selected = -1;
 }
 
@@ -190,8 +210,10 @@ bool time_manager_correct(AppContext& ctx, TimeManagerState& st) {
     if (id <= 0) return false;
     refresh_all(ctx.db, st, id);
     if (st.selected_id() != id)
-        if (std::optional<DevTimeLine> l = load_line(ctx.db, id))
+        if (std::optional<DevTimeLine> l = load_line(ctx.db, id)) {
             time_manager_load_form(st.form, *l);
+            st.form_source = source_label(load_line_source(ctx.db, id));
+        }
     return true;
 }
 

@@ -25,6 +25,9 @@ inline constexpr int kTimeManagerHeight = 640;
 inline constexpr int kTimeManagerColumnCount = 6;
 extern const char* const kTimeManagerColumns[kTimeManagerColumnCount];
 extern const int kTimeManagerColumnWidths[kTimeManagerColumnCount];
+// The last column, after those above: where each time comes from.
+inline constexpr const char* kTimeManagerSourceColumn = "Source";
+inline constexpr int kTimeManagerSourceWidth = 420;
 
 namespace time_manager_text {
 inline constexpr const char* kFilter = "Filtre (film ou révélateur) :";
@@ -34,6 +37,7 @@ inline constexpr const char* kDilution = "Dilution :";
 inline constexpr const char* kIso = "ISO :";
 inline constexpr const char* kTemperature = "Température (°C) :";
 inline constexpr const char* kDuration = "Temps :";
+inline constexpr const char* kSource = "Source :";
 inline constexpr const char* kAdd = "Ajouter";
 inline constexpr const char* kModify = "Modifier";
 inline constexpr const char* kDuplicate = "Dupliquer";
@@ -65,11 +69,13 @@ struct TimeManagerForm {
 struct TimeManagerState {
     std::string filter;
     std::vector<DevTimeLine> lines;      // the list's rows; their ids are the item data
+    std::vector<std::string> sources;    // the Source cell of each row (source_label)
     int selected = -1;                   // row index, -1 when none
     std::string count_text;              // "12 ligne(s)"
     std::vector<std::string> developers; // the drop-down lists, in name order
     std::vector<std::string> films;
     TimeManagerForm form;
+    std::string form_source; // the selected line's source, shown, never typed
 
     std::int64_t selected_id() const;
 };

@@ -165,6 +165,13 @@ TimesColumns find_times_columns(const std::vector<std::string>& header) {
     return c;
 }
 
+int find_source_column(const std::vector<std::string>& header) {
+    int source = -1;
+    for (size_t i = 0; i < header.size(); ++i)
+        if (unicode_lower(trim(header[i])) == "source") source = static_cast<int>(i);
+    return source;
+}
+
 bool import_times_file(Db& db, const std::string& path, std::string_view default_developer,
                        TimesImportCounts& counts) {
     counts = TimesImportCounts{};
@@ -179,17 +186,21 @@ bool import_times_file(Db& db, const std::string& path, std::string_view default
     NameIds films(db, "films");
     std::int64_t fallback_id = 0; // looked up at its first use
 
-    // Insert first and update only when the line exists: a first import
-    // runs one statement per line, and the counts come from what changed.
+    // Insert first and look at the stored line only when it exists: a first
+    // import runs one statement per line, and the counts come from what changed.
     Stmt add(db, "INSERT INTO dev_times (film_id, developer_id, dilution, iso, temperature_c, "
-                 "duration_sec) VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT (film_id, developer_id, "
-                 "dilution, iso, temperature_c) DO NOTHING");
-    Stmt update(db, "UPDATE dev_times SET duration_sec = ? WHERE film_id = ? AND developer_id = ? "
-                    "AND dilution = ? AND iso = ? AND temperature_c = ? AND duration_sec <> ?");
+                 "duration_sec, source, user_modified) VALUES (?, ?, ?, ?, ?, ?, ?, ?) "
+                 "ON CONFLICT (film_id, developer_id, dilution, iso, temperature_c) DO NOTHING");
+    Stmt stored(db, "SELECT id, duration_sec, source, user_modified FROM dev_times WHERE "
+                    "film_id = ? AND developer_id = ? AND dilution = ? AND iso = ? AND "
+                    "temperature_c = ?");
+    Stmt update(db, "UPDATE dev_times SET duration_sec = ?, source = ?, user_modified = ? "
+                    "WHERE id = ?");
 
     bool have_header = false;
     char sep = ',';
     TimesColumns cols;
+    int source_col = -1;
     std::vector<std::string> fields;
     const std::string_view all(text);
     size_t start = 0;
@@ -204,6 +215,7 @@ bool import_times_file(Db& db, const std::string& path, std::string_view default
             sep = times_separator(line);
             split_into(line, sep, fields);
             cols = find_times_columns(fields);
+            source_col = find_source_column(fields);
             continue;
         }
         split_into(line, sep, fields);
@@ -236,8 +248,14 @@ bool import_times_file(Db& db, const std::string& path, std::string_view default
         const std::string& dilution = field_or_empty(fields, cols.dilution);
         const std::string& iso = field_or_empty(fields, cols.iso);
 
+        // A file without the column names no source; a line it gives
+        // another time then loses the source of the old time.
+        const LineSource source =
+            source_col >= 0 ? source_from_file(field_or_empty(fields, source_col)) : LineSource{};
+
         add.reset();
-        add.bind_all({film_id, developer_id, dilution, iso, temperature, time});
+        add.bind_all({film_id, developer_id, dilution, iso, temperature, time, source.text,
+                      static_cast<std::int64_t>(source.user ? 1 : 0)});
         if (!add.run()) {
             ++counts.ignored;
             continue;
@@ -247,17 +265,35 @@ bool import_times_file(Db& db, const std::string& path, std::string_view default
             ++counts.added;
             continue;
         }
+        stored.reset();
+        stored.bind_all({film_id, developer_id, dilution, iso, temperature});
+        if (!stored.step()) {
+            ++counts.ignored;
+            continue;
+        }
+        const std::int64_t id = stored.int64(0);
+        const std::int64_t old_time = stored.int64(1);
+        const LineSource old_source{stored.text(2), stored.int64(3) != 0};
+        // The user's own figures win over any file but one of the user's own.
+        if (old_source.user && !source.user) {
+            ++counts.kept;
+            continue;
+        }
+        LineSource next = source;
+        if (source_col < 0 && old_time == time) next = old_source;
+        if (old_time == time && next == old_source) {
+            ++counts.imported;
+            ++counts.unchanged;
+            continue;
+        }
         update.reset();
-        update.bind_all({time, film_id, developer_id, dilution, iso, temperature, time});
+        update.bind_all({time, next.text, static_cast<std::int64_t>(next.user ? 1 : 0), id});
         if (!update.run()) {
             ++counts.ignored;
             continue;
         }
         ++counts.imported;
-        if (sqlite3_changes64(db.handle()) > 0)
-            ++counts.updated;
-        else
-            ++counts.unchanged;
+        ++counts.updated;
     }
     if (!scope.commit()) {
         counts = TimesImportCounts{};
@@ -282,10 +318,13 @@ int import_times_csv_dialog(AppContext& ctx) {
         fail(ctx.dialogs, "Import impossible", "Le fichier est vide ou illisible :\n" + *path);
         return 0;
     }
-    inform(ctx.dialogs, "Import terminé",
-           std::to_string(counts.imported) + " temps importés pour « " + developer + " ».\n" +
-               std::to_string(counts.ignored) +
-               " ligne(s) ignorée(s) (film, temps ou température illisibles).");
+    std::string report = std::to_string(counts.imported) + " temps importés pour « " + developer +
+                         " ».\n" + std::to_string(counts.ignored) +
+                         " ligne(s) ignorée(s) (film, temps ou température illisibles).";
+    if (counts.kept > 0)
+        report += "\n" + std::to_string(counts.kept) +
+                  " ligne(s) conservée(s) : vous les aviez saisies ou modifiées.";
+    inform(ctx.dialogs, "Import terminé", report);
     return 1;
 }
 

@@ -19,6 +19,7 @@ struct TimesImportCounts {
     std::int64_t added = 0;
     std::int64_t updated = 0;
     std::int64_t unchanged = 0;
+    std::int64_t kept = 0; // the user's own line of the same key, left as it is
 };
 
 // ";" when the header holds more ";" than ","; else TAB when it holds more
@@ -40,6 +41,9 @@ struct TimesColumns {
     int temperature = 4;
 };
 TimesColumns find_times_columns(const std::vector<std::string>& header);
+// The column "Source" (where each time was published, any letter case), the
+// last one of that name; -1 when the file has none.
+int find_source_column(const std::vector<std::string>& header);
 
 // Reads and stores the file in one transaction. False, with nothing stored,
 // when the file is empty or unreadable, the default developer name is empty,

@@ -133,6 +133,12 @@ void wizard_filter_changed(AppContext& ctx, WizardState& st, std::string_view te
     refill_lines(ctx, st);
 }
 
+std::string wizard_line_source(const WizardState& st) {
+    if (st.lines.selected < 0 || st.lines.selected >= static_cast<int>(st.lines.rows.size()))
+        return {};
+    return "Source : " + st.lines.rows[static_cast<size_t>(st.lines.selected)].source;
+}
+
 int wizard_preset_index(const WizardState& st) {
     if (st.agitation < 0 || st.agitation >= kWizardAgitationCount) return PresetManualMinute;
     return st.agitation + 1;
@@ -225,6 +231,8 @@ std::optional<DevTimeLine> wizard_resolve_line(AppContext& ctx, const WizardStat
         fail(ctx.dialogs, "Assistant", "La ligne de temps n'a pas pu être enregistrée.");
         return std::nullopt;
     }
+    // The corrected time is the user's, computed from the base line's sheet.
+    set_line_source(ctx.db, derived.id, user_source(load_line_source(ctx.db, st.base.id)));
     return derived;
 }
 

@@ -90,6 +90,8 @@ std::string wizard_next_label(const WizardState& st); // "Suivant >" or "Enregis
 // the chosen line.
 void wizard_choose_developer(AppContext& ctx, WizardState& st, int index);
 void wizard_filter_changed(AppContext& ctx, WizardState& st, std::string_view text);
+// Page 1: "Source : ..." of the selected line, empty when none is.
+std::string wizard_line_source(const WizardState& st);
 // Page 2: after every change of an entry or a choice.
 void wizard_conditions_changed(AppContext& ctx, WizardState& st);
 // Page 3.

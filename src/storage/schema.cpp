@@ -235,6 +235,14 @@ void upgrade_steps_kind(Db& db) {
     detect_sequence_tails(db);
 }
 
+// Where each published time comes from, and which lines hold the user's own
+// figures (typed, or a published time the user changed): the imports leave
+// those alone. Older files get an empty source and no mark on every line.
+void upgrade_dev_times_source(Db& db) {
+    db.add_column_if_missing("dev_times", "source", "TEXT NOT NULL DEFAULT ''");
+    db.add_column_if_missing("dev_times", "user_modified", "INTEGER NOT NULL DEFAULT 0");
+}
+
 std::string folder_of_file(const std::string& path) {
     auto slash = path.rfind('/');
     if (slash == std::string::npos) return ".";
@@ -324,6 +332,7 @@ OpenResult open_database(Db& db, const std::string& path) {
     upgrade_developers(db);
     upgrade_columns(db);
     upgrade_steps_kind(db);
+    upgrade_dev_times_source(db);
     if (db.query_int("SELECT COUNT(*) FROM developments") == 0) write_sample_scenario(db);
     result.ok = true;
     return result;

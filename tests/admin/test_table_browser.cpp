@@ -82,7 +82,7 @@ TEST_F(Browser, OpeningListsEveryTableAndLoadsTheFirst) {
 
 TEST_F(Browser, ColumnsComeFromTheCatalogue) {
     std::vector<AdminColumn> cols;
-    ASSERT_EQ(load_columns(ctx.db, "dev_times", cols), 7);
+    ASSERT_EQ(load_columns(ctx.db, "dev_times", cols), 9);
     EXPECT_EQ(cols[0].Name, "id");
     EXPECT_EQ(cols[0].Type, "INTEGER");
     EXPECT_EQ(cols[0].Pk, 1);
@@ -90,6 +90,8 @@ TEST_F(Browser, ColumnsComeFromTheCatalogue) {
     EXPECT_EQ(cols[5].Type, "REAL");
     EXPECT_EQ(cols[5].NotNull, 1);
     EXPECT_EQ(cols[5].Pk, 0);
+    EXPECT_EQ(cols[7].Name, "source");
+    EXPECT_EQ(cols[8].Name, "user_modified");
     for (const auto& c : cols)
         EXPECT_EQ(c.Value, "");
     ASSERT_EQ(load_columns(ctx.db, "settings", cols), 2);

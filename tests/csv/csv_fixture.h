@@ -80,6 +80,7 @@ inline std::string brief(const ImportTally& t) {
         {"TimesUnchanged", t.TimesUnchanged},
         {"TimesIgnored", t.TimesIgnored},
         {"TimesZero", t.TimesZero},
+        {"TimesKept", t.TimesKept},
         {"CoeffUpdated", t.CoeffUpdated},
         {"CoeffKept", t.CoeffKept},
         {"SeqAdded", t.SeqAdded},

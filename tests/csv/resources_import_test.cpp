@@ -322,7 +322,7 @@ TEST(TallyText, LongSummary) {
                                 "Développements : 0 ajouté(s), 0 mis à jour, 0 inchangé(s).\n"
                                 "Coefficients : 0 mis à jour.\n"
                                 "Suites : 0 ajoutée(s), 0 mise(s) à jour, 0 inchangée(s).\n");
-    t = {4, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 2, "a.csv : fichier vide ou illisible.\n"};
+    t = {4, 1, 2, 3, 4, 5, 0, 6, 7, 8, 9, 10, 11, 2, "a.csv : fichier vide ou illisible.\n"};
     const std::string text =
         "4 fichier(s) traité(s).\n\n"
         "Développements : 1 ajouté(s), 2 mis à jour, 3 inchangé(s), 4 ignoré(s) (illisibles), "
@@ -354,7 +354,8 @@ struct Reimport : Resources {
     std::string question() {
         return "Réimporte TOUS les fichiers .csv du dossier de ressources :\n" + csv +
                "\n\nLes temps, suites et coefficients de même nom seront remis aux valeurs des "
-               "fichiers\n(vos corrections manuelles de ces lignes seront écrasées). Continuer ?";
+               "fichiers\n(vos corrections manuelles de ces lignes seront écrasées), sauf les "
+               "temps que vous avez\nsaisis ou modifiés, qui sont conservés. Continuer ?";
     }
     int backups() {
         int n = 0;
@@ -406,7 +407,8 @@ TEST_F(Reimport, MissingFolder) {
                           ctx.args.csv +
                           "\n\nLes temps, suites et coefficients de même nom seront remis aux "
                           "valeurs des fichiers\n(vos corrections manuelles de ces lignes seront "
-                          "écrasées). Continuer ?";
+                          "écrasées), sauf les temps que vous avez\nsaisis ou modifiés, qui sont "
+                          "conservés. Continuer ?";
     dialogs.expect("Réimporter les ressources", q, Answer::Yes);
     dialogs.expect("Réimporter les ressources",
                    "Dossier introuvable :\n" + ctx.args.csv +

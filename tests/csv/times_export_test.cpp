@@ -66,14 +66,21 @@ TEST(TimesExportText, SafeNamesAndMinutes) {
 TEST_F(TimesExport, AllTimesFile) {
     line("Rodinal", "HP5 Plus", "1+25", "400", 20, 360);
     line("D-76", "Tri-X; 400", "1+1", "400", 20.5, 585);
+    line("D-76", "Tri-X", "stock", "400", 20, 405);
+    set_line_source(ctx.db, find_line_id(ctx.db, 20.5, "Tri-X; 400", "D-76", "1+1", "400"),
+                    {"Kodak F-4017; p. 3", false});
+    set_line_source(ctx.db, find_line_id(ctx.db, 20, "Tri-X", "D-76", "stock", "400"), {});
     const std::string path = dir.file("Revelateurs.csv");
     auto lines = write_times_file(ctx.db, path);
     ASSERT_TRUE(lines);
-    EXPECT_EQ(*lines, 2);
-    EXPECT_EQ(read_file(path), std::string(kBom) +
-                                   "Révélateur;Film;ISO;Dilution;Temps;Température\r\n"
-                                   "D-76;\"Tri-X; 400\";400;1+1;09:45;20.5°\r\n"
-                                   "Rodinal;HP5 Plus;400;1+25;06:00;20°\r\n");
+    EXPECT_EQ(*lines, 3);
+    // A published line names its sheet, a typed one says so, an unknown one is empty.
+    EXPECT_EQ(read_file(path),
+              std::string(kBom) +
+                  "Révélateur;Film;ISO;Dilution;Temps;Température;Source\r\n"
+                  "D-76;Tri-X;400;stock;06:45;20°;\r\n"
+                  "D-76;\"Tri-X; 400\";400;1+1;09:45;20.5°;\"Kodak F-4017; p. 3\"\r\n"
+                  "Rodinal;HP5 Plus;400;1+25;06:00;20°;saisi par vous\r\n");
     EXPECT_FALSE(write_times_file(ctx.db, dir.file("missing/Revelateurs.csv")));
 }
 
@@ -87,13 +94,13 @@ TEST_F(TimesExport, OneFilePerDeveloper) {
     auto files = write_times_per_developer(ctx.db, out);
     ASSERT_TRUE(files);
     EXPECT_EQ(*files, 2);
-    EXPECT_EQ(read_file(out + "/Rodinal.csv"), std::string(kBom) +
-                                                   "Film;Dilution;ISO;Temps;Température\r\n"
-                                                   "FP4 Plus;1+25;125;0:45 min;20 °C\r\n"
-                                                   "HP5 Plus;1+50;400;11:00 min;20 °C\r\n");
-    EXPECT_EQ(read_file(out + "/D-76.csv"), std::string(kBom) +
-                                                "Film;Dilution;ISO;Temps;Température\r\n"
-                                                "Tri-X;stock;400;60:00 min;20 °C\r\n");
+    EXPECT_EQ(read_file(out + "/Rodinal.csv"),
+              std::string(kBom) + "Film;Dilution;ISO;Temps;Température;Source\r\n"
+                                  "FP4 Plus;1+25;125;0:45 min;20 °C;saisi par vous\r\n"
+                                  "HP5 Plus;1+50;400;11:00 min;20 °C;saisi par vous\r\n");
+    EXPECT_EQ(read_file(out + "/D-76.csv"),
+              std::string(kBom) + "Film;Dilution;ISO;Temps;Température;Source\r\n"
+                                  "Tri-X;stock;400;60:00 min;20 °C;saisi par vous\r\n");
     EXPECT_FALSE(g_file_test((out + "/Sans lignes.csv").c_str(), G_FILE_TEST_EXISTS));
 }
 
@@ -105,7 +112,8 @@ TEST_F(TimesExport, NamesThatBecomeTheSameFileNameReplaceTheFirst) {
     EXPECT_EQ(write_times_per_developer(ctx.db, out), 2);
     EXPECT_EQ(read_file(out + "/A_B.csv"),
               std::string(kBom) +
-                  "Film;Dilution;ISO;Temps;Température\r\nFilm 2;;;1:00 min;20 °C\r\n");
+                  "Film;Dilution;ISO;Temps;Température;Source\r\nFilm 2;;;1:00 min;20 °C;saisi par "
+                  "vous\r\n");
 }
 
 TEST_F(TimesExport, EmptyTableAndUnwritableFolder) {

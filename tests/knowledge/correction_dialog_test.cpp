@@ -286,5 +286,41 @@ TEST_F(CorrectionDialog, SavingThePanelStoresForTheBaseDeveloper) {
     EXPECT_FALSE(ctx.stock_notice.valid);
 }
 
+// The source of the base time is shown under it; a time the dialog stores,
+// or writes over a published line, is the user's, after the base's sheet.
+TEST_F(CorrectionDialog, SourcesOfTheBaseAndOfTheAdoptedTime) {
+    const LineSource sheet{"Ilford, HP5 PLUS Technical Information, novembre 2018", false};
+    const LineSource mine{
+        "modifié par vous, d'après : Ilford, HP5 PLUS Technical Information, novembre 2018", true};
+    EXPECT_EQ(open().source_text, "Source : saisi par vous");
+    set_line_source(ctx.db, base_id, sheet);
+    EXPECT_EQ(open().source_text, "Source : Ilford, HP5 PLUS Technical Information, novembre 2018");
+
+    // Unchanged conditions adopt the base itself, still the maker's.
+    CorrectionDialogState same = open();
+    EXPECT_EQ(correction_dialog_adopt(ctx.db, dialogs, same), base_id);
+    EXPECT_EQ(load_line_source(ctx.db, base_id), sheet);
+
+    CorrectionDialogState warmer = open();
+    warmer.temperature = "22";
+    const std::int64_t derived = correction_dialog_adopt(ctx.db, dialogs, warmer);
+    ASSERT_GT(derived, base_id);
+    EXPECT_EQ(load_line_source(ctx.db, derived), mine);
+
+    // A published line of those conditions, replaced by the computed time.
+    const LineSource other{"Ilford, HP5 PLUS, 24 °C", false};
+    const std::int64_t published = add_line("1+25", "400", 24, 410);
+    set_line_source(ctx.db, published, other);
+    for (Answer answer : {Answer::No, Answer::Yes}) {
+        CorrectionDialogState st = open();
+        st.temperature = "24";
+        dialogs.expect_any("Ligne existante", answer);
+        EXPECT_EQ(correction_dialog_adopt(ctx.db, dialogs, st), published);
+        EXPECT_EQ(load_line_source(ctx.db, published), answer == Answer::Yes ? mine : other);
+    }
+    dialogs.verify_all_answered();
+    EXPECT_EQ(open().source_text, "Source : Ilford, HP5 PLUS Technical Information, novembre 2018");
+}
+
 } // namespace
 } // namespace tempiro

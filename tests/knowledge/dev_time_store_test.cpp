@@ -227,5 +227,103 @@ TEST_F(LineStore, LineChooserCellsAndSelection) {
     EXPECT_TRUE(fill_line_chooser(ctx.db, 0, "", fp4).rows.empty());
 }
 
+// A published line that the user changes in any way becomes the user's,
+// naming the sheet it came from; a line the user types is the user's too.
+TEST_F(LineStore, ChangesMarkALineAsTheUsers) {
+    const LineSource sheet{"Kodak F-4017, p. 3", false};
+    const LineSource mine{"modifié par vous, d'après : Kodak F-4017, p. 3", true};
+    struct Case {
+        const char* what;
+        DevTimeLine change; // saved over the published line Rodinal / HP5+ / 1+25 / 400 / 20 / 9:00
+        LineSource after;
+    };
+    const Case cases[] = {
+        {"the same fields", {0, "Rodinal", "HP5+", "1+25", "400", 20, 540}, sheet},
+        {"another time", {0, "Rodinal", "HP5+", "1+25", "400", 20, 560}, mine},
+        {"another temperature", {0, "Rodinal", "HP5+", "1+25", "400", 21, 540}, mine},
+        {"another dilution", {0, "Rodinal", "HP5+", "1+50", "400", 20, 540}, mine},
+        {"another film", {0, "Rodinal", "HP5", "1+25", "400", 20, 540}, mine},
+        {"another developer", {0, "Xtol", "HP5+", "1+25", "400", 20, 540}, mine},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ctx.db.execute("DELETE FROM dev_times");
+        const std::int64_t id = add("Rodinal", "HP5+", "1+25", "400", 20, 540);
+        EXPECT_EQ(load_line_source(ctx.db, id), (LineSource{"", true})); // typed
+        set_line_source(ctx.db, id, sheet);
+        ASSERT_EQ(save_line(ctx.db, id, c.change), id);
+        EXPECT_EQ(load_line_source(ctx.db, id), c.after);
+        // Changed again, the source does not grow a second prefix.
+        ASSERT_EQ(save_line(ctx.db, id, DevTimeLine{0, "Rodinal", "HP5+", "1+9", "400", 20, 60}),
+                  id);
+        EXPECT_EQ(load_line_source(ctx.db, id), mine);
+    }
+
+    ctx.db.execute("DELETE FROM dev_times");
+    const std::int64_t id = add("Rodinal", "HP5+", "1+25", "400", 20, 540);
+    set_line_source(ctx.db, id, sheet);
+    update_line_duration(ctx.db, id, 540);
+    EXPECT_EQ(load_line_source(ctx.db, id), sheet);
+    const std::int64_t copy = duplicate_line(ctx.db, id);
+    EXPECT_EQ(load_line_source(ctx.db, copy), mine);
+    EXPECT_EQ(load_line_source(ctx.db, id), sheet);
+    update_line_duration(ctx.db, id, 600);
+    EXPECT_EQ(load_line_source(ctx.db, id), mine);
+    // A line without a source that the user changes reads as typed.
+    set_line_source(ctx.db, id, {});
+    EXPECT_EQ(source_label(load_line_source(ctx.db, id)), "non indiquée");
+    update_line_duration(ctx.db, id, 660);
+    EXPECT_EQ(source_label(load_line_source(ctx.db, id)), "saisi par vous");
+    EXPECT_EQ(load_line_source(ctx.db, id + 100), LineSource{});
+}
+
+TEST(LineSources, TextsShownAndWritten) {
+    struct Case {
+        LineSource source;
+        const char* label;
+        const char* file;
+        LineSource derived; // user_source
+    };
+    const Case cases[] = {
+        {{"Ilford, HP5 PLUS", false},
+         "Ilford, HP5 PLUS",
+         "Ilford, HP5 PLUS",
+         {"modifié par vous, d'après : Ilford, HP5 PLUS", true}},
+        {{"", true}, "saisi par vous", "saisi par vous", {"", true}},
+        {{"", false}, "non indiquée", "", {"", true}},
+        {{"modifié par vous, d'après : X", true},
+         "modifié par vous, d'après : X",
+         "modifié par vous, d'après : X",
+         {"modifié par vous, d'après : X", true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(source_label(c.source), c.label);
+        EXPECT_EQ(source_for_file(c.source), c.file);
+        EXPECT_EQ(source_from_file(c.file), c.source);
+        EXPECT_EQ(user_source(c.source), c.derived);
+    }
+    EXPECT_EQ(source_from_file("  Saisi par vous "), (LineSource{"", true}));
+    EXPECT_EQ(source_from_file(" Kodak J-109 "), (LineSource{"Kodak J-109", false}));
+}
+
+TEST_F(LineStore, ListsCarryTheSources) {
+    const std::int64_t a = add("Rodinal", "HP5+", "1+25", "400", 20, 540);
+    const std::int64_t b = add("Rodinal", "FP4", "1+25", "125", 20, 480);
+    set_line_source(ctx.db, b, {"Ilford FP4 PLUS", false});
+    std::vector<LineSource> sources;
+    const auto lines = list_lines(ctx.db, "", sources);
+    ASSERT_EQ(lines.size(), 2u);
+    ASSERT_EQ(sources.size(), 2u);
+    EXPECT_EQ(lines[0].id, b);
+    EXPECT_EQ(sources[0], (LineSource{"Ilford FP4 PLUS", false}));
+    EXPECT_EQ(sources[1], (LineSource{"", true}));
+    const LineChooser chooser =
+        fill_line_chooser(ctx.db, ctx.db.query_int("SELECT id FROM developers"), "", a);
+    ASSERT_EQ(chooser.rows.size(), 2u);
+    EXPECT_EQ(chooser.rows[0].source, "Ilford FP4 PLUS");
+    EXPECT_EQ(chooser.rows[1].source, "saisi par vous");
+}
+
 } // namespace
 } // namespace tempiro

@@ -78,6 +78,18 @@ TEST(TimesLine, HeaderRoles) {
     }
 }
 
+TEST(TimesLine, SourceColumn) {
+    const std::pair<Fields, int> cases[] = {
+        {{"Film", "Temps", "Température", "Source"}, 3},
+        {{" SOURCE ", "Film"}, 0},
+        {{"Film", "Sources", "Temps"}, -1}, // the name is matched whole
+        {{"Film", "Temps"}, -1},
+        {{"Source", "Film", "source"}, 2}, // a later field replaces
+    };
+    for (const auto& [header, column] : cases)
+        EXPECT_EQ(find_source_column(header), column) << header[0];
+}
+
 struct TimesImport : test::ContextFixture {
     TimesImportCounts counts;
 
@@ -197,6 +209,122 @@ TEST_F(TimesImport, SecondImportFindsEverythingUnchanged) {
         load_line(ctx.db, find_line_id(ctx.db, 20, "HP5+", "Rodinal", "1+25", "400"))->duration_sec,
         600);
     EXPECT_EQ(lines(), 3);
+}
+
+// What a second file does to a line already stored, by the line's origin
+// and by what the file says of its source.
+TEST_F(TimesImport, SourcesAndTheUsersOwnLines) {
+    const char* kSheet = "Kodak F-4017, p. 3";
+    const char* kMine = "modifié par vous, d'après : Kodak F-4017, p. 3";
+    struct Case {
+        const char* what;
+        LineSource stored; // the line before, at 9:00
+        const char* file;  // header and the same line
+        std::int64_t seconds;
+        LineSource after;
+        std::int64_t updated, unchanged, kept;
+    };
+    const Case cases[] = {
+        {"a published line takes the file's time and source",
+         {kSheet, false},
+         "Film;Dilution;ISO;Temps;Température;Source\nHP5;1+25;400;9:30;20;Ilford, 2018\n",
+         570,
+         {"Ilford, 2018", false},
+         1,
+         0,
+         0},
+        {"the same time and source is unchanged",
+         {kSheet, false},
+         "Film;Dilution;ISO;Temps;Température;Source\nHP5;1+25;400;9:00;20;Kodak F-4017, p. 3\n",
+         540,
+         {kSheet, false},
+         0,
+         1,
+         0},
+        {"a new source alone updates the line",
+         {kSheet, false},
+         "Film;Dilution;ISO;Temps;Température;SOURCE\nHP5;1+25;400;9:00;20;Kodak, 2016\n",
+         540,
+         {"Kodak, 2016", false},
+         1,
+         0,
+         0},
+        {"a file without the column keeps the source of the same time",
+         {kSheet, false},
+         "Film;Dilution;ISO;Temps;Température\nHP5;1+25;400;9:00;20\n",
+         540,
+         {kSheet, false},
+         0,
+         1,
+         0},
+        {"a file without the column, another time: the old source goes",
+         {kSheet, false},
+         "Film;Dilution;ISO;Temps;Température\nHP5;1+25;400;9:30;20\n",
+         570,
+         {"", false},
+         1,
+         0,
+         0},
+        {"the user's changed line stays",
+         {kMine, true},
+         "Film;Dilution;ISO;Temps;Température;Source\nHP5;1+25;400;9:30;20;Kodak F-4017\n",
+         540,
+         {kMine, true},
+         0,
+         0,
+         1},
+        {"the user's typed line stays, against a file without the column too",
+         {"", true},
+         "Film;Dilution;ISO;Temps;Température\nHP5;1+25;400;9:30;20\n",
+         540,
+         {"", true},
+         0,
+         0,
+         1},
+        {"the user's own export replaces the user's line",
+         {kMine, true},
+         "Film;Dilution;ISO;Temps;Température;Source\nHP5;1+25;400;9:30;20;saisi par vous\n",
+         570,
+         {"", true},
+         1,
+         0,
+         0},
+        {"a line marked as changed by the user reads as the user's",
+         {kSheet, false},
+         "Film;Dilution;ISO;Temps;Température;Source\nHP5;1+25;400;9:30;20;modifié par vous, "
+         "d'après : Kodak F-4017, p. 3\n",
+         570,
+         {kMine, true},
+         1,
+         0,
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ctx.db.execute("DELETE FROM dev_times");
+        const std::int64_t id =
+            save_line(ctx.db, 0, DevTimeLine{0, "Rodinal", "HP5", "1+25", "400", 20, 540});
+        set_line_source(ctx.db, id, c.stored);
+        ASSERT_TRUE(import(file("Rodinal.csv", c.file)));
+        EXPECT_EQ(counts.updated, c.updated);
+        EXPECT_EQ(counts.unchanged, c.unchanged);
+        EXPECT_EQ(counts.kept, c.kept);
+        EXPECT_EQ(counts.imported, c.updated + c.unchanged);
+        EXPECT_EQ(load_line(ctx.db, id)->duration_sec, c.seconds);
+        EXPECT_EQ(load_line_source(ctx.db, id), c.after);
+    }
+    // A new line takes the file's source; "saisi par vous" is the user's line.
+    ASSERT_TRUE(
+        import(file("Rodinal.csv", "Film;Dilution;ISO;Temps;Température;Source\n"
+                                   "FP4;;;8;20;Ilford FP4 PLUS\nPan F;;;7;20;saisi par vous\n"
+                                   "Delta;;;6;20;\n")));
+    EXPECT_EQ(counts.added, 3);
+    const auto source_of = [&](const char* film) {
+        return load_line_source(ctx.db, find_line_id(ctx.db, 20, film, "Rodinal", "", ""));
+    };
+    EXPECT_EQ(source_of("FP4"), (LineSource{"Ilford FP4 PLUS", false}));
+    EXPECT_EQ(source_of("Pan F"), (LineSource{"", true}));
+    EXPECT_EQ(source_of("Delta"), (LineSource{"", false}));
 }
 
 TEST_F(TimesImport, SameLineTwiceInOneFile) {

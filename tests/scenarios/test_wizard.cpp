@@ -439,5 +439,33 @@ TEST_F(Wizard, ExitFlagsAndTheExpertSetting) {
     EXPECT_EQ(read_setting(ctx.db, "new_expert", ""), "1");
 }
 
+// The line choice shows where the selected time comes from, and a
+// corrected time stored for the scenario is the user's, after that sheet.
+TEST_F(Wizard, TheChosenLinesSourceAndTheStoredCorrection) {
+    set_line_source(ctx.db, hp5_11,
+                    {"Ilford, HP5 PLUS Technical Information, novembre 2018", false});
+    WizardState st = open();
+    EXPECT_FALSE(wizard_next(ctx, st));
+    EXPECT_EQ(wizard_line_source(st), "");
+    for (size_t i = 0; i < st.lines.rows.size(); ++i)
+        if (st.lines.rows[i].id == hp5_11) st.lines.selected = static_cast<int>(i);
+    EXPECT_EQ(wizard_line_source(st),
+              "Source : Ilford, HP5 PLUS Technical Information, novembre 2018");
+    st.lines.selected = st.lines.selected == 0 ? 1 : 0;
+    EXPECT_EQ(wizard_line_source(st), "Source : non indiquée");
+
+    st = conditions(hp5_11);
+    st.temperature = "22";
+    to_summary(st);
+    const std::int64_t id = create(st);
+    const std::int64_t line = record(id).dev_time_id;
+    ASSERT_NE(line, hp5_11);
+    EXPECT_EQ(load_line_source(ctx.db, line),
+              (LineSource{"modifié par vous, d'après : Ilford, HP5 PLUS Technical Information, "
+                          "novembre 2018",
+                          true}));
+    EXPECT_EQ(load_line_source(ctx.db, hp5_11).user, false);
+}
+
 } // namespace
 } // namespace tempiro::test

@@ -279,6 +279,52 @@ void write_pre_sequence_file(const std::string& path) {
 
 } // namespace
 
+// A file of the version before sources: dev_times without source and mark.
+TEST(Schema, UpgradeGivesEveryLineAnEmptySourceAndChangesNothingElse) {
+    TempDir dir;
+    const std::string path = dir.file("before-sources.db");
+    auto rows_of = [](Db& db, const std::string& table, const std::string& columns) {
+        std::string out;
+        Stmt s(db, "SELECT " + columns + " FROM " + quote_identifier(table) + " ORDER BY rowid");
+        while (s.step()) {
+            for (int i = 0; i < s.column_count(); ++i)
+                out += s.text(i) + "|";
+            out += "\n";
+        }
+        return out;
+    };
+    std::string before;
+    {
+        Db db;
+        ASSERT_TRUE(open_database(db, path).ok);
+        ASSERT_TRUE(db.execute("ALTER TABLE dev_times DROP COLUMN user_modified"));
+        ASSERT_TRUE(db.execute("ALTER TABLE dev_times DROP COLUMN source"));
+        db.execute("INSERT INTO developers (name) VALUES ('Kodak D-76'), ('Rodinal')");
+        db.execute("INSERT INTO films (name) VALUES ('Tri-X 400'), ('HP5 Plus')");
+        db.execute("INSERT INTO dev_times (film_id, developer_id, dilution, iso, temperature_c, "
+                   "duration_sec) VALUES (1, 1, 'stock', '400', 20, 405), "
+                   "(2, 2, '1+25', '400', 20.5, 540)");
+        db.execute("UPDATE developments SET dev_time_id = 2");
+        for (const char* t : kTableNames)
+            before += rows_of(db, t, "*");
+    }
+    Db db;
+    ASSERT_TRUE(open_database(db, path).ok);
+    EXPECT_EQ(
+        columns(db, "dev_times"),
+        (std::vector<std::string>{"id", "film_id", "developer_id", "dilution", "iso",
+                                  "temperature_c", "duration_sec", "source", "user_modified"}));
+    std::string after;
+    for (const char* t : kTableNames)
+        after += rows_of(db, t,
+                         std::string(t) == "dev_times"
+                             ? "id, film_id, developer_id, dilution, iso, temperature_c, "
+                               "duration_sec"
+                             : "*");
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(rows_of(db, "dev_times", "source, user_modified"), "|0|\n|0|\n");
+}
+
 TEST(Schema, UpgradeClassifiesStepsAndLinksSequenceTails) {
     TempDir dir;
     std::string path = dir.file("old.db");

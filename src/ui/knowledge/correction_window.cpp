@@ -203,6 +203,7 @@ std::int64_t run_correction_window(AppContext& ctx, GtkWindow* parent, std::int6
     GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 8);
     gtk_container_set_border_width(GTK_CONTAINER(box), 10);
     gtk_box_pack_start(GTK_BOX(box), wrapping_label(w.st.base_text), FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(box), wrapping_label(w.st.source_text), FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(box), conditions_frame(w), FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(box), coefficient_frame(w), FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(box), result_frame(w), TRUE, TRUE, 0);

@@ -14,7 +14,8 @@ namespace {
 
 namespace t = time_manager_text;
 
-constexpr int kIdColumn = kTimeManagerColumnCount; // the line id, as item data
+constexpr int kSourceColumn = kTimeManagerColumnCount; // after the six columns
+constexpr int kIdColumn = kSourceColumn + 1;           // the line id, as item data
 
 struct TimeManagerWindow {
     AppContext* ctx = nullptr;
@@ -32,6 +33,7 @@ struct TimeManagerWindow {
     GtkWidget* iso = nullptr;
     GtkWidget* temperature = nullptr;
     GtkWidget* duration = nullptr;
+    GtkWidget* source = nullptr; // shown only: a source is never typed
 };
 
 GtkWidget* combo_entry(GtkWidget* combo) {
@@ -56,6 +58,7 @@ void show_form(TimeManagerWindow& w) {
     set_entry_text(w.iso, f.iso);
     set_entry_text(w.temperature, f.temperature);
     set_entry_text(w.duration, f.duration);
+    set_entry_text(w.source, w.st.form_source);
 }
 
 void fill_names(GtkWidget* combo, const std::vector<std::string>& names) {
@@ -82,6 +85,8 @@ void show_list(TimeManagerWindow& w) {
         gtk_list_store_append(w.store, &it);
         for (int c = 0; c < kTimeManagerColumnCount; ++c)
             gtk_list_store_set(w.store, &it, c, cells[static_cast<size_t>(c)].c_str(), -1);
+        if (i < w.st.sources.size())
+            gtk_list_store_set(w.store, &it, kSourceColumn, w.st.sources[i].c_str(), -1);
         gtk_list_store_set(w.store, &it, kIdColumn, static_cast<gint64>(w.st.lines[i].id), -1);
         if (static_cast<int>(i) == w.st.selected) {
             gtk_tree_selection_select_iter(sel, &it);
@@ -134,9 +139,9 @@ int column_width(int c) {
 }
 
 GtkWidget* build_list(TimeManagerWindow& w) {
-    w.store =
-        gtk_list_store_new(kTimeManagerColumnCount + 1, G_TYPE_STRING, G_TYPE_STRING, G_TYPE_STRING,
-                           G_TYPE_STRING, G_TYPE_STRING, G_TYPE_STRING, G_TYPE_INT64);
+    w.store = gtk_list_store_new(kIdColumn + 1, G_TYPE_STRING, G_TYPE_STRING, G_TYPE_STRING,
+                                 G_TYPE_STRING, G_TYPE_STRING, G_TYPE_STRING, G_TYPE_STRING,
+                                 G_TYPE_INT64);
     w.view = gtk_tree_view_new_with_model(GTK_TREE_MODEL(w.store));
     g_object_unref(w.store); // the view holds it
     for (int c = 0; c < kTimeManagerColumnCount; ++c) {
@@ -146,6 +151,17 @@ GtkWidget* build_list(TimeManagerWindow& w) {
             gtk_tree_view_column_new_with_attributes(kTimeManagerColumns[c], r, "text", c, nullptr);
         gtk_tree_view_column_set_sizing(col, GTK_TREE_VIEW_COLUMN_FIXED);
         gtk_tree_view_column_set_fixed_width(col, column_width(c));
+        gtk_tree_view_column_set_resizable(col, TRUE);
+        gtk_tree_view_append_column(GTK_TREE_VIEW(w.view), col);
+    }
+    {
+        // Past the right edge: the list scrolls to it, the form shows it whole.
+        GtkCellRenderer* r = gtk_cell_renderer_text_new();
+        g_object_set(r, "ellipsize", PANGO_ELLIPSIZE_END, nullptr);
+        GtkTreeViewColumn* col = gtk_tree_view_column_new_with_attributes(
+            kTimeManagerSourceColumn, r, "text", kSourceColumn, nullptr);
+        gtk_tree_view_column_set_sizing(col, GTK_TREE_VIEW_COLUMN_FIXED);
+        gtk_tree_view_column_set_fixed_width(col, kTimeManagerSourceWidth);
         gtk_tree_view_column_set_resizable(col, TRUE);
         gtk_tree_view_append_column(GTK_TREE_VIEW(w.view), col);
     }
@@ -184,6 +200,10 @@ GtkWidget* build_form(TimeManagerWindow& w) {
     w.iso = form_entry("", 8);
     w.temperature = form_entry("", 6);
     w.duration = form_entry("", 8);
+    w.source = form_entry("", 0);
+    gtk_editable_set_editable(GTK_EDITABLE(w.source), FALSE);
+    gtk_widget_set_can_focus(w.source, FALSE);
+    gtk_widget_set_hexpand(w.source, TRUE);
     GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 6);
     gtk_box_pack_start(GTK_BOX(box), form_row({{t::kDeveloper, w.developer}, {t::kFilm, w.film}}),
                        FALSE, FALSE, 0);
@@ -193,6 +213,10 @@ GtkWidget* build_form(TimeManagerWindow& w) {
                                  {t::kTemperature, w.temperature},
                                  {t::kDuration, w.duration}}),
                        FALSE, FALSE, 0);
+    GtkWidget* source_row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
+    gtk_box_pack_start(GTK_BOX(source_row), form_label(t::kSource), FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(source_row), w.source, TRUE, TRUE, 0);
+    gtk_box_pack_start(GTK_BOX(box), source_row, FALSE, FALSE, 0);
     return box;
 }
 

@@ -29,6 +29,7 @@ struct WizardView {
     GtkWidget* developer = nullptr;
     GtkWidget* filter = nullptr;
     GtkWidget* lines = nullptr;
+    GtkWidget* line_source = nullptr;
     std::vector<LineChooserRow> shown_lines;
     bool lines_shown = false;
     // Page 2.
@@ -101,6 +102,7 @@ void render(WizardView& v) {
         v.lines_shown = true;
     }
     select_list_row(v.lines, st.lines.selected);
+    set_label_text(v.line_source, wizard_line_source(st));
 
     set_entry_text(v.temperature, st.temperature);
     set_entry_text(v.dilution, st.dilution);
@@ -222,9 +224,16 @@ GtkWidget* build_line_page(WizardView& v) {
     pack(box,
          new_text_list(
              {{"Film", 250}, {"Dilution", 110}, {"ISO", 70}, {"Température", 100}, {"Temps", 80}},
-             628, 250, &v.lines));
-    on_signal(gtk_tree_view_get_selection(GTK_TREE_VIEW(v.lines)), "changed", v,
-              [](WizardView& v) { v.st.lines.selected = selected_list_row(v.lines); });
+             628, 230, &v.lines));
+    v.line_source = new_label("");
+    gtk_label_set_line_wrap(GTK_LABEL(v.line_source), TRUE);
+    gtk_label_set_xalign(GTK_LABEL(v.line_source), 0.0f);
+    gtk_label_set_max_width_chars(GTK_LABEL(v.line_source), 80);
+    pack(box, v.line_source);
+    on_signal(gtk_tree_view_get_selection(GTK_TREE_VIEW(v.lines)), "changed", v, [](WizardView& v) {
+        v.st.lines.selected = selected_list_row(v.lines);
+        set_label_text(v.line_source, wizard_line_source(v.st));
+    });
     g_signal_connect(v.lines, "row-activated", G_CALLBACK(on_row_activated), &v);
     return box;
 }
