@@ -442,14 +442,10 @@ AgitationReference agitation_reference(std::string_view source) {
 }
 
 std::vector<DevTimeLine> family_lines(Db& db, const DevTimeLine& base, LineSources& sources) {
-    // Older databases have no source column: their lines read as typed.
-    const bool has_sources = db.column_exists("dev_times", "source");
     Stmt s(db,
-           std::string("SELECT t.id, d.name, f.name, t.dilution, t.iso, t.temperature_c, "
-                       "t.duration_sec, ") +
-               (has_sources ? "t.source" : "''") +
-               " FROM dev_times t JOIN films f ON f.id = t.film_id JOIN developers d ON d.id = "
-               "t.developer_id WHERE d.name = ? ORDER BY t.id",
+           "SELECT t.id, d.name, f.name, t.dilution, t.iso, t.temperature_c, t.duration_sec, "
+           "t.source, t.user_modified FROM dev_times t JOIN films f ON f.id = t.film_id JOIN "
+           "developers d ON d.id = t.developer_id WHERE d.name = ? ORDER BY t.id",
            {base.developer});
     std::vector<DevTimeLine> lines;
     while (s.step()) {
@@ -461,17 +457,16 @@ std::vector<DevTimeLine> family_lines(Db& db, const DevTimeLine& base, LineSourc
         l.iso = s.text(4);
         l.temperature_c = s.real(5);
         l.duration_sec = s.int64(6);
-        if (std::string source = s.text(7); !source.empty()) sources[l.id] = std::move(source);
+        sources[l.id] = LineSource{s.text(7), s.int64(8) != 0};
         lines.push_back(std::move(l));
     }
     return lines;
 }
 
-std::string line_provenance(std::string_view source_text) {
-    const std::string source = trim(source_text);
-    if (source.empty()) return "saisi par vous";
-    if (source.rfind("modifié par vous", 0) == 0) return source;
-    return "publié : " + source;
+std::string line_provenance(const LineSource& source) {
+    // The user's own figures are never shown as the maker's.
+    if (source.user || source.text.empty()) return source_label(source);
+    return "publié : " + source.text;
 }
 
 PublishedEstimate estimate_published_time(std::span<const DevTimeLine> family,
@@ -542,7 +537,7 @@ PublishedBasis published_basis(const DevTimeLine& base, std::span<const DevTimeL
                                const ModelCoefficients& k) {
     auto source_of = [&sources](std::int64_t id) {
         auto it = sources.find(id);
-        return it == sources.end() ? std::string() : it->second;
+        return it == sources.end() ? LineSource{} : it->second;
     };
     PublishedBasis out;
     if (is_derived_line(base) || base.duration_sec < 1) return out;
@@ -591,7 +586,7 @@ PublishedBasis published_basis(const DevTimeLine& base, std::span<const DevTimeL
     std::vector<std::string> refs;
     bool all_measured = !used.anchor_ids.empty();
     for (auto id : used.anchor_ids) {
-        const AgitationReference ref = agitation_reference(source_of(id));
+        const AgitationReference ref = agitation_reference(source_of(id).text);
         add_unique(refs, ref.text);
         all_measured = all_measured && ref.measured_rotary;
     }
@@ -610,7 +605,7 @@ PublishedBasis published_basis(const DevTimeLine& base, std::span<const DevTimeL
 
     std::string text;
     if (used.exact) {
-        text = "Base : " + line_provenance(used.anchor_ids.empty() ? std::string()
+        text = "Base : " + line_provenance(used.anchor_ids.empty() ? LineSource{}
                                                                    : source_of(used.anchor_ids[0]));
     } else {
         text = used.extrapolated ? "Base : extrapolé depuis la ligne publiée la plus proche"

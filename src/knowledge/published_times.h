@@ -15,12 +15,13 @@
 #include <vector>
 
 #include "knowledge/correction.h"
+#include "knowledge/dev_time_store.h"
 
 namespace tempiro {
 
-// The source text of each line, by id (the maker's sheet; empty or absent
-// for a line the user typed).
-using LineSources = std::map<std::int64_t, std::string>;
+// The source of each line, by id; a line without one reads as of unknown
+// origin.
+using LineSources = std::map<std::int64_t, LineSource>;
 
 // Where a coefficient comes from: measured on the developer's published
 // lines, on the film's own lines with this developer, typed by the user, or
@@ -111,7 +112,7 @@ PublishedBasis published_basis(const DevTimeLine& base, std::span<const DevTimeL
 class Db;
 std::vector<DevTimeLine> family_lines(Db& db, const DevTimeLine& base, LineSources& sources);
 
-// "publié : <source>", or how a line without a source was entered.
-std::string line_provenance(std::string_view source);
+// "publié : <sheet>" for a maker's line; the user's own lines say so.
+std::string line_provenance(const LineSource& source);
 
 } // namespace tempiro

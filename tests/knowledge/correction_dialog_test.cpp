@@ -314,6 +314,9 @@ TEST_F(CorrectionDialog, SourcesOfTheBaseAndOfTheAdoptedTime) {
     for (Answer answer : {Answer::No, Answer::Yes}) {
         CorrectionDialogState st = open();
         st.temperature = "24";
+        // Corrections on, the proposal would be that line's own time: off,
+        // the base time differs from it and the question comes.
+        st.panel.auto_corr = false;
         dialogs.expect_any("Ligne existante", answer);
         EXPECT_EQ(correction_dialog_adopt(ctx.db, dialogs, st), published);
         EXPECT_EQ(load_line_source(ctx.db, published), answer == Answer::Yes ? mine : other);

@@ -57,10 +57,10 @@ BasisConditions at(double temp, const char* dilution, std::int64_t stops = 0, bo
 }
 
 const LineSources kKodak = {
-    {1, "Kodak F-4017, TRI-X 320 and 400 Films, décembre 2016, p. 3"},
-    {2, "Kodak F-4017, TRI-X 320 and 400 Films, décembre 2016, p. 3"},
-    {3, "Kodak F-4017, TRI-X 320 and 400 Films, décembre 2016, p. 5"},
-    {4, "Kodak F-4017, TRI-X 320 and 400 Films, décembre 2016, p. 3"},
+    {1, {"Kodak F-4017, TRI-X 320 and 400 Films, décembre 2016, p. 3", false}},
+    {2, {"Kodak F-4017, TRI-X 320 and 400 Films, décembre 2016, p. 3", false}},
+    {3, {"Kodak F-4017, TRI-X 320 and 400 Films, décembre 2016, p. 5", false}},
+    {4, {"Kodak F-4017, TRI-X 320 and 400 Films, décembre 2016, p. 3", false}},
 };
 
 TEST(PublishedTimes, APublishedLineAtTheBathIsUsedAsItStands) {
@@ -90,10 +90,23 @@ TEST(PublishedTimes, APublishedLineAtTheBathIsUsedAsItStands) {
         // Published push times are not a generic factor.
         EXPECT_FALSE(has(r.warnings, "facteur générique")) << r.warnings;
     }
-    // A line without a source was typed by the user and says so.
-    const CorrectionResult typed = correct(family[0], family, {}, at(24, "stock"));
-    EXPECT_EQ(typed.time_sec, 285);
-    EXPECT_TRUE(has(typed.basis, "Base : saisi par vous")) << typed.basis;
+    // The user's own lines say so, never as the maker's.
+    struct Own {
+        LineSource source;
+        const char* basis;
+    };
+    const Own own[] = {
+        {{"", true}, "Base : saisi par vous"},
+        {{"modifié par vous, d'après : Kodak F-4017", true},
+         "Base : modifié par vous, d'après : Kodak F-4017"},
+        {{"", false}, "Base : non indiquée"},
+    };
+    for (const auto& o : own) {
+        const CorrectionResult r =
+            correct(family[0], family, LineSources{{1, o.source}, {2, o.source}}, at(24, "stock"));
+        EXPECT_EQ(r.time_sec, 285);
+        EXPECT_TRUE(has(r.basis, o.basis)) << r.basis;
+    }
 }
 
 TEST(PublishedTimes, InterpolatesBetweenTheNearestLinesOfTheSameKey) {
@@ -220,12 +233,12 @@ TEST(PublishedTimes, RotaryFollowsTheAgitationTheLineAssumes) {
     };
     const Case cases[] = {
         {"Kodak agitates every 30 s",
-         {{1, "Kodak J-109, XTOL Developer, février 2018"}},
+         {{1, {"Kodak J-109, XTOL Developer, février 2018", false}}},
          600,
          "Kodak : 5 à 7 retournements au début puis 5 s toutes les 30 s",
          "Rotatif : x1.00 mesuré sur 116 lignes des tables rotatives du fabricant"},
         {"ILFORD every minute",
-         {{1, "Ilford, HP5 PLUS Technical Information"}},
+         {{1, {"Ilford, HP5 PLUS Technical Information", false}}},
          510,
          "ILFORD : 4 retournements au début puis toutes les minutes",
          "Rotatif : x0.85 par défaut"},
