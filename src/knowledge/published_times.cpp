@@ -183,7 +183,7 @@ Resolution resolve_temperature(const Lines& all, const std::vector<const Point*>
     r.extrapolated = true;
     const double tn = nearest->line->temperature_c;
     // Other dilutions or EIs of the film published at both temperatures
-    // show the step better than any coefficient.
+    // show the step better than any coefficient, except the user's own.
     auto at_tn = [tn](const Point& p) {
         return std::fabs(p.line->temperature_c - tn) < kSameTemperature;
     };
@@ -213,7 +213,7 @@ Resolution resolve_temperature(const Lines& all, const std::vector<const Point*>
             at_tn, at_t);
         whose = "de ce révélateur";
     }
-    if (step.keys > 0) {
+    if (step.keys > 0 && k.temp_origin != CoefficientOrigin::User) {
         r.ln_t = ln_time(*nearest) + step.ln_ratio;
         r.temp_notes.push_back("Température : extrapolée depuis " + temperature_text(tn) +
                                " comme les lignes " + whose + " publiées à " +
@@ -374,7 +374,7 @@ Resolution resolve(const Lines& all, const PublishedTarget& target, const ModelC
                 at_r);
             whose = "de ce révélateur";
         }
-        if (step.keys > 0) {
+        if (step.keys > 0 && k.dilution_origin != CoefficientOrigin::User) {
             r.ln_t += step.ln_ratio;
             r.dil_notes.push_back("Dilution : extrapolée depuis " + nearest->label +
                                   " comme les lignes " + whose + " publiées aux deux dilutions (x" +

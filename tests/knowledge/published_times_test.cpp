@@ -217,6 +217,14 @@ TEST(PublishedTimes, OtherLinesOfTheFilmShowTheStepBeyondTheRange) {
     EXPECT_EQ(r.time_sec, 420);
     EXPECT_TRUE(has(r.basis, "comme les lignes de ce film publiées à 20 °C et à 24 °C (x0.70)"))
         << r.basis;
+
+    // The user's own coefficient wins over the step.
+    ModelCoefficients user;
+    user.values.temp_coeff_pct = 10;
+    user.temp_origin = CoefficientOrigin::User;
+    const CorrectionResult mine = correct(family[0], family, kKodak, at(24, "stock"), user);
+    EXPECT_EQ(mine.time_sec, std::llround(600 * std::pow(0.9, 4)));
+    EXPECT_TRUE(has(mine.basis, "avec 10 %/°C (vos coefficients)")) << mine.basis;
 }
 
 TEST(PublishedTimes, RotaryFollowsTheAgitationTheLineAssumes) {
