@@ -585,9 +585,11 @@ PublishedBasis published_basis(const DevTimeLine& base, std::span<const DevTimeL
     // The agitation the lines used assume; the rotary factor follows it.
     std::vector<std::string> refs;
     bool all_measured = !used.anchor_ids.empty();
+    bool any_known = false;
     for (auto id : used.anchor_ids) {
         const AgitationReference ref = agitation_reference(source_of(id).text);
         add_unique(refs, ref.text);
+        any_known = any_known || ref.known;
         all_measured = all_measured && ref.measured_rotary;
     }
     std::string rotary_note;
@@ -621,9 +623,12 @@ PublishedBasis published_basis(const DevTimeLine& base, std::span<const DevTimeL
     if (base_ei <= 0 && c.stops != 0)
         text += "\nPoussée / retrait : x" + format_fixed(out.push_pull_factor, 2) +
                 " sans EI lisible dans la ligne";
-    text += "\nAgitation de référence : ";
-    for (size_t i = 0; i < refs.size(); ++i)
-        text += (i ? " ; " : "") + refs[i];
+    // A reference no line states is only worth saying for rotary agitation.
+    if (any_known || (c.rotary && !c.prewash)) {
+        text += "\nAgitation de référence : ";
+        for (size_t i = 0; i < refs.size(); ++i)
+            text += (i ? " ; " : "") + refs[i];
+    }
     if (c.rotary && !c.prewash) text += "\n" + rotary_note;
     out.text = text;
     return out;
