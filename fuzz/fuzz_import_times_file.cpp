@@ -55,8 +55,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::int64_t rows = f.db.query_int("SELECT COUNT(*) FROM dev_times");
     if (rows != first.added) std::abort();
     if (!tempiro::import_times_file(f.db, f.csv, "Défaut", second)) std::abort();
-    if (second.added != 0 || second.imported != first.imported || second.ignored != first.ignored ||
-        second.zero_time != first.zero_time)
+    // A line of the file that makes a key the user's keeps that line from a
+    // later line of the same key: stored or kept, the sum holds.
+    if (second.added != 0 || second.imported + second.kept != first.imported + first.kept ||
+        second.ignored != first.ignored || second.zero_time != first.zero_time)
         std::abort();
     return 0;
 }

@@ -134,9 +134,8 @@ def which_doc(source, edition):
     s = source
     for number in ("F-4017", "F-4016", "F-4043", "F-4001", "J-86", "J-109"):
         if s.startswith(number + " "):
+            # "<number> <title>, Table 1, p. 6": no title holds ", ".
             detail = s.split(", ")[1:]
-            # "Table 1, p. 6" / "p. 3"; the title itself has no ", " in it
-            # except T-MAX P3200's "Black & White", which has none either.
             detail = [d.replace("Table ", "tableau ") for d in detail]
             return number, ", ".join(detail)
     starts = [
@@ -392,6 +391,7 @@ def main(argv):
         return 2
     folder = args[0]
     out = args[1] if len(args) > 1 else os.path.join(os.path.dirname(__file__), "..", "resources", "csv")
+    os.makedirs(out, exist_ok=True)
     cells = read_cells(folder)
     kept, conflicts = merge(cells)
     by_dev = write(kept, out)

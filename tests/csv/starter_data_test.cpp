@@ -257,6 +257,9 @@ TEST_F(StarterData, AUserLineSurvivesAChangedFileAndTheReimport) {
     ResourceImportResult r = import();
     EXPECT_EQ(r.Tally.Files, 1);
     EXPECT_EQ(r.Tally.TimesKept, 1);
+    EXPECT_NE(tally_summary(r.Tally).find(", 1 conservé(s) (saisis ou modifiés par vous)."),
+              std::string::npos)
+        << tally_summary(r.Tally);
     EXPECT_GT(r.Tally.TimesUpdated, 0);
     EXPECT_EQ(load_line(ctx.db, id)->duration_sec, 7 * 60 + 10);
     EXPECT_EQ(load_line_source(ctx.db, id), (LineSource{mine, true}));

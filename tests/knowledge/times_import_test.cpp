@@ -484,6 +484,19 @@ TEST_F(TimesImport, DialogImportsAndReports) {
     dialogs.verify_all_answered();
     EXPECT_EQ(seam.proposal, "HC-110");
     EXPECT_EQ(list_lines(app.db, "").at(0).developer, "Kodak HC-110");
+
+    // The line is the user's once changed: the same file again leaves it.
+    update_line_duration(app.db, list_lines(app.db, "").at(0).id, 330);
+    dialogs.expect_open(path)
+        .expect_prompt("Importer un CSV", kAsk, std::string("Kodak HC-110"))
+        .expect("Import terminé",
+                "0 temps importés pour « Kodak HC-110 ».\n1 ligne(s) ignorée(s) (film, temps ou "
+                "température illisibles).\n1 ligne(s) conservée(s) : vous les aviez saisies ou "
+                "modifiées.",
+                Answer::Ok);
+    EXPECT_EQ(import_times_csv_dialog(app), 1);
+    dialogs.verify_all_answered();
+    EXPECT_EQ(list_lines(app.db, "").at(0).duration_sec, 330);
 }
 
 TEST_F(TimesImport, DialogStopsOnCancelOrEmptyName) {

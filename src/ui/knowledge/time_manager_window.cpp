@@ -165,6 +165,8 @@ GtkWidget* build_list(TimeManagerWindow& w) {
         gtk_tree_view_column_set_resizable(col, TRUE);
         gtk_tree_view_append_column(GTK_TREE_VIEW(w.view), col);
     }
+    // The source column lies past the window's edge: every row tells it too.
+    gtk_tree_view_set_tooltip_column(GTK_TREE_VIEW(w.view), kSourceColumn);
     GtkTreeSelection* sel = gtk_tree_view_get_selection(GTK_TREE_VIEW(w.view));
     gtk_tree_selection_set_mode(sel, GTK_SELECTION_SINGLE);
     on_signal(sel, "changed", [&w] { selection_changed(w); });
