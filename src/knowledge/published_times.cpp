@@ -342,14 +342,7 @@ Resolution resolve(const Lines& all, const PublishedTarget& target, const ModelC
                               above->label + " (lignes publiées)");
         return r;
     }
-    const Level* nearest = nullptr;
-    if (below && above)
-        nearest =
-            std::log(ratio / below->ratio) <= std::log(above->ratio / ratio) ? &*below : &*above;
-    else if (below)
-        nearest = &*below;
-    else if (above)
-        nearest = &*above;
+    const Level* nearest = below ? &*below : above ? &*above : nullptr;
     if (!nearest) return {};
     Resolution r = nearest->r;
     // Other EIs or temperatures of the film published at both dilutions,

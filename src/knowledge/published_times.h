@@ -4,8 +4,11 @@
 // of the same developer, film and dilution the time is interpolated
 // (temperature log-linearly, EI in stops, dilution on the logarithm of the
 // ratio); beyond the published range it is extrapolated from the nearest
-// line with the developer's own coefficients. Every result says what it
-// rests on, so that the user can check it against the maker's sheet.
+// line, by the step the film's other lines (or the developer's other films)
+// show between the two conditions, else by the film's own slope measured
+// on its lines, else by the developer's coefficients (the user's, the
+// fitted ones, or the defaults). Every result says what it rests on, so
+// that the user can check it against the maker's sheet.
 #include <cstdint>
 #include <map>
 #include <optional>
