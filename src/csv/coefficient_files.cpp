@@ -30,6 +30,13 @@ double optional_number(const CsvRecord& record, int column, double fallback) {
     return v == kMissingNumber ? fallback : v + 0.0; // "-0" is stored as 0
 }
 
+// A line count: an absent column, an empty field or a negative number is 0.
+std::int64_t count_field(const CsvRecord& record, int column) {
+    if (column < 0 || trim(field_at(record, column)).empty()) return 0;
+    const std::int64_t n = read_csv_integer(field_at(record, column));
+    return n > 0 ? n : 0;
+}
+
 } // namespace
 
 void import_coefficients_text(Db& db, std::string_view text, bool keep, ImportTally& tally) {
@@ -44,6 +51,11 @@ void import_coefficients_text(Db& db, std::string_view text, bool keep, ImportTa
     const int pull_col = find_column(record, col::kPull);
     const int exponent_col = find_column(record, col::kExponent);
     const int auto_col = find_column(record, col::kAuto);
+    const int count_cols[5] = {
+        find_column(record, col::kTempLines), find_column(record, col::kPushLines),
+        find_column(record, col::kPullLines), find_column(record, col::kDilutionLines),
+        find_column(record, col::kRotary30sLines)};
+    const int rotary_30s_col = find_column(record, col::kRotary30s);
     if (developer_col < 0 || temp_col < 0) {
         add_tally_error(tally,
                         "Coefficients : colonnes Révélateur et Temp_pct_par_C obligatoires.");
@@ -55,10 +67,12 @@ void import_coefficients_text(Db& db, std::string_view text, bool keep, ImportTa
     Stmt add(db, "INSERT INTO developers (name) VALUES (?)");
     Stmt find(db, "SELECT id FROM developers WHERE name = ?");
     Stmt stored(db, "SELECT coeff_user, temp_coeff_pct, rotary_reduction, push_factor, "
-                    "pull_factor, dilution_exponent FROM developers WHERE id = ?");
+                    "pull_factor, dilution_exponent, temp_lines, push_lines, pull_lines, "
+                    "dilution_lines, rotary_30s_lines, rotary_30s FROM developers WHERE id = ?");
     Stmt write(db, "UPDATE developers SET temp_coeff_pct = ?, rotary_reduction = ?, "
-                   "push_factor = ?, pull_factor = ?, dilution_exponent = ?, coeff_user = 0 "
-                   "WHERE id = ?");
+                   "push_factor = ?, pull_factor = ?, dilution_exponent = ?, coeff_user = 0, "
+                   "temp_lines = ?, push_lines = ?, pull_lines = ?, dilution_lines = ?, "
+                   "rotary_30s_lines = ?, rotary_30s = ? WHERE id = ?");
     Stmt write_auto(db, "UPDATE developers SET auto_corr = ? WHERE id = ?");
 
     const DeveloperCoefficients defaults = default_coefficients();
@@ -73,6 +87,12 @@ void import_coefficients_text(Db& db, std::string_view text, bool keep, ImportTa
         const double push = optional_number(record, push_col, defaults.push_factor);
         const double pull = optional_number(record, pull_col, defaults.pull_factor);
         const double exponent = optional_number(record, exponent_col, defaults.dilution_exponent);
+        std::int64_t counts[5];
+        for (int c = 0; c < 5; ++c)
+            counts[c] = count_field(record, count_cols[c]);
+        double rotary_30s = optional_number(record, rotary_30s_col, 0.0);
+        if (!(rotary_30s >= kRotaryRange.low && rotary_30s <= kRotaryRange.high)) rotary_30s = 0;
+        if (rotary_30s == 0) counts[4] = 0;
         int auto_corr = -1;
         if (auto_col >= 0 && !trim(field_at(record, auto_col)).empty())
             auto_corr = read_csv_integer(field_at(record, auto_col)) != 0 ? 1 : 0;
@@ -109,7 +129,9 @@ void import_coefficients_text(Db& db, std::string_view text, bool keep, ImportTa
                 std::fabs(stored.real(1) - temp) + std::fabs(stored.real(2) - rotary) +
                 std::fabs(stored.real(3) - push) + std::fabs(stored.real(4) - pull) +
                 std::fabs(stored.real(5) - exponent);
-            changed = distance > 0.0005;
+            changed = distance > 0.0005 || std::fabs(stored.real(11) - rotary_30s) > 0.0005;
+            for (int c = 0; c < 5; ++c)
+                if (stored.int64(6 + c) != counts[c]) changed = true;
         }
         if (user_set && keep) {
             ++tally.CoeffKept;
@@ -117,7 +139,8 @@ void import_coefficients_text(Db& db, std::string_view text, bool keep, ImportTa
         }
         if (changed || user_set) {
             write.reset();
-            write.bind_all({temp, rotary, push, pull, exponent, id});
+            write.bind_all({temp, rotary, push, pull, exponent, counts[0], counts[1], counts[2],
+                            counts[3], counts[4], rotary_30s, id});
             if (write.run()) ++tally.CoeffUpdated;
         }
         if (auto_corr >= 0) {
@@ -134,7 +157,9 @@ std::optional<std::int64_t> write_coefficients_file(Db& db, const std::string& p
     if (!file) return std::nullopt;
     write_csv_line(*file, kCoefficientsHeader);
     Stmt rows(db, "SELECT name, temp_coeff_pct, rotary_reduction, push_factor, pull_factor, "
-                  "dilution_exponent, auto_corr FROM developers ORDER BY name COLLATE NOCASE");
+                  "dilution_exponent, auto_corr, temp_lines, push_lines, pull_lines, "
+                  "dilution_lines, rotary_30s, rotary_30s_lines FROM developers ORDER BY name "
+                  "COLLATE NOCASE");
     if (!rows.ok()) return std::nullopt;
     std::int64_t lines = 0;
     while (rows.step()) {
@@ -142,6 +167,13 @@ std::optional<std::int64_t> write_coefficients_file(Db& db, const std::string& p
         for (int c = 1; c <= 5; ++c)
             line += ";" + format_fixed(rows.real(c), 2);
         line += ";" + std::to_string(rows.int64(6));
+        for (int c = 7; c <= 10; ++c)
+            line += ";" + std::to_string(rows.int64(c));
+        // No rotary table: both fields stay empty.
+        if (rows.real(11) > 0 && rows.int64(12) > 0)
+            line += ";" + format_fixed(rows.real(11), 2) + ";" + std::to_string(rows.int64(12));
+        else
+            line += ";;";
         write_csv_line(*file, line);
         ++lines;
     }

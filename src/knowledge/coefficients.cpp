@@ -1,5 +1,7 @@
 #include "knowledge/coefficients.h"
 
+#include <cmath>
+
 #include "app/dialogs.h"
 #include "knowledge/values.h"
 #include "storage/db.h"
@@ -28,6 +30,72 @@ DeveloperCoefficients load_coefficients(Db& db, std::string_view developer) {
         k.coeff_validated = s.int64(7) != 0;
     }
     return k;
+}
+
+CoefficientCounts load_coefficient_counts(Db& db, std::string_view developer) {
+    CoefficientCounts c;
+    if (developer.empty()) return c;
+    Stmt s(db,
+           "SELECT temp_lines, push_lines, pull_lines, dilution_lines, rotary_30s, "
+           "rotary_30s_lines, coeff_user FROM developers WHERE name = ?",
+           {developer});
+    if (s.step()) {
+        c.temp_lines = s.int64(0);
+        c.push_lines = s.int64(1);
+        c.pull_lines = s.int64(2);
+        c.dilution_lines = s.int64(3);
+        c.rotary_30s = s.real(4);
+        c.rotary_30s_lines = s.int64(5);
+        c.user = s.int64(6) != 0;
+    }
+    return c;
+}
+
+namespace {
+
+CoefficientOrigin origin_of(double used, double stored, double fallback, std::int64_t lines,
+                            bool user) {
+    // Typed in the panel, or put back to the default with "Par défaut".
+    if (std::fabs(used - stored) > 0.0005)
+        return std::fabs(used - fallback) > 0.0005 ? CoefficientOrigin::User
+                                                   : CoefficientOrigin::Default;
+    if (user && std::fabs(used - fallback) > 0.0005) return CoefficientOrigin::User;
+    if (user) return lines > 0 ? CoefficientOrigin::User : CoefficientOrigin::Default;
+    return lines > 0 ? CoefficientOrigin::Measured : CoefficientOrigin::Default;
+}
+
+} // namespace
+
+ModelCoefficients model_coefficients(const DeveloperCoefficients& used,
+                                     const DeveloperCoefficients& stored,
+                                     const CoefficientCounts& c) {
+    const DeveloperCoefficients d = default_coefficients();
+    ModelCoefficients k;
+    k.values = used;
+    k.temp_origin = origin_of(used.temp_coeff_pct, stored.temp_coeff_pct, d.temp_coeff_pct,
+                              c.temp_lines, c.user);
+    k.push_origin =
+        origin_of(used.push_factor, stored.push_factor, d.push_factor, c.push_lines, c.user);
+    k.pull_origin =
+        origin_of(used.pull_factor, stored.pull_factor, d.pull_factor, c.pull_lines, c.user);
+    k.dilution_origin = origin_of(used.dilution_exponent, stored.dilution_exponent,
+                                  d.dilution_exponent, c.dilution_lines, c.user);
+    k.rotary_origin =
+        origin_of(used.rotary_reduction, stored.rotary_reduction, d.rotary_reduction, 0, c.user);
+    k.temp_lines = c.temp_lines;
+    k.push_lines = c.push_lines;
+    k.pull_lines = c.pull_lines;
+    k.dilution_lines = c.dilution_lines;
+    if (c.rotary_30s > 0 && c.rotary_30s_lines > 0) {
+        k.rotary_30s = c.rotary_30s;
+        k.rotary_30s_lines = c.rotary_30s_lines;
+    }
+    return k;
+}
+
+ModelCoefficients load_model_coefficients(Db& db, std::string_view developer) {
+    const DeveloperCoefficients stored = load_coefficients(db, developer);
+    return model_coefficients(stored, stored, load_coefficient_counts(db, developer));
 }
 
 bool save_coefficients(Db& db, std::string_view developer, const DeveloperCoefficients& k) {

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "knowledge/correction.h"
+#include "knowledge/published_times.h"
 
 namespace tempiro {
 
@@ -19,6 +20,28 @@ DeveloperCoefficients load_coefficients(Db& db, std::string_view developer);
 // Writes the eight values and marks the row as changed by the user
 // (coeff_user = 1). False when the statement fails or no row has the name.
 bool save_coefficients(Db& db, std::string_view developer, const DeveloperCoefficients& k);
+
+// How many published lines each of the developer's coefficients was
+// measured on (0: not measured), and the rotary factor of its maker's
+// rotary tables for lines whose reference agitates every 30 s.
+struct CoefficientCounts {
+    std::int64_t temp_lines = 0;
+    std::int64_t push_lines = 0;
+    std::int64_t pull_lines = 0;
+    std::int64_t dilution_lines = 0;
+    double rotary_30s = 0; // 0: none
+    std::int64_t rotary_30s_lines = 0;
+    bool user = false; // coeff_user: the user saved these values
+};
+CoefficientCounts load_coefficient_counts(Db& db, std::string_view developer);
+
+// The coefficients in use with where each comes from: a value that differs
+// from the stored one was typed in the panel; a stored one saved by the user
+// is the user's; otherwise it is measured when it rests on lines.
+ModelCoefficients model_coefficients(const DeveloperCoefficients& used,
+                                     const DeveloperCoefficients& stored,
+                                     const CoefficientCounts& counts);
+ModelCoefficients load_model_coefficients(Db& db, std::string_view developer);
 
 // The texts and check boxes of the panel, as the user edits them.
 struct CoefficientPanel {

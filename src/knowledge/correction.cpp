@@ -159,11 +159,26 @@ CorrectionResult compute_correction(const CorrectionInput& in) {
     const bool automatic = k.auto_corr;
     const double manual = in.manual_factor > 0 ? in.manual_factor : 1.0;
 
+    // The published lines, when the caller read them, come before any
+    // coefficient; the automatic-corrections switch turns them off too.
+    const PublishedBasis& pub = in.published;
+    const bool published = automatic && pub.valid;
+
     out.temperature_factor =
-        automatic ? temperature_factor(in.ref_temp_c, in.real_temp_c, k.temp_coeff_pct) : 1.0;
+        published   ? pub.temperature_factor
+        : automatic ? temperature_factor(in.ref_temp_c, in.real_temp_c, k.temp_coeff_pct)
+                    : 1.0;
 
     if (same_dilution) {
         out.dilution_factor = 1;
+    } else if (published && pub.dilution_factor > 0) {
+        out.dilution_factor = pub.dilution_factor;
+        if (pub.dilution_default)
+            add_warning(out.warnings,
+                        "Dilution estimée avec un exposant générique (" +
+                            format_fixed(pub.dilution_exponent, 2) +
+                            ") : le temps réel dépend du révélateur. Ajoutez le temps publié pour "
+                            "cette dilution si vous le connaissez.");
     } else if (in.published_real_sec >= 1 && in.base_time_sec >= 1) {
         out.dilution_factor =
             static_cast<double>(in.published_real_sec) / static_cast<double>(in.base_time_sec);
@@ -186,7 +201,10 @@ CorrectionResult compute_correction(const CorrectionInput& in) {
         out.dilution_factor = std::pow(real_ratio / ref_ratio, exponent);
     }
 
-    if (automatic) {
+    if (published) {
+        out.agitation_factor = agitation_factor(in.rotary, in.prewash, pub.rotary_factor);
+        out.push_pull_factor = pub.push_pull_factor;
+    } else if (automatic) {
         out.agitation_factor = agitation_factor(in.rotary, in.prewash, k.rotary_reduction);
         out.push_pull_factor = push_pull_factor(in.stops, k.push_factor, k.pull_factor);
     } else {
@@ -235,10 +253,24 @@ CorrectionResult compute_correction(const CorrectionInput& in) {
                     "fortes) et ne se déduisent pas par un simple facteur. Le temps n'est PAS "
                     "modifié : saisissez le temps publié pour cette méthode (facteur manuel ou "
                     "ligne dédiée).");
-    if (automatic && in.stops != 0)
+    if (published && pub.temp_default)
+        add_warning(out.warnings,
+                    "Température hors des lignes publiées, corrigée avec le coefficient par "
+                    "défaut (" +
+                        format_trimmed(k.temp_coeff_pct, 2) +
+                        " %/°C) : non mesuré pour ce révélateur, à valider par un essai.");
+    // Push and pull published or measured for the film are not generic.
+    if (automatic && in.stops != 0 && (!published || pub.push_default))
         add_warning(out.warnings, "Poussée / retrait : facteur générique. Selon la pellicule, "
                                   "l'écart réel varie beaucoup : les temps publiés pour votre "
                                   "pellicule font foi.");
+
+    if (published)
+        out.basis = pub.text;
+    else if (automatic)
+        out.basis = "Base : la ligne choisie, corrigée avec les coefficients du révélateur";
+    else
+        out.basis = "Base : la ligne choisie, sans correction automatique";
     return out;
 }
 

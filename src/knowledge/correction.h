@@ -47,6 +47,24 @@ enum AgitationChoice : int {
     AgitStand = 5,
 };
 
+// What the published lines of the base line's developer and film give for
+// the real conditions (published_basis): when valid, its factors replace
+// the coefficient model's and its text says what the time rests on.
+struct PublishedBasis {
+    bool valid = false;
+    double temperature_factor = 1;
+    double push_pull_factor = 1;
+    double dilution_factor = -1; // below 0: the real dilution is not reached
+    double rotary_factor = 0.85; // for the agitation reference of the lines used
+    // The factor rests on a default coefficient.
+    bool temp_default = false;
+    bool push_default = false;
+    bool dilution_default = false;
+    double dilution_exponent = -1; // the exponent of an extrapolated dilution
+    bool exact = false;            // a published line at the real conditions
+    std::string text;              // one line per condition
+};
+
 struct CorrectionInput {
     std::int64_t base_time_sec = 0;
     double ref_temp_c = 20;
@@ -61,6 +79,7 @@ struct CorrectionInput {
     std::int64_t published_real_sec = 0; // 0: no line at the real dilution
     double table_exponent = -1;          // below 0: none from the table
     DeveloperCoefficients coefficients;
+    PublishedBasis published;
 };
 
 struct CorrectionResult {
@@ -71,6 +90,7 @@ struct CorrectionResult {
     double push_pull_factor = 1;
     double manual_factor = 1;
     std::string warnings; // each warning ends with a line feed
+    std::string basis;    // what the time rests on, one line each
 };
 
 // Parts of working solution per part of stock (stock 1, "1+1" 2, "1:50" 51),

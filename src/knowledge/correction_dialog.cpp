@@ -56,8 +56,11 @@ std::optional<CorrectionDialogState> open_correction_dialog(Db& db, std::int64_t
     if (!base) return std::nullopt;
     CorrectionDialogState st;
     st.base = *base;
-    st.panel = panel_from_coefficients(load_coefficients(db, st.base.developer));
+    st.stored = load_coefficients(db, st.base.developer);
+    st.counts = load_coefficient_counts(db, st.base.developer);
+    st.panel = panel_from_coefficients(st.stored);
     st.others = other_lines(db, st.base);
+    st.family = family_lines(db, st.base, st.sources);
     st.temperature = format_temperature(st.base.temperature_c);
     st.dilution = st.base.dilution;
     st.base_text = decimal_comma(correction_base_text(st.base));
@@ -92,6 +95,14 @@ CorrectionInput read_correction_input(const CorrectionDialogState& st) {
     in.agitation_choice = item + 1;
     in.coefficients = coefficients_from_panel(st.panel);
     fill_from_base_line(in, st.base, st.others);
+    BasisConditions c;
+    c.real_temp_c = in.real_temp_c;
+    c.real_dilution = in.real_dilution;
+    c.stops = in.stops;
+    c.rotary = in.rotary;
+    c.prewash = in.prewash;
+    in.published = published_basis(st.base, st.family, st.sources, c,
+                                   model_coefficients(in.coefficients, st.stored, st.counts));
     return in;
 }
 
@@ -105,6 +116,7 @@ void correction_dialog_update(CorrectionDialogState& st) {
         format_fixed(r.agitation_factor, 2) + "  |  push/pull ×" +
         format_fixed(r.push_pull_factor, 2) + "  |  manuel ×" + format_fixed(r.manual_factor, 2));
     st.warnings_text = r.warnings;
+    st.basis_text = r.basis;
 }
 
 void correction_dialog_defaults(CorrectionDialogState& st) {

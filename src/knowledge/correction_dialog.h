@@ -50,6 +50,10 @@ inline constexpr const char* kTools = "Outils";
 struct CorrectionDialogState {
     DevTimeLine base;
     std::vector<DevTimeLine> others; // same film, developer, ISO and temperature
+    std::vector<DevTimeLine> family; // every line of the developer, for the model
+    LineSources sources;
+    DeveloperCoefficients stored; // as loaded: a panel value that differs is the user's
+    CoefficientCounts counts;
 
     // What the window holds.
     std::string temperature; // "Température du bain (°C) :"
@@ -68,6 +72,7 @@ struct CorrectionDialogState {
     CorrectionResult result;
     std::string time_text;     // "Temps corrigé : 06:30"
     std::string factors_text;  // "Facteurs : température x1.00  |  ..."
+    std::string basis_text;    // what the time rests on, one line each
     std::string warnings_text; // one warning per line
 };
 

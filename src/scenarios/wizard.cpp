@@ -66,6 +66,8 @@ void refill_lines(AppContext& ctx, WizardState& st) {
     st.has_base = false;
     st.base = DevTimeLine{};
     st.others.clear();
+    st.family.clear();
+    st.sources.clear();
 }
 
 std::string same_text(std::string_view s) {
@@ -178,6 +180,13 @@ CorrectionInput wizard_correction_input(AppContext& ctx, const WizardState& st) 
     in.agitation_choice = wizard_preset_index(st);
     in.coefficients = load_coefficients(ctx.db, st.base.developer);
     fill_from_base_line(in, st.base, st.others);
+    BasisConditions c;
+    c.real_temp_c = in.real_temp_c;
+    c.real_dilution = in.real_dilution;
+    c.stops = in.stops;
+    c.rotary = in.rotary;
+    in.published = published_basis(st.base, st.family, st.sources, c,
+                                   load_model_coefficients(ctx.db, st.base.developer));
     return in;
 }
 
@@ -194,6 +203,7 @@ void wizard_conditions_changed(AppContext& ctx, WizardState& st) {
                       format_fixed(r.agitation_factor, 2) + "  |  poussée / retrait ×" +
                       format_fixed(r.push_pull_factor, 2));
     st.proposal_warnings = r.warnings;
+    st.proposal_basis = r.basis;
 }
 
 std::int64_t wizard_sequence_id(const WizardState& st) {
@@ -274,6 +284,8 @@ bool wizard_next(AppContext& ctx, WizardState& st) {
         st.temperature = format_temperature(st.base.temperature_c);
         st.dilution = st.base.dilution;
         st.others = other_lines(ctx.db, st.base);
+        st.sources.clear();
+        st.family = family_lines(ctx.db, st.base, st.sources);
         wizard_conditions_changed(ctx, st);
         st.page = 2;
         return false;

@@ -14,6 +14,7 @@
 #include "app/windows.h"
 #include "knowledge/correction.h"
 #include "knowledge/dev_time_store.h"
+#include "knowledge/published_times.h"
 #include "storage/records.h"
 
 namespace tempiro {
@@ -48,6 +49,8 @@ struct WizardState {
     DevTimeLine base;
     bool has_base = false;
     std::vector<DevTimeLine> others; // the other lines of the base line
+    std::vector<DevTimeLine> family; // every line of the developer, for the model
+    LineSources sources;
 
     // Page 2.
     std::string temperature;
@@ -56,6 +59,7 @@ struct WizardState {
     int push = 0;              // position in kWizardPushTexts
     std::string proposal_time; // in bold
     std::string proposal_factors;
+    std::string proposal_basis;    // what the proposed time rests on
     std::string proposal_warnings; // in dark red
 
     // Page 3.

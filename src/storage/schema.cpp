@@ -150,6 +150,12 @@ void upgrade_developers(Db& db) {
                    "OR ABS(rotary_reduction - 0.85) > 0.001 OR ABS(push_factor - 1.25) > 0.001 "
                    "OR ABS(pull_factor - 0.85) > 0.001 OR ABS(dilution_exponent - 0.5) > 0.001");
     }
+    // How many published lines each shipped coefficient was measured on
+    // (0: a default), and the rotary factor of the maker's rotary tables.
+    for (const char* column :
+         {"temp_lines", "push_lines", "pull_lines", "dilution_lines", "rotary_30s_lines"})
+        db.add_column_if_missing("developers", column, "INTEGER NOT NULL DEFAULT 0");
+    db.add_column_if_missing("developers", "rotary_30s", "REAL NOT NULL DEFAULT 0");
 }
 
 void upgrade_columns(Db& db) {

@@ -185,9 +185,11 @@ TEST_F(CoefficientFile, WriterAndRoundTrip) {
     EXPECT_EQ(*lines, 2);
     EXPECT_EQ(read_file(path), std::string(kBom) +
                                    "Révélateur;Temp_pct_par_C;Rotatif;Push_par_stop;Pull_par_stop;"
-                                   "Exposant_dilution;Corrections_auto\r\n"
-                                   "A;7.00;0.85;1.23;0.80;0.76;1\r\n"
-                                   "\"b;quoted\";8.25;0.90;1.23;0.80;0.76;0\r\n");
+                                   "Exposant_dilution;Corrections_auto;Lignes_temp;"
+                                   "Lignes_push;Lignes_pull;Lignes_dilution;Rotatif_30s;"
+                                   "Lignes_rotatif_30s\r\n"
+                                   "A;7.00;0.85;1.23;0.80;0.76;1;0;0;0;0;;\r\n"
+                                   "\"b;quoted\";8.25;0.90;1.23;0.80;0.76;0;0;0;0;0;;\r\n");
     const std::string before = dump_database(ctx.db);
     import(read_text_file(path), true);
     EXPECT_EQ(brief(tally), "CoeffKept=1");

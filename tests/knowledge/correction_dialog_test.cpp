@@ -212,17 +212,20 @@ TEST_F(CorrectionDialog, ExistingLineWithinOneSecondAsksNothing) {
 
 TEST_F(CorrectionDialog, ExistingLineFartherAsksAndEitherAnswerAdoptsIt) {
     for (Answer answer : {Answer::Yes, Answer::No}) {
-        const std::int64_t existing = add_line("1+25", "400", 24, 410);
+        // A time adopted earlier with a manual factor: its label keeps it
+        // out of the published lines, so the model does not simply return it.
+        const std::int64_t existing = add_line("1+25 (x1.10)", "400", 24, 410);
         CorrectionDialogState st = open();
         st.temperature = "24";
+        st.manual_factor = "1.10";
         st.agitation = 4; // stand: no effect on the time
         dialogs.expect("Ligne existante",
                        "Une ligne existe déjà pour ces conditions (06:50).\nRemplacer par le "
-                       "temps calculé (06:44) ?",
+                       "temps calculé (07:24) ?",
                        answer);
         EXPECT_EQ(correction_dialog_adopt(ctx.db, dialogs, st), existing);
         dialogs.verify_all_answered();
-        EXPECT_EQ(load_line(ctx.db, existing)->duration_sec, answer == Answer::Yes ? 404 : 410);
+        EXPECT_EQ(load_line(ctx.db, existing)->duration_sec, answer == Answer::Yes ? 444 : 410);
         EXPECT_EQ(lines(), 2);
         EXPECT_EQ(agitation_setting(), "2;30;0;0;0");
         delete_line(ctx.db, existing);
@@ -311,6 +314,9 @@ TEST_F(CorrectionDialog, SourcesOfTheBaseAndOfTheAdoptedTime) {
     for (Answer answer : {Answer::No, Answer::Yes}) {
         CorrectionDialogState st = open();
         st.temperature = "24";
+        // Corrections on, the proposal would be that line's own time: off,
+        // the base time differs from it and the question comes.
+        st.panel.auto_corr = false;
         dialogs.expect_any("Ligne existante", answer);
         EXPECT_EQ(correction_dialog_adopt(ctx.db, dialogs, st), published);
         EXPECT_EQ(load_line_source(ctx.db, published), answer == Answer::Yes ? mine : other);

@@ -59,7 +59,9 @@ TEST(Schema, NewFileGetsTwelveTablesUpgradedColumnsAndSampleScenario) {
         columns(db, "developers"),
         (std::vector<std::string>{"id", "name", "temp_coeff_pct", "rotary_reduction", "push_factor",
                                   "pull_factor", "dilution_exponent", "auto_corr", "stock_film_pct",
-                                  "coeff_validated", "coeff_user"}));
+                                  "coeff_validated", "coeff_user", "temp_lines", "push_lines",
+                                  "pull_lines", "dilution_lines", "rotary_30s_lines",
+                                  "rotary_30s"}));
     EXPECT_EQ(db.query_int("PRAGMA foreign_keys"), 1);
     EXPECT_EQ(db.query_int("PRAGMA busy_timeout"), 5000);
     EXPECT_NE(db.query_text("PRAGMA journal_mode"), "wal");

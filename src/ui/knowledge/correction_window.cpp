@@ -30,6 +30,7 @@ struct CorrectionWindow {
     GtkWidget* stock = nullptr;
     GtkWidget* time_label = nullptr;
     GtkWidget* factors_label = nullptr;
+    GtkWidget* basis_label = nullptr;
     GtkWidget* warnings_label = nullptr;
 };
 
@@ -58,6 +59,7 @@ void read_widgets(CorrectionWindow& w) {
 void show_result(CorrectionWindow& w) {
     set_label_text(w.time_label, w.st.time_text);
     set_label_text(w.factors_label, w.st.factors_text);
+    set_label_text(w.basis_label, w.st.basis_text);
     // The warnings end with a line feed; the label needs no empty last line.
     std::string warnings = w.st.warnings_text;
     if (!warnings.empty() && warnings.back() == '\n') warnings.pop_back();
@@ -154,12 +156,18 @@ GtkWidget* result_frame(CorrectionWindow& w) {
     w.time_label = form_label("");
     use_dialog_bold_font(w.time_label);
     w.factors_label = wrapping_label("");
+    w.basis_label = wrapping_label("");
     w.warnings_label = wrapping_label("");
     // However many warnings there are, the window keeps its size.
     GtkWidget* scroller = gtk_scrolled_window_new(nullptr, nullptr);
     gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scroller), GTK_POLICY_NEVER,
                                    GTK_POLICY_AUTOMATIC);
-    gtk_container_add(GTK_CONTAINER(scroller), w.warnings_label);
+    // What the time rests on, then the warnings: the basis comes first so
+    // that the user reads which sheet the proposal follows.
+    GtkWidget* texts = gtk_box_new(GTK_ORIENTATION_VERTICAL, 6);
+    gtk_box_pack_start(GTK_BOX(texts), w.basis_label, FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(texts), w.warnings_label, FALSE, FALSE, 0);
+    gtk_container_add(GTK_CONTAINER(scroller), texts);
     gtk_widget_set_vexpand(scroller, TRUE);
     gtk_box_pack_start(GTK_BOX(box), w.time_label, FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(box), w.factors_label, FALSE, FALSE, 0);

@@ -39,6 +39,7 @@ struct WizardView {
     GtkWidget* agitation = nullptr;
     GtkWidget* push = nullptr;
     GtkWidget* proposal[3] = {};
+    GtkWidget* basis = nullptr; // under the factors: what the time rests on
     // Page 3.
     GtkWidget* sequence = nullptr;
     ScenarioList shown_sequences;
@@ -114,6 +115,7 @@ void render(WizardView& v) {
     gtk_combo_box_set_active(GTK_COMBO_BOX(v.push), st.push);
     set_markup(v.proposal[0], st.proposal_time, "weight=\"bold\"");
     set_label_text(v.proposal[1], st.proposal_factors);
+    set_markup(v.basis, st.proposal_basis, "size=\"small\"");
     set_markup(v.proposal[2], st.proposal_warnings, "foreground=\"#be0000\"");
 
     if (st.sequences != v.shown_sequences) {
@@ -298,10 +300,27 @@ GtkWidget* build_conditions_page(WizardView& v) {
         v.proposal[i] = new_label("");
         gtk_label_set_line_wrap(GTK_LABEL(v.proposal[i]), TRUE);
         gtk_label_set_max_width_chars(GTK_LABEL(v.proposal[i]), 70);
-        gtk_widget_set_size_request(v.proposal[i], 620, -1);
+        gtk_widget_set_size_request(v.proposal[i], 600, -1);
         gtk_widget_set_margin_top(v.proposal[i], i == 0 ? 10 : 0);
-        gtk_grid_attach(GTK_GRID(grid), v.proposal[i], 0, 4 + i, 2, 1);
     }
+    gtk_grid_attach(GTK_GRID(grid), v.proposal[0], 0, 4, 2, 1);
+    gtk_grid_attach(GTK_GRID(grid), v.proposal[1], 0, 5, 2, 1);
+    v.basis = new_label("");
+    gtk_label_set_line_wrap(GTK_LABEL(v.basis), TRUE);
+    gtk_label_set_max_width_chars(GTK_LABEL(v.basis), 90);
+    gtk_widget_set_size_request(v.basis, 600, -1);
+    // The basis and the warnings scroll in the room left, so that the page
+    // keeps the window's fixed size however many lines they hold.
+    GtkWidget* notes = gtk_box_new(GTK_ORIENTATION_VERTICAL, 4);
+    gtk_box_pack_start(GTK_BOX(notes), v.basis, FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(notes), v.proposal[2], FALSE, FALSE, 0);
+    GtkWidget* scroller = gtk_scrolled_window_new(nullptr, nullptr);
+    gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scroller), GTK_POLICY_NEVER,
+                                   GTK_POLICY_AUTOMATIC);
+    gtk_container_add(GTK_CONTAINER(scroller), notes);
+    gtk_widget_set_size_request(scroller, 620, 112);
+    gtk_widget_set_vexpand(scroller, TRUE);
+    gtk_grid_attach(GTK_GRID(grid), scroller, 0, 6, 2, 1);
     return grid;
 }
 

@@ -1,0 +1,41 @@
+#pragma once
+// The published lines of a folder of time files, read by the program's own
+// importer into a scratch database, so that the coefficient tool and the
+// model bench see exactly what a first start would store.
+#include <glib.h>
+#include <glib/gstdio.h>
+#include <string>
+#include <vector>
+
+#include "csv/import_tally.h"
+#include "csv/resources_import.h"
+#include "knowledge/dev_time_store.h"
+#include "storage/db.h"
+#include "storage/schema.h"
+
+namespace tempiro {
+
+inline std::vector<DevTimeLine> read_starter_lines(const std::string& folder) {
+    std::vector<DevTimeLine> lines;
+    char* dir = g_dir_make_tmp("tempiro-lines-XXXXXX", nullptr);
+    if (!dir) return lines;
+    const std::string path = std::string(dir) + "/lines.db";
+    {
+        Db db;
+        if (open_database(db, path).ok) {
+            ImportTally tally;
+            for (const auto& name : list_csv_files(folder)) {
+                const std::string file = folder + "/" + name;
+                if (peek_file_type(file) == FileTimes) import_typed_file(db, file, false, tally);
+            }
+            lines = list_lines(db, "");
+        }
+    }
+    for (const char* suffix : {"", "-journal", ".lock"})
+        g_remove((path + suffix).c_str());
+    g_rmdir(dir);
+    g_free(dir);
+    return lines;
+}
+
+} // namespace tempiro
