@@ -71,7 +71,7 @@ TEST_F(AdminButtons, IntegrityReportListsTenOfTwelveViolations) {
     std::string expected = "Intégrité SQLite : ok \nClés étrangères : 12 violation(s).";
     for (int rowid = 1; rowid <= 10; ++rowid)
         expected += "\n  - table sequence_steps, rowid " + std::to_string(rowid) + " -> sequences";
-    dialogs.expect("Contrôle d'intégrité", expected, Answer::Ok);
+    dialogs.expect("Contrôle d'intégrité", expected, Answer::Ok, Buttons::Ok, Icon::Information);
     check_integrity_button(w);
     dialogs.verify_all_answered();
 }
@@ -106,8 +106,8 @@ TEST_F(AdminButtons, CleanupRefreshesThePage) {
     ctx.db.execute("INSERT INTO films (name) VALUES ('Sans temps')");
     show("films");
     EXPECT_EQ(w.browser.total, 1);
-    dialogs.expect_any("Nettoyer les orphelins", Answer::Yes);
-    dialogs.expect_any("Nettoyage terminé", Answer::Ok);
+    dialogs.expect_any("Nettoyer les orphelins", Answer::Yes, Buttons::YesNo, Icon::Warning);
+    dialogs.expect_any("Nettoyage terminé", Answer::Ok, Buttons::Ok, Icon::Information);
     clean_orphans_button(w);
     dialogs.verify_all_answered();
     EXPECT_EQ(w.browser.total, 0);
@@ -117,7 +117,8 @@ TEST_F(AdminButtons, CleanupRefreshesThePage) {
 
 TEST_F(AdminButtons, BackupAndCompaction) {
     show("films");
-    dialogs.expect("Sauvegarde", "Base copiée vers :\n" + backup, Answer::Ok);
+    dialogs.expect("Sauvegarde", "Base copiée vers :\n" + backup, Answer::Ok, Buttons::Ok,
+                   Icon::Information);
     backup_database(w);
     dialogs.verify_all_answered();
     compact_button(w);
@@ -167,7 +168,7 @@ TEST_F(AdminButtons, ReferenceDataOperations) {
 
 TEST_F(AdminButtons, ErrorsEndWithTheDatabaseText) {
     ctx.db.set_last_error("disk I/O error");
-    dialogs.expect("Titre", "Texte.\n\ndisk I/O error", Answer::Ok);
+    dialogs.expect("Titre", "Texte.\n\ndisk I/O error", Answer::Ok, Buttons::Ok, Icon::Error);
     admin_error(w, "Titre", "Texte.");
     dialogs.verify_all_answered();
 }

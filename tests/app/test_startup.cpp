@@ -55,7 +55,7 @@ TEST_F(Startup, OlderFileArchivedOnYes) {
                    "Cette base date d'une version précédente (sans agitation par étape) :\n" +
                        ctx.paths.database + "\n\nL'archiver sous :\n" + archive +
                        "\net créer une base neuve ?",
-                   Answer::Yes);
+                   Answer::Yes, Buttons::YesNo, Icon::Warning);
     ASSERT_TRUE(startup_open_database(ctx));
     EXPECT_TRUE(g_file_test(archive.c_str(), G_FILE_TEST_EXISTS));
     EXPECT_EQ(ctx.db.query_int("SELECT COUNT(*) FROM developments"), 1);
@@ -66,8 +66,8 @@ TEST_F(Startup, OlderFileArchivedOnYes) {
 TEST_F(Startup, OlderFileKeptOnNoAndTheProgramEnds) {
     write_legacy();
     std::string before = test::read_file(ctx.paths.database);
-    dialogs.expect_any("Timer labo photo", Answer::No);
-    dialogs.expect("Timer labo photo", error_text(), Answer::Ok);
+    dialogs.expect_any("Timer labo photo", Answer::No, Buttons::YesNo, Icon::Warning);
+    dialogs.expect("Timer labo photo", error_text(), Answer::Ok, Buttons::Ok, Icon::Error);
     EXPECT_FALSE(startup_open_database(ctx));
     EXPECT_EQ(test::read_file(ctx.paths.database), before);
     EXPECT_FALSE(ctx.lock_held);
@@ -81,12 +81,12 @@ TEST_F(Startup, LiveLockAskedNoEndsAndLeavesItYesTakesIt) {
         ctx.paths.database +
         "\n\nSi Tempiro s'est arrêté brutalement, vous pouvez continuer.\nSinon, fermez d'abord "
         "l'autre application, sous peine de perdre des données.\n\nContinuer quand même ?";
-    dialogs.expect("Timer labo photo", question, Answer::No);
+    dialogs.expect("Timer labo photo", question, Answer::No, Buttons::YesNo, Icon::Warning);
     EXPECT_FALSE(startup_open_database(ctx));
     EXPECT_FALSE(ctx.db.is_open());
     EXPECT_EQ(test::read_file(lock_path(ctx.paths.database)), "someone else\n");
 
-    dialogs.expect("Timer labo photo", question, Answer::Yes);
+    dialogs.expect("Timer labo photo", question, Answer::Yes, Buttons::YesNo, Icon::Warning);
     ASSERT_TRUE(startup_open_database(ctx));
     EXPECT_TRUE(ctx.lock_held);
     EXPECT_NE(test::read_file(lock_path(ctx.paths.database)), "someone else\n");
@@ -96,7 +96,7 @@ TEST_F(Startup, LiveLockAskedNoEndsAndLeavesItYesTakesIt) {
 
 TEST_F(Startup, MissingFolderIsTheOpenError) {
     ctx.paths.database = dir.file("nope/Tempiro.db");
-    dialogs.expect("Timer labo photo", error_text(), Answer::Ok);
+    dialogs.expect("Timer labo photo", error_text(), Answer::Ok, Buttons::Ok, Icon::Error);
     EXPECT_FALSE(startup_open_database(ctx));
 }
 
@@ -104,7 +104,7 @@ TEST_F(Startup, DisclaimerOnceThenPersistenceOn) {
     ASSERT_TRUE(startup_open_database(ctx));
     startup_load(ctx);
     EXPECT_EQ(ctx.timer.title, "Développement N&B (exemple)");
-    dialogs.expect("Timer labo photo", kDisclaimer, Answer::Ok);
+    dialogs.expect("Timer labo photo", kDisclaimer, Answer::Ok, Buttons::Ok, Icon::Information);
     startup_after_window(ctx);
     dialogs.verify_all_answered();
     EXPECT_EQ(read_setting(ctx.db, "disclaimer_ack", ""), "1");

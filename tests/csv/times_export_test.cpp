@@ -150,8 +150,8 @@ TEST_F(TimesExport, ExportButton) {
 
     const std::string missing = dir.file("missing");
     expect_folder(dialogs, chooser, missing);
-    dialogs.expect("Exporter", "Impossible de créer le sous-dossier dans :\n" + missing,
-                   Answer::Ok);
+    dialogs.expect("Exporter", "Impossible de créer le sous-dossier dans :\n" + missing, Answer::Ok,
+                   Buttons::Ok, Icon::Error);
     export_times(ctx, status);
     dialogs.verify_all_answered();
     EXPECT_EQ(status_text, "");
@@ -162,7 +162,7 @@ TEST_F(TimesExport, ExportButton) {
                    "1 fichier(s) (un par révélateur) créés dans :\n" + folder +
                        "\n\nCopiez-les dans le dossier de ressources « csv » pour les importer "
                        "automatiquement.",
-                   Answer::Ok);
+                   Answer::Ok, Buttons::Ok, Icon::Information);
     export_times(ctx, status);
     dialogs.verify_all_answered();
     EXPECT_EQ(status_text, "Temps exportés vers " + folder);
@@ -171,7 +171,7 @@ TEST_F(TimesExport, ExportButton) {
     // The same second again: the dated folder exists, nothing is written.
     expect_folder(dialogs, chooser, dir.path);
     dialogs.expect("Exporter", "Impossible de créer le sous-dossier dans :\n" + dir.path,
-                   Answer::Ok);
+                   Answer::Ok, Buttons::Ok, Icon::Error);
     export_times(ctx, status);
     dialogs.verify_all_answered();
 }

@@ -346,12 +346,12 @@ TEST_F(TimesImport, DialogImportsAndReports) {
     AppContext app(clock, sounds, processes, seam);
     app.paths = ctx.paths;
     ASSERT_TRUE(app.db.open_raw(ctx.paths.database));
-    dialogs.expect_open(path)
+    dialogs.expect_open("Importer un CSV de temps de développement", path)
         .expect_prompt("Importer un CSV", kAsk, std::string("  Kodak HC-110 "))
         .expect("Import terminé",
                 "1 temps importés pour « Kodak HC-110 ».\n1 ligne(s) ignorée(s) (film, temps ou "
                 "température illisibles).",
-                Answer::Ok);
+                Answer::Ok, Buttons::Ok, Icon::Information);
     EXPECT_EQ(import_times_csv_dialog(app), 1);
     dialogs.verify_all_answered();
     EXPECT_EQ(seam.proposal, "HC-110");
@@ -360,11 +360,13 @@ TEST_F(TimesImport, DialogImportsAndReports) {
 
 TEST_F(TimesImport, DialogStopsOnCancelOrEmptyName) {
     const std::string path = file("Rodinal.csv", "Film;Temps;Temp\nHP5+;9;20\n");
-    dialogs.expect_open(std::nullopt);
+    dialogs.expect_open("Importer un CSV de temps de développement", std::nullopt);
     EXPECT_EQ(import_times_csv_dialog(ctx), 0);
-    dialogs.expect_open(path).expect_prompt("Importer un CSV", kAsk, std::nullopt);
+    dialogs.expect_open("Importer un CSV de temps de développement", path)
+        .expect_prompt("Importer un CSV", kAsk, std::nullopt);
     EXPECT_EQ(import_times_csv_dialog(ctx), 0);
-    dialogs.expect_open(path).expect_prompt("Importer un CSV", kAsk, std::string("   "));
+    dialogs.expect_open("Importer un CSV de temps de développement", path)
+        .expect_prompt("Importer un CSV", kAsk, std::string("   "));
     EXPECT_EQ(import_times_csv_dialog(ctx), 0);
     dialogs.verify_all_answered();
     EXPECT_EQ(lines(), 0);
@@ -372,9 +374,10 @@ TEST_F(TimesImport, DialogStopsOnCancelOrEmptyName) {
 
 TEST_F(TimesImport, DialogReportsAnUnreadableFile) {
     const std::string path = file("empty.csv", "");
-    dialogs.expect_open(path)
+    dialogs.expect_open("Importer un CSV de temps de développement", path)
         .expect_prompt("Importer un CSV", kAsk, std::string("Rodinal"))
-        .expect("Import impossible", "Le fichier est vide ou illisible :\n" + path, Answer::Ok);
+        .expect("Import impossible", "Le fichier est vide ou illisible :\n" + path, Answer::Ok,
+                Buttons::Ok, Icon::Error);
     EXPECT_EQ(import_times_csv_dialog(ctx), 0);
     dialogs.verify_all_answered();
 }

@@ -65,7 +65,7 @@ TEST_F(ReliabilityDiskFull, BackupFailsCleanly) {
     dialogs.expect("Sauvegarde impossible",
                    "La sauvegarde automatique a échoué.\nContinuer la "
                    "réinitialisation SANS sauvegarde ?",
-                   Answer::No);
+                   Answer::No, Buttons::YesNo, Icon::Warning);
     EXPECT_FALSE(backup_before_operation(ctx, "la réinitialisation", {}));
     dialogs.verify_all_answered();
     EXPECT_EQ(automatic_backup(ctx, "remplacement scenario"), "");

@@ -135,14 +135,15 @@ TEST_F(Memo, ResetKeepsTheReferenceTimeAndTheFreeMemo) {
     auto st = open_memo_state(ctx, id);
     const char* question = "Remettre à zéro le nombre de films, le dernier temps, la température "
                            "et la date ?\n(Le temps d'origine et le mémo libre sont conservés.)";
-    dialogs.expect("Mémo", question, Answer::No);
+    dialogs.expect("Mémo", question, Answer::No, Buttons::YesNo, Icon::Warning);
     memo_reset_statistics(ctx, *st);
-    dialogs.expect("Mémo", question, Answer::Cancel); // closed with its window button
+    dialogs.expect("Mémo", question, Answer::No, Buttons::YesNo,
+                   Icon::Warning); // closed with its window button
     memo_reset_statistics(ctx, *st);
     EXPECT_EQ(column("memo_films"), 2);
     EXPECT_FALSE(st->changed);
 
-    dialogs.expect("Mémo", question, Answer::Yes);
+    dialogs.expect("Mémo", question, Answer::Yes, Buttons::YesNo, Icon::Warning);
     memo_reset_statistics(ctx, *st);
     EXPECT_EQ(column("memo_films"), 0);
     EXPECT_EQ(column("memo_last_sec"), 0);
@@ -163,16 +164,16 @@ TEST_F(Memo, ClosingAsksOnlyAboutAnUnsavedFreeMemo) {
 
     st->note = "Négatifs denses, réduire de 5 %";
     // Cancel (also the question's window button) keeps the dialog open.
-    dialogs.expect("Mémo", question, Answer::Cancel);
+    dialogs.expect("Mémo", question, Answer::Cancel, Buttons::YesNoCancel, Icon::None);
     EXPECT_FALSE(memo_close(ctx, *st));
     EXPECT_EQ(st->note, "Négatifs denses, réduire de 5 %");
-    dialogs.expect("Mémo", question, Answer::No);
+    dialogs.expect("Mémo", question, Answer::No, Buttons::YesNoCancel, Icon::None);
     EXPECT_TRUE(memo_close(ctx, *st));
     EXPECT_EQ(ctx.db.query_text("SELECT memo_note FROM developments WHERE id = ?", {id}),
               "Négatifs denses");
     EXPECT_FALSE(st->changed);
 
-    dialogs.expect("Mémo", question, Answer::Yes);
+    dialogs.expect("Mémo", question, Answer::Yes, Buttons::YesNoCancel, Icon::None);
     EXPECT_TRUE(memo_close(ctx, *st));
     EXPECT_EQ(ctx.db.query_text("SELECT memo_note FROM developments WHERE id = ?", {id}),
               "Négatifs denses, réduire de 5 %");

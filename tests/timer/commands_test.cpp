@@ -100,13 +100,13 @@ TEST_F(CommandsTest, ReturnResetsAtOnceUnlessTheSelectedStepIsRunning) {
 
     key(CmdStartPause);
     run_s(10);
-    dialogs.expect(kTitle, kResetQuestion, Answer::No);
+    dialogs.expect(kTitle, kResetQuestion, Answer::No, Buttons::YesNo, Icon::Warning);
     key(CmdReset);
     EXPECT_TRUE(ctx.timer.counting_down());
     run_s(1);
     EXPECT_EQ(at(0).RemainingSec, 379);
 
-    dialogs.expect(kTitle, kResetQuestion, Answer::Yes);
+    dialogs.expect(kTitle, kResetQuestion, Answer::Yes, Buttons::YesNo, Icon::Warning);
     key(CmdReset);
     EXPECT_FALSE(ctx.timer.counting_down());
     EXPECT_EQ(at(0).RemainingSec, 390);
@@ -139,12 +139,13 @@ TEST_F(CommandsTest, SpaceStopsTheEndCueThenStartsOrPauses) {
 TEST_F(CommandsTest, EscapeQuitsAtOnceWhenIdleAndAsksDuringACountdown) {
     EXPECT_EQ(key(CmdQuit), 1);
     key(CmdStartPause);
-    dialogs.expect(kTitle, kQuitQuestion, Answer::No);
+    dialogs.expect(kTitle, kQuitQuestion, Answer::No, Buttons::YesNo, Icon::Warning);
     EXPECT_EQ(key(CmdQuit), 0);
     EXPECT_TRUE(ctx.timer.counting_down());
-    dialogs.expect(kTitle, kQuitQuestion, Answer::Cancel); // the window's close button
+    dialogs.expect(kTitle, kQuitQuestion, Answer::No, Buttons::YesNo,
+                   Icon::Warning); // the window's close button
     EXPECT_EQ(key(CmdQuit), 0);
-    dialogs.expect(kTitle, kQuitQuestion, Answer::Yes);
+    dialogs.expect(kTitle, kQuitQuestion, Answer::Yes, Buttons::YesNo, Icon::Warning);
     EXPECT_EQ(key(CmdQuit), 1);
     dialogs.verify_all_answered();
 }

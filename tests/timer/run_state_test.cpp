@@ -176,7 +176,7 @@ TEST_F(RunStateTest, CrashDuringACountdownResumesWithTheTimeLeft) {
                    "enregistrement).\n\nScénario : Dev\nÉtapes terminées : 0 / 2\n"
                    "Étape en cours : Révélateur (il reste 03:00)\n\n"
                    "Reprendre là où elle s'était arrêtée ?",
-                   Answer::Yes);
+                   Answer::Yes, Buttons::YesNo, Icon::Warning);
     finish_startup(again);
     dialogs.verify_all_answered();
 
@@ -210,7 +210,7 @@ TEST_F(RunStateTest, AStepThatEndedDuringTheInterruptionIsShownFinished) {
                    "enregistrement).\n\nScénario : Dev\nÉtapes terminées : 0 / 2\n"
                    "Étape en cours : Révélateur (terminée pendant l'interruption)\n\n"
                    "Reprendre là où elle s'était arrêtée ?",
-                   Answer::Yes);
+                   Answer::Yes, Buttons::YesNo, Icon::Warning);
     finish_startup(again);
     dialogs.verify_all_answered();
 
@@ -244,7 +244,7 @@ TEST_F(RunStateTest, APausedSessionComesBackAsItWas) {
                    "Une session interrompue a été retrouvée (45 s depuis le dernier "
                    "enregistrement).\n\nScénario : Dev\nÉtapes terminées : 1 / 2\n\n"
                    "Reprendre là où elle s'était arrêtée ?",
-                   Answer::Yes);
+                   Answer::Yes, Buttons::YesNo, Icon::Warning);
     finish_startup(again);
     EXPECT_EQ(again.status.text, "Session reprise (aucun décompte en cours)");
     EXPECT_TRUE(at(again, 0).Finished);
@@ -263,7 +263,7 @@ TEST_F(RunStateTest, ChangedDurationsResumeAsSessionCorrections) {
                    {id});
 
     AppContext& again = restart();
-    dialogs.expect_any(kTitle, Answer::Yes);
+    dialogs.expect_any(kTitle, Answer::Yes, Buttons::YesNo, Icon::Warning);
     finish_startup(again);
     EXPECT_EQ(at(again, 0).DurationSec, 420);
     EXPECT_EQ(at(again, 0).NominalSec, 390);
@@ -284,11 +284,11 @@ TEST_F(RunStateTest, AScenarioWithAnotherNumberOfStepsCannotBeResumed) {
                    {id});
 
     AppContext& again = restart();
-    dialogs.expect_any(kTitle, Answer::Yes);
+    dialogs.expect_any(kTitle, Answer::Yes, Buttons::YesNo, Icon::Warning);
     dialogs.expect(kTitle,
                    "Cette session ne peut pas être reprise (le scénario a changé ou n'existe "
                    "plus).",
-                   Answer::Ok);
+                   Answer::Ok, Buttons::Ok, Icon::Information);
     finish_startup(again);
     dialogs.verify_all_answered();
     EXPECT_EQ(again.db.query_int("SELECT COUNT(*) FROM run_state"), 0);
@@ -304,7 +304,7 @@ TEST_F(RunStateTest, NoDeletesTheSavedStateAndKeepsTheScenarioReady) {
     start_or_pause(ctx);
     run_s(20);
     AppContext& again = restart();
-    dialogs.expect_any(kTitle, Answer::No);
+    dialogs.expect_any(kTitle, Answer::No, Buttons::YesNo, Icon::Warning);
     finish_startup(again);
     EXPECT_FALSE(again.resume_pending);
     EXPECT_EQ(again.db.query_int("SELECT COUNT(*) FROM run_state"), 0);
