@@ -51,7 +51,15 @@ void import_coefficients_text(Db& db, std::string_view text, bool keep, ImportTa
         return;
     }
 
+    // The file's rows go in together; the counts are those of a commit.
     Transaction transaction(db);
+    if (!transaction.ok()) {
+        add_tally_error(tally, "Coefficients : écriture dans la base impossible (" +
+                                   db.last_error() + ").");
+        ++tally.FilesFailed;
+        return;
+    }
+    std::int64_t updated = 0, kept = 0;
     Stmt add(db, "INSERT INTO developers (name) VALUES (?)");
     Stmt find(db, "SELECT id FROM developers WHERE name = ?");
     Stmt stored(db, "SELECT coeff_user, temp_coeff_pct, rotary_reduction, push_factor, "
@@ -112,13 +120,13 @@ void import_coefficients_text(Db& db, std::string_view text, bool keep, ImportTa
             changed = distance > 0.0005;
         }
         if (user_set && keep) {
-            ++tally.CoeffKept;
+            ++kept;
             continue;
         }
         if (changed || user_set) {
             write.reset();
             write.bind_all({temp, rotary, push, pull, exponent, id});
-            if (write.run()) ++tally.CoeffUpdated;
+            if (write.run()) ++updated;
         }
         if (auto_corr >= 0) {
             write_auto.reset();
@@ -126,7 +134,14 @@ void import_coefficients_text(Db& db, std::string_view text, bool keep, ImportTa
             write_auto.run();
         }
     }
-    transaction.commit();
+    if (!transaction.commit()) {
+        add_tally_error(tally, "Coefficients : écriture dans la base impossible (" +
+                                   db.last_error() + ").");
+        ++tally.FilesFailed;
+        return;
+    }
+    tally.CoeffUpdated += updated;
+    tally.CoeffKept += kept;
 }
 
 std::optional<std::int64_t> write_coefficients_file(Db& db, const std::string& path) {

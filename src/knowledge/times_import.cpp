@@ -66,37 +66,6 @@ const std::string& field_or_empty(const std::vector<std::string>& fields, int po
     return fields[static_cast<size_t>(pos)];
 }
 
-// The file's lines go in together. Inside a caller's transaction a savepoint
-// gives the same all-or-nothing without a nested BEGIN.
-class ImportScope {
-  public:
-    explicit ImportScope(Db& db) : db_(db) {
-        nested_ = db_.in_transaction();
-        began_ = db_.execute(nested_ ? "SAVEPOINT times_import" : "BEGIN");
-    }
-    ~ImportScope() {
-        if (!began_ || done_) return;
-        if (nested_) {
-            db_.execute("ROLLBACK TO times_import");
-            db_.execute("RELEASE times_import");
-        } else {
-            db_.execute("ROLLBACK");
-        }
-    }
-    bool ok() const { return began_; }
-    bool commit() {
-        if (!began_ || done_) return false;
-        done_ = db_.execute(nested_ ? "RELEASE times_import" : "COMMIT");
-        return done_;
-    }
-
-  private:
-    Db& db_;
-    bool nested_ = false;
-    bool began_ = false;
-    bool done_ = false;
-};
-
 // Name -> id with a cache keyed like the NOCASE collation of the names
 // (ASCII letters folded), so the cache never merges what the table keeps apart.
 class NameIds {
@@ -173,7 +142,8 @@ bool import_times_file(Db& db, const std::string& path, std::string_view default
     const std::string text = normalise_line_ends(read_text_file(path));
     if (text.empty()) return false;
 
-    ImportScope scope(db);
+    // The file's lines go in together, inside a caller's transaction too.
+    Transaction scope(db);
     if (!scope.ok()) return false;
     NameIds developers(db, "developers");
     NameIds films(db, "films");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <glib.h>
 
 #include "app/clock.h"
 #include "app/context.h"
@@ -34,6 +35,12 @@ bool worth_keeping(const TimerEngine& t) {
     return touched && (t.counting_down() || !all_finished);
 }
 
+// A state that could not be written would offer a stale resume after a crash.
+void report_unsaved(AppContext& ctx) {
+    g_warning("run state not saved: %s", ctx.db.last_error().c_str());
+    show_status(ctx, "L'état du décompte n'a pas pu être enregistré dans la base");
+}
+
 void discard(AppContext& ctx) {
     ctx.resume_pending = false;
     clear_run_state(ctx);
@@ -41,13 +48,10 @@ void discard(AppContext& ctx) {
 
 } // namespace
 
-void save_run_state(AppContext& ctx) {
-    if (!ctx.persistence_enabled) return;
+bool save_run_state(AppContext& ctx) {
+    if (!ctx.persistence_enabled) return true;
     const TimerEngine& t = ctx.timer;
-    if (t.scenario_id == 0 || t.steps.empty() || !worth_keeping(t)) {
-        clear_run_state(ctx);
-        return;
-    }
+    if (t.scenario_id == 0 || t.steps.empty() || !worth_keeping(t)) return clear_run_state(ctx);
     const std::int64_t now = ctx.clock.wall();
     const std::int64_t tick = ctx.clock.tick_ms();
     std::int64_t end_epoch = 0;
@@ -66,27 +70,33 @@ void save_run_state(AppContext& ctx) {
     // Header and rows change together or not at all: on any failure the
     // previous saved state stays as it was.
     Transaction tx(ctx.db);
-    if (!tx.ok()) return;
-    if (!ctx.db.execute("DELETE FROM run_steps")) return;
-    if (!ctx.db.execute("INSERT OR REPLACE INTO run_state (id, development_id, selected_index, "
-                        "running_index, end_epoch, saved_at) VALUES (1, ?, ?, ?, ?, ?)",
-                        {t.scenario_id, t.selected, t.running, end_epoch, now}))
-        return;
-    Stmt ins(ctx.db, "INSERT OR REPLACE INTO run_steps (position, remaining_sec, finished, "
-                     "duration_sec) VALUES (?, ?, ?, ?)");
-    for (const Row& r : rows) {
-        ins.reset();
-        ins.bind_all({r.position, r.remaining, r.finished, r.duration});
-        if (!ins.run()) return;
-    }
-    tx.commit();
+    const bool saved = [&] {
+        if (!tx.ok() || !ctx.db.execute("DELETE FROM run_steps")) return false;
+        if (!ctx.db.execute("INSERT OR REPLACE INTO run_state (id, development_id, "
+                            "selected_index, running_index, end_epoch, saved_at) VALUES (1, ?, "
+                            "?, ?, ?, ?)",
+                            {t.scenario_id, t.selected, t.running, end_epoch, now}))
+            return false;
+        Stmt ins(ctx.db, "INSERT OR REPLACE INTO run_steps (position, remaining_sec, finished, "
+                         "duration_sec) VALUES (?, ?, ?, ?)");
+        for (const Row& r : rows) {
+            ins.reset();
+            ins.bind_all({r.position, r.remaining, r.finished, r.duration});
+            if (!ins.run()) return false;
+        }
+        return tx.commit();
+    }();
+    // Inside a step end the caller reports for the whole.
+    if (!saved && !tx.nested()) report_unsaved(ctx);
+    return saved;
 }
 
-void clear_run_state(AppContext& ctx) {
+bool clear_run_state(AppContext& ctx) {
     Transaction tx(ctx.db);
-    ctx.db.execute("DELETE FROM run_steps");
-    ctx.db.execute("DELETE FROM run_state");
-    if (tx.ok()) tx.commit();
+    const bool cleared = tx.ok() && ctx.db.execute("DELETE FROM run_steps") &&
+                         ctx.db.execute("DELETE FROM run_state") && tx.commit();
+    if (!cleared && !tx.nested()) report_unsaved(ctx);
+    return cleared;
 }
 
 bool read_pending_run_state(AppContext& ctx) {

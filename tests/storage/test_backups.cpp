@@ -223,7 +223,7 @@ TEST_F(Backups, CopyIsRefusedWhileAWriterHoldsTheFile) {
     ASSERT_TRUE(other.execute("BEGIN EXCLUSIVE"));
     other.execute("INSERT INTO films (name) VALUES ('Delta')");
     EXPECT_FALSE(copy_database(ctx, dir.file("b.db")));
-    other.commit();
+    ASSERT_TRUE(other.execute("COMMIT"));
 
     ASSERT_TRUE(copy_database(ctx, dir.file("c.db")));
     Db copy;
