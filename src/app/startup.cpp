@@ -43,7 +43,8 @@ bool startup_open_database(AppContext& ctx) {
     }
     if (!r.ok) {
         std::string text = "Impossible d'ouvrir ou de créer la base SQLite :\n" + path;
-        if (!r.reason.empty()) text += "\n\n" + r.reason + "\nLe fichier n'a pas été modifié.";
+        if (!r.reason.empty())
+            text += "\n\n" + r.reason + (r.file_changed ? "" : "\nLe fichier n'a pas été modifié.");
         fail(ctx.dialogs, AppContext::kTitle, text);
         return false;
     }
