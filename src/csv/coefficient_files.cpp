@@ -69,9 +69,11 @@ void import_coefficients_text(Db& db, std::string_view text, bool keep, ImportTa
                    "WHERE id = ?");
     Stmt write_auto(db, "UPDATE developers SET auto_corr = ? WHERE id = ?");
 
+    // A statement the base refuses stops the file: nothing of it is kept.
+    bool written = add.ok() && find.ok() && stored.ok() && write.ok() && write_auto.ok();
     const DeveloperCoefficients defaults = default_coefficients();
     std::int64_t line = 1; // the header
-    while (read_csv_record(reader, record)) {
+    while (written && read_csv_record(reader, record)) {
         ++line;
         if (is_blank_record(record)) continue;
         const std::string name = trim(field_at(record, developer_col));
@@ -99,10 +101,13 @@ void import_coefficients_text(Db& db, std::string_view text, bool keep, ImportTa
         find.bind(0, name);
         if (find.step()) {
             id = find.int64(0);
+        } else if (find.failed()) {
+            break;
         } else {
             add.reset();
             add.bind(0, name);
-            if (add.run()) id = db.last_insert_id();
+            if (!add.run()) break;
+            id = db.last_insert_id();
         }
         find.reset();
         if (id < 1) continue;
@@ -126,15 +131,19 @@ void import_coefficients_text(Db& db, std::string_view text, bool keep, ImportTa
         if (changed || user_set) {
             write.reset();
             write.bind_all({temp, rotary, push, pull, exponent, id});
-            if (write.run()) ++updated;
+            if (!write.run()) break;
+            ++updated;
         }
         if (auto_corr >= 0) {
             write_auto.reset();
             write_auto.bind_all({auto_corr, id});
-            write_auto.run();
+            if (!write_auto.run()) break;
         }
+        if (stored.failed()) break;
     }
-    if (!transaction.commit()) {
+    written = written && !add.failed() && !find.failed() && !stored.failed() && !write.failed() &&
+              !write_auto.failed();
+    if (!written || !transaction.commit()) {
         add_tally_error(tally, "Coefficients : écriture dans la base impossible (" +
                                    db.last_error() + ").");
         ++tally.FilesFailed;

@@ -167,7 +167,13 @@ void manager_delete(AppContext& ctx, ManagerState& st) {
                         "sauvegarde de la base est faite avant. Supprimer ?",
                     Icon::Warning))
         return;
-    automatic_backup(ctx, "suppression scenario");
+    // The question promised a backup: no deletion without it.
+    if (automatic_backup(ctx, "suppression scenario").empty()) {
+        fail(ctx.dialogs, "Supprimer le scénario",
+             "La sauvegarde de la base n'a pas pu être faite : le scénario n'a pas été "
+             "supprimé.");
+        return;
+    }
     // The scenario with its steps, or nothing (its saved run state follows
     // by its foreign key). The steps are named too: a file made by an older
     // version may not cascade them.
