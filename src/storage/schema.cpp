@@ -356,9 +356,14 @@ OpenResult open_database(Db& db, const std::string& path) {
         return result;
     }
 
+    // Only a read that worked may call a file older: the answer is to set it aside.
+    const bool without_agitation = [&] {
+        Stmt s(db, "SELECT COUNT(*) FROM pragma_table_info('steps') WHERE name = 'agit_mode'");
+        return s.step() && s.int64(0) == 0;
+    }();
     if (db.query_int(
             "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = 'steps'") >= 1 &&
-        !db.column_exists("steps", "agit_mode")) {
+        without_agitation) {
         db.close();
         result.older_file = true;
         return result;

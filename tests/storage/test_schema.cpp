@@ -6,6 +6,7 @@
 #include "storage/records.h"
 #include "storage/sample_data.h"
 #include "storage/schema.h"
+#include "support/failing_statements.h"
 #include "support/temp_dir.h"
 
 using namespace tempiro;
@@ -303,6 +304,89 @@ TEST(Schema, UpgradeClassifiesStepsAndLinksSequenceTails) {
     EXPECT_EQ(db.query_int("SELECT COALESCE(sequence_id, 0) FROM developments WHERE id = 3"), 0);
     EXPECT_EQ(db.query_int("SELECT COUNT(*) FROM steps WHERE development_id = 3"), 4);
     EXPECT_EQ(db.query_int("SELECT kind FROM steps WHERE development_id = 3 AND position = 1"), 2);
+}
+
+std::vector<std::string> files_in(const std::string& folder) {
+    std::vector<std::string> out;
+    if (GDir* d = g_dir_open(folder.c_str(), 0, nullptr)) {
+        while (const char* n = g_dir_read_name(d))
+            out.emplace_back(n);
+        g_dir_close(d);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+TEST(Schema, StepsAreNumberedAndAnOlderFileIsCopiedBeforeTheFirstOne) {
+    TempDir dir;
+    {
+        // A new file has nothing to keep.
+        Db db;
+        ASSERT_TRUE(open_database(db, dir.file("new.db")).ok);
+        EXPECT_EQ(db.query_int("PRAGMA user_version"), 4);
+        EXPECT_FALSE(g_file_test(dir.file("backups").c_str(), G_FILE_TEST_EXISTS));
+    }
+    const std::string path = dir.file("old.db");
+    write_pre_sequence_file(path);
+    const std::string before = test::read_file(path);
+    for (int open = 0; open < 2; ++open) {
+        Db db;
+        ASSERT_TRUE(open_database(db, path).ok);
+        EXPECT_EQ(db.query_int("PRAGMA user_version"), 4);
+    }
+    // One copy, the bytes of the older file, under a name that says what it is.
+    const auto copies = files_in(dir.file("backups"));
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(copies[0].rfind("old_avant_mise_a_jour_", 0), 0u) << copies[0];
+    EXPECT_EQ(copies[0].substr(copies[0].size() - 3), ".db");
+    EXPECT_EQ(test::read_file(dir.file("backups/" + copies[0])), before);
+}
+
+TEST(Schema, AnUpgradeFailingAtAnyStatementIsFinishedByTheNextOpen) {
+    TempDir dir;
+    // What a complete upgrade gives, to compare with.
+    std::string upgraded;
+    {
+        write_pre_sequence_file(dir.file("reference.db"));
+        Db db;
+        ASSERT_TRUE(open_database(db, dir.file("reference.db")).ok);
+        upgraded = dump(db);
+    }
+    test::FailingStatements inject;
+    int n = 1;
+    for (; n < 400; ++n) {
+        SCOPED_TRACE("statement " + std::to_string(n));
+        const std::string path = dir.file("old" + std::to_string(n) + ".db");
+        write_pre_sequence_file(path);
+        inject.arm(n);
+        Db db;
+        OpenResult r = open_database(db, path);
+        inject.disarm();
+        if (!inject.fired()) {
+            EXPECT_TRUE(r.ok);
+            break;
+        }
+        SCOPED_TRACE(inject.what());
+        ASSERT_FALSE(r.ok);
+        EXPECT_FALSE(r.older_file);
+        EXPECT_FALSE(r.reason.empty());
+        EXPECT_FALSE(db.is_open());
+        {
+            // Each step is whole: the kind column, added by the last step,
+            // is there exactly when the file is marked as having had it.
+            Db raw;
+            ASSERT_TRUE(raw.open_raw(path));
+            const auto version = raw.query_int("PRAGMA user_version");
+            EXPECT_LT(version, 4);
+            EXPECT_FALSE(raw.column_exists("steps", "kind"));
+            EXPECT_EQ(raw.query_int("SELECT COUNT(*) FROM steps"), 13);
+            EXPECT_EQ(r.file_changed, version > 0);
+        }
+        Db again;
+        ASSERT_TRUE(open_database(again, path).ok);
+        EXPECT_EQ(dump(again), upgraded);
+    }
+    EXPECT_GT(n, 20);
 }
 
 TEST(Schema, CascadesAndConstraints) {

@@ -33,7 +33,11 @@ bool writes(int action, const char* a1, const char* a2) {
     case SQLITE_SAVEPOINT:
         return a1 && std::strcmp(a1, "ROLLBACK") != 0;
     case SQLITE_PRAGMA:
-        return a2 != nullptr; // "PRAGMA x = value"
+        // "PRAGMA x = value" for the settings the program writes; not the
+        // table-valued ones it reads (pragma_table_info ...).
+        return a1 && a2 &&
+               (std::strcmp(a1, "foreign_keys") == 0 || std::strcmp(a1, "busy_timeout") == 0 ||
+                std::strcmp(a1, "user_version") == 0);
     default:
         return false;
     }

@@ -1,9 +1,9 @@
 #pragma once
 // Failure injection: the n-th statement that writes (an INSERT, UPDATE,
-// DELETE, a CREATE or ALTER, a BEGIN, SAVEPOINT, RELEASE or COMMIT, a
-// setting PRAGMA) prepared from now on fails as SQLite fails a statement it
-// may not run: with an error, at prepare time. ROLLBACK is never refused, so
-// that the code under test can always undo. Reads are left alone.
+// DELETE, a CREATE or ALTER, a BEGIN, SAVEPOINT, RELEASE or COMMIT, the
+// PRAGMAs foreign_keys, busy_timeout and user_version set to a value) prepared from now on fails as
+// SQLite fails a statement it may not run: with an error, at prepare time. ROLLBACK is never
+// refused, so that the code under test can always undo. Reads are left alone.
 //
 // It works through an SQLite authorizer on the given connection, and on
 // every connection opened while it is armed (sqlite3_auto_extension), so
