@@ -161,6 +161,27 @@ TEST_F(RunStateTest, FinalSaveKeepsOnlyARunningCountdown) {
     EXPECT_EQ(header("running_index"), 0);
 }
 
+// The wall clock set back by an hour between the crash and the restart: the
+// saved end instant now lies far ahead, but a step never gets more than
+// its own time back.
+TEST_F(RunStateTest, AWallClockSetBackBeforeTheResumeGivesNoMoreThanTheStep) {
+    load_dev();
+    start_or_pause(ctx);
+    run_s(150);
+    clock.wall_s -= 3600;
+
+    AppContext& again = restart();
+    dialogs.expect_any(kTitle, Answer::Yes, Buttons::YesNo, Icon::Warning);
+    finish_startup(again);
+    dialogs.verify_all_answered();
+    EXPECT_EQ(again.timer.running, 0);
+    EXPECT_EQ(at(again, 0).RemainingSec, 390);
+    EXPECT_EQ(at(again, 0).EndTick, clock.tick + 390'000);
+    EXPECT_EQ(again.status.text, "Session reprise : étape « Révélateur » en cours (06:30)");
+    // What is saved again is on the clock as it now reads.
+    EXPECT_EQ(again.db.query_int("SELECT end_epoch FROM run_state"), clock.wall_s + 390);
+}
+
 TEST_F(RunStateTest, CrashDuringACountdownResumesWithTheTimeLeft) {
     load_dev();
     start_or_pause(ctx);
