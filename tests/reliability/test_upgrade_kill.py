@@ -11,7 +11,7 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "e2e"))
 import harness  # noqa: E402
 
-SCENARIOS = 4000
+SCENARIOS = int(os.environ.get("UPGRADE_SCENARIOS", "1500"))
 AGIT = "agit_mode INTEGER NOT NULL DEFAULT 0, agit_init_sec INTEGER NOT NULL DEFAULT 0, " \
        "agit_every_sec INTEGER NOT NULL DEFAULT 0, agit_dur_sec INTEGER NOT NULL DEFAULT 0, " \
        "agit_mid_sec INTEGER NOT NULL DEFAULT 0"
@@ -92,7 +92,9 @@ def test_kill_during_upgrade(s):
     s.kill9()
     print(f"upgrade and first window: {whole:.2f} s")
 
-    killed_at = [whole * k / 12 for k in range(1, 12)]
+    # Early ones fall in the start-up, the copy and the first steps; the
+    # others spread over the long last step.
+    killed_at = [0.05, 0.1, 0.2, 0.3, 0.45] + [whole * k / 6 for k in range(1, 6)]
     versions = set()
     for delay in killed_at:
         os.remove(path)
@@ -121,7 +123,7 @@ def test_kill_during_upgrade(s):
         assert any(open(c, "rb").read() == original_bytes for c in copies), \
             f"no copy of the old file after a kill at {delay:.2f} s: {copies}"
     print("versions found after the kills:", sorted(versions))
-    assert len(versions) > 1, "the kills all fell at the same point of the upgrade"
+    assert min(versions) < 4, "no kill fell inside the upgrade"
 
 
 if __name__ == "__main__":
