@@ -39,7 +39,7 @@ std::string like_pattern(std::string_view filter) {
 std::int64_t get_or_create_name_id(Db& db, std::string_view table, std::string_view name) {
     if (!is_name_table(table)) return 0;
     const std::string t = quote_identifier(table);
-    db.execute("INSERT OR IGNORE INTO " + t + " (name) VALUES (?)", {name});
+    if (!db.execute("INSERT OR IGNORE INTO " + t + " (name) VALUES (?)", {name})) return 0;
     return db.query_int("SELECT id FROM " + t + " WHERE name = ?", {name});
 }
 

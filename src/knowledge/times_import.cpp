@@ -66,6 +66,12 @@ const std::string& field_or_empty(const std::vector<std::string>& fields, int po
     return fields[static_cast<size_t>(pos)];
 }
 
+// A constraint or a trigger turned the statement away: the line's data,
+// not the base, is at fault.
+bool refused_by_a_rule(Db& db) {
+    return (sqlite3_errcode(db.handle()) & 0xff) == SQLITE_CONSTRAINT;
+}
+
 // Name -> id with a cache keyed like the NOCASE collation of the names
 // (ASCII letters folded), so the cache never merges what the table keeps apart.
 class NameIds {
@@ -157,13 +163,14 @@ bool import_times_file(Db& db, const std::string& path, std::string_view default
     Stmt update(db, "UPDATE dev_times SET duration_sec = ? WHERE film_id = ? AND developer_id = ? "
                     "AND dilution = ? AND iso = ? AND temperature_c = ? AND duration_sec <> ?");
 
+    bool written = add.ok() && update.ok();
     bool have_header = false;
     char sep = ',';
     TimesColumns cols;
     std::vector<std::string> fields;
     const std::string_view all(text);
     size_t start = 0;
-    while (start <= all.size()) {
+    while (written && start <= all.size()) {
         size_t end = all.find('\n', start);
         if (end == std::string_view::npos) end = all.size();
         const std::string_view line = all.substr(start, end - start);
@@ -199,9 +206,11 @@ bool import_times_file(Db& db, const std::string& path, std::string_view default
             developer_id = developers.id(named);
         }
         const std::int64_t film_id = films.id(film);
+        // Every line that can be stored is; a statement the base refuses
+        // (a full disk ...) fails the whole file instead of thinning it out.
         if (developer_id < 1 || film_id < 1) {
-            ++counts.ignored;
-            continue;
+            written = false;
+            break;
         }
         const std::string& dilution = field_or_empty(fields, cols.dilution);
         const std::string& iso = field_or_empty(fields, cols.iso);
@@ -209,8 +218,13 @@ bool import_times_file(Db& db, const std::string& path, std::string_view default
         add.reset();
         add.bind_all({film_id, developer_id, dilution, iso, temperature, time});
         if (!add.run()) {
-            ++counts.ignored;
-            continue;
+            // A line the base's own rules refuse is an ignored line.
+            if (refused_by_a_rule(db)) {
+                ++counts.ignored;
+                continue;
+            }
+            written = false;
+            break;
         }
         if (sqlite3_changes64(db.handle()) > 0) {
             ++counts.imported;
@@ -220,8 +234,12 @@ bool import_times_file(Db& db, const std::string& path, std::string_view default
         update.reset();
         update.bind_all({time, film_id, developer_id, dilution, iso, temperature, time});
         if (!update.run()) {
-            ++counts.ignored;
-            continue;
+            if (refused_by_a_rule(db)) {
+                ++counts.ignored;
+                continue;
+            }
+            written = false;
+            break;
         }
         ++counts.imported;
         if (sqlite3_changes64(db.handle()) > 0)
@@ -229,7 +247,7 @@ bool import_times_file(Db& db, const std::string& path, std::string_view default
         else
             ++counts.unchanged;
     }
-    if (!scope.commit()) {
+    if (!written || !scope.commit()) {
         counts = TimesImportCounts{};
         return false;
     }
@@ -249,7 +267,13 @@ int import_times_csv_dialog(AppContext& ctx) {
     if (developer.empty()) return 0;
     TimesImportCounts counts;
     if (!import_times_file(ctx.db, *path, developer, counts)) {
-        fail(ctx.dialogs, "Import impossible", "Le fichier est vide ou illisible :\n" + *path);
+        if (trim(read_text_file(*path)).empty())
+            fail(ctx.dialogs, "Import impossible", "Le fichier est vide ou illisible :\n" + *path);
+        else
+            fail(ctx.dialogs, "Import impossible",
+                 "Les temps n'ont pas pu être enregistrés dans la base ; aucune ligne n'a été "
+                 "importée :\n" +
+                     *path);
         return 0;
     }
     inform(ctx.dialogs, "Import terminé",

@@ -13,6 +13,7 @@
 #include "csv/import_tally.h"
 #include "knowledge/dev_time_store.h"
 #include "knowledge/time_manager.h"
+#include "knowledge/times_import.h"
 #include "scenarios/manager.h"
 #include "scenarios/memo.h"
 #include "storage/settings.h"
@@ -192,6 +193,17 @@ TEST_F(FailureInjection, SettingsAndCoefficients) {
         },
         [&] { return tally.FilesFailed == 1 && tally.CoeffUpdated == 0; });
     EXPECT_EQ(tally.CoeffUpdated, 2); // HC-110 at 7 already has the default
+
+    write_file(
+        dir.file("Xtol.csv"),
+        "Film;Dilution;ISO;Temps;Température\nTri-X;1+9;400;7:00;20\nFP4;stock;125;8 min;20\n");
+    TimesImportCounts counts;
+    bool imported = true;
+    sweep(
+        "import_times_file", [] {},
+        [&] { imported = import_times_file(ctx.db, dir.file("Xtol.csv"), "Xtol", counts); },
+        [&] { return !imported && counts.imported == 0; });
+    EXPECT_EQ(counts.added, 2);
 }
 
 TEST_F(FailureInjection, RunStateAndStepEnd) {
