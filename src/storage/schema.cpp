@@ -432,6 +432,7 @@ OpenResult open_database(Db& db, const std::string& path) {
     }
     if (db.query_int("SELECT COUNT(*) FROM developments") == 0 && !write_sample_scenario(db)) {
         result.reason = "Le scénario d'exemple n'a pas pu être écrit : " + db.last_error() + ".";
+        result.file_changed = version < kSchemaVersion; // the steps above were committed
         db.close();
         return result;
     }
