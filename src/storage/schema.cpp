@@ -275,7 +275,12 @@ const SchemaStep kSchemaSteps[] = {
     {"scenario and run columns", upgrade_columns},
     {"step kinds and sequence tails", upgrade_steps_kind},
 };
-constexpr int kSchemaVersion = static_cast<int>(std::size(kSchemaSteps));
+
+} // namespace
+
+const int kSchemaVersion = static_cast<int>(std::size(kSchemaSteps));
+
+namespace {
 
 bool run_schema_step(Db& db, int number) {
     const SchemaStep& step = kSchemaSteps[number - 1];

@@ -26,6 +26,10 @@ struct OpenResult {
 // before anything is written to it; a failing step is refused with its error.
 OpenResult open_database(Db& db, const std::string& path);
 
+// The number of the last schema step: the PRAGMA user_version of a file
+// that has them all.
+extern const int kSchemaVersion;
+
 // The twelve tables, in creation order (the catalogue of the program's own schema).
 extern const char* const kTableNames[12];
 

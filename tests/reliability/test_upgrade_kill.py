@@ -91,6 +91,9 @@ def test_kill_during_upgrade(s):
     whole = time.time() - t0
     s.kill9()
     print(f"upgrade and first window: {whole:.2f} s")
+    con = sqlite3.connect(path)
+    latest = con.execute("PRAGMA user_version").fetchone()[0]
+    con.close()
 
     # Early ones fall in the start-up, the copy and the first steps; the
     # others spread over the long last step.
@@ -111,7 +114,7 @@ def test_kill_during_upgrade(s):
         s.wait_windows(1, timeout=120)
         s.kill9()
         con = sqlite3.connect(path)
-        assert con.execute("PRAGMA user_version").fetchone()[0] == 4
+        assert con.execute("PRAGMA user_version").fetchone()[0] == latest
         assert con.execute("PRAGMA integrity_check").fetchone()[0] == "ok"
         cols = [r[1] for r in con.execute("PRAGMA table_info(steps)")]
         assert "kind" in cols
@@ -123,7 +126,7 @@ def test_kill_during_upgrade(s):
         assert any(open(c, "rb").read() == original_bytes for c in copies), \
             f"no copy of the old file after a kill at {delay:.2f} s: {copies}"
     print("versions found after the kills:", sorted(versions))
-    assert min(versions) < 4, "no kill fell inside the upgrade"
+    assert min(versions) < latest, "no kill fell inside the upgrade"
 
 
 if __name__ == "__main__":

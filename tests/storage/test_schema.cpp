@@ -323,7 +323,7 @@ TEST(Schema, StepsAreNumberedAndAnOlderFileIsCopiedBeforeTheFirstOne) {
         // A new file has nothing to keep.
         Db db;
         ASSERT_TRUE(open_database(db, dir.file("new.db")).ok);
-        EXPECT_EQ(db.query_int("PRAGMA user_version"), 4);
+        EXPECT_EQ(db.query_int("PRAGMA user_version"), kSchemaVersion);
         EXPECT_FALSE(g_file_test(dir.file("backups").c_str(), G_FILE_TEST_EXISTS));
     }
     const std::string path = dir.file("old.db");
@@ -332,7 +332,7 @@ TEST(Schema, StepsAreNumberedAndAnOlderFileIsCopiedBeforeTheFirstOne) {
     for (int open = 0; open < 2; ++open) {
         Db db;
         ASSERT_TRUE(open_database(db, path).ok);
-        EXPECT_EQ(db.query_int("PRAGMA user_version"), 4);
+        EXPECT_EQ(db.query_int("PRAGMA user_version"), kSchemaVersion);
     }
     // One copy, the bytes of the older file, under a name that says what it is.
     const auto copies = files_in(dir.file("backups"));
@@ -377,7 +377,7 @@ TEST(Schema, AnUpgradeFailingAtAnyStatementIsFinishedByTheNextOpen) {
             Db raw;
             ASSERT_TRUE(raw.open_raw(path));
             const auto version = raw.query_int("PRAGMA user_version");
-            EXPECT_LT(version, 4);
+            EXPECT_LT(version, kSchemaVersion);
             EXPECT_FALSE(raw.column_exists("steps", "kind"));
             EXPECT_EQ(raw.query_int("SELECT COUNT(*) FROM steps"), 13);
             EXPECT_EQ(r.file_changed, version > 0);
