@@ -45,7 +45,8 @@ bool startup_open_database(AppContext& ctx) {
     }
     if (!r.ok) {
         std::string text = "Impossible d'ouvrir ou de créer la base SQLite :\n" + path;
-        if (!r.reason.empty()) text += "\n\n" + r.reason + "\nLe fichier n'a pas été modifié.";
+        if (!r.reason.empty())
+            text += "\n\n" + r.reason + (r.file_changed ? "" : "\nLe fichier n'a pas été modifié.");
         fail(ctx.dialogs, AppContext::kTitle, text);
         return false;
     }
@@ -101,8 +102,9 @@ void startup_after_window(AppContext& ctx) {
     if (!ctx.status.text.empty()) show_status(ctx, ctx.status.text);
     if (read_setting(ctx.db, "disclaimer_ack", "") != "1") {
         // The first start is also when a darkroom user needs the red display.
-        bool night = ask_yes_no(ctx.dialogs, AppContext::kTitle,
-                                std::string(kDisclaimer) + kNightModeOffer, Icon::Information);
+        bool night =
+            ask_yes_no(ctx.dialogs, AppContext::kTitle, std::string(kDisclaimer) + kNightModeOffer,
+                       Icon::Information, Answer::No);
         write_setting(ctx.db, "disclaimer_ack", "1");
         if (night) set_night_mode(ctx, true);
     }

@@ -63,7 +63,15 @@ void import_coefficients_text(Db& db, std::string_view text, bool keep, ImportTa
         return;
     }
 
+    // The file's rows go in together; the counts are those of a commit.
     Transaction transaction(db);
+    if (!transaction.ok()) {
+        add_tally_error(tally, "Coefficients : écriture dans la base impossible (" +
+                                   db.last_error() + ").");
+        ++tally.FilesFailed;
+        return;
+    }
+    std::int64_t updated = 0, kept = 0;
     Stmt add(db, "INSERT INTO developers (name) VALUES (?)");
     Stmt find(db, "SELECT id FROM developers WHERE name = ?");
     Stmt stored(db, "SELECT coeff_user, temp_coeff_pct, rotary_reduction, push_factor, "
@@ -75,9 +83,11 @@ void import_coefficients_text(Db& db, std::string_view text, bool keep, ImportTa
                    "rotary_30s_lines = ?, rotary_30s = ? WHERE id = ?");
     Stmt write_auto(db, "UPDATE developers SET auto_corr = ? WHERE id = ?");
 
+    // A statement the base refuses stops the file: nothing of it is kept.
+    bool written = add.ok() && find.ok() && stored.ok() && write.ok() && write_auto.ok();
     const DeveloperCoefficients defaults = default_coefficients();
     std::int64_t line = 1; // the header
-    while (read_csv_record(reader, record)) {
+    while (written && read_csv_record(reader, record)) {
         ++line;
         if (is_blank_record(record)) continue;
         const std::string name = trim(field_at(record, developer_col));
@@ -111,10 +121,13 @@ void import_coefficients_text(Db& db, std::string_view text, bool keep, ImportTa
         find.bind(0, name);
         if (find.step()) {
             id = find.int64(0);
+        } else if (find.failed()) {
+            break;
         } else {
             add.reset();
             add.bind(0, name);
-            if (add.run()) id = db.last_insert_id();
+            if (!add.run()) break;
+            id = db.last_insert_id();
         }
         find.reset();
         if (id < 1) continue;
@@ -134,22 +147,33 @@ void import_coefficients_text(Db& db, std::string_view text, bool keep, ImportTa
                 if (stored.int64(6 + c) != counts[c]) changed = true;
         }
         if (user_set && keep) {
-            ++tally.CoeffKept;
+            ++kept;
             continue;
         }
         if (changed || user_set) {
             write.reset();
             write.bind_all({temp, rotary, push, pull, exponent, counts[0], counts[1], counts[2],
                             counts[3], counts[4], rotary_30s, id});
-            if (write.run()) ++tally.CoeffUpdated;
+            if (!write.run()) break;
+            ++updated;
         }
         if (auto_corr >= 0) {
             write_auto.reset();
             write_auto.bind_all({auto_corr, id});
-            write_auto.run();
+            if (!write_auto.run()) break;
         }
+        if (stored.failed()) break;
     }
-    transaction.commit();
+    written = written && !add.failed() && !find.failed() && !stored.failed() && !write.failed() &&
+              !write_auto.failed();
+    if (!written || !transaction.commit()) {
+        add_tally_error(tally, "Coefficients : écriture dans la base impossible (" +
+                                   db.last_error() + ").");
+        ++tally.FilesFailed;
+        return;
+    }
+    tally.CoeffUpdated += updated;
+    tally.CoeffKept += kept;
 }
 
 std::optional<std::int64_t> write_coefficients_file(Db& db, const std::string& path) {

@@ -256,7 +256,11 @@ int import_typed_file(Db& db, const std::string& path, bool keep, ImportTally& t
             tally.TimesKept += counts.kept;
         } else {
             ++tally.FilesFailed;
-            add_tally_error(tally, name + " : fichier illisible.");
+            // The text was read above: with a developer name, only the base can refuse it.
+            add_tally_error(tally, trim(stem_of(name)).empty()
+                                       ? name + " : fichier illisible."
+                                       : name + " : écriture dans la base impossible (" +
+                                             db.last_error() + ").");
         }
         break;
     }

@@ -1,5 +1,8 @@
 #include "csv/times_export.h"
 
+#include <glib.h>
+#include <set>
+
 #include "app/context.h"
 #include "app/dialogs.h"
 #include "app/paths.h"
@@ -73,6 +76,21 @@ std::string format_export_minutes(std::int64_t seconds) {
     return std::to_string(seconds / 60) + ":" + (s < 10 ? "0" : "") + std::to_string(s) + " min";
 }
 
+std::string unique_file_stem(const std::string& stem, std::set<std::string>& taken) {
+    // Compared case-folded: a FAT or exFAT stick keeps "a_b" and "A_B" as one file.
+    auto key = [](const std::string& s) {
+        gchar* folded = g_utf8_casefold(s.c_str(), static_cast<gssize>(s.size()));
+        std::string out = folded ? folded : s;
+        g_free(folded);
+        return out;
+    };
+    std::string candidate = stem;
+    for (int n = 2; taken.count(key(candidate)) > 0; ++n)
+        candidate = stem + " (" + std::to_string(n) + ")";
+    taken.insert(key(candidate));
+    return candidate;
+}
+
 std::optional<std::int64_t> write_times_per_developer(Db& db, const std::string& folder) {
     Stmt rows(
         db, "SELECT d.name, f.name, t.dilution, t.iso, t.temperature_c, t.duration_sec, "
@@ -83,14 +101,18 @@ std::optional<std::int64_t> write_times_per_developer(Db& db, const std::string&
     if (!rows.ok()) return std::nullopt;
     std::optional<CsvFile> file;
     std::string developer;
-    std::int64_t files = 0;
+    std::set<std::string> taken; // file stems already used in this export
+    std::int64_t files = 0;      // files put in place
     while (rows.step()) {
         std::string name = rows.text(0);
         if (!file || name != developer) {
-            if (file && !finish_csv_file(*file)) return std::nullopt;
-            file = create_csv_file(join_path(folder, safe_file_name(name) + ".csv"));
+            if (file) {
+                if (!finish_csv_file(*file)) return std::nullopt;
+                ++files;
+            }
+            file = create_csv_file(
+                join_path(folder, unique_file_stem(safe_file_name(name), taken) + ".csv"));
             if (!file) return std::nullopt;
-            ++files;
             developer = std::move(name);
             write_csv_line(*file, kDeveloperTimesHeader);
         }
@@ -101,7 +123,10 @@ std::optional<std::int64_t> write_times_per_developer(Db& db, const std::string&
                                   csv_quote(source_for_file(source_of(rows, 6))));
     }
     if (rows.failed()) return std::nullopt;
-    if (file && !finish_csv_file(*file)) return std::nullopt;
+    if (file) {
+        if (!finish_csv_file(*file)) return std::nullopt;
+        ++files;
+    }
     return files;
 }
 

@@ -3,6 +3,7 @@
 // line with its developer, and one resource file per developer.
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -27,8 +28,14 @@ std::string safe_file_name(std::string_view name);
 // "6:30 min": whole minutes without leading zero, two digits of seconds.
 std::string format_export_minutes(std::int64_t seconds);
 
-// One file "<developer>.csv" per developer that has lines, in folder. The
-// number of files written, or nothing when the query or a file failed.
+// The stem, or the stem + " (2)", " (3)" ... when one already taken
+// (compared without letter case) has it; the chosen one is then taken.
+std::string unique_file_stem(const std::string& stem, std::set<std::string>& taken);
+
+// One file "<developer>.csv" per developer that has lines, in folder; two
+// developers whose names make the same file name never share a file (the
+// second gets "<name> (2).csv"). The number of files written, or nothing
+// when the query or a file failed.
 std::optional<std::int64_t> write_times_per_developer(Db& db, const std::string& folder);
 
 // "Exporter les temps..." of the administration window.

@@ -58,7 +58,7 @@ std::string mark_numbered(const std::string& changed, int prefix) {
 std::int64_t get_or_create_name_id(Db& db, std::string_view table, std::string_view name) {
     if (!is_name_table(table)) return 0;
     const std::string t = quote_identifier(table);
-    db.execute("INSERT OR IGNORE INTO " + t + " (name) VALUES (?)", {name});
+    if (!db.execute("INSERT OR IGNORE INTO " + t + " (name) VALUES (?)", {name})) return 0;
     return db.query_int("SELECT id FROM " + t + " WHERE name = ?", {name});
 }
 
@@ -122,9 +122,10 @@ std::int64_t duplicate_line(Db& db, std::int64_t id) {
     return 0;
 }
 
-void delete_line(Db& db, std::int64_t id) {
-    db.execute("DELETE FROM dev_times WHERE id = ?", {id});
-    purge_orphan_names(db);
+bool delete_line(Db& db, std::int64_t id) {
+    Transaction t(db);
+    return t.ok() && db.execute("DELETE FROM dev_times WHERE id = ?", {id}) &&
+           purge_orphan_names(db) && t.commit();
 }
 
 std::int64_t find_line_id(Db& db, double temperature_c, std::string_view film,
@@ -143,9 +144,10 @@ void update_line_duration(Db& db, std::int64_t id, std::int64_t seconds) {
                {seconds, id, kUserSourcePrefix});
 }
 
-void purge_orphan_names(Db& db) {
-    db.execute("DELETE FROM films WHERE id NOT IN (SELECT film_id FROM dev_times)");
-    db.execute("DELETE FROM developers WHERE id NOT IN (SELECT developer_id FROM dev_times)");
+bool purge_orphan_names(Db& db) {
+    return db.execute("DELETE FROM films WHERE id NOT IN (SELECT film_id FROM dev_times)") &&
+           db.execute("DELETE FROM developers WHERE id NOT IN (SELECT developer_id FROM "
+                      "dev_times)");
 }
 
 std::vector<DevTimeLine> list_lines(Db& db, std::string_view filter,

@@ -28,7 +28,9 @@ std::int64_t save_line(Db& db, std::int64_t id, const DevTimeLine& line);
 // A copy whose dilution is suffixed " (copie)", " (copie 2)" ... " (copie 50)";
 // the copy's id, 0 when the line is missing or every copy name is taken.
 std::int64_t duplicate_line(Db& db, std::int64_t id);
-void delete_line(Db& db, std::int64_t id);
+// The line and the names it leaves without a line, all or nothing; false
+// when nothing was deleted.
+bool delete_line(Db& db, std::int64_t id);
 // Same film, developer, dilution and ISO, temperature within 0.001 °C.
 std::int64_t find_line_id(Db& db, double temperature_c, std::string_view film,
                           std::string_view developer, std::string_view dilution,
@@ -36,7 +38,7 @@ std::int64_t find_line_id(Db& db, double temperature_c, std::string_view film,
 // A new duration marks the line as the user's, as save_line does.
 void update_line_duration(Db& db, std::int64_t id, std::int64_t seconds);
 // Removes developers (with their coefficients) and films that no line uses.
-void purge_orphan_names(Db& db);
+bool purge_orphan_names(Db& db);
 // Lines whose film or developer contains the filter (ASCII case ignored),
 // ordered by developer, film, dilution, temperature.
 std::vector<DevTimeLine> list_lines(Db& db, std::string_view filter);

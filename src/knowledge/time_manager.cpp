@@ -199,7 +199,10 @@ bool time_manager_delete(Db& db, Dialogs& dialogs, TimeManagerState& st) {
                                  " / " + l.dilution +
                                  "\n\nLes scénarios déjà créés ne sont pas modifiés.";
     if (!ask_yes_no(dialogs, "Supprimer", question, Icon::Warning, Answer::No)) return false;
-    delete_line(db, l.id);
+    if (!delete_line(db, l.id)) {
+        fail(dialogs, "Supprimer", "La ligne n'a pas pu être supprimée.");
+        return false;
+    }
     refresh_all(db, st, 0);
     return true;
 }

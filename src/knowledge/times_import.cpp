@@ -66,36 +66,11 @@ const std::string& field_or_empty(const std::vector<std::string>& fields, int po
     return fields[static_cast<size_t>(pos)];
 }
 
-// The file's lines go in together. Inside a caller's transaction a savepoint
-// gives the same all-or-nothing without a nested BEGIN.
-class ImportScope {
-  public:
-    explicit ImportScope(Db& db) : db_(db) {
-        nested_ = db_.in_transaction();
-        began_ = db_.execute(nested_ ? "SAVEPOINT times_import" : "BEGIN");
-    }
-    ~ImportScope() {
-        if (!began_ || done_) return;
-        if (nested_) {
-            db_.execute("ROLLBACK TO times_import");
-            db_.execute("RELEASE times_import");
-        } else {
-            db_.execute("ROLLBACK");
-        }
-    }
-    bool ok() const { return began_; }
-    bool commit() {
-        if (!began_ || done_) return false;
-        done_ = db_.execute(nested_ ? "RELEASE times_import" : "COMMIT");
-        return done_;
-    }
-
-  private:
-    Db& db_;
-    bool nested_ = false;
-    bool began_ = false;
-    bool done_ = false;
-};
+// A constraint or a trigger turned the statement away: the line's data,
+// not the base, is at fault.
+bool refused_by_a_rule(Db& db) {
+    return (sqlite3_errcode(db.handle()) & 0xff) == SQLITE_CONSTRAINT;
+}
 
 // Name -> id with a cache keyed like the NOCASE collation of the names
 // (ASCII letters folded), so the cache never merges what the table keeps apart.
@@ -180,7 +155,8 @@ bool import_times_file(Db& db, const std::string& path, std::string_view default
     const std::string text = normalise_line_ends(read_text_file(path));
     if (text.empty()) return false;
 
-    ImportScope scope(db);
+    // The file's lines go in together, inside a caller's transaction too.
+    Transaction scope(db);
     if (!scope.ok()) return false;
     NameIds developers(db, "developers");
     NameIds films(db, "films");
@@ -197,6 +173,7 @@ bool import_times_file(Db& db, const std::string& path, std::string_view default
     Stmt update(db, "UPDATE dev_times SET duration_sec = ?, source = ?, user_modified = ? "
                     "WHERE id = ?");
 
+    bool written = add.ok() && update.ok();
     bool have_header = false;
     char sep = ',';
     TimesColumns cols;
@@ -204,7 +181,7 @@ bool import_times_file(Db& db, const std::string& path, std::string_view default
     std::vector<std::string> fields;
     const std::string_view all(text);
     size_t start = 0;
-    while (start <= all.size()) {
+    while (written && start <= all.size()) {
         size_t end = all.find('\n', start);
         if (end == std::string_view::npos) end = all.size();
         const std::string_view line = all.substr(start, end - start);
@@ -241,9 +218,11 @@ bool import_times_file(Db& db, const std::string& path, std::string_view default
             developer_id = developers.id(named);
         }
         const std::int64_t film_id = films.id(film);
+        // Every line that can be stored is; a statement the base refuses
+        // (a full disk ...) fails the whole file instead of thinning it out.
         if (developer_id < 1 || film_id < 1) {
-            ++counts.ignored;
-            continue;
+            written = false;
+            break;
         }
         const std::string& dilution = field_or_empty(fields, cols.dilution);
         const std::string& iso = field_or_empty(fields, cols.iso);
@@ -257,8 +236,13 @@ bool import_times_file(Db& db, const std::string& path, std::string_view default
         add.bind_all({film_id, developer_id, dilution, iso, temperature, time, source.text,
                       static_cast<std::int64_t>(source.user ? 1 : 0)});
         if (!add.run()) {
-            ++counts.ignored;
-            continue;
+            // A line the base's own rules refuse is an ignored line.
+            if (refused_by_a_rule(db)) {
+                ++counts.ignored;
+                continue;
+            }
+            written = false;
+            break;
         }
         if (sqlite3_changes64(db.handle()) > 0) {
             ++counts.imported;
@@ -289,13 +273,17 @@ bool import_times_file(Db& db, const std::string& path, std::string_view default
         update.reset();
         update.bind_all({time, next.text, static_cast<std::int64_t>(next.user ? 1 : 0), id});
         if (!update.run()) {
-            ++counts.ignored;
-            continue;
+            if (refused_by_a_rule(db)) {
+                ++counts.ignored;
+                continue;
+            }
+            written = false;
+            break;
         }
         ++counts.imported;
         ++counts.updated;
     }
-    if (!scope.commit()) {
+    if (!written || !scope.commit()) {
         counts = TimesImportCounts{};
         return false;
     }
@@ -315,7 +303,13 @@ int import_times_csv_dialog(AppContext& ctx) {
     if (developer.empty()) return 0;
     TimesImportCounts counts;
     if (!import_times_file(ctx.db, *path, developer, counts)) {
-        fail(ctx.dialogs, "Import impossible", "Le fichier est vide ou illisible :\n" + *path);
+        if (trim(read_text_file(*path)).empty())
+            fail(ctx.dialogs, "Import impossible", "Le fichier est vide ou illisible :\n" + *path);
+        else
+            fail(ctx.dialogs, "Import impossible",
+                 "Les temps n'ont pas pu être enregistrés dans la base ; aucune ligne n'a été "
+                 "importée :\n" +
+                     *path);
         return 0;
     }
     std::string report = std::to_string(counts.imported) + " temps importés pour « " + developer +

@@ -113,7 +113,10 @@ bool manager_load(AppContext& ctx, ManagerState& st) {
                                 "Ce scénario est mis de côté. Le réactiver et le charger ?",
                                 Buttons::YesNo, Icon::None) != Answer::Yes)
             return false;
-        set_active(ctx.db, id, true);
+        if (!set_active(ctx.db, id, true)) {
+            fail(ctx.dialogs, "Charger", "Le scénario n'a pas pu être réactivé.");
+            return false;
+        }
         st.changed = true;
     }
     st.load_id = id;
@@ -164,9 +167,24 @@ void manager_delete(AppContext& ctx, ManagerState& st) {
                         "sauvegarde de la base est faite avant. Supprimer ?",
                     Icon::Warning, Answer::No))
         return;
-    automatic_backup(ctx, "suppression scenario");
-    ctx.db.execute("DELETE FROM steps WHERE development_id = ?", {id});
-    ctx.db.execute("DELETE FROM developments WHERE id = ?", {id});
+    // The question promised a backup: no deletion without it.
+    if (automatic_backup(ctx, "suppression scenario").empty()) {
+        fail(ctx.dialogs, "Supprimer le scénario",
+             "La sauvegarde de la base n'a pas pu être faite : le scénario n'a pas été "
+             "supprimé.");
+        return;
+    }
+    // The scenario with its steps, or nothing (its saved run state follows
+    // by its foreign key). The steps are named too: a file made by an older
+    // version may not cascade them.
+    Transaction t(ctx.db);
+    if (!t.ok() || !ctx.db.execute("DELETE FROM steps WHERE development_id = ?", {id}) ||
+        !ctx.db.execute("DELETE FROM developments WHERE id = ?", {id}) || !t.commit()) {
+        t.rollback();
+        fail(ctx.dialogs, "Supprimer le scénario", "Le scénario n'a pas pu être supprimé.");
+        manager_refill(ctx, st, id);
+        return;
+    }
     st.changed = true;
     manager_refill(ctx, st, 0);
 }
@@ -175,8 +193,11 @@ void manager_toggle_active(AppContext& ctx, ManagerState& st) {
     ScenarioRecord rec;
     const std::int64_t id = manager_selected_id(st);
     if (id < 1 || !read_scenario(ctx.db, id, rec)) return;
-    set_active(ctx.db, id, rec.active == 0);
-    st.changed = true;
+    if (set_active(ctx.db, id, rec.active == 0))
+        st.changed = true;
+    else
+        fail(ctx.dialogs, rec.active == 0 ? "Réactiver" : "Mettre de côté",
+             "Le scénario n'a pas pu être modifié.");
     manager_refill(ctx, st, id);
 }
 

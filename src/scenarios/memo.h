@@ -35,14 +35,17 @@ std::string memo_films_text(const MemoState& st); // "Films développés : " + c
 std::string memo_stock_text(const MemoState& st);
 
 // "+" and "-": one film more or less, never below 0.
-void memo_change_films(AppContext& ctx, MemoState& st, int delta);
+// Each of these returns whether it was written; a failure has shown its
+// error and left the state as the database has it.
+bool memo_change_films(AppContext& ctx, MemoState& st, int delta);
 // "Remettre les statistiques à zéro", after its question.
-void memo_reset_statistics(AppContext& ctx, MemoState& st);
+bool memo_reset_statistics(AppContext& ctx, MemoState& st);
 // "Révélateur neuf", after its question: the stock-developer count starts
 // again; the statistics are kept.
-void memo_renew_developer(AppContext& ctx, MemoState& st);
-// "Enregistrer": writes the free memo; the dialog then closes.
-void memo_save(AppContext& ctx, MemoState& st);
+bool memo_renew_developer(AppContext& ctx, MemoState& st);
+// "Enregistrer": writes the free memo; the dialog then closes, unless it
+// could not be written.
+bool memo_save(AppContext& ctx, MemoState& st);
 // "Fermer", Escape, the close button: true when the dialog closes (the
 // unsaved free memo asked about first).
 bool memo_close(AppContext& ctx, MemoState& st);

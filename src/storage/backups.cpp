@@ -161,7 +161,10 @@ std::string backup_reason_text(std::string_view reason) {
 }
 
 bool copy_database(AppContext& ctx, const std::string& destination) {
-    const std::string& source = ctx.paths.database;
+    return copy_database_file(ctx.db, ctx.paths.database, destination);
+}
+
+bool copy_database_file(Db& db, const std::string& source, const std::string& destination) {
     if (source.empty() || !g_file_test(source.c_str(), G_FILE_TEST_EXISTS)) return false;
     if (destination.empty() || same_file(source, destination)) return false;
 
@@ -174,7 +177,6 @@ bool copy_database(AppContext& ctx, const std::string& destination) {
     // We prefer this to the online backup API because the result is the
     // exact file, which is what a user restores by hand. With our own
     // transaction open the file may hold uncommitted pages: refuse.
-    Db& db = ctx.db;
     const bool live = db.is_open() && same_file(db.path(), source);
     if (live && db.in_transaction()) {
         g_warning("backup: refused while a transaction is open");

@@ -13,6 +13,7 @@
 namespace tempiro {
 
 struct AppContext;
+class Db;
 
 // The administration window's status line. Empty when the caller has none.
 using StatusLine = std::function<void(const std::string&)>;
@@ -33,6 +34,8 @@ std::string backup_reason_text(std::string_view reason);
 // or the copy failed; a failed copy leaves no partial file behind and never
 // touches an existing destination.
 bool copy_database(AppContext& ctx, const std::string& destination);
+// The same for any source file, with db the connection that may have it open.
+bool copy_database_file(Db& db, const std::string& source, const std::string& destination);
 
 // Silent copy into D + "backups" before a risky scenario or sequence change.
 // The path of the copy, or "" when none was made.

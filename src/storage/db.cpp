@@ -136,6 +136,7 @@ std::string Db::sqlite_error() const {
 }
 
 void Db::log_failure(std::string_view what, std::string_view sql) {
+    last_error_ = sqlite_error();
     g_warning("sqlite %.*s failed: %s [%.*s]", static_cast<int>(what.size()), what.data(),
               sqlite_error().c_str(), static_cast<int>(sql.size()), sql.data());
 }
@@ -186,16 +187,16 @@ bool Db::column_exists(std::string_view table, std::string_view column) {
            0;
 }
 
-void Db::add_column_if_missing(std::string_view table, std::string_view column,
+bool Db::add_column_if_missing(std::string_view table, std::string_view column,
                                std::string_view declaration) {
-    if (column_exists(table, column)) return;
+    if (column_exists(table, column)) return true;
     std::string sql = "ALTER TABLE ";
     sql += table;
     sql += " ADD COLUMN ";
     sql += column;
     sql += " ";
     sql += declaration;
-    execute(sql);
+    return execute(sql);
 }
 
 bool Db::in_transaction() const {
@@ -213,26 +214,62 @@ std::string quote_identifier(std::string_view name) {
 }
 
 Transaction::Transaction(Db& db) : db_(db) {
-    began_ = db_.execute("BEGIN");
+    if (!db_.is_open()) return;
+    if (db_.in_transaction()) {
+        savepoint_ = "tempiro_" + std::to_string(++db_.savepoints_);
+        began_ = db_.execute("SAVEPOINT " + savepoint_);
+        if (!began_) {
+            --db_.savepoints_;
+            savepoint_.clear();
+        }
+    } else {
+        began_ = db_.execute("BEGIN");
+    }
 }
 
 Transaction::~Transaction() {
-    if (began_ && !done_) db_.execute("ROLLBACK");
+    if (began_ && !done_) undo();
+}
+
+void Transaction::undo() {
+    if (savepoint_.empty()) {
+        // A failed COMMIT after a full disk may have rolled back already.
+        if (db_.in_transaction()) db_.execute("ROLLBACK");
+        return;
+    }
+    // The outer transaction may be gone with its savepoints (SQLite rolls
+    // the whole back on some errors); then there is nothing left to undo.
+    if (db_.in_transaction()) {
+        const std::string error = db_.last_error();
+        if (db_.execute("ROLLBACK TO " + savepoint_)) db_.execute("RELEASE " + savepoint_);
+        db_.set_last_error(error);
+    }
+    --db_.savepoints_;
 }
 
 bool Transaction::commit() {
     if (!began_ || done_) return false;
     done_ = true;
-    if (db_.execute("COMMIT")) return true;
-    db_.set_last_error(db_.sqlite_error());
-    db_.execute("ROLLBACK");
+    if (savepoint_.empty()) {
+        if (db_.execute("COMMIT")) return true;
+        const std::string error = db_.last_error();
+        undo();
+        db_.set_last_error(error);
+        return false;
+    }
+    if (db_.in_transaction() && db_.execute("RELEASE " + savepoint_)) {
+        --db_.savepoints_;
+        return true;
+    }
+    if (!db_.in_transaction()) db_.set_last_error("la transaction englobante a été annulée");
+    undo();
     return false;
 }
 
 void Transaction::rollback() {
     if (!began_ || done_) return;
     done_ = true;
-    db_.execute("ROLLBACK");
+    undo();
 }
 
 } // namespace tempiro

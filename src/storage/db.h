@@ -93,23 +93,25 @@ class Db {
     double query_double(std::string_view sql, const Params& params = {});
     std::string query_text(std::string_view sql, const Params& params = {});
     std::int64_t last_insert_id();
-    void begin() { execute("BEGIN"); }
-    void commit() { execute("COMMIT"); }
-    void rollback() { execute("ROLLBACK"); }
-    // Rows changed on success; 0 on failure with the error kept as last_error().
+    // Rows changed on success; 0 on failure (the error is in last_error()).
     std::int64_t execute_count(std::string_view sql, const Params& params = {});
     bool execute_checked(std::string_view sql, const Params& params, std::int64_t* changed);
+    // SQLite's text for the last statement that failed on this connection,
+    // whichever way it ran (execute, a query, a Stmt, a transaction).
     const std::string& last_error() const { return last_error_; }
     void set_last_error(std::string text) { last_error_ = std::move(text); }
     std::string sqlite_error() const;
 
     bool column_exists(std::string_view table, std::string_view column);
-    void add_column_if_missing(std::string_view table, std::string_view column,
+    // True when the column is there afterwards.
+    bool add_column_if_missing(std::string_view table, std::string_view column,
                                std::string_view declaration);
     bool in_transaction() const;
 
   private:
     friend class Stmt;
+    friend class Transaction;
+    int savepoints_ = 0; // open Transaction savepoints, for their names
     void log_failure(std::string_view what, std::string_view sql);
     sqlite3* h_ = nullptr;
     std::string path_;
@@ -119,8 +121,11 @@ class Db {
 // "name" with every inner double quote doubled.
 std::string quote_identifier(std::string_view name);
 
-// Rolls back unless commit() was called, so an early return cannot leave a
-// transaction open.
+// Everything between its start and commit() happens, or nothing does: it
+// rolls back unless committed, so an early return cannot leave a change
+// half made. Inside an open transaction it is a savepoint of it, so that an
+// operation keeps its all-or-nothing when a caller groups it with others
+// (the caller's own commit then decides for the whole).
 class Transaction {
   public:
     explicit Transaction(Db& db);
@@ -128,11 +133,16 @@ class Transaction {
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
     bool ok() const { return began_; }
-    bool commit();
+    bool nested() const { return !savepoint_.empty(); }
+    // False when the changes did not happen (begin, release or COMMIT
+    // failed); they are rolled back and the error is in db.last_error().
+    [[nodiscard]] bool commit();
     void rollback();
 
   private:
+    void undo();
     Db& db_;
+    std::string savepoint_; // empty for a BEGIN ... COMMIT
     bool began_ = false;
     bool done_ = false;
 };

@@ -18,11 +18,13 @@ struct SampleStep {
 };
 } // namespace
 
-void write_sample_scenario(Db& db) {
+bool write_sample_scenario(Db& db) {
+    Transaction t(db);
+    if (!t.ok()) return false;
     bool inserted = db.execute("INSERT INTO developments (name, sort_order) VALUES (?, ?)",
                                {"Développement N&B (exemple)", 1});
     std::int64_t id = inserted ? db.last_insert_id() : 0;
-    if (id < 1) return;
+    if (id < 1) return false;
     const SampleStep steps[] = {
         {"Révélateur", 390, kRegular, 2},
         {"Bain d'arrêt", 30, kContinuous, 0},
@@ -37,8 +39,9 @@ void write_sample_scenario(Db& db) {
         ins.reset();
         ins.bind_all({id, pos++, s.label, s.duration, s.plan.Mode, s.plan.InitSec, s.plan.EverySec,
                       s.plan.DurSec, s.plan.MidSec, s.kind});
-        ins.run();
+        if (!ins.run()) return false;
     }
+    return t.commit();
 }
 
 void write_sample_sequences(Db& db) {

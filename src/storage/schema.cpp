@@ -3,9 +3,13 @@
 #include <cstdio>
 #include <glib.h>
 #include <glib/gstdio.h>
+#include <iterator>
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include "app/clock.h"
+#include "app/paths.h"
+#include "storage/backups.h"
 #include "storage/db.h"
 #include "storage/records.h"
 #include "storage/sample_data.h"
@@ -126,7 +130,13 @@ const char* const kCreateTables[] = {
     "imported_at INTEGER NOT NULL DEFAULT 0)",
 };
 
-void upgrade_developers(Db& db) {
+bool create_tables(Db& db) {
+    for (const char* sql : kCreateTables)
+        if (!db.execute(sql)) return false;
+    return true;
+}
+
+bool upgrade_developers(Db& db) {
     struct Coefficient {
         const char* column;
         const char* fallback;
@@ -137,53 +147,60 @@ void upgrade_developers(Db& db) {
                                         {"pull_factor", "0.800"},
                                         {"dilution_exponent", "0.760"}};
     for (const auto& c : coefficients)
-        db.add_column_if_missing("developers", c.column,
-                                 std::string("REAL NOT NULL DEFAULT ") + c.fallback);
-    db.add_column_if_missing("developers", "auto_corr", "INTEGER NOT NULL DEFAULT 1");
-    db.add_column_if_missing("developers", "stock_film_pct", "REAL NOT NULL DEFAULT 0");
-    db.add_column_if_missing("developers", "coeff_validated", "INTEGER NOT NULL DEFAULT 0");
-    if (!db.column_exists("developers", "coeff_user")) {
-        db.execute("ALTER TABLE developers ADD COLUMN coeff_user INTEGER NOT NULL DEFAULT 0");
-        // Compared with the coefficient set of the earlier versions: whatever
-        // differs from it was typed by the user.
-        db.execute("UPDATE developers SET coeff_user = 1 WHERE ABS(temp_coeff_pct - 8.8) > 0.001 "
-                   "OR ABS(rotary_reduction - 0.85) > 0.001 OR ABS(push_factor - 1.25) > 0.001 "
-                   "OR ABS(pull_factor - 0.85) > 0.001 OR ABS(dilution_exponent - 0.5) > 0.001");
-    }
-    // How many published lines each shipped coefficient was measured on
-    // (0: a default), and the rotary factor of the maker's rotary tables.
-    for (const char* column :
-         {"temp_lines", "push_lines", "pull_lines", "dilution_lines", "rotary_30s_lines"})
-        db.add_column_if_missing("developers", column, "INTEGER NOT NULL DEFAULT 0");
-    db.add_column_if_missing("developers", "rotary_30s", "REAL NOT NULL DEFAULT 0");
+        if (!db.add_column_if_missing("developers", c.column,
+                                      std::string("REAL NOT NULL DEFAULT ") + c.fallback))
+            return false;
+    if (!db.add_column_if_missing("developers", "auto_corr", "INTEGER NOT NULL DEFAULT 1") ||
+        !db.add_column_if_missing("developers", "stock_film_pct", "REAL NOT NULL DEFAULT 0") ||
+        !db.add_column_if_missing("developers", "coeff_validated", "INTEGER NOT NULL DEFAULT 0"))
+        return false;
+    if (db.column_exists("developers", "coeff_user")) return true;
+    // Compared with the coefficient set of the earlier versions: whatever
+    // differs from it was typed by the user.
+    return db.execute("ALTER TABLE developers ADD COLUMN coeff_user INTEGER NOT NULL DEFAULT 0") &&
+           db.execute("UPDATE developers SET coeff_user = 1 WHERE ABS(temp_coeff_pct - 8.8) > "
+                      "0.001 OR ABS(rotary_reduction - 0.85) > 0.001 OR ABS(push_factor - 1.25) > "
+                      "0.001 OR ABS(pull_factor - 0.85) > 0.001 OR ABS(dilution_exponent - 0.5) > "
+                      "0.001");
 }
 
-void upgrade_columns(Db& db) {
-    if (!db.column_exists("developments", "dev_time_id"))
-        db.execute("ALTER TABLE developments ADD COLUMN dev_time_id INTEGER "
-                   "REFERENCES dev_times(id) ON DELETE SET NULL");
-    db.add_column_if_missing("sequences", "user_modified", "INTEGER NOT NULL DEFAULT 0");
-    db.add_column_if_missing("developments", "active", "INTEGER NOT NULL DEFAULT 1");
-    db.add_column_if_missing("developments", "proc_kind", "INTEGER NOT NULL DEFAULT 0");
-    db.add_column_if_missing("developments", "target_temp", "REAL NOT NULL DEFAULT 0");
-    db.add_column_if_missing("developments", "temp_tol", "REAL NOT NULL DEFAULT 0");
-    db.add_column_if_missing("developments", "notes", "TEXT NOT NULL DEFAULT ''");
-    db.add_column_if_missing("developments", "memo_orig_sec", "INTEGER NOT NULL DEFAULT 0");
-    db.add_column_if_missing("developments", "memo_last_sec", "INTEGER NOT NULL DEFAULT 0");
-    db.add_column_if_missing("developments", "memo_last_temp", "REAL NOT NULL DEFAULT 0");
-    db.add_column_if_missing("developments", "memo_last_date", "INTEGER NOT NULL DEFAULT 0");
-    db.add_column_if_missing("developments", "memo_films", "INTEGER NOT NULL DEFAULT 0");
-    db.add_column_if_missing("developments", "memo_note", "TEXT NOT NULL DEFAULT ''");
-    db.add_column_if_missing("run_steps", "duration_sec", "INTEGER NOT NULL DEFAULT 0");
-    if (!db.column_exists("developments", "sequence_id"))
-        db.execute("ALTER TABLE developments ADD COLUMN sequence_id INTEGER "
-                   "REFERENCES sequences(id) ON DELETE SET NULL");
+bool upgrade_columns(Db& db) {
+    if (!db.column_exists("developments", "dev_time_id") &&
+        !db.execute("ALTER TABLE developments ADD COLUMN dev_time_id INTEGER "
+                    "REFERENCES dev_times(id) ON DELETE SET NULL"))
+        return false;
+    struct Column {
+        const char* table;
+        const char* column;
+        const char* declaration;
+    };
+    const Column columns[] = {
+        {"sequences", "user_modified", "INTEGER NOT NULL DEFAULT 0"},
+        {"developments", "active", "INTEGER NOT NULL DEFAULT 1"},
+        {"developments", "proc_kind", "INTEGER NOT NULL DEFAULT 0"},
+        {"developments", "target_temp", "REAL NOT NULL DEFAULT 0"},
+        {"developments", "temp_tol", "REAL NOT NULL DEFAULT 0"},
+        {"developments", "notes", "TEXT NOT NULL DEFAULT ''"},
+        {"developments", "memo_orig_sec", "INTEGER NOT NULL DEFAULT 0"},
+        {"developments", "memo_last_sec", "INTEGER NOT NULL DEFAULT 0"},
+        {"developments", "memo_last_temp", "REAL NOT NULL DEFAULT 0"},
+        {"developments", "memo_last_date", "INTEGER NOT NULL DEFAULT 0"},
+        {"developments", "memo_films", "INTEGER NOT NULL DEFAULT 0"},
+        {"developments", "memo_note", "TEXT NOT NULL DEFAULT ''"},
+        {"run_steps", "duration_sec", "INTEGER NOT NULL DEFAULT 0"},
+    };
+    for (const auto& c : columns)
+        if (!db.add_column_if_missing(c.table, c.column, c.declaration)) return false;
+    return db.column_exists("developments", "sequence_id") ||
+           db.execute("ALTER TABLE developments ADD COLUMN sequence_id INTEGER "
+                      "REFERENCES sequences(id) ON DELETE SET NULL");
 }
 
 // Before sequences existed a scenario stored its post-development steps
 // itself; when they are exactly an existing sequence's steps, link it.
-void detect_sequence_tails(Db& db) {
-    if (db.query_int("SELECT COUNT(*) FROM developments WHERE sequence_id IS NULL") == 0) return;
+bool detect_sequence_tails(Db& db) {
+    if (db.query_int("SELECT COUNT(*) FROM developments WHERE sequence_id IS NULL") == 0)
+        return true;
     struct Sequence {
         std::int64_t id;
         std::vector<StepDef> steps;
@@ -193,6 +210,7 @@ void detect_sequence_tails(Db& db) {
         Stmt s(db, "SELECT id, name FROM sequences ORDER BY sort_order, name");
         while (s.step())
             sequences.push_back({s.int64(0), {}});
+        if (s.failed()) return false;
     }
     for (auto& seq : sequences)
         seq.steps = read_sequence_steps(db, seq.id);
@@ -202,6 +220,7 @@ void detect_sequence_tails(Db& db) {
         Stmt s(db, "SELECT id, name FROM developments WHERE sequence_id IS NULL");
         while (s.step())
             scenarios.push_back(s.int64(0));
+        if (s.failed()) return false;
     }
     for (std::int64_t scenario : scenarios) {
         auto own = read_scenario_steps(db, scenario);
@@ -216,56 +235,122 @@ void detect_sequence_tails(Db& db) {
                 match = a.Label == b.Label && a.DurationSec == b.DurationSec && a.Agit == b.Agit;
             }
             if (!match) continue;
-            db.execute("DELETE FROM steps WHERE id IN (SELECT id FROM steps WHERE "
-                       "development_id = ? ORDER BY position DESC, id DESC LIMIT ?)",
-                       {scenario, static_cast<std::int64_t>(m)});
-            db.execute("UPDATE developments SET sequence_id = ? WHERE id = ?", {seq.id, scenario});
+            if (!db.execute("DELETE FROM steps WHERE id IN (SELECT id FROM steps WHERE "
+                            "development_id = ? ORDER BY position DESC, id DESC LIMIT ?)",
+                            {scenario, static_cast<std::int64_t>(m)}) ||
+                !db.execute("UPDATE developments SET sequence_id = ? WHERE id = ?",
+                            {seq.id, scenario}))
+                return false;
             break;
         }
     }
+    return true;
 }
 
-void upgrade_steps_kind(Db& db) {
-    if (db.column_exists("steps", "kind")) return;
-    db.execute("ALTER TABLE steps ADD COLUMN kind INTEGER NOT NULL DEFAULT 0");
-    db.execute("UPDATE steps SET kind = 1 WHERE label = 'Prémouillage'");
-    db.execute("UPDATE steps SET kind = 2 WHERE label LIKE 'Révélateur%' AND position = "
-               "(SELECT MIN(s2.position) FROM steps s2 WHERE s2.development_id = "
-               "steps.development_id AND s2.label LIKE 'Révélateur%')");
-    detect_sequence_tails(db);
+// The column is the "done" mark of files made before the numbered steps;
+// here it is added in the same transaction as the changes it stands for.
+bool upgrade_steps_kind(Db& db) {
+    if (db.column_exists("steps", "kind")) return true;
+    return db.execute("ALTER TABLE steps ADD COLUMN kind INTEGER NOT NULL DEFAULT 0") &&
+           db.execute("UPDATE steps SET kind = 1 WHERE label = 'Prémouillage'") &&
+           db.execute("UPDATE steps SET kind = 2 WHERE label LIKE 'Révélateur%' AND position = "
+                      "(SELECT MIN(s2.position) FROM steps s2 WHERE s2.development_id = "
+                      "steps.development_id AND s2.label LIKE 'Révélateur%')") &&
+           detect_sequence_tails(db);
 }
 
 // Where each published time comes from, and which lines hold the user's own
 // figures (typed, or a published time the user changed): the imports leave
 // those alone. Older files get an empty source and no mark on every line.
-void upgrade_dev_times_source(Db& db) {
-    db.add_column_if_missing("dev_times", "source", "TEXT NOT NULL DEFAULT ''");
-    db.add_column_if_missing("dev_times", "user_modified", "INTEGER NOT NULL DEFAULT 0");
+bool upgrade_dev_times_source(Db& db) {
+    return db.add_column_if_missing("dev_times", "source", "TEXT NOT NULL DEFAULT ''") &&
+           db.add_column_if_missing("dev_times", "user_modified", "INTEGER NOT NULL DEFAULT 0");
 }
 
 // Columns of a session that two instances or a crash cannot spoil, and of
 // the wizard's choice of sequences.
-void upgrade_session_columns(Db& db) {
+bool upgrade_session_columns(Db& db) {
     // Which run saved the running state ("pid boot-id"), so that a second
     // instance leaves it alone.
-    db.add_column_if_missing("run_state", "owner", "TEXT NOT NULL DEFAULT ''");
+    if (!db.add_column_if_missing("run_state", "owner", "TEXT NOT NULL DEFAULT ''")) return false;
     // Films since the stock developer was last renewed. An older file counts
     // from the scenario's films, as its notice did.
-    if (!db.column_exists("developments", "memo_stock_films")) {
-        db.execute("ALTER TABLE developments ADD COLUMN memo_stock_films INTEGER NOT NULL "
-                   "DEFAULT 0");
-        db.execute("UPDATE developments SET memo_stock_films = memo_films");
-    }
+    if (!db.column_exists("developments", "memo_stock_films") &&
+        !(db.execute("ALTER TABLE developments ADD COLUMN memo_stock_films INTEGER NOT NULL "
+                     "DEFAULT 0") &&
+          db.execute("UPDATE developments SET memo_stock_films = memo_films")))
+        return false;
     // 1: a process sequence, which starts with a developer of its own (C-41,
     // E-6...) and follows no black-and-white developer.
-    if (!db.column_exists("sequences", "proc_kind")) {
-        db.execute("ALTER TABLE sequences ADD COLUMN proc_kind INTEGER NOT NULL DEFAULT 0");
-        db.execute("UPDATE sequences SET proc_kind = 1 WHERE id IN (SELECT s.sequence_id FROM "
-                   "sequence_steps s WHERE s.id = (SELECT f.id FROM sequence_steps f WHERE "
-                   "f.sequence_id = s.sequence_id ORDER BY f.position, f.id LIMIT 1) AND "
-                   "(s.label LIKE '%vélateur%' OR s.label LIKE '%velateur%' OR s.label LIKE "
-                   "'%developer%'))");
+    if (db.column_exists("sequences", "proc_kind")) return true;
+    return db.execute("ALTER TABLE sequences ADD COLUMN proc_kind INTEGER NOT NULL DEFAULT 0") &&
+           db.execute("UPDATE sequences SET proc_kind = 1 WHERE id IN (SELECT s.sequence_id FROM "
+                      "sequence_steps s WHERE s.id = (SELECT f.id FROM sequence_steps f WHERE "
+                      "f.sequence_id = s.sequence_id ORDER BY f.position, f.id LIMIT 1) AND "
+                      "(s.label LIKE '%vélateur%' OR s.label LIKE '%velateur%' OR s.label LIKE "
+                      "'%developer%'))");
+}
+
+// How many published lines each shipped coefficient was measured on
+// (0: a default), and the rotary factor of the maker's rotary tables.
+bool upgrade_coefficient_lines(Db& db) {
+    for (const char* column :
+         {"temp_lines", "push_lines", "pull_lines", "dilution_lines", "rotary_30s_lines"})
+        if (!db.add_column_if_missing("developers", column, "INTEGER NOT NULL DEFAULT 0"))
+            return false;
+    return db.add_column_if_missing("developers", "rotary_30s", "REAL NOT NULL DEFAULT 0");
+}
+
+// The numbered steps that bring a file to the current schema. Step n (its
+// 1-based place in this list) is done when the file's PRAGMA user_version
+// is n or more; each runs in its own transaction, which writes n as it
+// commits. Files made before the numbering read as version 0 and run every
+// step, which is why each step checks for its columns before adding them.
+// A new step goes at the end; a step that has shipped never changes place.
+struct SchemaStep {
+    const char* name; // for the journal and the open error
+    bool (*run)(Db&); // every statement checked: false leaves the step undone
+};
+const SchemaStep kSchemaSteps[] = {
+    {"tables", create_tables},
+    {"developer coefficients", upgrade_developers},
+    {"scenario and run columns", upgrade_columns},
+    {"step kinds and sequence tails", upgrade_steps_kind},
+    {"dev-time sources", upgrade_dev_times_source},
+    {"session owner, stock count, process sequences", upgrade_session_columns},
+    {"coefficient line counts", upgrade_coefficient_lines},
+};
+
+} // namespace
+
+const int kSchemaVersion = static_cast<int>(std::size(kSchemaSteps));
+
+namespace {
+
+bool run_schema_step(Db& db, int number) {
+    const SchemaStep& step = kSchemaSteps[number - 1];
+    Transaction t(db);
+    if (!t.ok() || !step.run(db) ||
+        !db.execute("PRAGMA user_version = " + std::to_string(number)) || !t.commit()) {
+        g_warning("schema step %d (%s) failed: %s", number, step.name, db.last_error().c_str());
+        return false;
     }
+    return true;
+}
+
+// backups/<stem>_avant_mise_a_jour_<stamp>.db, beside the database: the file
+// exactly as the older version left it. Kept apart from the automatic
+// backups, whose rotation never removes it. Empty when it cannot be made.
+std::string copy_before_upgrade(Db& db, const std::string& path) {
+    const std::string folder = folder_of(path) + "backups";
+    if (!g_file_test(folder.c_str(), G_FILE_TEST_IS_DIR) && g_mkdir(folder.c_str(), 0755) != 0)
+        return {};
+    const std::string base =
+        folder + "/" + stem_of(path) + "_avant_mise_a_jour_" + backup_stamp(SystemClock().wall());
+    std::string copy = base + ".db";
+    for (int n = 2; g_file_test(copy.c_str(), G_FILE_TEST_EXISTS); ++n)
+        copy = base + "_" + std::to_string(n) + ".db";
+    return copy_database_file(db, path, copy) ? copy : std::string();
 }
 
 std::string folder_of_file(const std::string& path) {
@@ -313,12 +398,22 @@ OpenResult open_database(Db& db, const std::string& path) {
         std::fclose(f);
     }
     if (!db.open_raw(path)) return result;
-    db.execute("PRAGMA foreign_keys = ON");
-    db.execute("PRAGMA busy_timeout = 5000");
+    // Without foreign keys a deletion would leave orphans instead of its
+    // cascade: no use of the file without them.
+    if (!db.execute("PRAGMA foreign_keys = ON") || !db.execute("PRAGMA busy_timeout = 5000")) {
+        result.reason = "La base n'a pas pu être préparée : " + db.last_error() + ".";
+        db.close();
+        return result;
+    }
 
+    // Only a read that worked may call a file older: the answer is to set it aside.
+    const bool without_agitation = [&] {
+        Stmt s(db, "SELECT COUNT(*) FROM pragma_table_info('steps') WHERE name = 'agit_mode'");
+        return s.step() && s.int64(0) == 0;
+    }();
     if (db.query_int(
             "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = 'steps'") >= 1 &&
-        !db.column_exists("steps", "agit_mode")) {
+        without_agitation) {
         db.close();
         result.older_file = true;
         return result;
@@ -352,14 +447,45 @@ OpenResult open_database(Db& db, const std::string& path) {
         }
     }
 
-    for (const char* sql : kCreateTables)
-        db.execute(sql);
-    upgrade_developers(db);
-    upgrade_columns(db);
-    upgrade_steps_kind(db);
-    upgrade_dev_times_source(db);
-    upgrade_session_columns(db);
-    if (db.query_int("SELECT COUNT(*) FROM developments") == 0) write_sample_scenario(db);
+    const int version = static_cast<int>(db.query_int("PRAGMA user_version"));
+    if (version < kSchemaVersion) {
+        // A file with tables is a user's file: keep it as it is before the
+        // first step changes it, so an older version can always be restored.
+        const bool has_tables = db.query_int("SELECT COUNT(*) FROM sqlite_master") > 0;
+        std::string copy;
+        if (has_tables) {
+            copy = copy_before_upgrade(db, path);
+            if (copy.empty()) {
+                result.reason = "La copie de sécurité d'avant la mise à jour n'a pas pu être "
+                                "faite dans le dossier « backups » ; la base n'a pas été mise à "
+                                "jour.";
+                db.close();
+                return result;
+            }
+        }
+        for (int n = version + 1; n <= kSchemaVersion; ++n) {
+            if (run_schema_step(db, n)) continue;
+            result.reason = "La mise à jour de la base a échoué (étape " + std::to_string(n) +
+                            ") : " + db.last_error() + ".";
+            if (n > version + 1) {
+                result.file_changed = true;
+                result.reason += "\nLes étapes précédentes sont faites ; la suite sera reprise "
+                                 "au prochain démarrage.";
+            }
+            if (!copy.empty())
+                result.reason += "\nLe fichier d'avant la mise à jour est copié "
+                                 "sous :\n" +
+                                 copy;
+            db.close();
+            return result;
+        }
+    }
+    if (db.query_int("SELECT COUNT(*) FROM developments") == 0 && !write_sample_scenario(db)) {
+        result.reason = "Le scénario d'exemple n'a pas pu être écrit : " + db.last_error() + ".";
+        result.file_changed = version < kSchemaVersion; // the steps above were committed
+        db.close();
+        return result;
+    }
     result.ok = true;
     return result;
 }

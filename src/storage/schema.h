@@ -14,12 +14,21 @@ struct OpenResult {
     // Why a file that exists was refused, in French, for the user; empty when
     // the plain open error says it all (missing folder, not a database).
     std::string reason;
+    // The refusal came after some upgrade steps were committed (the file is
+    // at an intermediate version; the next open goes on from there).
+    bool file_changed = false;
 };
 
-// Creates the file when missing, opens it, refuses a legacy file, creates
-// the twelve tables and runs every upgrade step. Idempotent. A damaged,
-// read-only or locked file is refused before anything is written to it.
+// Creates the file when missing, opens it, refuses a legacy file, then runs
+// the numbered schema steps the file has not had yet (PRAGMA user_version),
+// each in its own transaction, after copying an existing file into the
+// backups folder. Idempotent. A damaged, read-only or locked file is refused
+// before anything is written to it; a failing step is refused with its error.
 OpenResult open_database(Db& db, const std::string& path);
+
+// The number of the last schema step: the PRAGMA user_version of a file
+// that has them all.
+extern const int kSchemaVersion;
 
 // The twelve tables, in creation order (the catalogue of the program's own schema).
 extern const char* const kTableNames[12];

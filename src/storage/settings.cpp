@@ -12,9 +12,9 @@ std::string read_setting(Db& db, std::string_view key, std::string_view fallback
     return s.text(0); // NULL reads as the empty text
 }
 
-void write_setting(Db& db, std::string_view key, std::string_view value) {
-    db.execute("INSERT OR REPLACE INTO settings (setting_key, setting_value) VALUES (?, ?)",
-               {key, value});
+bool write_setting(Db& db, std::string_view key, std::string_view value) {
+    return db.execute("INSERT OR REPLACE INTO settings (setting_key, setting_value) VALUES (?, ?)",
+                      {key, value});
 }
 
 std::int64_t parse_setting_integer(std::string_view text) {

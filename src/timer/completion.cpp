@@ -87,43 +87,52 @@ std::string chemical_kind(std::string_view label, int kind) {
     return "other";
 }
 
-void record_completion(AppContext& ctx, int index) {
-    record_completion(ctx, index, ctx.clock.wall());
+bool record_completion(AppContext& ctx, int index) {
+    return record_completion(ctx, index, ctx.clock.wall());
 }
 
-void record_completion(AppContext& ctx, int index, std::int64_t now) {
+bool record_completion(AppContext& ctx, int index, std::int64_t now) {
     TimerEngine& t = ctx.timer;
-    if (t.scenario_id == 0 || !t.has_step(index)) return;
+    if (t.scenario_id == 0 || !t.has_step(index)) return true;
     const RunStep& step = t.steps[static_cast<size_t>(index)];
     const ScenarioRecord& sc = t.scenario;
     const double temp = step_temperature(sc, step);
 
-    ctx.db.execute("INSERT INTO run_log (finished_at, scenario_id, scenario_name, step_label, "
-                   "chem_kind, duration_sec, temp_c, developer, film, dilution, corrected) "
-                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                   {now, t.scenario_id, t.title, step.Label, chemical_kind(step.Label, step.Kind),
-                    step.DurationSec, temp, sc.developer, sc.film, sc.dilution,
-                    step.SessionCorrected ? 1 : 0});
-
     int last_sec = 0, nominal_sec = 0;
     double memo_temp = 0.0;
+    bool counts_a_film = false;
     if (sc.proc_kind == 1) {
         // A process counts its film when its last bath is done.
-        if (index != static_cast<int>(t.steps.size()) - 1) return;
+        counts_a_film = index == static_cast<int>(t.steps.size()) - 1;
         memo_temp = sc.target_temp;
     } else {
-        if (step.Kind != KindDeveloper) return;
+        counts_a_film = step.Kind == KindDeveloper;
         last_sec = step.DurationSec;
         nominal_sec = step.NominalSec;
         memo_temp = temp;
     }
-    ctx.db.execute("UPDATE developments SET memo_last_sec = ?, memo_last_temp = ?, "
-                   "memo_last_date = ?, memo_films = memo_films + 1, "
-                   "memo_stock_films = memo_stock_films + 1, "
-                   "memo_orig_sec = CASE WHEN memo_orig_sec = 0 THEN ? ELSE memo_orig_sec END "
-                   "WHERE id = ?",
-                   {last_sec, memo_temp, now, nominal_sec, t.scenario_id});
-    reload_scenario_record(ctx);
+
+    // The log row and the film it counts go in together.
+    Transaction tx(ctx.db);
+    const bool ok =
+        tx.ok() &&
+        ctx.db.execute("INSERT INTO run_log (finished_at, scenario_id, scenario_name, step_label, "
+                       "chem_kind, duration_sec, temp_c, developer, film, dilution, corrected) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                       {now, t.scenario_id, t.title, step.Label,
+                        chemical_kind(step.Label, step.Kind), step.DurationSec, temp, sc.developer,
+                        sc.film, sc.dilution, step.SessionCorrected ? 1 : 0}) &&
+        (!counts_a_film ||
+         ctx.db.execute("UPDATE developments SET memo_last_sec = ?, memo_last_temp = ?, "
+                        "memo_last_date = ?, memo_films = memo_films + 1, "
+                        "memo_stock_films = memo_stock_films + 1, "
+                        "memo_orig_sec = CASE WHEN memo_orig_sec = 0 THEN ? ELSE memo_orig_sec "
+                        "END WHERE id = ?",
+                        {last_sec, memo_temp, now, nominal_sec, t.scenario_id})) &&
+        tx.commit();
+    if (!ok) g_warning("step end not recorded: %s", ctx.db.last_error().c_str());
+    if (counts_a_film) reload_scenario_record(ctx);
+    return ok;
 }
 
 } // namespace tempiro

@@ -5,6 +5,7 @@
 #include "app/clock.h"
 #include "app/context.h"
 #include "knowledge/values.h"
+#include "storage/db.h"
 #include "storage/settings.h"
 #include "timer/agitation.h"
 #include "timer/completion.h"
@@ -37,12 +38,20 @@ void finish_running(AppContext& ctx) {
     // The next bath is what the next Space starts; the finished step stays
     // in the list, shown finished.
     t.selected = t.has_step(i + 1) ? i + 1 : i;
-    record_completion(ctx, i);
+    // The record, the memo and the saved state: one transaction, one commit
+    // (one disk flush per step end), and never one without the others.
+    Transaction tx(ctx.db);
+    bool written = tx.ok() && record_completion(ctx, i);
     if (!t.end_cue_played) {
         ctx.sounds.play_end();
         t.end_cue_played = true;
     }
-    save_run_state(ctx);
+    written = written && save_run_state(ctx) && tx.commit();
+    if (!written) {
+        tx.rollback();
+        reload_scenario_record(ctx); // the memo as it stayed in the base
+        show_status(ctx, "La fin de l'étape n'a pas pu être enregistrée dans la base");
+    }
 }
 
 // A command may reach the running step after its end instant but before

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <glib.h>
 
 #include "app/clock.h"
 #include "app/context.h"
@@ -36,6 +37,12 @@ bool worth_keeping(const TimerEngine& t) {
     return touched && (t.counting_down() || !all_finished);
 }
 
+// A state that could not be written would offer a stale resume after a crash.
+void report_unsaved(AppContext& ctx) {
+    g_warning("run state not saved: %s", ctx.db.last_error().c_str());
+    show_status(ctx, "L'état du décompte n'a pas pu être enregistré dans la base");
+}
+
 void discard(AppContext& ctx) {
     ctx.resume_pending = false;
     clear_run_state(ctx);
@@ -60,18 +67,15 @@ bool held_by_other_instance(AppContext& ctx) {
 
 } // namespace
 
-void save_run_state(AppContext& ctx) {
-    if (!ctx.persistence_enabled) return;
+bool save_run_state(AppContext& ctx) {
+    if (!ctx.persistence_enabled) return true;
     const TimerEngine& t = ctx.timer;
     // Another instance's countdown is never overwritten; its paused steps
     // only by a countdown of this one.
     if (const Other other = other_instance_state(ctx);
         other == Other::CountingDown || (other == Other::Idle && !t.counting_down()))
-        return;
-    if (t.scenario_id == 0 || t.steps.empty() || !worth_keeping(t)) {
-        clear_run_state(ctx);
-        return;
-    }
+        return true;
+    if (t.scenario_id == 0 || t.steps.empty() || !worth_keeping(t)) return clear_run_state(ctx);
     const std::int64_t now = ctx.clock.wall();
     const std::int64_t tick = ctx.clock.tick_ms();
     std::int64_t end_epoch = 0;
@@ -90,28 +94,35 @@ void save_run_state(AppContext& ctx) {
     // Header and rows change together or not at all: on any failure the
     // previous saved state stays as it was.
     Transaction tx(ctx.db);
-    if (!tx.ok()) return;
-    if (!ctx.db.execute("DELETE FROM run_steps")) return;
-    if (!ctx.db.execute("INSERT OR REPLACE INTO run_state (id, development_id, selected_index, "
-                        "running_index, end_epoch, saved_at, owner) VALUES (1, ?, ?, ?, ?, ?, ?)",
-                        {t.scenario_id, t.selected, t.running, end_epoch, now, instance_id(ctx)}))
-        return;
-    Stmt ins(ctx.db, "INSERT OR REPLACE INTO run_steps (position, remaining_sec, finished, "
-                     "duration_sec) VALUES (?, ?, ?, ?)");
-    for (const Row& r : rows) {
-        ins.reset();
-        ins.bind_all({r.position, r.remaining, r.finished, r.duration});
-        if (!ins.run()) return;
-    }
-    tx.commit();
+    const bool saved = [&] {
+        if (!tx.ok() || !ctx.db.execute("DELETE FROM run_steps")) return false;
+        if (!ctx.db.execute(
+                "INSERT OR REPLACE INTO run_state (id, development_id, "
+                "selected_index, running_index, end_epoch, saved_at, owner) VALUES "
+                "(1, ?, ?, ?, ?, ?, ?)",
+                {t.scenario_id, t.selected, t.running, end_epoch, now, instance_id(ctx)}))
+            return false;
+        Stmt ins(ctx.db, "INSERT OR REPLACE INTO run_steps (position, remaining_sec, finished, "
+                         "duration_sec) VALUES (?, ?, ?, ?)");
+        for (const Row& r : rows) {
+            ins.reset();
+            ins.bind_all({r.position, r.remaining, r.finished, r.duration});
+            if (!ins.run()) return false;
+        }
+        return tx.commit();
+    }();
+    // Inside a step end the caller reports for the whole.
+    if (!saved && !tx.nested()) report_unsaved(ctx);
+    return saved;
 }
 
-void clear_run_state(AppContext& ctx) {
-    if (held_by_other_instance(ctx)) return;
+bool clear_run_state(AppContext& ctx) {
+    if (held_by_other_instance(ctx)) return true; // another instance's: left alone
     Transaction tx(ctx.db);
-    ctx.db.execute("DELETE FROM run_steps");
-    ctx.db.execute("DELETE FROM run_state");
-    if (tx.ok()) tx.commit();
+    const bool cleared = tx.ok() && ctx.db.execute("DELETE FROM run_steps") &&
+                         ctx.db.execute("DELETE FROM run_state") && tx.commit();
+    if (!cleared && !tx.nested()) report_unsaved(ctx);
+    return cleared;
 }
 
 bool read_pending_run_state(AppContext& ctx) {
@@ -239,6 +250,7 @@ std::string apply_resume(AppContext& ctx) {
     t.selected = std::clamp(saved.selected_index, 0, n - 1);
 
     std::string text = "Session reprise (aucun décompte en cours)";
+    int ended = -1; // the step that ended while the program was down
     if (saved.running_index >= 0 && saved.running_index < n) {
         RunStep& s = t.steps[static_cast<size_t>(saved.running_index)];
         const std::int64_t left = saved.end_epoch - ctx.clock.wall();
@@ -250,7 +262,7 @@ std::string apply_resume(AppContext& ctx) {
             s.Finished = true;
             const int i = saved.running_index;
             t.selected = i + 1 < n ? i + 1 : i;
-            record_completion(ctx, i, saved.end_epoch);
+            ended = i;
             text = "Session reprise : l'étape « " + s.Label +
                    " » s'est terminée pendant l'interruption";
         } else {
@@ -268,7 +280,18 @@ std::string apply_resume(AppContext& ctx) {
     }
     ctx.persistence_enabled = true;
     cue_update(ctx);
-    save_run_state(ctx);
+    if (ended < 0) {
+        save_run_state(ctx);
+        return text;
+    }
+    // Its record and the saved state go in together, as at any step end.
+    Transaction tx(ctx.db);
+    if (!(tx.ok() && record_completion(ctx, ended, saved.end_epoch) && save_run_state(ctx) &&
+          tx.commit())) {
+        tx.rollback();
+        reload_scenario_record(ctx); // the memo as it stayed in the base
+        text = "La fin de l'étape n'a pas pu être enregistrée dans la base";
+    }
     return text;
 }
 

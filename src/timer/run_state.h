@@ -25,8 +25,10 @@ struct SavedRun {
     std::vector<SavedStep> steps;
 };
 
-// Saves the timer state in one transaction (only once persistence is enabled).
-void save_run_state(AppContext& ctx);
+// Saves the timer state in one transaction (only once persistence is
+// enabled); false when it could not be written (the previous state stays,
+// and outside a caller's transaction the status line says so).
+bool save_run_state(AppContext& ctx);
 // At start: is there a saved state to offer? Sets ctx.resume_pending.
 bool read_pending_run_state(AppContext& ctx);
 // Asks whether to resume and applies the saved state on Yes.
@@ -38,7 +40,8 @@ std::string apply_resume(AppContext& ctx);
 std::string save_age_text(std::int64_t seconds);
 // "45 s", "3 min 20 s", "2 h 05 min": how long ago a step ended.
 std::string ended_ago_text(std::int64_t seconds);
-void clear_run_state(AppContext& ctx);
+// Deletes the saved state, both tables or neither; false when it failed.
+bool clear_run_state(AppContext& ctx);
 // At shut-down: keeps a running countdown, clears otherwise; then disables persistence.
 void final_save(AppContext& ctx);
 

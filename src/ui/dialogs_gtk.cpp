@@ -145,7 +145,11 @@ Answer GtkDialogs::ask(std::string_view title, std::string_view text, Buttons bu
     guard_keys(d, guard);
     int r = run_modal(d);
     gtk_widget_destroy(d);
-    switch (r) {
+    return answer_for_response(r, buttons);
+}
+
+Answer answer_for_response(int response, Buttons buttons) {
+    switch (response) {
     case GTK_RESPONSE_OK:
         return Answer::Ok;
     case GTK_RESPONSE_YES:

@@ -7,6 +7,10 @@
 
 namespace tempiro {
 
+// What a message dialog's GTK response means for its button set: closing
+// it (or Escape) gives Cancel where offered, No for Yes/No, Ok for a message.
+Answer answer_for_response(int response, Buttons buttons);
+
 struct GtkDialogs final : Dialogs {
     // The window the dialogs are modal over; may change while windows stack.
     GtkWindow* parent = nullptr;

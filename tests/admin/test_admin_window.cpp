@@ -1,3 +1,4 @@
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "admin/admin_fixture.h"
@@ -61,6 +62,108 @@ TEST_F(AdminButtons, LabelsAndTooltips) {
     }
 }
 
+// Each button, pressed: the first thing it asks or does is its own, so a
+// button wired to its neighbour's action fails here.
+TEST_F(AdminButtons, EachButtonRunsItsOwnAction) {
+    ctx.db.execute("INSERT INTO films (name) VALUES ('A')");
+    show("films");
+    std::vector<std::string> given; // the reference-data operations called
+    w.reimport_resources = [&](AppContext&, const StatusLine&) {
+        given.push_back("reimport");
+        return false;
+    };
+    w.import_dev_and_sequences = [&](AppContext&, const StatusLine&) {
+        given.push_back("import dev");
+        return false;
+    };
+    w.export_times = [&](AppContext&, const StatusLine&) { given.push_back("export times"); };
+    w.export_dev_and_sequences = [&](AppContext&, const StatusLine&) {
+        given.push_back("export dev");
+    };
+    const std::string none = "Sélectionnez d'abord une ligne dans la grille.";
+    struct Case {
+        const AdminButton& button;
+        std::function<void()> script; // the dialogs it shows, answered "no"
+        std::function<void()> check;  // what it did
+    };
+    auto prompt = [&](const char* title) {
+        return [&, title] {
+            dialogs.expect_prompt(title, "", std::nullopt);
+            dialogs.queue.back().any_text = true;
+        };
+    };
+    auto called = [&](const char* what) {
+        return [&, what] { EXPECT_EQ(given, std::vector<std::string>{what}); };
+    };
+    auto nothing = [] {};
+    const Case cases[] = {
+        {kRowButtons[0], [&] { cancel_edit(); },
+         [&] {
+             ASSERT_EQ(edits.size(), 1u);
+             EXPECT_EQ(edits[0].title, "Ajouter une ligne - films");
+             EXPECT_TRUE(edits[0].add);
+         }},
+        {kRowButtons[1],
+         [&] { dialogs.expect("Modifier", none, Answer::Ok, Buttons::Ok, Icon::Warning); },
+         nothing},
+        {kRowButtons[2],
+         [&] { dialogs.expect("Dupliquer", none, Answer::Ok, Buttons::Ok, Icon::Warning); },
+         nothing},
+        {kRowButtons[3],
+         [&] {
+             dialogs.expect("Supprimer",
+                            "Sélectionnez d'abord une ou plusieurs lignes dans la grille.",
+                            Answer::Ok, Buttons::Ok, Icon::Warning);
+         },
+         nothing},
+        {kMaintenanceButtons[0],
+         [&] { dialogs.expect_any("Sauvegarde", Answer::Ok, Buttons::Ok, Icon::Information); },
+         nothing},
+        {kMaintenanceButtons[1],
+         [&] {
+             dialogs.expect_any("Nettoyer les orphelins", Answer::No, Buttons::YesNo,
+                                Icon::Warning);
+         },
+         nothing},
+        {kMaintenanceButtons[2],
+         [&] {
+             dialogs.expect_any("Contrôle d'intégrité", Answer::Ok, Buttons::Ok, Icon::Information);
+         },
+         nothing},
+        {kMaintenanceButtons[3], nothing,
+         [&] { EXPECT_EQ(statuses, std::vector<std::string>{"Base compactée."}); }},
+        {kMaintenanceButtons[4], prompt("Vider la table"), nothing},
+        {kMaintenanceButtons[5], prompt("Réinitialiser la base"), nothing},
+        {kFileButtons[0], [&] { dialogs.expect_save("Exporter la table « films » en CSV", {}); },
+         nothing},
+        {kFileButtons[1],
+         [&] { dialogs.expect_open("Importer un CSV dans la table « films »", {}); }, nothing},
+        {kFileButtons[2],
+         [&] {
+             dialogs.expect_folder("Dossier où créer l'export (un sous-dossier daté sera créé)",
+                                   {});
+         },
+         nothing},
+        {kFileButtons[3],
+         [&] { dialogs.expect_folder("Dossier contenant les fichiers <table>.csv", {}); }, nothing},
+        {kFileButtons[4], nothing, called("export times")},
+        {kFileButtons[5], nothing, called("reimport")},
+        {kFolderButtons[0], nothing, called("export dev")},
+        {kFolderButtons[1], nothing, called("import dev")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button.label);
+        edits.clear();
+        given.clear();
+        statuses.clear();
+        c.script();
+        c.button.action(w);
+        dialogs.verify_all_answered();
+        c.check();
+        EXPECT_EQ(w.browser.table, "films");
+    }
+}
+
 TEST_F(AdminButtons, IntegrityReportListsTenOfTwelveViolations) {
     ctx.db.execute("PRAGMA foreign_keys = OFF");
     for (int i = 0; i < 12; ++i)
@@ -71,7 +174,7 @@ TEST_F(AdminButtons, IntegrityReportListsTenOfTwelveViolations) {
     std::string expected = "Intégrité SQLite : ok \nClés étrangères : 12 violation(s).";
     for (int rowid = 1; rowid <= 10; ++rowid)
         expected += "\n  - table sequence_steps, rowid " + std::to_string(rowid) + " -> sequences";
-    dialogs.expect("Contrôle d'intégrité", expected, Answer::Ok);
+    dialogs.expect("Contrôle d'intégrité", expected, Answer::Ok, Buttons::Ok, Icon::Information);
     check_integrity_button(w);
     dialogs.verify_all_answered();
 }
@@ -106,8 +209,8 @@ TEST_F(AdminButtons, CleanupRefreshesThePage) {
     ctx.db.execute("INSERT INTO films (name) VALUES ('Sans temps')");
     show("films");
     EXPECT_EQ(w.browser.total, 1);
-    dialogs.expect_any("Nettoyer les orphelins", Answer::Yes);
-    dialogs.expect_any("Nettoyage terminé", Answer::Ok);
+    dialogs.expect_any("Nettoyer les orphelins", Answer::Yes, Buttons::YesNo, Icon::Warning);
+    dialogs.expect_any("Nettoyage terminé", Answer::Ok, Buttons::Ok, Icon::Information);
     clean_orphans_button(w);
     dialogs.verify_all_answered();
     EXPECT_EQ(w.browser.total, 0);
@@ -117,7 +220,8 @@ TEST_F(AdminButtons, CleanupRefreshesThePage) {
 
 TEST_F(AdminButtons, BackupAndCompaction) {
     show("films");
-    dialogs.expect("Sauvegarde", "Base copiée vers :\n" + backup, Answer::Ok);
+    dialogs.expect("Sauvegarde", "Base copiée vers :\n" + backup, Answer::Ok, Buttons::Ok,
+                   Icon::Information);
     backup_database(w);
     dialogs.verify_all_answered();
     compact_button(w);
@@ -167,7 +271,7 @@ TEST_F(AdminButtons, ReferenceDataOperations) {
 
 TEST_F(AdminButtons, ErrorsEndWithTheDatabaseText) {
     ctx.db.set_last_error("disk I/O error");
-    dialogs.expect("Titre", "Texte.\n\ndisk I/O error", Answer::Ok);
+    dialogs.expect("Titre", "Texte.\n\ndisk I/O error", Answer::Ok, Buttons::Ok, Icon::Error);
     admin_error(w, "Titre", "Texte.");
     dialogs.verify_all_answered();
 }

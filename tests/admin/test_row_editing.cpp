@@ -104,7 +104,7 @@ TEST_F(RowEditing, AddingAFilm) {
     dialogs.expect("Ajout impossible",
                    "La base a refusé la ligne (contrainte non respectée ?).\n\nNOT NULL "
                    "constraint failed: films.name",
-                   Answer::Ok);
+                   Answer::Ok, Buttons::Ok, Icon::Error);
     add_row(w);
     dialogs.verify_all_answered();
     // Annuler changes nothing.
@@ -126,7 +126,7 @@ TEST_F(RowEditing, NullWordAndEmptyEntries) {
     dialogs.expect("Ajout impossible",
                    "La base a refusé la ligne (contrainte non respectée ?).\n\nNOT NULL "
                    "constraint failed: t.n",
-                   Answer::Ok);
+                   Answer::Ok, Buttons::Ok, Icon::Error);
     add_row(w);
     dialogs.verify_all_answered();
     answer_edit({{"s", "NULL"}});
@@ -137,12 +137,14 @@ TEST_F(RowEditing, NullWordAndEmptyEntries) {
 
 TEST_F(RowEditing, NothingSelected) {
     show("films");
-    dialogs.expect("Modifier", "Sélectionnez d'abord une ligne dans la grille.", Answer::Ok);
+    dialogs.expect("Modifier", "Sélectionnez d'abord une ligne dans la grille.", Answer::Ok,
+                   Buttons::Ok, Icon::Warning);
     modify_row(w);
-    dialogs.expect("Dupliquer", "Sélectionnez d'abord une ligne dans la grille.", Answer::Ok);
+    dialogs.expect("Dupliquer", "Sélectionnez d'abord une ligne dans la grille.", Answer::Ok,
+                   Buttons::Ok, Icon::Warning);
     duplicate_row(w);
     dialogs.expect("Supprimer", "Sélectionnez d'abord une ou plusieurs lignes dans la grille.",
-                   Answer::Ok);
+                   Answer::Ok, Buttons::Ok, Icon::Warning);
     delete_selection(w);
     dialogs.verify_all_answered();
     // Positions outside the page do not count as a selection.
@@ -232,7 +234,7 @@ TEST_F(RowEditing, EmptiedEntriesOfAModification) {
     dialogs.expect("Modification impossible",
                    "La base a refusé la modification (contrainte non respectée ?).\n\nNOT NULL "
                    "constraint failed: t.m",
-                   Answer::Ok);
+                   Answer::Ok, Buttons::Ok, Icon::Error);
     modify_row(w);
     dialogs.verify_all_answered();
     EXPECT_EQ(stored("t", "m"), "integer:6");
@@ -251,7 +253,8 @@ TEST_F(RowEditing, ARowDeletedMeanwhile) {
     show("films");
     select_where_first_cell({"1"});
     ctx.db.execute("DELETE FROM films");
-    dialogs.expect("Modifier", "La ligne sélectionnée n'existe plus dans la table.", Answer::Ok);
+    dialogs.expect("Modifier", "La ligne sélectionnée n'existe plus dans la table.", Answer::Ok,
+                   Buttons::Ok, Icon::Warning);
     modify_row(w);
     dialogs.verify_all_answered();
     EXPECT_EQ(w.browser.total, 0);
@@ -268,7 +271,7 @@ TEST_F(RowEditing, DuplicatingARow) {
                    "La base a refusé la ligne (contrainte non respectée ?).\n\nUNIQUE constraint "
                    "failed: dev_times.film_id, dev_times.developer_id, dev_times.dilution, "
                    "dev_times.iso, dev_times.temperature_c",
-                   Answer::Ok);
+                   Answer::Ok, Buttons::Ok, Icon::Error);
     duplicate_row(w);
     dialogs.verify_all_answered();
     ASSERT_EQ(edits.size(), 1u);
@@ -315,7 +318,7 @@ TEST_F(RowEditing, DeletingCascadesAndCountsTheTableOnly) {
         .expect("Supprimer",
                 "Supprimer 1 ligne(s) de la table « developers » ?\n\nCette opération est "
                 "IRRÉVERSIBLE. Les lignes liées peuvent être supprimées en cascade.",
-                Answer::Yes)
+                Answer::Yes, Buttons::YesNo, Icon::Warning)
         .with_default(Answer::No);
     delete_selection(w);
     dialogs.verify_all_answered();
@@ -325,9 +328,11 @@ TEST_F(RowEditing, DeletingCascadesAndCountsTheTableOnly) {
     EXPECT_EQ(w.browser.total, 1);
 
     // No: nothing deleted.
-    select_where_first_cell({"2"});
-    dialogs.expect_any("Supprimer", Answer::No);
+    ASSERT_EQ(w.browser.rows.size(), 1u);
+    select_where_first_cell({w.browser.rows[0].Text.at(0)});
+    dialogs.expect_any("Supprimer", Answer::No, Buttons::YesNo, Icon::Warning);
     delete_selection(w);
+    dialogs.verify_all_answered();
     EXPECT_EQ(count("developers"), 1);
 }
 
@@ -338,9 +343,9 @@ TEST_F(RowEditing, ADeletionFailingHalfWayIsUndone) {
                    "BEGIN SELECT RAISE(ABORT, 'film protégé'); END");
     show("films");
     w.selection = {0, 1, 2};
-    dialogs.expect_any("Supprimer", Answer::Yes);
+    dialogs.expect_any("Supprimer", Answer::Yes, Buttons::YesNo, Icon::Warning);
     dialogs.expect("Suppression impossible", "Aucune ligne n'a été supprimée.\n\nfilm protégé",
-                   Answer::Ok);
+                   Answer::Ok, Buttons::Ok, Icon::Error);
     delete_selection(w);
     dialogs.verify_all_answered();
     EXPECT_EQ(count("films"), 3);
@@ -364,7 +369,7 @@ TEST_F(RowEditing, NamesWithQuotesAndSpaces) {
                    " || '|' || amount, ';') FROM " + quote_identifier(kOddTable)),
               "1|autre|2.25;2|autre|2.25");
     w.selection = {0, 1};
-    dialogs.expect_any("Supprimer", Answer::Yes);
+    dialogs.expect_any("Supprimer", Answer::Yes, Buttons::YesNo, Icon::Warning);
     delete_selection(w);
     EXPECT_EQ(count(kOddTable), 0);
 }

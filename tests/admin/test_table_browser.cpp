@@ -53,7 +53,7 @@ struct Browser : AdminFixture {
             ins.bind_all({static_cast<double>(i), "ligne " + std::to_string(i)});
             ins.run();
         }
-        t.commit();
+        ASSERT_TRUE(t.commit());
     }
     std::vector<std::int64_t> rowids() const {
         std::vector<std::int64_t> out;

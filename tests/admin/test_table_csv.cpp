@@ -241,11 +241,12 @@ TEST_F(TableCsv, ImportModeQuestion) {
         {Answer::No, std::optional<std::string>(), false, 0},
     };
     for (const auto& c : cases) {
-        dialogs.expect("Importer dans " + target, kMergeQuestion, c.answer);
+        dialogs.expect("Importer dans " + target, kMergeQuestion, c.answer, Buttons::YesNoCancel,
+                       Icon::Warning);
         if (c.word) dialogs.expect_prompt("Remplacer le contenu", replace_prompt(target), *c.word);
         if (c.says_incorrect)
             dialogs.expect("Remplacer le contenu", "Confirmation incorrecte : opération annulée.",
-                           Answer::Ok);
+                           Answer::Ok, Buttons::Ok, Icon::Information);
         EXPECT_EQ(ask_import_mode(dialogs, target), c.mode);
         dialogs.verify_all_answered();
     }
@@ -339,7 +340,7 @@ struct TableButtons : TableCsv {};
 TEST_F(TableButtons, ExportingTheShownTable) {
     films({"HP5+", "FP4", "Delta 100"});
     show("films");
-    dialogs.expect_save(dir.file("mes films"));
+    dialogs.expect_save("Exporter la table « films » en CSV", dir.file("mes films"));
     export_table(w);
     const std::string path = dir.file("mes films.csv");
     EXPECT_EQ(statuses, std::vector<std::string>{"3 ligne(s) exportée(s) vers " + path});
@@ -347,22 +348,23 @@ TEST_F(TableButtons, ExportingTheShownTable) {
 
     // An existing file is replaced only on Yes; ".CSV" is kept as it is.
     ctx.db.execute("DELETE FROM films WHERE id = 3");
-    dialogs.expect_save(path);
+    dialogs.expect_save("Exporter la table « films » en CSV", path);
     dialogs
-        .expect("Exporter", "Le fichier existe déjà :\n" + path + "\n\nLe remplacer ?", Answer::No)
+        .expect("Exporter", "Le fichier existe déjà :\n" + path + "\n\nLe remplacer ?", Answer::No,
+                Buttons::YesNo, Icon::Warning)
         .with_default(Answer::No);
     export_table(w);
     EXPECT_EQ(statuses.size(), 1u);
-    dialogs.expect_save(dir.file("Films.CSV"));
+    dialogs.expect_save("Exporter la table « films » en CSV", dir.file("Films.CSV"));
     export_table(w);
     EXPECT_EQ(statuses.back(), "2 ligne(s) exportée(s) vers " + dir.file("Films.CSV"));
 
-    dialogs.expect_save(dir.file("manquant/films.csv"));
+    dialogs.expect_save("Exporter la table « films » en CSV", dir.file("manquant/films.csv"));
     dialogs.expect("Exporter",
                    "L'export a échoué (fichier non créé ?) :\n" + dir.file("manquant/films.csv"),
-                   Answer::Ok);
+                   Answer::Ok, Buttons::Ok, Icon::Error);
     export_table(w);
-    dialogs.expect_save(std::nullopt);
+    dialogs.expect_save("Exporter la table « films » en CSV", std::nullopt);
     export_table(w);
     dialogs.verify_all_answered();
 }
@@ -370,10 +372,13 @@ TEST_F(TableButtons, ExportingTheShownTable) {
 TEST_F(TableButtons, ImportingIntoTheShownTable) {
     show("films");
     const std::string path = file("films.csv", "id;name\n1;HP5+\n2;FP4\n");
-    dialogs.expect_open(path);
-    dialogs.expect("Importer dans la table « films »", kMergeQuestion, Answer::Yes)
+    dialogs.expect_open("Importer un CSV dans la table « films »", path);
+    dialogs
+        .expect("Importer dans la table « films »", kMergeQuestion, Answer::Yes,
+                Buttons::YesNoCancel, Icon::Warning)
         .with_default(Answer::Cancel);
-    dialogs.expect("Import terminé", "2 ligne(s) importée(s).", Answer::Ok);
+    dialogs.expect("Import terminé", "2 ligne(s) importée(s).", Answer::Ok, Buttons::Ok,
+                   Icon::Information);
     import_into_table(w);
     dialogs.verify_all_answered();
     EXPECT_EQ(statuses, (std::vector<std::string>{"Sauvegarde créée avant l'import : " + backup,
@@ -382,24 +387,26 @@ TEST_F(TableButtons, ImportingIntoTheShownTable) {
 
     // Replace mode: a refused line undoes the emptying too.
     const std::string bad = file("bad.csv", "id;name\n5;A\n6;a\n");
-    dialogs.expect_open(bad);
-    dialogs.expect_any("Importer dans la table « films »", Answer::No);
+    dialogs.expect_open("Importer un CSV dans la table « films »", bad);
+    dialogs.expect_any("Importer dans la table « films »", Answer::No, Buttons::YesNoCancel,
+                       Icon::Warning);
     dialogs.expect_prompt("Remplacer le contenu", replace_prompt("la table « films »"),
                           "REMPLACER");
     dialogs.expect("Import annulé",
                    "IMPORT ANNULÉ : 1 ligne(s) refusée(s), aucune donnée n'a été modifiée.\n\n"
                    "ligne 3 : UNIQUE constraint failed: films.name\n",
-                   Answer::Ok);
+                   Answer::Ok, Buttons::Ok, Icon::Error);
     import_into_table(w);
     dialogs.verify_all_answered();
     EXPECT_EQ(film_list(), "1:HP5+,2:FP4");
     EXPECT_EQ(statuses.size(), 3u); // only the backup's line was added
 
     // Cancelled at any question: no backup, nothing imported.
-    dialogs.expect_open(std::nullopt);
+    dialogs.expect_open("Importer un CSV dans la table « films »", std::nullopt);
     import_into_table(w);
-    dialogs.expect_open(bad);
-    dialogs.expect_any("Importer dans la table « films »", Answer::Cancel);
+    dialogs.expect_open("Importer un CSV dans la table « films »", bad);
+    dialogs.expect_any("Importer dans la table « films »", Answer::Cancel, Buttons::YesNoCancel,
+                       Icon::Warning);
     import_into_table(w);
     dialogs.verify_all_answered();
     EXPECT_EQ(statuses.size(), 3u);
@@ -410,13 +417,13 @@ TEST_F(TableButtons, ExportingAndImportingEveryTable) {
     ctx.db.execute("INSERT INTO developers (name) VALUES ('ID-11')");
     ctx.db.execute("INSERT INTO run_log (finished_at) VALUES (1)");
     show("films");
-    dialogs.expect_folder(dir.path);
+    dialogs.expect_folder("Dossier où créer l'export (un sous-dossier daté sera créé)", dir.path);
     const std::string folder = dir.file("Tempiro_export_20240315_142530");
     dialogs.expect("Export terminé",
                    "8 fichier(s) CSV créés dans :\n" + folder +
                        "\n\n(les tables techniques - reprise après incident, suivi des imports - "
                        "ne sont pas exportées)",
-                   Answer::Ok);
+                   Answer::Ok, Buttons::Ok, Icon::Information);
     export_all_tables(w);
     dialogs.verify_all_answered();
     EXPECT_EQ(statuses.back(), "Export de 8 table(s) vers " + folder);
@@ -424,24 +431,24 @@ TEST_F(TableButtons, ExportingAndImportingEveryTable) {
     EXPECT_FALSE(g_file_test((folder + "/run_log.csv").c_str(), G_FILE_TEST_EXISTS));
 
     // The same second again: the dated folder exists.
-    dialogs.expect_folder(dir.path);
+    dialogs.expect_folder("Dossier où créer l'export (un sous-dossier daté sera créé)", dir.path);
     dialogs.expect("Exporter", "Impossible de créer le sous-dossier dans :\n" + dir.path,
-                   Answer::Ok);
+                   Answer::Ok, Buttons::Ok, Icon::Error);
     export_all_tables(w);
     dialogs.verify_all_answered();
 
     ctx.db.execute("UPDATE films SET name = 'changé'");
     w.browser.sort = 1;
-    dialogs.expect_folder(folder);
+    dialogs.expect_folder("Dossier contenant les fichiers <table>.csv", folder);
     dialogs.expect("Importer dans TOUTES les tables présentes dans le dossier", kMergeQuestion,
-                   Answer::Yes);
+                   Answer::Yes, Buttons::YesNoCancel, Icon::Warning);
     // Files with only a header take part and import nothing.
     const std::int64_t rows = 1 + 1 + count("sequences") + count("sequence_steps") +
                               count("developments") + count("steps") + count("settings");
     dialogs.expect("Import terminé",
                    "8 fichier(s) importé(s), " + std::to_string(rows) + " ligne(s).\n" +
                        std::to_string(rows) + " ligne(s) importée(s).",
-                   Answer::Ok);
+                   Answer::Ok, Buttons::Ok, Icon::Information);
     import_folder(w);
     dialogs.verify_all_answered();
     EXPECT_EQ(statuses.back(),
@@ -464,7 +471,7 @@ TEST_F(TableButtons, EmptyingATable) {
          {std::optional<std::string>("Developers"), std::optional<std::string>(" developers")}) {
         dialogs.expect_prompt("Vider la table", prompt, wrong);
         dialogs.expect("Vider la table", "Le nom saisi ne correspond pas : opération annulée.",
-                       Answer::Ok);
+                       Answer::Ok, Buttons::Ok, Icon::Information);
         empty_table(w);
     }
     dialogs.expect_prompt("Vider la table", prompt, std::nullopt);
@@ -492,8 +499,8 @@ TEST_F(TableButtons, AFailedEmptyingChangesNothing) {
     show("films");
     dialogs.expect_prompt("Vider la table", "", "films");
     dialogs.queue.back().any_text = true;
-    dialogs.expect("Vidage impossible", "La table n'a pas été vidée.\n\nfilms protégés",
-                   Answer::Ok);
+    dialogs.expect("Vidage impossible", "La table n'a pas été vidée.\n\nfilms protégés", Answer::Ok,
+                   Buttons::Ok, Icon::Error);
     empty_table(w);
     dialogs.verify_all_answered();
     EXPECT_EQ(count("films"), 1);
@@ -518,8 +525,8 @@ TEST_F(TableButtons, NamesWithQuotesAndSpacesGoOutAndBackIn) {
 
     // Through the folder export too.
     show("films");
-    dialogs.expect_folder(dir.path);
-    dialogs.expect_any("Export terminé", Answer::Ok);
+    dialogs.expect_folder("Dossier où créer l'export (un sous-dossier daté sera créé)", dir.path);
+    dialogs.expect_any("Export terminé", Answer::Ok, Buttons::Ok, Icon::Information);
     export_all_tables(w);
     const std::string exported = dir.file("Tempiro_export_20240315_142530/") + kOddTable + ".csv";
     EXPECT_EQ(read_file(exported), read_file(path));
@@ -544,13 +551,15 @@ TEST_F(TableButtons, FileContentsAndNamesNeverChangeTheStatement) {
     // A chosen file name with quotes and separators is only a path.
     show("films");
     const std::string odd_path = dir.file("l'export \"x\"; -- %_.csv");
-    dialogs.expect_save(odd_path);
+    dialogs.expect_save("Exporter la table « films » en CSV", odd_path);
     export_table(w);
     EXPECT_EQ(statuses.back(), "4 ligne(s) exportée(s) vers " + odd_path);
     ctx.db.execute("DELETE FROM films");
-    dialogs.expect_open(odd_path);
-    dialogs.expect_any("Importer dans la table « films »", Answer::Yes);
-    dialogs.expect("Import terminé", "4 ligne(s) importée(s).", Answer::Ok);
+    dialogs.expect_open("Importer un CSV dans la table « films »", odd_path);
+    dialogs.expect_any("Importer dans la table « films »", Answer::Yes, Buttons::YesNoCancel,
+                       Icon::Warning);
+    dialogs.expect("Import terminé", "4 ligne(s) importée(s).", Answer::Ok, Buttons::Ok,
+                   Icon::Information);
     import_into_table(w);
     dialogs.verify_all_answered();
     EXPECT_EQ(count("films"), 4);
@@ -558,8 +567,8 @@ TEST_F(TableButtons, FileContentsAndNamesNeverChangeTheStatement) {
     // A table name is a file name inside the export folder, never a path.
     ctx.db.execute("CREATE TABLE \"../../évasion\" (v TEXT)");
     EXPECT_EQ(table_file_name("../../évasion"), ".._.._évasion.csv");
-    dialogs.expect_folder(dir.path);
-    dialogs.expect_any("Export terminé", Answer::Ok);
+    dialogs.expect_folder("Dossier où créer l'export (un sous-dossier daté sera créé)", dir.path);
+    dialogs.expect_any("Export terminé", Answer::Ok, Buttons::Ok, Icon::Information);
     export_all_tables(w);
     dialogs.verify_all_answered();
     EXPECT_TRUE(g_file_test(dir.file("Tempiro_export_20240315_142530/.._.._évasion.csv").c_str(),

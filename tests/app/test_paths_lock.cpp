@@ -228,6 +228,26 @@ TEST_F(Lock, RefreshEveryTenSecondsOnlyWhenHeld) {
     EXPECT_EQ(ctx.last_lock_write, clock.wall_s);
 }
 
+// A wall clock set back would otherwise wait for it to catch up with the
+// last write: the lock would go stale under a live program.
+TEST_F(Lock, RefreshedAtOnceWhenTheWallClockIsSetBack) {
+    ASSERT_TRUE(lock_take(ctx, false));
+    const std::int64_t taken = ctx.last_lock_write;
+    clock.wall_s -= 3600;
+    age(500);
+    lock_refresh(ctx);
+    EXPECT_EQ(ctx.last_lock_write, taken - 3600);
+    EXPECT_TRUE(lock_is_live(lock(), std::time(nullptr) + 400)); // rewritten
+    // From there on, every ten seconds again.
+    age(500);
+    clock.advance_ms(9000);
+    lock_refresh(ctx);
+    EXPECT_FALSE(lock_is_live(lock(), std::time(nullptr) + 400));
+    clock.advance_ms(1000);
+    lock_refresh(ctx);
+    EXPECT_TRUE(lock_is_live(lock(), std::time(nullptr) + 400));
+}
+
 TEST_F(Lock, UnwritableFolderIsNotReported) {
     ctx.paths.database = dir.file("missing/Tempiro.db");
     EXPECT_TRUE(lock_take(ctx, false));

@@ -57,7 +57,7 @@ TEST_F(Startup, OlderFileArchivedOnYes) {
                    "Cette base date d'une version précédente (sans agitation par étape) :\n" +
                        ctx.paths.database + "\n\nL'archiver sous :\n" + archive +
                        "\net créer une base neuve ?",
-                   Answer::Yes);
+                   Answer::Yes, Buttons::YesNo, Icon::Warning);
     ASSERT_TRUE(startup_open_database(ctx));
     EXPECT_TRUE(g_file_test(archive.c_str(), G_FILE_TEST_EXISTS));
     EXPECT_EQ(ctx.db.query_int("SELECT COUNT(*) FROM developments"), 1);
@@ -68,8 +68,8 @@ TEST_F(Startup, OlderFileArchivedOnYes) {
 TEST_F(Startup, OlderFileKeptOnNoAndTheProgramEnds) {
     write_legacy();
     std::string before = test::read_file(ctx.paths.database);
-    dialogs.expect_any("Timer labo photo", Answer::No);
-    dialogs.expect("Timer labo photo", error_text(), Answer::Ok);
+    dialogs.expect_any("Timer labo photo", Answer::No, Buttons::YesNo, Icon::Warning);
+    dialogs.expect("Timer labo photo", error_text(), Answer::Ok, Buttons::Ok, Icon::Error);
     EXPECT_FALSE(startup_open_database(ctx));
     EXPECT_EQ(test::read_file(ctx.paths.database), before);
     EXPECT_FALSE(ctx.lock_held);
@@ -82,12 +82,12 @@ TEST_F(Startup, LiveLockAskedNoEndsAndLeavesItYesTakesIt) {
         "Cette base semble déjà utilisée par un autre programme :\n" + ctx.paths.database +
         "\n\nSi Tempiro s'est arrêté brutalement, vous pouvez continuer.\nSinon, fermez d'abord "
         "l'autre programme, sous peine de perdre des données.\n\nContinuer quand même ?";
-    dialogs.expect("Timer labo photo", question, Answer::No);
+    dialogs.expect("Timer labo photo", question, Answer::No, Buttons::YesNo, Icon::Warning);
     EXPECT_FALSE(startup_open_database(ctx));
     EXPECT_FALSE(ctx.db.is_open());
     EXPECT_EQ(test::read_file(lock_path(ctx.paths.database)), "someone else\n");
 
-    dialogs.expect("Timer labo photo", question, Answer::Yes);
+    dialogs.expect("Timer labo photo", question, Answer::Yes, Buttons::YesNo, Icon::Warning);
     ASSERT_TRUE(startup_open_database(ctx));
     EXPECT_TRUE(ctx.lock_held);
     EXPECT_NE(test::read_file(lock_path(ctx.paths.database)), "someone else\n");
@@ -114,7 +114,7 @@ TEST_F(Startup, ACrashedRunsLockIsTakenSilentlyALiveOneAsksNamingOnlyTempiro) {
                        ctx.paths.database +
                        "\n\nFermez d'abord l'autre fenêtre de Tempiro, sous peine de perdre des "
                        "données.\n\nContinuer quand même ?",
-                   Answer::No);
+                   Answer::No, Buttons::YesNo, Icon::Warning);
     EXPECT_FALSE(startup_open_database(ctx));
     EXPECT_EQ(test::read_file(lock), body);
     dialogs.verify_all_answered();
@@ -122,7 +122,7 @@ TEST_F(Startup, ACrashedRunsLockIsTakenSilentlyALiveOneAsksNamingOnlyTempiro) {
 
 TEST_F(Startup, MissingFolderIsTheOpenError) {
     ctx.paths.database = dir.file("nope/Tempiro.db");
-    dialogs.expect("Timer labo photo", error_text(), Answer::Ok);
+    dialogs.expect("Timer labo photo", error_text(), Answer::Ok, Buttons::Ok, Icon::Error);
     EXPECT_FALSE(startup_open_database(ctx));
 }
 
@@ -130,7 +130,10 @@ TEST_F(Startup, DisclaimerOnceThenPersistenceOn) {
     ASSERT_TRUE(startup_open_database(ctx));
     startup_load(ctx);
     EXPECT_EQ(ctx.timer.title, "Développement N&B (exemple)");
-    dialogs.expect("Timer labo photo", std::string(kDisclaimer) + kNightModeOffer, Answer::No);
+    dialogs
+        .expect("Timer labo photo", std::string(kDisclaimer) + kNightModeOffer, Answer::No,
+                Buttons::YesNo, Icon::Information)
+        .with_default(Answer::No);
     startup_after_window(ctx);
     dialogs.verify_all_answered();
     EXPECT_EQ(read_setting(ctx.db, "disclaimer_ack", ""), "1");
@@ -146,7 +149,8 @@ TEST_F(Startup, TheDisclaimerOffersNightModeAndItIsRemembered) {
     ASSERT_TRUE(startup_open_database(ctx));
     startup_load(ctx);
     EXPECT_FALSE(ctx.night_mode);
-    dialogs.expect("Timer labo photo", std::string(kDisclaimer) + kNightModeOffer, Answer::Yes);
+    dialogs.expect("Timer labo photo", std::string(kDisclaimer) + kNightModeOffer, Answer::Yes,
+                   Buttons::YesNo, Icon::Information);
     startup_after_window(ctx);
     dialogs.verify_all_answered();
     EXPECT_TRUE(ctx.night_mode);

@@ -44,8 +44,7 @@ struct CsvFixture : ContextFixture {
 // A folder chooser with this exact title, answered with the path.
 inline void expect_folder(ScriptedDialogs& dialogs, std::string title,
                           std::optional<std::string> path) {
-    dialogs.queue.push_back(
-        {ScriptedDialogs::Kind::Folder, std::move(title), {}, Answer::Ok, std::move(path), true});
+    dialogs.expect_folder(std::move(title), std::move(path));
 }
 
 // Every row of every table, as text: two equal dumps mean no data changed.

@@ -68,7 +68,7 @@ struct ReferenceFolder : CsvFixture {
                        "3 fichier(s) CSV créés dans :\n" + exported +
                            "\n\nRevelateurs.csv, Coefficients.csv et Suites.csv : à garder comme "
                            "sauvegarde,\nou à copier dans le dossier de ressources « csv ».",
-                       Answer::Ok);
+                       Answer::Ok, Buttons::Ok, Icon::Information);
         export_dev_and_sequences(ctx, status);
         dialogs.verify_all_answered();
     }
@@ -83,13 +83,14 @@ TEST_F(ReferenceFolder, ExportThenImportWithKeepChangesNothing) {
 
     const std::string before = dump_database(ctx.db);
     expect_folder(dialogs, kImportChooser, exported);
-    dialogs.expect("Importer développements + suites", kImportQuestion, Answer::No);
+    dialogs.expect("Importer développements + suites", kImportQuestion, Answer::No,
+                   Buttons::YesNoCancel, Icon::Warning);
     dialogs.expect("Import terminé",
                    "3 fichier(s) traité(s).\n\n"
                    "Développements : 0 ajouté(s), 0 mis à jour, 4 inchangé(s).\n"
                    "Coefficients : 0 mis à jour, 1 conservé(s) (modifiés dans l'application).\n"
                    "Suites : 0 ajoutée(s), 0 mise(s) à jour, 2 inchangée(s).\n",
-                   Answer::Ok);
+                   Answer::Ok, Buttons::Ok, Icon::Information);
     EXPECT_TRUE(import_dev_and_sequences(ctx, status));
     dialogs.verify_all_answered();
     EXPECT_EQ(status_text, "Import ciblé : 0 temps, 0 suite(s), 0 coefficient(s).");
@@ -137,8 +138,9 @@ TEST_F(ReferenceFolder, YesReplacesWhatTheUserChanged) {
     ASSERT_TRUE(save_coefficients(ctx.db, "Rodinal", k));
 
     expect_folder(dialogs, kImportChooser, exported);
-    dialogs.expect("Importer développements + suites", kImportQuestion, Answer::Yes);
-    dialogs.expect_any("Import terminé", Answer::Ok);
+    dialogs.expect("Importer développements + suites", kImportQuestion, Answer::Yes,
+                   Buttons::YesNoCancel, Icon::Warning);
+    dialogs.expect_any("Import terminé", Answer::Ok, Buttons::Ok, Icon::Information);
     EXPECT_TRUE(import_dev_and_sequences(ctx, status));
     dialogs.verify_all_answered();
     EXPECT_EQ(status_text, "Import ciblé : 0 temps, 1 suite(s), 1 coefficient(s).");
@@ -153,7 +155,8 @@ TEST_F(ReferenceFolder, CancelledOrClosedQuestionImportsNothingAndTakesNoBackup)
     expect_folder(dialogs, kImportChooser, std::nullopt);
     EXPECT_FALSE(import_dev_and_sequences(ctx, status));
     expect_folder(dialogs, kImportChooser, exported);
-    dialogs.expect("Importer développements + suites", kImportQuestion, Answer::Cancel);
+    dialogs.expect("Importer développements + suites", kImportQuestion, Answer::Cancel,
+                   Buttons::YesNoCancel, Icon::Warning);
     EXPECT_FALSE(import_dev_and_sequences(ctx, status));
     dialogs.verify_all_answered();
     EXPECT_EQ(dump_database(ctx.db), before);
@@ -165,8 +168,10 @@ TEST_F(ReferenceFolder, CancelledOrClosedQuestionImportsNothingAndTakesNoBackup)
 TEST_F(ReferenceFolder, UnreadableFolder) {
     const std::string missing = dir.file("missing");
     expect_folder(dialogs, kImportChooser, missing);
-    dialogs.expect("Importer développements + suites", kImportQuestion, Answer::No);
-    dialogs.expect("Importer", "Dossier illisible :\n" + missing, Answer::Ok);
+    dialogs.expect("Importer développements + suites", kImportQuestion, Answer::No,
+                   Buttons::YesNoCancel, Icon::Warning);
+    dialogs.expect("Importer", "Dossier illisible :\n" + missing, Answer::Ok, Buttons::Ok,
+                   Icon::Error);
     EXPECT_FALSE(import_dev_and_sequences(ctx, status));
     dialogs.verify_all_answered();
     // The backup was taken before the folder was read.
@@ -180,8 +185,8 @@ TEST_F(ReferenceFolder, UnreadableFolder) {
 TEST_F(ReferenceFolder, ExportWithoutDatedFolderWritesNothing) {
     const std::string missing = dir.file("missing");
     expect_folder(dialogs, kExportChooser, missing);
-    dialogs.expect("Exporter", "Impossible de créer le sous-dossier dans :\n" + missing,
-                   Answer::Ok);
+    dialogs.expect("Exporter", "Impossible de créer le sous-dossier dans :\n" + missing, Answer::Ok,
+                   Buttons::Ok, Icon::Error);
     export_dev_and_sequences(ctx, status);
     expect_folder(dialogs, kExportChooser, std::nullopt);
     export_dev_and_sequences(ctx, status);

@@ -370,7 +370,9 @@ struct Reimport : Resources {
 
 TEST_F(Reimport, RefusedDoesNothing) {
     put("HP5.csv", kTimes);
-    dialogs.expect("Réimporter les ressources", question(), Answer::No).with_default(Answer::No);
+    dialogs
+        .expect("Réimporter les ressources", question(), Answer::No, Buttons::YesNo, Icon::Warning)
+        .with_default(Answer::No);
     EXPECT_FALSE(reimport_resources(ctx, status));
     dialogs.verify_all_answered();
     EXPECT_EQ(count("SELECT COUNT(*) FROM dev_times"), 0);
@@ -385,14 +387,15 @@ TEST_F(Reimport, ImportsUnchangedFilesAndOverwritesUserChanges) {
         rewrite_sequence(ctx.db, sequence_id("Fix"), {{"Fixateur", 420, KindOther, {}}}, true));
     ctx.db.execute("UPDATE dev_times SET duration_sec = 999");
 
-    dialogs.expect("Réimporter les ressources", question(), Answer::Yes);
+    dialogs.expect("Réimporter les ressources", question(), Answer::Yes, Buttons::YesNo,
+                   Icon::Warning);
     dialogs.expect("Réimporter les ressources",
                    "Dossier : " + csv +
                        "\n\n2 fichier(s) traité(s).\n\n"
                        "Développements : 0 ajouté(s), 2 mis à jour, 0 inchangé(s).\n"
                        "Coefficients : 0 mis à jour.\n"
                        "Suites : 0 ajoutée(s), 1 mise(s) à jour, 0 inchangée(s).\n",
-                   Answer::Ok);
+                   Answer::Ok, Buttons::Ok, Icon::Information);
     EXPECT_TRUE(reimport_resources(ctx, status));
     dialogs.verify_all_answered();
     EXPECT_EQ(status_text, "Ressources réimportées : 2 temps, 1 suite(s).");
@@ -409,11 +412,11 @@ TEST_F(Reimport, MissingFolder) {
                           "valeurs des fichiers\n(vos corrections manuelles de ces lignes seront "
                           "écrasées), sauf les temps que vous avez\nsaisis ou modifiés, qui sont "
                           "conservés. Continuer ?";
-    dialogs.expect("Réimporter les ressources", q, Answer::Yes);
+    dialogs.expect("Réimporter les ressources", q, Answer::Yes, Buttons::YesNo, Icon::Warning);
     dialogs.expect("Réimporter les ressources",
                    "Dossier introuvable :\n" + ctx.args.csv +
                        "\n\nCréez-le et déposez-y vos fichiers .csv.",
-                   Answer::Ok);
+                   Answer::Ok, Buttons::Ok, Icon::Warning);
     EXPECT_FALSE(reimport_resources(ctx, status));
     dialogs.verify_all_answered();
 }

@@ -275,8 +275,8 @@ TEST_F(StarterData, AUserLineSurvivesAChangedFileAndTheReimport) {
                        "valeurs des fichiers\n(vos corrections manuelles de ces lignes seront "
                        "écrasées), sauf les temps que vous avez\nsaisis ou modifiés, qui sont "
                        "conservés. Continuer ?",
-                   Answer::Yes);
-    dialogs.expect_any("Réimporter les ressources", Answer::Ok);
+                   Answer::Yes, Buttons::YesNo, Icon::Warning);
+    dialogs.expect_any("Réimporter les ressources", Answer::Ok, Buttons::Ok, Icon::Information);
     EXPECT_TRUE(reimport_resources(ctx, {}));
     dialogs.verify_all_answered();
     EXPECT_EQ(load_line(ctx.db, id)->duration_sec, 7 * 60 + 10);

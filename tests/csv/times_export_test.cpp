@@ -1,5 +1,6 @@
 #include "csv/times_export.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "csv/csv_writer.h"
@@ -104,16 +105,34 @@ TEST_F(TimesExport, OneFilePerDeveloper) {
     EXPECT_FALSE(g_file_test((out + "/Sans lignes.csv").c_str(), G_FILE_TEST_EXISTS));
 }
 
-TEST_F(TimesExport, NamesThatBecomeTheSameFileNameReplaceTheFirst) {
+TEST_F(TimesExport, NamesThatBecomeTheSameFileNameNeverShareAFile) {
+    // "A/B" and "A:B" make the same safe name; "a_b" the same on a stick that
+    // ignores letter case; "A_B (2)" is what the second would be called.
     line("A/B", "Film 1", "", "", 20, 60);
     line("A:B", "Film 2", "", "", 20, 60);
+    line("a_b", "Film 3", "", "", 20, 60);
+    line("A_B (2)", "Film 4", "", "", 20, 60);
     const std::string out = dir.file("out");
     g_mkdir(out.c_str(), 0755);
-    EXPECT_EQ(write_times_per_developer(ctx.db, out), 2);
-    EXPECT_EQ(read_file(out + "/A_B.csv"),
-              std::string(kBom) +
-                  "Film;Dilution;ISO;Temps;Température;Source\r\nFilm 2;;;1:00 min;20 °C;saisi par "
-                  "vous\r\n");
+    EXPECT_EQ(write_times_per_developer(ctx.db, out), 4);
+    std::vector<std::string> names;
+    if (GDir* d = g_dir_open(out.c_str(), 0, nullptr)) {
+        while (const char* n = g_dir_read_name(d))
+            names.emplace_back(n);
+        g_dir_close(d);
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"A_B (2) (2).csv", "A_B (2).csv", "A_B.csv",
+                                               "a_b (3).csv"}));
+    const std::string header = std::string(kBom) + "Film;Dilution;ISO;Temps;Température;Source\r\n";
+    // Rows come sorted by name without letter case: A/B, A:B, a_b, A_B (2).
+    EXPECT_EQ(read_file(out + "/A_B.csv"), header + "Film 1;;;1:00 min;20 °C;saisi par vous\r\n");
+    EXPECT_EQ(read_file(out + "/A_B (2).csv"),
+              header + "Film 2;;;1:00 min;20 °C;saisi par vous\r\n");
+    EXPECT_EQ(read_file(out + "/a_b (3).csv"),
+              header + "Film 3;;;1:00 min;20 °C;saisi par vous\r\n");
+    EXPECT_EQ(read_file(out + "/A_B (2) (2).csv"),
+              header + "Film 4;;;1:00 min;20 °C;saisi par vous\r\n");
 }
 
 TEST_F(TimesExport, EmptyTableAndUnwritableFolder) {
@@ -158,8 +177,8 @@ TEST_F(TimesExport, ExportButton) {
 
     const std::string missing = dir.file("missing");
     expect_folder(dialogs, chooser, missing);
-    dialogs.expect("Exporter", "Impossible de créer le sous-dossier dans :\n" + missing,
-                   Answer::Ok);
+    dialogs.expect("Exporter", "Impossible de créer le sous-dossier dans :\n" + missing, Answer::Ok,
+                   Buttons::Ok, Icon::Error);
     export_times(ctx, status);
     dialogs.verify_all_answered();
     EXPECT_EQ(status_text, "");
@@ -170,7 +189,7 @@ TEST_F(TimesExport, ExportButton) {
                    "1 fichier(s) (un par révélateur) créés dans :\n" + folder +
                        "\n\nCopiez-les dans le dossier de ressources « csv » pour les importer "
                        "automatiquement.",
-                   Answer::Ok);
+                   Answer::Ok, Buttons::Ok, Icon::Information);
     export_times(ctx, status);
     dialogs.verify_all_answered();
     EXPECT_EQ(status_text, "Temps exportés vers " + folder);
@@ -179,7 +198,7 @@ TEST_F(TimesExport, ExportButton) {
     // The same second again: the dated folder exists, nothing is written.
     expect_folder(dialogs, chooser, dir.path);
     dialogs.expect("Exporter", "Impossible de créer le sous-dossier dans :\n" + dir.path,
-                   Answer::Ok);
+                   Answer::Ok, Buttons::Ok, Icon::Error);
     export_times(ctx, status);
     dialogs.verify_all_answered();
 }

@@ -136,7 +136,8 @@ TEST_F(Coefficients, SavePanelStoresAnEmptiedEntryAsItsDefault) {
     p.temp_coeff_pct = "";
     notice.key = "7/3/1/Stock";
     notice.valid = true;
-    dialogs.expect("Coefficients", "Coefficients enregistrés pour « Rodinal ».", Answer::Ok);
+    dialogs.expect("Coefficients", "Coefficients enregistrés pour « Rodinal ».", Answer::Ok,
+                   Buttons::Ok, Icon::Information);
     EXPECT_TRUE(save_panel(ctx.db, dialogs, "Rodinal", p, notice));
     dialogs.verify_all_answered();
     EXPECT_DOUBLE_EQ(load_coefficients(ctx.db, "Rodinal").temp_coeff_pct, 7.0);
@@ -151,7 +152,8 @@ TEST_F(Coefficients, FailedSaveTellsTheUserAndKeepsTheNotice) {
     const CoefficientPanel before = p;
     notice.key = "k";
     notice.valid = true;
-    dialogs.expect("Coefficients", "Enregistrement impossible.", Answer::Ok);
+    dialogs.expect("Coefficients", "Enregistrement impossible.", Answer::Ok, Buttons::Ok,
+                   Icon::Error);
     EXPECT_FALSE(save_panel(ctx.db, dialogs, "Xtol", p, notice));
     dialogs.verify_all_answered();
     EXPECT_TRUE(notice.valid);

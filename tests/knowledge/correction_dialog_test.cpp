@@ -222,7 +222,7 @@ TEST_F(CorrectionDialog, ExistingLineFartherAsksAndEitherAnswerAdoptsIt) {
         dialogs.expect("Ligne existante",
                        "Une ligne existe déjà pour ces conditions (06:50).\nRemplacer par le "
                        "temps calculé (07:24) ?",
-                       answer);
+                       answer, Buttons::YesNo, Icon::Warning);
         EXPECT_EQ(correction_dialog_adopt(ctx.db, dialogs, st), existing);
         dialogs.verify_all_answered();
         EXPECT_EQ(load_line(ctx.db, existing)->duration_sec, answer == Answer::Yes ? 444 : 410);
@@ -237,7 +237,8 @@ TEST_F(CorrectionDialog, FailedInsertKeepsTheDialogOpen) {
                    "SELECT RAISE(ABORT, 'refused'); END");
     CorrectionDialogState st = open();
     st.temperature = "22";
-    dialogs.expect("Corriger le temps", "La ligne n'a pas pu être ajoutée à la table.", Answer::Ok);
+    dialogs.expect("Corriger le temps", "La ligne n'a pas pu être ajoutée à la table.", Answer::Ok,
+                   Buttons::Ok, Icon::Error);
     EXPECT_EQ(correction_dialog_adopt(ctx.db, dialogs, st), 0);
     dialogs.verify_all_answered();
     EXPECT_EQ(lines(), 1);
@@ -279,7 +280,8 @@ TEST_F(CorrectionDialog, SavingThePanelStoresForTheBaseDeveloper) {
     st.panel.temp_coeff_pct = "8,5";
     ctx.stock_notice.key = "1/2/3/Stock";
     ctx.stock_notice.valid = true;
-    dialogs.expect("Coefficients", "Coefficients enregistrés pour « Rodinal ».", Answer::Ok);
+    dialogs.expect("Coefficients", "Coefficients enregistrés pour « Rodinal ».", Answer::Ok,
+                   Buttons::Ok, Icon::Information);
     EXPECT_TRUE(correction_dialog_save_coefficients(ctx.db, dialogs, st, ctx.stock_notice));
     dialogs.verify_all_answered();
     EXPECT_DOUBLE_EQ(load_coefficients(ctx.db, "Rodinal").temp_coeff_pct, 8.5);
@@ -317,7 +319,7 @@ TEST_F(CorrectionDialog, SourcesOfTheBaseAndOfTheAdoptedTime) {
         // Corrections on, the proposal would be that line's own time: off,
         // the base time differs from it and the question comes.
         st.panel.auto_corr = false;
-        dialogs.expect_any("Ligne existante", answer);
+        dialogs.expect_any("Ligne existante", answer, Buttons::YesNo, Icon::Warning);
         EXPECT_EQ(correction_dialog_adopt(ctx.db, dialogs, st), published);
         EXPECT_EQ(load_line_source(ctx.db, published), answer == Answer::Yes ? mine : other);
     }

@@ -121,7 +121,7 @@ TEST_F(TimeManager, AddCreatesNamesAndSelectsTheNewLine) {
     dialogs.expect("Temps de développement",
                    "Enregistrement impossible : une ligne identique (même révélateur, film, "
                    "dilution, ISO et température) existe peut-être déjà.",
-                   Answer::Ok);
+                   Answer::Ok, Buttons::Ok, Icon::Error);
     EXPECT_FALSE(time_manager_add(ctx.db, dialogs, st));
     dialogs.verify_all_answered();
     EXPECT_EQ(lines(), 3);
@@ -155,7 +155,7 @@ TEST_F(TimeManager, BadFormsAreRefusedAndChangeNothing) {
         SCOPED_TRACE(c.form.developer + "|" + c.form.film + "|" + c.form.temperature.substr(0, 9) +
                      "|" + c.form.duration);
         st.form = c.form;
-        dialogs.expect("Temps de développement", c.warning, Answer::Ok);
+        dialogs.expect("Temps de développement", c.warning, Answer::Ok, Buttons::Ok, Icon::Warning);
         EXPECT_FALSE(time_manager_add(ctx.db, dialogs, st));
         dialogs.verify_all_answered();
         expect_form(st.form, c.form);
@@ -171,7 +171,8 @@ TEST_F(TimeManager, ButtonsThatNeedASelection) {
     TimeManagerState st = open_time_manager(ctx.db);
     st.form = form("Xtol", "HP5", "1+1", "400", "20", "6:30");
     for (const char* title : {"Modifier", "Dupliquer", "Supprimer", "Corriger le temps"})
-        dialogs.expect(title, "Sélectionnez d'abord une ligne dans la liste.", Answer::Ok);
+        dialogs.expect(title, "Sélectionnez d'abord une ligne dans la liste.", Answer::Ok,
+                       Buttons::Ok, Icon::Warning);
     EXPECT_FALSE(time_manager_modify(ctx.db, dialogs, st));
     EXPECT_FALSE(time_manager_duplicate(ctx.db, dialogs, st));
     EXPECT_FALSE(time_manager_delete(ctx.db, dialogs, st));
@@ -197,7 +198,7 @@ TEST_F(TimeManager, ModifyIntoAnotherExistingLineFails) {
     TimeManagerState st = open_time_manager(ctx.db);
     time_manager_select(st, row_of(st, hc110));
     st.form = form("Rodinal", "HP5", "1+25", "400", "20", "5:00");
-    dialogs.expect_any("Temps de développement", Answer::Ok);
+    dialogs.expect_any("Temps de développement", Answer::Ok, Buttons::Ok, Icon::Error);
     EXPECT_FALSE(time_manager_modify(ctx.db, dialogs, st));
     dialogs.verify_all_answered();
     EXPECT_EQ(load_line(ctx.db, hc110)->duration_sec, 360);
@@ -231,12 +232,13 @@ TEST_F(TimeManager, DeleteAsksAndRemovesAnUnusedFilm) {
     time_manager_select(st, row_of(st, hc110));
     const char* question = "Supprimer cette ligne ?\nHC-110 / Tri-X / B\n\nLes scénarios déjà "
                            "créés ne sont pas modifiés.";
-    dialogs.expect("Supprimer", question, Answer::No).with_default(Answer::No);
+    dialogs.expect("Supprimer", question, Answer::No, Buttons::YesNo, Icon::Warning)
+        .with_default(Answer::No);
     EXPECT_FALSE(time_manager_delete(ctx.db, dialogs, st));
     EXPECT_EQ(lines(), 2);
     EXPECT_EQ(st.selected_id(), hc110);
 
-    dialogs.expect("Supprimer", question, Answer::Yes);
+    dialogs.expect("Supprimer", question, Answer::Yes, Buttons::YesNo, Icon::Warning);
     EXPECT_TRUE(time_manager_delete(ctx.db, dialogs, st));
     dialogs.verify_all_answered();
     EXPECT_EQ(lines(), 1);

@@ -474,12 +474,12 @@ TEST_F(TimesImport, DialogImportsAndReports) {
     AppContext app(clock, sounds, processes, seam);
     app.paths = ctx.paths;
     ASSERT_TRUE(app.db.open_raw(ctx.paths.database));
-    dialogs.expect_open(path)
+    dialogs.expect_open("Importer un CSV de temps de développement", path)
         .expect_prompt("Importer un CSV", kAsk, std::string("  Kodak HC-110 "))
         .expect("Import terminé",
                 "1 temps importés pour « Kodak HC-110 ».\n1 ligne(s) ignorée(s) (film, temps ou "
                 "température illisibles).",
-                Answer::Ok);
+                Answer::Ok, Buttons::Ok, Icon::Information);
     EXPECT_EQ(import_times_csv_dialog(app), 1);
     dialogs.verify_all_answered();
     EXPECT_EQ(seam.proposal, "HC-110");
@@ -487,13 +487,13 @@ TEST_F(TimesImport, DialogImportsAndReports) {
 
     // The line is the user's once changed: the same file again leaves it.
     update_line_duration(app.db, list_lines(app.db, "").at(0).id, 330);
-    dialogs.expect_open(path)
+    dialogs.expect_open("Importer un CSV de temps de développement", path)
         .expect_prompt("Importer un CSV", kAsk, std::string("Kodak HC-110"))
         .expect("Import terminé",
                 "0 temps importés pour « Kodak HC-110 ».\n1 ligne(s) ignorée(s) (film, temps ou "
                 "température illisibles).\n1 ligne(s) conservée(s) : vous les aviez saisies ou "
                 "modifiées.",
-                Answer::Ok);
+                Answer::Ok, Buttons::Ok, Icon::Information);
     EXPECT_EQ(import_times_csv_dialog(app), 1);
     dialogs.verify_all_answered();
     EXPECT_EQ(list_lines(app.db, "").at(0).duration_sec, 330);
@@ -501,11 +501,13 @@ TEST_F(TimesImport, DialogImportsAndReports) {
 
 TEST_F(TimesImport, DialogStopsOnCancelOrEmptyName) {
     const std::string path = file("Rodinal.csv", "Film;Temps;Temp\nHP5+;9;20\n");
-    dialogs.expect_open(std::nullopt);
+    dialogs.expect_open("Importer un CSV de temps de développement", std::nullopt);
     EXPECT_EQ(import_times_csv_dialog(ctx), 0);
-    dialogs.expect_open(path).expect_prompt("Importer un CSV", kAsk, std::nullopt);
+    dialogs.expect_open("Importer un CSV de temps de développement", path)
+        .expect_prompt("Importer un CSV", kAsk, std::nullopt);
     EXPECT_EQ(import_times_csv_dialog(ctx), 0);
-    dialogs.expect_open(path).expect_prompt("Importer un CSV", kAsk, std::string("   "));
+    dialogs.expect_open("Importer un CSV de temps de développement", path)
+        .expect_prompt("Importer un CSV", kAsk, std::string("   "));
     EXPECT_EQ(import_times_csv_dialog(ctx), 0);
     dialogs.verify_all_answered();
     EXPECT_EQ(lines(), 0);
@@ -513,9 +515,10 @@ TEST_F(TimesImport, DialogStopsOnCancelOrEmptyName) {
 
 TEST_F(TimesImport, DialogReportsAnUnreadableFile) {
     const std::string path = file("empty.csv", "");
-    dialogs.expect_open(path)
+    dialogs.expect_open("Importer un CSV de temps de développement", path)
         .expect_prompt("Importer un CSV", kAsk, std::string("Rodinal"))
-        .expect("Import impossible", "Le fichier est vide ou illisible :\n" + path, Answer::Ok);
+        .expect("Import impossible", "Le fichier est vide ou illisible :\n" + path, Answer::Ok,
+                Buttons::Ok, Icon::Error);
     EXPECT_EQ(import_times_csv_dialog(ctx), 0);
     dialogs.verify_all_answered();
 }

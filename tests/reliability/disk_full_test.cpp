@@ -66,7 +66,7 @@ TEST_F(ReliabilityDiskFull, BackupFailsCleanly) {
         .expect("Sauvegarde impossible",
                 "La sauvegarde automatique a échoué.\nContinuer la "
                 "réinitialisation SANS sauvegarde ?",
-                Answer::No)
+                Answer::No, Buttons::YesNo, Icon::Warning)
         .with_default(Answer::No);
     EXPECT_FALSE(backup_before_operation(ctx, "la réinitialisation", {}));
     dialogs.verify_all_answered();

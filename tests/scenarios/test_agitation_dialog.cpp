@@ -176,7 +176,8 @@ TEST(AgitationDialog, OkAcceptsOrWarns) {
         st.dur_text = c.dur;
         st.every_text = c.every;
         st.mid_text = c.mid;
-        if (c.warning) dialogs.expect("Agitation", c.warning, Answer::Ok);
+        if (c.warning)
+            dialogs.expect("Agitation", c.warning, Answer::Ok, Buttons::Ok, Icon::Warning);
         auto plan = agitation_dialog_ok(st, dialogs);
         dialogs.verify_all_answered();
         EXPECT_EQ(plan.has_value(), c.warning == nullptr);

@@ -252,10 +252,12 @@ TEST_F(Editor, AStoredScenarioThatDiffersFromItsCompositionIsHandEditedFromTheSt
         EXPECT_EQ(is_hand_edited(ctx.db, st), c.hand_edited) << c.what;
         // Closing asks first when the steps would be lost.
         if (c.hand_edited) {
-            dialogs.expect("Séquence modifiée", hand_edit_text(kPhraseClose), Answer::Cancel);
+            dialogs.expect("Séquence modifiée", hand_edit_text(kPhraseClose), Answer::Cancel,
+                           Buttons::YesNoCancel, Icon::Warning);
             EXPECT_FALSE(editor_cancel(ctx, st)) << c.what;
             // So does the first change of choice.
-            dialogs.expect("Séquence modifiée", hand_edit_text(kPhraseChoice), Answer::Cancel);
+            dialogs.expect("Séquence modifiée", hand_edit_text(kPhraseChoice), Answer::Cancel,
+                           Buttons::YesNoCancel, Icon::Warning);
             editor_sequence_chosen(ctx, st, 0);
             EXPECT_EQ(selected_sequence_id(st), c.link) << c.what;
         } else {
@@ -304,7 +306,8 @@ TEST_F(Editor, EveryChangeOfChoiceWarnsAboutHandEditsAndCancelRevertsTheControls
         const std::string before = dump(st);
 
         // Cancel, and the question closed with its window button (also Cancel).
-        dialogs.expect("Séquence modifiée", hand_edit_text(e.phrase), Answer::Cancel);
+        dialogs.expect("Séquence modifiée", hand_edit_text(e.phrase), Answer::Cancel,
+                       Buttons::YesNoCancel, Icon::Warning);
         e.run(*this, st);
         dialogs.verify_all_answered();
         EXPECT_EQ(controls(st), before_controls) << e.what;
@@ -317,14 +320,16 @@ TEST_F(Editor, AnsweringNoGoesOnAndRecomposes) {
         EditorState st = on_line();
         editor_prewash_toggled(ctx, st, true);
         retouch(st, 1);
-        dialogs.expect("Séquence modifiée", hand_edit_text(e.phrase), Answer::No);
+        dialogs.expect("Séquence modifiée", hand_edit_text(e.phrase), Answer::No,
+                       Buttons::YesNoCancel, Icon::Warning);
         e.run(*this, st);
         dialogs.verify_all_answered();
         EXPECT_FALSE(is_hand_edited(ctx.db, st)) << e.what << ": the retouch is gone";
     }
     EditorState st = on_line();
     retouch(st);
-    dialogs.expect("Séquence modifiée", hand_edit_text(kPhraseClose), Answer::No);
+    dialogs.expect("Séquence modifiée", hand_edit_text(kPhraseClose), Answer::No,
+                   Buttons::YesNoCancel, Icon::Warning);
     EXPECT_TRUE(editor_cancel(ctx, st));
 }
 
@@ -346,8 +351,10 @@ TEST_F(Editor, WithoutHandEditsChoicesRecomposeSilently) {
 TEST_F(Editor, YesSavesTheStepsAsASequenceThenGoesOn) {
     EditorState st = on_line();
     retouch(st, 1, "00:45"); // the stop bath, a sequence step
-    dialogs.expect("Séquence modifiée", hand_edit_text(kPhraseChoice), Answer::Yes)
-        .expect_any("Enregistrer la suite", Answer::No)
+    dialogs
+        .expect("Séquence modifiée", hand_edit_text(kPhraseChoice), Answer::Yes,
+                Buttons::YesNoCancel, Icon::Warning)
+        .expect_any("Enregistrer la suite", Answer::No, Buttons::YesNoCancel, Icon::None)
         .expect_prompt("Enregistrer la suite", "Nom de la nouvelle suite :", "Arrêt long");
     editor_sequence_chosen(ctx, st, 2);
     dialogs.verify_all_answered();
@@ -363,8 +370,10 @@ TEST_F(Editor, YesSavesTheStepsAsASequenceThenGoesOn) {
     // Yes that saves nothing acts as Cancel.
     retouch(st, 1, "00:50");
     const std::string before = dump(st);
-    dialogs.expect("Séquence modifiée", hand_edit_text(kPhraseChoice), Answer::Yes)
-        .expect_any("Enregistrer la suite", Answer::Cancel);
+    dialogs
+        .expect("Séquence modifiée", hand_edit_text(kPhraseChoice), Answer::Yes,
+                Buttons::YesNoCancel, Icon::Warning)
+        .expect_any("Enregistrer la suite", Answer::Cancel, Buttons::YesNoCancel, Icon::None);
     editor_sequence_chosen(ctx, st, 1);
     dialogs.verify_all_answered();
     EXPECT_EQ(dump(st), before);
@@ -393,7 +402,8 @@ TEST_F(Editor, ProcedeSwitchesTheEnablingAndComposesWithoutALine) {
 
     // Refused, the checkbox is put back.
     retouch(st);
-    dialogs.expect("Séquence modifiée", hand_edit_text(kPhraseNature), Answer::Cancel);
+    dialogs.expect("Séquence modifiée", hand_edit_text(kPhraseNature), Answer::Cancel,
+                   Buttons::YesNoCancel, Icon::Warning);
     editor_process_toggled(ctx, st, true);
     EXPECT_FALSE(st.process);
     EXPECT_EQ(st.tab, 0);
@@ -467,7 +477,7 @@ TEST_F(Editor, DeletingTheOnlyStepLeavesAnEmptyListThatCannotBeSaved) {
     editor_delete_step(st);
     EXPECT_TRUE(st.steps.empty());
     EXPECT_EQ(st.step_row, -1);
-    dialogs.expect("Enregistrer", "La séquence est vide.", Answer::Ok);
+    dialogs.expect("Enregistrer", "La séquence est vide.", Answer::Ok, Buttons::Ok, Icon::Warning);
     EXPECT_EQ(editor_confirm(ctx, st), 0);
 }
 
@@ -513,7 +523,7 @@ TEST_F(Editor, RefusalsWarnAndLeaveTheStateUnchanged) {
         EditorState st = on_line();
         c.setup(st);
         const std::string before = dump(st);
-        dialogs.expect(c.title, c.text, Answer::Ok);
+        dialogs.expect(c.title, c.text, Answer::Ok, Buttons::Ok, Icon::Warning);
         c.action(st);
         dialogs.verify_all_answered();
         EXPECT_EQ(dump(st), before) << c.what;
@@ -586,10 +596,12 @@ TEST_F(Editor, CorrectingTheTimeOfTheBasisLine) {
     // Another line goes through the hand-edit warning.
     windows.on_open = nullptr;
     windows.correction_result = hp5_stock;
-    dialogs.expect("Séquence modifiée", hand_edit_text(kPhraseLine), Answer::Cancel);
+    dialogs.expect("Séquence modifiée", hand_edit_text(kPhraseLine), Answer::Cancel,
+                   Buttons::YesNoCancel, Icon::Warning);
     editor_correct_time(ctx, st);
     EXPECT_EQ(st.basis.line_id, hp5_11);
-    dialogs.expect("Séquence modifiée", hand_edit_text(kPhraseLine), Answer::No);
+    dialogs.expect("Séquence modifiée", hand_edit_text(kPhraseLine), Answer::No,
+                   Buttons::YesNoCancel, Icon::Warning);
     editor_correct_time(ctx, st);
     EXPECT_EQ(st.basis.line_id, hp5_stock);
     EXPECT_EQ(st.lines.selected, row_of(st, hp5_stock));
@@ -628,9 +640,9 @@ TEST_F(Editor, ImportRefillsTheChoicesAndRecomposes) {
     write_file(file, "Film;Dilution;ISO;Temps;Température\nFP4+;Stock;125;08:30;20\n"
                      "HP5+;1+1;400;13:20;20\n");
     EditorState st = on_line();
-    dialogs.expect_open(file)
+    dialogs.expect_open("Importer un CSV de temps de développement", file)
         .expect_prompt("Importer un CSV", "Nom du révélateur correspondant à ce fichier :", "D76")
-        .expect_any("Import terminé", Answer::Ok);
+        .expect_any("Import terminé", Answer::Ok, Buttons::Ok, Icon::Information);
     editor_import(ctx, st);
     dialogs.verify_all_answered();
     EXPECT_EQ(selected_developer_id(st), d76);
@@ -639,7 +651,7 @@ TEST_F(Editor, ImportRefillsTheChoicesAndRecomposes) {
     EXPECT_EQ(st.steps[0].DurationSec, 800) << "recomposed from the basis line";
 
     // Cancelled file choice: nothing happens.
-    dialogs.expect_open(std::nullopt);
+    dialogs.expect_open("Importer un CSV de temps de développement", std::nullopt);
     const std::string before = dump(st);
     editor_import(ctx, st);
     EXPECT_EQ(dump(st), before);
@@ -648,7 +660,7 @@ TEST_F(Editor, ImportRefillsTheChoicesAndRecomposes) {
 TEST_F(Editor, SequenceButtonsSaveAndDeleteFromTheEditor) {
     EditorState st = on_line();
     retouch(st, 3, "05:00");
-    dialogs.expect_any("Enregistrer la suite", Answer::No)
+    dialogs.expect_any("Enregistrer la suite", Answer::No, Buttons::YesNoCancel, Icon::None)
         .expect_prompt("Enregistrer la suite", "Nom de la nouvelle suite :", "Rinçage court");
     editor_save_sequence(ctx, st);
     const std::int64_t saved =
@@ -660,7 +672,8 @@ TEST_F(Editor, SequenceButtonsSaveAndDeleteFromTheEditor) {
 
     dialogs
         .expect("Supprimer la suite",
-                "Supprimer la suite « Rinçage court » ?\nAucun scénario ne l'utilise.", Answer::Yes)
+                "Supprimer la suite « Rinçage court » ?\nAucun scénario ne l'utilise.", Answer::Yes,
+                Buttons::YesNo, Icon::Warning)
         .with_default(Answer::No);
     editor_delete_sequence(ctx, st);
     EXPECT_EQ(selected_sequence_id(st), 0);
@@ -709,7 +722,8 @@ TEST_F(Editor, NamesThatDifferOnlyInCaseAreTwoScenarios) {
     EditorState third = on_line();
     third.name = "Essai du soir";
     dialogs.expect("Scénario existant",
-                   "Un scénario nommé « Essai du soir » existe déjà.\nLe remplacer ?", Answer::No);
+                   "Un scénario nommé « Essai du soir » existe déjà.\nLe remplacer ?", Answer::No,
+                   Buttons::YesNo, Icon::Warning);
     EXPECT_EQ(editor_confirm(ctx, third), 0);
 }
 

@@ -94,15 +94,15 @@ TEST_F(Manager, InformationTextAndButtonsFollowTheSelection) {
 TEST_F(Manager, LoadingAScenarioSetAsideAsksToReactivateIt) {
     ManagerState st = open_on(aside);
     const char* question = "Ce scénario est mis de côté. Le réactiver et le charger ?";
-    dialogs.expect("Charger", question, Answer::No);
+    dialogs.expect("Charger", question, Answer::No, Buttons::YesNo, Icon::None);
     EXPECT_FALSE(manager_load(ctx, st));
     // A question closed with its window button refuses too.
-    dialogs.expect("Charger", question, Answer::Cancel);
+    dialogs.expect("Charger", question, Answer::No, Buttons::YesNo, Icon::None);
     EXPECT_FALSE(manager_load(ctx, st));
     EXPECT_EQ(active(aside), 0);
     EXPECT_FALSE(st.changed);
 
-    dialogs.expect("Charger", question, Answer::Yes);
+    dialogs.expect("Charger", question, Answer::Yes, Buttons::YesNo, Icon::None);
     EXPECT_TRUE(manager_load(ctx, st));
     EXPECT_EQ(active(aside), 1);
     EXPECT_EQ(manager_result(st).scenario_id, aside);
@@ -117,7 +117,8 @@ TEST_F(Manager, LoadingAScenarioSetAsideAsksToReactivateIt) {
 TEST_F(Manager, DuplicateRefusesANameThatDiffersOnlyInCase) {
     ManagerState st = open_on(linked);
     dialogs.expect_prompt("Dupliquer le scénario", "Nom de la copie :", "hp5 1+1")
-        .expect("Dupliquer", "Un scénario porte déjà ce nom : « hp5 1+1 ».", Answer::Ok);
+        .expect("Dupliquer", "Un scénario porte déjà ce nom : « hp5 1+1 ».", Answer::Ok,
+                Buttons::Ok, Icon::Warning);
     manager_duplicate(ctx, st);
     EXPECT_EQ(dialogs.proposals.back(), "HP5 1+1 (copie)");
     EXPECT_EQ(count("developments"), 4);
@@ -162,14 +163,15 @@ TEST_F(Manager, DeleteTakesABackupAndSelectsTheNextRow) {
         "Supprimer définitivement le scénario :\n« HP5 1+1 »\n\nSon mémo (temps, nombre de films, "
         "notes) sera perdu aussi.\nPour le garder sans l'encombrer, utilisez plutôt « Mettre de "
         "côté ».\n\nUne sauvegarde de la base est faite avant. Supprimer ?";
-    dialogs.expect("Supprimer le scénario", question, Answer::No).with_default(Answer::No);
+    dialogs.expect("Supprimer le scénario", question, Answer::No, Buttons::YesNo, Icon::Warning)
+        .with_default(Answer::No);
     manager_delete(ctx, st);
-    dialogs.expect("Supprimer le scénario", question, Answer::Cancel);
+    dialogs.expect("Supprimer le scénario", question, Answer::No, Buttons::YesNo, Icon::Warning);
     manager_delete(ctx, st);
     EXPECT_EQ(count("developments"), 4);
     EXPECT_TRUE(automatic_backups().empty());
 
-    dialogs.expect("Supprimer le scénario", question, Answer::Yes);
+    dialogs.expect("Supprimer le scénario", question, Answer::Yes, Buttons::YesNo, Icon::Warning);
     manager_delete(ctx, st);
     EXPECT_EQ(count("developments"), 3);
     EXPECT_TRUE(stored_steps(linked).empty());
@@ -181,7 +183,7 @@ TEST_F(Manager, DeleteTakesABackupAndSelectsTheNextRow) {
 
     // The last row deleted: the previous one takes the selection.
     manager_select(ctx, st, row(st, aside));
-    dialogs.expect_any("Supprimer le scénario", Answer::Yes);
+    dialogs.expect_any("Supprimer le scénario", Answer::Yes, Buttons::YesNo, Icon::Warning);
     manager_delete(ctx, st);
     EXPECT_EQ(manager_selected_id(st), process);
 }
@@ -245,7 +247,7 @@ TEST_F(ManagerFromMain, DeletingTheLastActiveScenarioLeavesNoActiveScenario) {
     ASSERT_TRUE(select_scenario_by_id(ctx, linked));
     run([this](ManagerState& st) {
         EXPECT_EQ(manager_selected_id(st), linked);
-        dialogs.expect_any("Supprimer le scénario", Answer::Yes);
+        dialogs.expect_any("Supprimer le scénario", Answer::Yes, Buttons::YesNo, Icon::Warning);
         manager_delete(ctx, st);
     });
     EXPECT_EQ(ctx.timer.scenario_id, 0);
@@ -261,7 +263,7 @@ TEST_F(ManagerFromMain, SettingAsideTheCurrentScenarioMakesTheFirstActiveOneCurr
     // "Charger" makes the loaded scenario current, reactivated.
     run([this](ManagerState& st) {
         manager_select(ctx, st, row(st, aside));
-        dialogs.expect_any("Charger", Answer::Yes);
+        dialogs.expect_any("Charger", Answer::Yes, Buttons::YesNo, Icon::None);
         EXPECT_TRUE(manager_load(ctx, st));
     });
     EXPECT_EQ(ctx.timer.scenario_id, aside);

@@ -135,14 +135,16 @@ TEST_F(Memo, ResetKeepsTheReferenceTimeAndTheFreeMemo) {
     auto st = open_memo_state(ctx, id);
     const char* question = "Remettre à zéro le nombre de films, le dernier temps, la température "
                            "et la date ?\n(Le temps d'origine et le mémo libre sont conservés.)";
-    dialogs.expect("Mémo", question, Answer::No).with_default(Answer::No);
+    dialogs.expect("Mémo", question, Answer::No, Buttons::YesNo, Icon::Warning)
+        .with_default(Answer::No);
     memo_reset_statistics(ctx, *st);
-    dialogs.expect("Mémo", question, Answer::Cancel); // closed with its window button
+    dialogs.expect("Mémo", question, Answer::No, Buttons::YesNo,
+                   Icon::Warning); // closed with its window button
     memo_reset_statistics(ctx, *st);
     EXPECT_EQ(column("memo_films"), 2);
     EXPECT_FALSE(st->changed);
 
-    dialogs.expect("Mémo", question, Answer::Yes);
+    dialogs.expect("Mémo", question, Answer::Yes, Buttons::YesNo, Icon::Warning);
     memo_reset_statistics(ctx, *st);
     EXPECT_EQ(column("memo_films"), 0);
     EXPECT_EQ(column("memo_last_sec"), 0);
@@ -167,11 +169,11 @@ TEST_F(Memo, NewDeveloperStartsTheStockCountAgainAndKeepsTheStatistics) {
 
     const char* question = "Révélateur neuf : recompter les films traités à partir de zéro ?\n"
                            "(Les statistiques du mémo sont conservées.)";
-    dialogs.expect("Mémo", question, Answer::No);
+    dialogs.expect("Mémo", question, Answer::No, Buttons::YesNo, Icon::Question);
     memo_renew_developer(ctx, *st);
     EXPECT_EQ(column("memo_stock_films"), 3);
     EXPECT_FALSE(st->changed);
-    dialogs.expect("Mémo", question, Answer::Yes);
+    dialogs.expect("Mémo", question, Answer::Yes, Buttons::YesNo, Icon::Question);
     memo_renew_developer(ctx, *st);
     dialogs.verify_all_answered();
     EXPECT_EQ(column("memo_stock_films"), 0);
@@ -186,7 +188,7 @@ TEST_F(Memo, NewDeveloperStartsTheStockCountAgainAndKeepsTheStatistics) {
 
     // Resetting the statistics is not renewing the developer.
     ctx.db.execute("UPDATE developments SET memo_stock_films = 4 WHERE id = ?", {id});
-    dialogs.expect_any("Mémo", Answer::Yes);
+    dialogs.expect_any("Mémo", Answer::Yes, Buttons::YesNo, Icon::Warning);
     memo_reset_statistics(ctx, *st);
     EXPECT_EQ(column("memo_stock_films"), 4);
 
@@ -202,16 +204,16 @@ TEST_F(Memo, ClosingAsksOnlyAboutAnUnsavedFreeMemo) {
 
     st->note = "Négatifs denses, réduire de 5 %";
     // Cancel (also the question's window button) keeps the dialog open.
-    dialogs.expect("Mémo", question, Answer::Cancel);
+    dialogs.expect("Mémo", question, Answer::Cancel, Buttons::YesNoCancel, Icon::None);
     EXPECT_FALSE(memo_close(ctx, *st));
     EXPECT_EQ(st->note, "Négatifs denses, réduire de 5 %");
-    dialogs.expect("Mémo", question, Answer::No);
+    dialogs.expect("Mémo", question, Answer::No, Buttons::YesNoCancel, Icon::None);
     EXPECT_TRUE(memo_close(ctx, *st));
     EXPECT_EQ(ctx.db.query_text("SELECT memo_note FROM developments WHERE id = ?", {id}),
               "Négatifs denses");
     EXPECT_FALSE(st->changed);
 
-    dialogs.expect("Mémo", question, Answer::Yes);
+    dialogs.expect("Mémo", question, Answer::Yes, Buttons::YesNoCancel, Icon::None);
     EXPECT_TRUE(memo_close(ctx, *st));
     EXPECT_EQ(ctx.db.query_text("SELECT memo_note FROM developments WHERE id = ?", {id}),
               "Négatifs denses, réduire de 5 %");

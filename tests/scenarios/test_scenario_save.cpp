@@ -144,13 +144,14 @@ TEST_F(Save, NameClashes) {
     request.editing_id = b;
     dialogs.expect("Enregistrer",
                    "Un autre scénario porte déjà le nom « Mon scénario ». Choisissez un autre nom.",
-                   Answer::Ok);
+                   Answer::Ok, Buttons::Ok, Icon::Warning);
     EXPECT_EQ(save_scenario(ctx, request), 0);
     // Creating with it asks; No keeps everything.
     request.editing_id = 0;
     dialogs
         .expect("Scénario existant",
-                "Un scénario nommé « Mon scénario » existe déjà.\nLe remplacer ?", Answer::No)
+                "Un scénario nommé « Mon scénario » existe déjà.\nLe remplacer ?", Answer::No,
+                Buttons::YesNo, Icon::Warning)
         .with_default(Answer::No);
     EXPECT_EQ(save_scenario(ctx, request), 0);
     dialogs.verify_all_answered();
@@ -167,7 +168,8 @@ TEST_F(Save, ReplacingTakesABackupAndGivesANewScenario) {
     std::int64_t old = add_scenario("Mon scénario", 0, {developer(), {"Bain", 60, 0, kNoPlan}});
     set_memo(old);
     dialogs.expect("Scénario existant",
-                   "Un scénario nommé « Mon scénario » existe déjà.\nLe remplacer ?", Answer::Yes);
+                   "Un scénario nommé « Mon scénario » existe déjà.\nLe remplacer ?", Answer::Yes,
+                   Buttons::YesNo, Icon::Warning);
     std::int64_t id = save_scenario(ctx, linked_request("Mon scénario"));
     ASSERT_GT(id, old);
     EXPECT_EQ(ctx.db.query_int("SELECT COUNT(*) FROM developments WHERE id = ?", {old}), 0);
@@ -193,11 +195,13 @@ TEST_F(Save, OneHourQuestionForBlackAndWhiteOnly) {
     request.stand_warning = kStandWarning;
 
     const std::string before = database();
-    dialogs.expect("Temps d'1 heure : à vérifier", question, Answer::No);
+    dialogs.expect("Temps d'1 heure : à vérifier", question, Answer::No, Buttons::YesNo,
+                   Icon::Warning);
     EXPECT_EQ(save_scenario(ctx, request), 0);
     EXPECT_EQ(database(), before);
 
-    dialogs.expect("Temps d'1 heure : à vérifier", question, Answer::Yes);
+    dialogs.expect("Temps d'1 heure : à vérifier", question, Answer::Yes, Buttons::YesNo,
+                   Icon::Warning);
     EXPECT_GT(save_scenario(ctx, request), 0);
     dialogs.verify_all_answered();
 
@@ -218,12 +222,13 @@ TEST_F(Save, RetouchedSequenceIsDecidedBeforeWriting) {
         "seulement (copie autonome)\nAnnuler : revenir à la fenêtre";
 
     const std::string before = database();
-    dialogs.expect("Suite modifiée", question, Answer::Cancel).with_default(Answer::Cancel);
+    dialogs.expect("Suite modifiée", question, Answer::Cancel, Buttons::YesNoCancel, Icon::Warning)
+        .with_default(Answer::Cancel);
     EXPECT_EQ(save_scenario(ctx, request), 0);
     EXPECT_EQ(database(), before);
 
     // No: a private copy with every step, the sequence untouched.
-    dialogs.expect("Suite modifiée", question, Answer::No);
+    dialogs.expect("Suite modifiée", question, Answer::No, Buttons::YesNoCancel, Icon::Warning);
     std::int64_t id = save_scenario(ctx, request);
     ASSERT_GT(id, 0);
     EXPECT_EQ(link_of(id), 0);
@@ -232,7 +237,7 @@ TEST_F(Save, RetouchedSequenceIsDecidedBeforeWriting) {
 
     // Yes: the sequence changes everywhere and the scenario stays linked.
     request.name = "Partout";
-    dialogs.expect("Suite modifiée", question, Answer::Yes);
+    dialogs.expect("Suite modifiée", question, Answer::Yes, Buttons::YesNoCancel, Icon::Warning);
     id = save_scenario(ctx, request);
     dialogs.verify_all_answered();
     ASSERT_GT(id, 0);
@@ -310,7 +315,8 @@ TEST_F(Save, FailedWriteIsReported) {
     auto request = linked_request("Cassé");
     request.steps[1].DurationSec = 0;
     const std::string before = database();
-    dialogs.expect("Enregistrer", "Le scénario n'a pas pu être enregistré.", Answer::Ok);
+    dialogs.expect("Enregistrer", "Le scénario n'a pas pu être enregistré.", Answer::Ok,
+                   Buttons::Ok, Icon::Error);
     EXPECT_EQ(save_scenario(ctx, request), 0);
     EXPECT_EQ(database(), before);
 }
@@ -371,7 +377,8 @@ TEST_F(Save, OneHourQuestionFromTheCorrectionModel) {
         EXPECT_EQ(request.stand_warning.empty(), !c.asked);
         if (c.asked)
             dialogs.expect("Temps d'1 heure : à vérifier",
-                           request.stand_warning + "\n\nEnregistrer quand même ?", Answer::No);
+                           request.stand_warning + "\n\nEnregistrer quand même ?", Answer::No,
+                           Buttons::YesNo, Icon::Warning);
         EXPECT_EQ(save_scenario(ctx, request) > 0, !c.asked);
         dialogs.verify_all_answered();
     }

@@ -117,7 +117,7 @@ TEST_F(Pool, RewriteReplacesStepsOrChangesNothing) {
 
 TEST_F(Pool, SaveAsSequenceNeedsPostDevelopmentSteps) {
     SequenceBasis basis = simple_basis();
-    dialogs.expect("Enregistrer la suite", kNoTailStep, Answer::Ok);
+    dialogs.expect("Enregistrer la suite", kNoTailStep, Answer::Ok, Buttons::Ok, Icon::Warning);
     auto r =
         save_steps_as_sequence(ctx, {prewash(), developer()}, basis, 2, SaveSequenceForm::Button);
     EXPECT_FALSE(r.saved);
@@ -128,7 +128,8 @@ TEST_F(Pool, SaveAsSequenceNeedsPostDevelopmentSteps) {
 TEST_F(Pool, SaveAsSequenceUnderANewNameThenAgainFails) {
     SequenceBasis basis = simple_basis();
     std::vector<StepDef> list{developer(), kTail[0], kTail[1]};
-    dialogs.expect("Enregistrer la suite", save_question(kSimpleName), Answer::No);
+    dialogs.expect("Enregistrer la suite", save_question(kSimpleName), Answer::No,
+                   Buttons::YesNoCancel, Icon::None);
     dialogs.expect_prompt("Enregistrer la suite", "Nom de la nouvelle suite :", "Personnalisée");
     auto r = save_steps_as_sequence(ctx, list, basis, kSimple, SaveSequenceForm::Button);
     dialogs.verify_all_answered();
@@ -141,9 +142,10 @@ TEST_F(Pool, SaveAsSequenceUnderANewNameThenAgainFails) {
     EXPECT_EQ(ctx.db.query_int("SELECT user_modified FROM sequences WHERE id = ?", {id}), 1);
 
     // The basis is now "Personnalisée": No again, and the same name.
-    dialogs.expect("Enregistrer la suite", save_question("Personnalisée"), Answer::No);
+    dialogs.expect("Enregistrer la suite", save_question("Personnalisée"), Answer::No,
+                   Buttons::YesNoCancel, Icon::None);
     dialogs.expect_prompt("Enregistrer la suite", "Nom de la nouvelle suite :", " Personnalisée ");
-    dialogs.expect("Enregistrer la suite", kNameTaken, Answer::Ok);
+    dialogs.expect("Enregistrer la suite", kNameTaken, Answer::Ok, Buttons::Ok, Icon::Error);
     r = save_steps_as_sequence(ctx, list, basis, id, SaveSequenceForm::Button);
     EXPECT_FALSE(r.saved);
     EXPECT_EQ(basis.id, id);
@@ -153,7 +155,8 @@ TEST_F(Pool, SaveAsSequenceUnderANewNameThenAgainFails) {
 TEST_F(Pool, SaveAsSequenceUpdatesTheBasisSequence) {
     SequenceBasis basis = simple_basis();
     std::vector<StepDef> list{developer(), kTail[0], kTail[1]};
-    dialogs.expect("Enregistrer la suite", save_question(kSimpleName), Answer::Yes);
+    dialogs.expect("Enregistrer la suite", save_question(kSimpleName), Answer::Yes,
+                   Buttons::YesNoCancel, Icon::None);
     auto r = save_steps_as_sequence(ctx, list, basis, kSimple, SaveSequenceForm::Button);
     ASSERT_TRUE(r.saved);
     EXPECT_EQ(r.select_id, kSimple);
@@ -177,7 +180,8 @@ TEST_F(Pool, SaveAsSequenceStoppedChangesNothing) {
     };
     for (const auto& c : cases) {
         SequenceBasis basis = simple_basis();
-        dialogs.expect("Enregistrer la suite", save_question(kSimpleName), c.question);
+        dialogs.expect("Enregistrer la suite", save_question(kSimpleName), c.question,
+                       Buttons::YesNoCancel, Icon::None);
         if (c.prompted)
             dialogs.expect_prompt("Enregistrer la suite", "Nom de la nouvelle suite :", c.reply);
         auto r = save_steps_as_sequence(ctx, list, basis, 3, SaveSequenceForm::Button);
@@ -218,16 +222,19 @@ TEST_F(Pool, DecisionOnRetouchedSteps) {
     list[3].Agit = {2, 30, 60, 5, 0}; // the fixer's agitation
 
     // Cancel (or the close button): back to the editor.
-    dialogs.expect("Suite modifiée", retouch_question(kSimpleName, 2), Answer::Cancel);
+    dialogs.expect("Suite modifiée", retouch_question(kSimpleName, 2), Answer::Cancel,
+                   Buttons::YesNoCancel, Icon::Warning);
     EXPECT_EQ(sequence_decision_at_save(ctx, list, simple_basis()), std::nullopt);
     // No: a private copy, the sequence is unchanged.
-    dialogs.expect("Suite modifiée", retouch_question(kSimpleName, 2), Answer::No);
+    dialogs.expect("Suite modifiée", retouch_question(kSimpleName, 2), Answer::No,
+                   Buttons::YesNoCancel, Icon::Warning);
     EXPECT_EQ(sequence_decision_at_save(ctx, list, simple_basis()), 0);
     EXPECT_EQ(steps_text(read_sequence_steps(ctx.db, kSimple)), before);
     EXPECT_TRUE(automatic_backups().empty());
 
     // Yes: a backup first, then the sequence changes for every user.
-    dialogs.expect("Suite modifiée", retouch_question(kSimpleName, 2), Answer::Yes);
+    dialogs.expect("Suite modifiée", retouch_question(kSimpleName, 2), Answer::Yes,
+                   Buttons::YesNoCancel, Icon::Warning);
     EXPECT_EQ(sequence_decision_at_save(ctx, list, simple_basis()), kSimple);
     dialogs.verify_all_answered();
     EXPECT_EQ(automatic_backups(),
@@ -246,8 +253,10 @@ TEST_F(Pool, DecisionYesThatCannotRewriteRefuses) {
     list[2].DurationSec = 45;
     ctx.db.execute("CREATE TRIGGER frozen BEFORE DELETE ON sequence_steps "
                    "BEGIN SELECT RAISE(ABORT, 'gelée'); END");
-    dialogs.expect("Suite modifiée", retouch_question(kSimpleName, 0), Answer::Yes);
-    dialogs.expect("Suite modifiée", "La suite n'a pas pu être mise à jour.", Answer::Ok);
+    dialogs.expect("Suite modifiée", retouch_question(kSimpleName, 0), Answer::Yes,
+                   Buttons::YesNoCancel, Icon::Warning);
+    dialogs.expect("Suite modifiée", "La suite n'a pas pu être mise à jour.", Answer::Ok,
+                   Buttons::Ok, Icon::Error);
     EXPECT_EQ(sequence_decision_at_save(ctx, list, simple_basis()), std::nullopt);
     EXPECT_EQ(read_sequence_steps(ctx.db, kSimple)[0].DurationSec, 30);
 }
@@ -292,7 +301,7 @@ TEST_F(DeleteSequence, NothingSelected) {
     SequenceBasis basis = simple_basis();
     for (std::int64_t none : {0, -1, 42}) {
         dialogs.expect("Supprimer la suite", "Sélectionnez d'abord une suite dans la liste.",
-                       Answer::Ok);
+                       Answer::Ok, Buttons::Ok, Icon::Warning);
         EXPECT_FALSE(delete_sequence(ctx, none, basis).deleted);
     }
     EXPECT_EQ(count("sequences"), 3);
@@ -302,11 +311,11 @@ TEST_F(DeleteSequence, UnusedSequenceAsksYesNo) {
     SequenceBasis basis = simple_basis();
     const std::string question = "Supprimer la suite « Arrêt + Fixateur double (2 x 3 min) + "
                                  "Rinçage 10 min » ?\nAucun scénario ne l'utilise.";
-    dialogs.expect("Supprimer la suite", question, Answer::No);
+    dialogs.expect("Supprimer la suite", question, Answer::No, Buttons::YesNo, Icon::Warning);
     EXPECT_FALSE(delete_sequence(ctx, 2, basis).deleted);
     EXPECT_TRUE(automatic_backups().empty());
 
-    dialogs.expect("Supprimer la suite", question, Answer::Yes);
+    dialogs.expect("Supprimer la suite", question, Answer::Yes, Buttons::YesNo, Icon::Warning);
     auto r = delete_sequence(ctx, 2, basis);
     EXPECT_TRUE(r.deleted);
     EXPECT_EQ(r.select_id, kSimple); // the basis is another sequence and stays
@@ -333,7 +342,7 @@ TEST_F(DeleteSequence, YesLeavesTenUsersWithCopiesAndActive) {
                        "...\n\nOui : supprimer la suite ; ces scénarios en gardent une copie de "
                        "ses étapes\nNon : supprimer la suite ET mettre ces scénarios de "
                        "côté\nAnnuler : ne rien supprimer",
-                   Answer::Yes);
+                   Answer::Yes, Buttons::YesNoCancel, Icon::Warning);
     auto r = delete_sequence(ctx, kSimple, basis);
     dialogs.verify_all_answered();
     ASSERT_TRUE(r.deleted);
@@ -356,7 +365,8 @@ TEST_F(DeleteSequence, YesLeavesTenUsersWithCopiesAndActive) {
 TEST_F(DeleteSequence, NoSetsTheUsersAside) {
     add_users(3);
     SequenceBasis basis{2, "Autre suite"};
-    dialogs.expect("Supprimer la suite", question(), Answer::No);
+    dialogs.expect("Supprimer la suite", question(), Answer::No, Buttons::YesNoCancel,
+                   Icon::Warning);
     auto r = delete_sequence(ctx, kSimple, basis);
     ASSERT_TRUE(r.deleted);
     EXPECT_EQ(basis.id, 2);
@@ -375,7 +385,8 @@ TEST_F(DeleteSequence, NoSetsTheUsersAside) {
 TEST_F(DeleteSequence, CancelOrAFailureDeletesNothing) {
     add_users(2);
     SequenceBasis basis = simple_basis();
-    dialogs.expect("Supprimer la suite", question(), Answer::Cancel);
+    dialogs.expect("Supprimer la suite", question(), Answer::Cancel, Buttons::YesNoCancel,
+                   Icon::Warning);
     EXPECT_FALSE(delete_sequence(ctx, kSimple, basis).deleted);
     EXPECT_TRUE(automatic_backups().empty());
 
@@ -383,8 +394,10 @@ TEST_F(DeleteSequence, CancelOrAFailureDeletesNothing) {
     ctx.db.execute("CREATE TRIGGER refuse_copy BEFORE INSERT ON steps WHEN "
                    "NEW.development_id = " +
                    std::to_string(users[1]) + " BEGIN SELECT RAISE(ABORT, 'non'); END");
-    dialogs.expect("Supprimer la suite", question(), Answer::No);
-    dialogs.expect("Supprimer la suite", "La suite n'a pas pu être supprimée.", Answer::Ok);
+    dialogs.expect("Supprimer la suite", question(), Answer::No, Buttons::YesNoCancel,
+                   Icon::Warning);
+    dialogs.expect("Supprimer la suite", "La suite n'a pas pu être supprimée.", Answer::Ok,
+                   Buttons::Ok, Icon::Error);
     auto r = delete_sequence(ctx, kSimple, basis);
     dialogs.verify_all_answered();
     EXPECT_FALSE(r.deleted);

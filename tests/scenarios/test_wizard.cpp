@@ -77,7 +77,7 @@ TEST_F(Wizard, AProcessSkipsTheDeveloperPages) {
 
     dialogs.expect("Assistant",
                    "Un procédé a besoin d'une suite d'étapes : choisissez-en une dans la liste.",
-                   Answer::Ok);
+                   Answer::Ok, Buttons::Ok, Icon::Warning);
     wizard_next(ctx, st);
     EXPECT_EQ(st.page, 3);
 
@@ -150,7 +150,7 @@ TEST_F(Wizard, PagesOneAndTwoCheckTheirInput) {
     WizardState st = open();
     wizard_next(ctx, st);
     dialogs.expect("Assistant", "Choisissez une ligne dans la liste (film, dilution, température).",
-                   Answer::Ok);
+                   Answer::Ok, Buttons::Ok, Icon::Warning);
     wizard_next(ctx, st);
     EXPECT_EQ(st.page, 1);
 
@@ -170,7 +170,8 @@ TEST_F(Wizard, PagesOneAndTwoCheckTheirInput) {
     EXPECT_EQ(st.dilution, "1+25");
 
     st.temperature = "vingt";
-    dialogs.expect("Assistant", "La température n'est pas un nombre (exemple : 20).", Answer::Ok);
+    dialogs.expect("Assistant", "La température n'est pas un nombre (exemple : 20).", Answer::Ok,
+                   Buttons::Ok, Icon::Warning);
     wizard_next(ctx, st);
     EXPECT_EQ(st.page, 2);
     EXPECT_EQ(st.temperature, "vingt");
@@ -331,7 +332,8 @@ TEST_F(Wizard, TheNameIsProposedAgainEachTimeThePageIsEntered) {
     EXPECT_EQ(st.name, "HP5+ - D76 1+1 - 400 - 20 °C");
 
     st.name = "   ";
-    dialogs.expect("Assistant", "Donnez un nom au scénario.", Answer::Ok);
+    dialogs.expect("Assistant", "Donnez un nom au scénario.", Answer::Ok, Buttons::Ok,
+                   Icon::Warning);
     EXPECT_FALSE(wizard_next(ctx, st));
     EXPECT_EQ(st.page, 4);
     EXPECT_EQ(count("developments"), 1);
@@ -343,11 +345,11 @@ TEST_F(Wizard, AnExistingNameIsReplacedOnlyWhenConfirmed) {
                            "remplacer ?";
     WizardState st = conditions(hp5_11);
     to_summary(st);
-    dialogs.expect("Scénario existant", question, Answer::No);
+    dialogs.expect("Scénario existant", question, Answer::No, Buttons::YesNo, Icon::Warning);
     EXPECT_FALSE(wizard_next(ctx, st));
     EXPECT_EQ(count("developments"), 2);
 
-    dialogs.expect("Scénario existant", question, Answer::Yes);
+    dialogs.expect("Scénario existant", question, Answer::Yes, Buttons::YesNo, Icon::Warning);
     const std::int64_t id = create(st);
     EXPECT_NE(id, old);
     EXPECT_EQ(count("developments"), 2);
@@ -362,7 +364,8 @@ TEST_F(Wizard, AnHourWithRegularAgitationAsksFirst) {
     to_summary(st);
     const std::string question = stand_time_warning(st.steps) + "\n\nEnregistrer quand même ?";
     ASSERT_NE(question.find("01:00:00"), std::string::npos);
-    dialogs.expect("Temps d'1 heure : à vérifier", question, Answer::No);
+    dialogs.expect("Temps d'1 heure : à vérifier", question, Answer::No, Buttons::YesNo,
+                   Icon::Warning);
     EXPECT_FALSE(wizard_next(ctx, st));
     EXPECT_EQ(count("developments"), 1);
 
@@ -429,18 +432,18 @@ TEST_F(Wizard, RefusalsKeepThePageAndEverythingOnIt) {
          Answer::Ok},
         // Questions closed with their window button.
         {"replacement refused", summary_named(hp5_11, "Pris"), "Scénario existant", nullptr,
-         Answer::Cancel},
+         Answer::No},
         {"one hour refused", summary_named(hour, "Une heure"), "Temps d'1 heure : à vérifier",
-         nullptr, Answer::Cancel},
+         nullptr, Answer::No},
     };
     for (const auto& c : cases) {
         WizardState st = c.setup();
         const std::string before = dump(st);
         const std::int64_t scenarios = count("developments"), lines = count("dev_times");
         if (c.text)
-            dialogs.expect(c.title, c.text, c.answer);
+            dialogs.expect(c.title, c.text, c.answer, Buttons::Ok, Icon::Warning);
         else
-            dialogs.expect_any(c.title, c.answer);
+            dialogs.expect_any(c.title, c.answer, Buttons::YesNo, Icon::Warning);
         EXPECT_FALSE(wizard_next(ctx, st)) << c.what;
         dialogs.verify_all_answered();
         EXPECT_EQ(dump(st), before) << c.what;

@@ -223,7 +223,7 @@ TEST_F(Backups, CopyIsRefusedWhileAWriterHoldsTheFile) {
     ASSERT_TRUE(other.execute("BEGIN EXCLUSIVE"));
     other.execute("INSERT INTO films (name) VALUES ('Delta')");
     EXPECT_FALSE(copy_database(ctx, dir.file("b.db")));
-    other.commit();
+    ASSERT_TRUE(other.execute("COMMIT"));
 
     ASSERT_TRUE(copy_database(ctx, dir.file("c.db")));
     Db copy;
@@ -248,7 +248,7 @@ TEST_F(Backups, BackupBeforeAnOperation) {
         dialogs.expect("Sauvegarde impossible",
                        "La sauvegarde automatique a échoué.\nContinuer la réinitialisation "
                        "SANS sauvegarde ?",
-                       answer);
+                       answer, Buttons::YesNo, Icon::Warning);
         EXPECT_EQ(backup_before_operation(ctx, "la réinitialisation", status), proceed);
         dialogs.verify_all_answered();
     }
@@ -257,14 +257,15 @@ TEST_F(Backups, BackupBeforeAnOperation) {
 
 TEST_F(Backups, ManualBackup) {
     const std::string path = dir.file("Tempiro_backup_20240315_142530.db");
-    dialogs.expect("Sauvegarde", "Base copiée vers :\n" + path, Answer::Ok);
+    dialogs.expect("Sauvegarde", "Base copiée vers :\n" + path, Answer::Ok, Buttons::Ok,
+                   Icon::Information);
     EXPECT_TRUE(manual_backup(ctx, status));
     EXPECT_TRUE(exists(path));
     EXPECT_EQ(statuses, std::vector<std::string>{"Sauvegarde créée : " + path});
     dialogs.verify_all_answered();
 
     ctx.paths.database.clear();
-    dialogs.expect("Sauvegarde", "La sauvegarde a échoué.", Answer::Ok);
+    dialogs.expect("Sauvegarde", "La sauvegarde a échoué.", Answer::Ok, Buttons::Ok, Icon::Error);
     EXPECT_FALSE(manual_backup(ctx, status));
     EXPECT_EQ(statuses.size(), 1u);
 }

@@ -24,7 +24,7 @@ std::string make_database(const TempDir& dir, const std::string& name) {
     for (int i = 0; i < 3000; ++i)
         db.execute("INSERT INTO run_log (finished_at, scenario_name, step_label) VALUES (?, ?, ?)",
                    {i, "Scénario " + std::to_string(i), std::string(100, 'x')});
-    t.commit();
+    EXPECT_TRUE(t.commit());
     return path;
 }
 

@@ -53,7 +53,8 @@ struct Maintenance : ContextFixture {
 TEST_F(Maintenance, CleanupRemovesOrphansAndReportsEachCount) {
     add_good_line();
     add_orphans();
-    dialogs.expect("Nettoyer les orphelins", kCleanupQuestion, Answer::Yes);
+    dialogs.expect("Nettoyer les orphelins", kCleanupQuestion, Answer::Yes, Buttons::YesNo,
+                   Icon::Warning);
     dialogs.expect("Nettoyage terminé",
                    "Étapes de scénario orphelines : 1\n"
                    "Étapes de suite orphelines : 1\n"
@@ -62,7 +63,7 @@ TEST_F(Maintenance, CleanupRemovesOrphansAndReportsEachCount) {
                    "Films sans aucun temps : 1\n"
                    "Révélateurs sans aucun temps : 1\n"
                    "\nTotal : 6 ligne(s) traitée(s).",
-                   Answer::Ok);
+                   Answer::Ok, Buttons::Ok, Icon::Information);
     EXPECT_TRUE(clean_orphans(ctx, status));
     dialogs.verify_all_answered();
 
@@ -80,14 +81,18 @@ TEST_F(Maintenance, CleanupRemovesOrphansAndReportsEachCount) {
 TEST_F(Maintenance, CleanupRefusedChangesNothing) {
     add_orphans();
     // Refused outright, or the backup failed and the user declined.
-    dialogs.expect("Nettoyer les orphelins", kCleanupQuestion, Answer::No).with_default(Answer::No);
+    dialogs
+        .expect("Nettoyer les orphelins", kCleanupQuestion, Answer::No, Buttons::YesNo,
+                Icon::Warning)
+        .with_default(Answer::No);
     EXPECT_FALSE(clean_orphans(ctx, status));
     ctx.paths.database = dir.file("absente.db");
-    dialogs.expect("Nettoyer les orphelins", kCleanupQuestion, Answer::Yes);
+    dialogs.expect("Nettoyer les orphelins", kCleanupQuestion, Answer::Yes, Buttons::YesNo,
+                   Icon::Warning);
     dialogs.expect("Sauvegarde impossible",
                    "La sauvegarde automatique a échoué.\nContinuer le nettoyage SANS "
                    "sauvegarde ?",
-                   Answer::No);
+                   Answer::No, Buttons::YesNo, Icon::Warning);
     EXPECT_FALSE(clean_orphans(ctx, status));
     dialogs.verify_all_answered();
     EXPECT_EQ(count("steps"), 5);
@@ -111,7 +116,8 @@ TEST_F(Maintenance, IntegrityReport) {
     EXPECT_EQ(integrity_report(ctx.db),
               "Intégrité SQLite : ok \nClés étrangères : aucune violation.");
     dialogs.expect("Contrôle d'intégrité",
-                   "Intégrité SQLite : ok \nClés étrangères : aucune violation.", Answer::Ok);
+                   "Intégrité SQLite : ok \nClés étrangères : aucune violation.", Answer::Ok,
+                   Buttons::Ok, Icon::Information);
     check_integrity(ctx);
     dialogs.verify_all_answered();
 
@@ -138,7 +144,8 @@ TEST_F(Maintenance, Compaction) {
 
     Transaction t(ctx.db); // VACUUM cannot run inside one
     dialogs.expect("Compactage impossible",
-                   "VACUUM a échoué.\n\ncannot VACUUM from within a transaction", Answer::Ok);
+                   "VACUUM a échoué.\n\ncannot VACUUM from within a transaction", Answer::Ok,
+                   Buttons::Ok, Icon::Error);
     EXPECT_FALSE(compact_database(ctx, status));
     EXPECT_EQ(statuses.size(), 1u);
 }
@@ -175,7 +182,7 @@ TEST_F(Reset, WrongOrMissingWordChangesNothing) {
         dialogs.expect_prompt("Réinitialiser la base", kResetPrompt, c.reply);
         if (c.says_incorrect)
             dialogs.expect("Réinitialiser la base", "Confirmation incorrecte : opération annulée.",
-                           Answer::Ok);
+                           Answer::Ok, Buttons::Ok, Icon::Information);
         EXPECT_FALSE(reset_to_sample_data(ctx, status));
         dialogs.verify_all_answered();
     }
@@ -214,7 +221,8 @@ TEST_F(Reset, AFailingDeletionRollsEverythingBack) {
                    "BEGIN SELECT RAISE(ABORT, 'réglages protégés'); END");
     dialogs.expect_prompt("Réinitialiser la base", kResetPrompt, "REINITIALISER");
     dialogs.expect("Réinitialisation impossible",
-                   "La base n'a pas été modifiée.\n\nréglages protégés", Answer::Ok);
+                   "La base n'a pas été modifiée.\n\nréglages protégés", Answer::Ok, Buttons::Ok,
+                   Icon::Error);
     EXPECT_FALSE(reset_to_sample_data(ctx, status));
     dialogs.verify_all_answered();
     expect_untouched(); // tables emptied before "settings" are back
@@ -228,7 +236,7 @@ TEST_F(Reset, DeclinedAfterAFailedBackupChangesNothing) {
     dialogs.expect("Sauvegarde impossible",
                    "La sauvegarde automatique a échoué.\nContinuer la réinitialisation SANS "
                    "sauvegarde ?",
-                   Answer::No);
+                   Answer::No, Buttons::YesNo, Icon::Warning);
     EXPECT_FALSE(reset_to_sample_data(ctx, status));
     dialogs.verify_all_answered();
     expect_untouched();

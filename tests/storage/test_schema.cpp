@@ -6,6 +6,7 @@
 #include "storage/records.h"
 #include "storage/sample_data.h"
 #include "storage/schema.h"
+#include "support/failing_statements.h"
 #include "support/temp_dir.h"
 
 using namespace tempiro;
@@ -55,13 +56,12 @@ TEST(Schema, NewFileGetsTwelveTablesUpgradedColumnsAndSampleScenario) {
     std::vector<std::string> expected(std::begin(kTableNames), std::end(kTableNames));
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(tables(db), expected);
-    EXPECT_EQ(
-        columns(db, "developers"),
-        (std::vector<std::string>{"id", "name", "temp_coeff_pct", "rotary_reduction", "push_factor",
-                                  "pull_factor", "dilution_exponent", "auto_corr", "stock_film_pct",
-                                  "coeff_validated", "coeff_user", "temp_lines", "push_lines",
-                                  "pull_lines", "dilution_lines", "rotary_30s_lines",
-                                  "rotary_30s"}));
+    EXPECT_EQ(columns(db, "developers"),
+              (std::vector<std::string>{"id", "name", "temp_coeff_pct", "rotary_reduction",
+                                        "push_factor", "pull_factor", "dilution_exponent",
+                                        "auto_corr", "stock_film_pct", "coeff_validated",
+                                        "coeff_user", "temp_lines", "push_lines", "pull_lines",
+                                        "dilution_lines", "rotary_30s_lines", "rotary_30s"}));
     EXPECT_EQ(db.query_int("PRAGMA foreign_keys"), 1);
     EXPECT_EQ(db.query_int("PRAGMA busy_timeout"), 5000);
     EXPECT_NE(db.query_text("PRAGMA journal_mode"), "wal");
@@ -299,6 +299,7 @@ TEST(Schema, UpgradeGivesEveryLineAnEmptySourceAndChangesNothingElse) {
         ASSERT_TRUE(open_database(db, path).ok);
         ASSERT_TRUE(db.execute("ALTER TABLE dev_times DROP COLUMN user_modified"));
         ASSERT_TRUE(db.execute("ALTER TABLE dev_times DROP COLUMN source"));
+        ASSERT_TRUE(db.execute("PRAGMA user_version = 0")); // made before the numbered steps
         db.execute("INSERT INTO developers (name) VALUES ('Kodak D-76'), ('Rodinal')");
         db.execute("INSERT INTO films (name) VALUES ('Tri-X 400'), ('HP5 Plus')");
         db.execute("INSERT INTO dev_times (film_id, developer_id, dilution, iso, temperature_c, "
@@ -373,6 +374,7 @@ TEST(Schema, UpgradeCountsStockFilmsFromTheFilmsAndMarksProcessSequences) {
         ASSERT_TRUE(db.execute("ALTER TABLE developments DROP COLUMN memo_stock_films"));
         ASSERT_TRUE(db.execute("ALTER TABLE sequences DROP COLUMN proc_kind"));
         ASSERT_TRUE(db.execute("ALTER TABLE run_state DROP COLUMN owner"));
+        ASSERT_TRUE(db.execute("PRAGMA user_version = 0")); // made before the numbered steps
     }
     Db db;
     ASSERT_TRUE(open_database(db, path).ok);
@@ -385,6 +387,92 @@ TEST(Schema, UpgradeCountsStockFilmsFromTheFilmsAndMarksProcessSequences) {
     EXPECT_EQ(process, (std::set<std::string>{"SRévélateur C-41", "SPremier révélateur",
                                               "SColor developer"}));
     EXPECT_TRUE(db.column_exists("run_state", "owner"));
+}
+
+std::vector<std::string> files_in(const std::string& folder) {
+    std::vector<std::string> out;
+    if (GDir* d = g_dir_open(folder.c_str(), 0, nullptr)) {
+        while (const char* n = g_dir_read_name(d))
+            out.emplace_back(n);
+        g_dir_close(d);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+TEST(Schema, StepsAreNumberedAndAnOlderFileIsCopiedBeforeTheFirstOne) {
+    TempDir dir;
+    {
+        // A new file has nothing to keep.
+        Db db;
+        ASSERT_TRUE(open_database(db, dir.file("new.db")).ok);
+        EXPECT_EQ(db.query_int("PRAGMA user_version"), kSchemaVersion);
+        EXPECT_FALSE(g_file_test(dir.file("backups").c_str(), G_FILE_TEST_EXISTS));
+    }
+    const std::string path = dir.file("old.db");
+    write_pre_sequence_file(path);
+    const std::string before = test::read_file(path);
+    for (int open = 0; open < 2; ++open) {
+        Db db;
+        ASSERT_TRUE(open_database(db, path).ok);
+        EXPECT_EQ(db.query_int("PRAGMA user_version"), kSchemaVersion);
+    }
+    // One copy, the bytes of the older file, under a name that says what it is.
+    const auto copies = files_in(dir.file("backups"));
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(copies[0].rfind("old_avant_mise_a_jour_", 0), 0u) << copies[0];
+    EXPECT_EQ(copies[0].substr(copies[0].size() - 3), ".db");
+    EXPECT_EQ(test::read_file(dir.file("backups/" + copies[0])), before);
+}
+
+TEST(Schema, AnUpgradeFailingAtAnyStatementIsFinishedByTheNextOpen) {
+    TempDir dir;
+    // What a complete upgrade gives, to compare with.
+    std::string upgraded;
+    std::int64_t upgraded_steps = 0; // the step-kind step moves the tails to sequences
+    {
+        write_pre_sequence_file(dir.file("reference.db"));
+        Db db;
+        ASSERT_TRUE(open_database(db, dir.file("reference.db")).ok);
+        upgraded = dump(db);
+        upgraded_steps = db.query_int("SELECT COUNT(*) FROM steps");
+    }
+    test::FailingStatements inject;
+    int n = 1;
+    for (; n < 400; ++n) {
+        SCOPED_TRACE("statement " + std::to_string(n));
+        const std::string path = dir.file("old" + std::to_string(n) + ".db");
+        write_pre_sequence_file(path);
+        inject.arm(n);
+        Db db;
+        OpenResult r = open_database(db, path);
+        inject.disarm();
+        if (!inject.fired()) {
+            EXPECT_TRUE(r.ok);
+            break;
+        }
+        SCOPED_TRACE(inject.what());
+        ASSERT_FALSE(r.ok);
+        EXPECT_FALSE(r.older_file);
+        EXPECT_FALSE(r.reason.empty());
+        EXPECT_FALSE(db.is_open());
+        {
+            // Each step is whole: the kind column, added by the step-kind
+            // step, is there exactly when the file is marked as having had it.
+            Db raw;
+            ASSERT_TRUE(raw.open_raw(path));
+            const auto version = raw.query_int("PRAGMA user_version");
+            EXPECT_LT(version, kSchemaVersion);
+            EXPECT_EQ(raw.column_exists("steps", "kind"), version >= 4);
+            EXPECT_EQ(raw.query_int("SELECT COUNT(*) FROM steps"),
+                      version >= 4 ? upgraded_steps : 13);
+            EXPECT_EQ(r.file_changed, version > 0);
+        }
+        Db again;
+        ASSERT_TRUE(open_database(again, path).ok);
+        EXPECT_EQ(dump(again), upgraded);
+    }
+    EXPECT_GT(n, 20);
 }
 
 TEST(Schema, CascadesAndConstraints) {

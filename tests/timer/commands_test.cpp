@@ -102,13 +102,13 @@ TEST_F(CommandsTest, ReturnResetsAtOnceUnlessTheSelectedStepIsRunning) {
 
     key(CmdStartPause);
     run_s(10);
-    dialogs.expect(kTitle, kResetQuestion, Answer::No);
+    dialogs.expect(kTitle, kResetQuestion, Answer::No, Buttons::YesNo, Icon::Warning);
     key(CmdReset);
     EXPECT_TRUE(ctx.timer.counting_down());
     run_s(1);
     EXPECT_EQ(at(0).RemainingSec, 379);
 
-    dialogs.expect(kTitle, kResetQuestion, Answer::Yes);
+    dialogs.expect(kTitle, kResetQuestion, Answer::Yes, Buttons::YesNo, Icon::Warning);
     key(CmdReset);
     EXPECT_FALSE(ctx.timer.counting_down());
     EXPECT_EQ(at(0).RemainingSec, 390);
@@ -189,12 +189,14 @@ TEST_F(CommandsTest, AQuestionAnsweredAfterTheStepEndedChangesNothing) {
         key(CmdStartPause);
         run_s(380);
         // Yes, but 15 s later: the bath ended (on time) while the question was open.
-        dialogs.expect(kTitle, c.question, Answer::Yes).with_default(Answer::No).while_open([&] {
-            if (c.passes)
-                run_s(15);
-            else
-                clock.advance_ms(15000);
-        });
+        dialogs.expect(kTitle, c.question, Answer::Yes, Buttons::YesNo, Icon::Warning)
+            .with_default(Answer::No)
+            .while_open([&] {
+                if (c.passes)
+                    run_s(15);
+                else
+                    clock.advance_ms(15000);
+            });
         EXPECT_EQ(key(c.command), 0);
         dialogs.verify_all_answered();
         EXPECT_EQ(count("SELECT COUNT(*) FROM run_log"), logged + 1);
@@ -275,12 +277,13 @@ TEST_F(CommandsTest, SpaceAtTheEndInstantEndsTheStepAndStartsNothing) {
 TEST_F(CommandsTest, EscapeQuitsAtOnceWhenIdleAndAsksDuringACountdown) {
     EXPECT_EQ(key(CmdQuit), 1);
     key(CmdStartPause);
-    dialogs.expect(kTitle, kQuitQuestion, Answer::No);
+    dialogs.expect(kTitle, kQuitQuestion, Answer::No, Buttons::YesNo, Icon::Warning);
     EXPECT_EQ(key(CmdQuit), 0);
     EXPECT_TRUE(ctx.timer.counting_down());
-    dialogs.expect(kTitle, kQuitQuestion, Answer::Cancel); // the window's close button
+    dialogs.expect(kTitle, kQuitQuestion, Answer::No, Buttons::YesNo,
+                   Icon::Warning); // the window's close button
     EXPECT_EQ(key(CmdQuit), 0);
-    dialogs.expect(kTitle, kQuitQuestion, Answer::Yes);
+    dialogs.expect(kTitle, kQuitQuestion, Answer::Yes, Buttons::YesNo, Icon::Warning);
     EXPECT_EQ(key(CmdQuit), 1);
     dialogs.verify_all_answered();
 }

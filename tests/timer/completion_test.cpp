@@ -1,5 +1,6 @@
 // What a finished step leaves behind: the log row and the scenario's memo.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "app/context.h"
 #include "timer/completion.h"
@@ -203,13 +204,55 @@ TEST_F(CompletionTest, NothingIsRecordedWithoutAScenarioOrAStep) {
     EXPECT_TRUE(log_rows().empty());
 }
 
+int count_commit(void* n) {
+    ++*static_cast<int*>(n);
+    return 0; // let it commit
+}
+
+TEST_F(CompletionTest, AStepEndIsOneCommit) {
+    load_developer();
+    ctx.persistence_enabled = true;
+    ctx.timer.selected = 0;
+    start_or_pause(ctx);
+    run_s(389);
+    int commits = 0;
+    sqlite3_commit_hook(ctx.db.handle(), count_commit, &commits);
+    run_s(1);
+    sqlite3_commit_hook(ctx.db.handle(), nullptr, nullptr);
+    ASSERT_TRUE(ctx.timer.steps[0].Finished);
+    EXPECT_EQ(commits, 1);
+    // ... holding the log row, the film and the saved state.
+    EXPECT_EQ(log_rows().size(), 1u);
+    EXPECT_EQ(memo("memo_films"), 1);
+    EXPECT_EQ(ctx.db.query_int("SELECT finished FROM run_steps WHERE position = 0"), 1);
+    EXPECT_EQ(ctx.db.query_int("SELECT running_index FROM run_state"), -1);
+}
+
+TEST_F(CompletionTest, AFailingSaveTakesTheRecordBackToo) {
+    load_developer();
+    ctx.persistence_enabled = true;
+    ctx.db.execute("CREATE TEMP TRIGGER no_state BEFORE INSERT ON run_steps "
+                   "WHEN NEW.finished = 1 BEGIN SELECT RAISE(ABORT, 'full'); END");
+    run_step(0);
+    EXPECT_TRUE(log_rows().empty());
+    EXPECT_EQ(memo("memo_films"), 0);
+    EXPECT_EQ(ctx.timer.scenario.memo_films, 0);
+    // The state saved at the start stays: a crash now would find the step running.
+    EXPECT_EQ(ctx.db.query_int("SELECT running_index FROM run_state"), 0);
+    EXPECT_EQ(ctx.status.text, "La fin de l'étape n'a pas pu être enregistrée dans la base");
+}
+
 TEST_F(CompletionTest, AFailingLogWriteDoesNotStopTheCountdown) {
     load_developer();
     ctx.db.execute("CREATE TEMP TRIGGER no_log BEFORE INSERT ON run_log "
                    "BEGIN SELECT RAISE(ABORT, 'full'); END");
     run_step(0);
     EXPECT_EQ(sounds.count("end"), 1);
-    EXPECT_EQ(memo("memo_films"), 1);
+    EXPECT_TRUE(ctx.timer.steps[0].Finished);
+    // The film is not counted without its log row, and the user is told.
+    EXPECT_EQ(memo("memo_films"), 0);
+    EXPECT_EQ(ctx.timer.scenario.memo_films, 0);
+    EXPECT_EQ(ctx.status.text, "La fin de l'étape n'a pas pu être enregistrée dans la base");
 }
 
 } // namespace

@@ -208,6 +208,51 @@ TEST_F(EngineTest, AWallClockSetForwardIsNotASleep) {
     EXPECT_TRUE(local.timer.counting_down());
 }
 
+// The wall clock set back during a countdown (by hand, or by a time
+// server): the tick keeps the bath's time, whether or not the machine has a
+// boot counter beside the wall clock.
+TEST_F(EngineTest, AWallClockSetBackChangesNoCountdown) {
+    struct SetBackClock final : Clock {
+        FakeClock& base;
+        std::int64_t shift = 0;
+        bool boot_counter = true;
+        explicit SetBackClock(FakeClock& b) : base(b) {}
+        std::int64_t tick_ms() override { return base.tick; }
+        std::int64_t wall() override { return base.wall_s + shift; }
+        std::int64_t boot_s() override { return boot_counter ? base.wall_s : wall(); }
+    };
+    add_scenario({"S", {step("Révélateur", 390, KindDeveloper)}});
+    for (bool boot_counter : {true, false}) {
+        SCOPED_TRACE(boot_counter ? "with a boot counter" : "wall clock only");
+        SetBackClock back(clock);
+        back.boot_counter = boot_counter;
+        AppContext local{back, sounds, processes, dialogs};
+        ASSERT_TRUE(local.db.open_raw(ctx.paths.database));
+        ASSERT_TRUE(select_stored_scenario(local));
+        start_or_pause(local);
+        const std::int64_t end_tick = local.timer.steps[0].EndTick;
+        for (int i = 0; i < 100; ++i) {
+            clock.advance_ms(100);
+            countdown_pass(local);
+        }
+        back.shift = -3600;
+        for (int i = 0; i < 10; ++i) {
+            clock.advance_ms(100);
+            countdown_pass(local);
+        }
+        EXPECT_EQ(local.slept_seconds, 0);
+        EXPECT_EQ(local.timer.steps[0].EndTick, end_tick);
+        EXPECT_EQ(local.timer.steps[0].RemainingSec, 379);
+        // It ends when its tick says so, not an hour later.
+        while (local.timer.counting_down()) {
+            clock.advance_ms(100);
+            countdown_pass(local);
+        }
+        EXPECT_GE(clock.tick, end_tick);
+        EXPECT_LT(clock.tick, end_tick + 100);
+    }
+}
+
 TEST_F(EngineTest, HoursOfRegularPassesNeverLookLikeASleep) {
     load({"S", {step("Lavage", 3 * 3600)}});
     start_or_pause(ctx);

@@ -162,6 +162,27 @@ TEST_F(RunStateTest, FinalSaveKeepsOnlyARunningCountdown) {
     EXPECT_EQ(header("running_index"), 0);
 }
 
+// The wall clock set back by an hour between the crash and the restart: the
+// saved end instant now lies far ahead, but a step never gets more than
+// its own time back.
+TEST_F(RunStateTest, AWallClockSetBackBeforeTheResumeGivesNoMoreThanTheStep) {
+    load_dev();
+    start_or_pause(ctx);
+    run_s(150);
+    clock.wall_s -= 3600;
+
+    AppContext& again = restart();
+    dialogs.expect_any(kTitle, Answer::Yes, Buttons::YesNo, Icon::Warning);
+    finish_startup(again);
+    dialogs.verify_all_answered();
+    EXPECT_EQ(again.timer.running, 0);
+    EXPECT_EQ(at(again, 0).RemainingSec, 390);
+    EXPECT_EQ(at(again, 0).EndTick, clock.tick + 390'000);
+    EXPECT_EQ(again.status.text, "Session reprise : étape « Révélateur » en cours (06:30)");
+    // What is saved again is on the clock as it now reads.
+    EXPECT_EQ(again.db.query_int("SELECT end_epoch FROM run_state"), clock.wall_s + 390);
+}
+
 TEST_F(RunStateTest, CrashDuringACountdownResumesWithTheTimeLeft) {
     load_dev();
     start_or_pause(ctx);
@@ -177,7 +198,7 @@ TEST_F(RunStateTest, CrashDuringACountdownResumesWithTheTimeLeft) {
                    "enregistrement).\n\nScénario : Dev\nÉtapes terminées : 0 / 2\n"
                    "Étape en cours : Révélateur (il reste 03:00)\n\n"
                    "Reprendre là où elle s'était arrêtée ?",
-                   Answer::Yes);
+                   Answer::Yes, Buttons::YesNo, Icon::Warning);
     finish_startup(again);
     dialogs.verify_all_answered();
 
@@ -217,7 +238,7 @@ TEST_F(RunStateTest, AStepThatEndedDuringTheInterruptionIsRecordedOnYesOnly) {
                        "enregistrement).\n\nScénario : Dev\nÉtapes terminées : 0 / 2\n"
                        "Étape en cours : Révélateur (terminée il y a 1 min 50 s)\n\n"
                        "Reprendre là où elle s'était arrêtée ?",
-                       answer);
+                       answer, Buttons::YesNo, Icon::Warning);
         finish_startup(again);
         dialogs.verify_all_answered();
         EXPECT_TRUE(sounds2.calls.empty()) << "no end cue";
@@ -296,7 +317,7 @@ TEST_F(RunStateTest, ASecondInstanceLeavesTheFirstOnesSavedStateAlone) {
                    "enregistrement).\n\nScénario : Dev\nÉtapes terminées : 0 / 2\n"
                    "Étape en cours : Révélateur (il reste 05:54)\n\n"
                    "Reprendre là où elle s'était arrêtée ?",
-                   Answer::Yes);
+                   Answer::Yes, Buttons::YesNo, Icon::Warning);
     finish_startup(again);
     dialogs.verify_all_answered();
     EXPECT_EQ(again.timer.running, 0);
@@ -327,7 +348,7 @@ TEST_F(RunStateTest, APausedSessionComesBackAsItWas) {
                    "Une session interrompue a été retrouvée (45 s depuis le dernier "
                    "enregistrement).\n\nScénario : Dev\nÉtapes terminées : 1 / 2\n\n"
                    "Reprendre là où elle s'était arrêtée ?",
-                   Answer::Yes);
+                   Answer::Yes, Buttons::YesNo, Icon::Warning);
     finish_startup(again);
     EXPECT_EQ(again.status.text, "Session reprise (aucun décompte en cours)");
     EXPECT_TRUE(at(again, 0).Finished);
@@ -346,7 +367,7 @@ TEST_F(RunStateTest, ChangedDurationsResumeAsSessionCorrections) {
                    {id});
 
     AppContext& again = restart();
-    dialogs.expect_any(kTitle, Answer::Yes);
+    dialogs.expect_any(kTitle, Answer::Yes, Buttons::YesNo, Icon::Warning);
     finish_startup(again);
     EXPECT_EQ(at(again, 0).DurationSec, 420);
     EXPECT_EQ(at(again, 0).NominalSec, 390);
@@ -367,11 +388,11 @@ TEST_F(RunStateTest, AScenarioWithAnotherNumberOfStepsCannotBeResumed) {
                    {id});
 
     AppContext& again = restart();
-    dialogs.expect_any(kTitle, Answer::Yes);
+    dialogs.expect_any(kTitle, Answer::Yes, Buttons::YesNo, Icon::Warning);
     dialogs.expect(kTitle,
                    "Cette session ne peut pas être reprise (le scénario a changé ou n'existe "
                    "plus).",
-                   Answer::Ok);
+                   Answer::Ok, Buttons::Ok, Icon::Information);
     finish_startup(again);
     dialogs.verify_all_answered();
     EXPECT_EQ(again.db.query_int("SELECT COUNT(*) FROM run_state"), 0);
@@ -387,7 +408,7 @@ TEST_F(RunStateTest, NoDeletesTheSavedStateAndKeepsTheScenarioReady) {
     start_or_pause(ctx);
     run_s(20);
     AppContext& again = restart();
-    dialogs.expect_any(kTitle, Answer::No);
+    dialogs.expect_any(kTitle, Answer::No, Buttons::YesNo, Icon::Warning);
     finish_startup(again);
     EXPECT_FALSE(again.resume_pending);
     EXPECT_EQ(again.db.query_int("SELECT COUNT(*) FROM run_state"), 0);

@@ -111,8 +111,7 @@ void on_renew(GtkWidget*, gpointer data) {
 
 void on_save(GtkWidget*, gpointer data) {
     MemoView& v = view_of(data);
-    memo_save(*v.ctx, v.st);
-    close_modal(v.window);
+    if (memo_save(*v.ctx, v.st)) close_modal(v.window);
 }
 
 void on_close(GtkWidget*, gpointer data) {

@@ -1,0 +1,250 @@
+// Every write whole or not at all, every failure told: each operation that
+// changes the user's data runs with its n-th writing statement failing, for
+// every n until it runs through. After each failure the database is exactly
+// as before the operation and the user saw an error.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <glib/gstdio.h>
+
+#include "app/context.h"
+#include "csv/coefficient_files.h"
+#include "csv/csv_fixture.h"
+#include "csv/import_tally.h"
+#include "knowledge/dev_time_store.h"
+#include "knowledge/time_manager.h"
+#include "knowledge/times_import.h"
+#include "scenarios/manager.h"
+#include "scenarios/memo.h"
+#include "storage/settings.h"
+#include "support/failing_statements.h"
+#include "support/temp_dir.h"
+#include "timer/engine.h"
+#include "timer/run_state.h"
+
+namespace tempiro::test {
+namespace {
+
+// Answers Yes to every question and the reply to every prompt, and keeps the
+// icons of what was shown: the errors are what these tests look for.
+struct AnsweringDialogs final : Dialogs {
+    std::vector<std::string> errors;
+    std::optional<std::string> reply;
+    Answer message(std::string_view title, std::string_view text, Buttons b, Icon i) override {
+        if (i == Icon::Error) errors.push_back(std::string(title) + "|" + std::string(text));
+        return b == Buttons::Ok ? Answer::Ok : Answer::Yes;
+    }
+    std::optional<std::string> prompt(std::string_view, std::string_view,
+                                      std::string_view) override {
+        return reply;
+    }
+    std::optional<std::string> open_file(std::string_view, const std::string&,
+                                         std::span<const FileFilter>) override {
+        return std::nullopt;
+    }
+    std::optional<std::string> save_file(std::string_view, const std::string&, std::string_view,
+                                         std::span<const FileFilter>) override {
+        return std::nullopt;
+    }
+    std::optional<std::string> choose_folder(std::string_view, const std::string&) override {
+        return std::nullopt;
+    }
+};
+
+struct FailureInjection : ::testing::Test {
+    TempDir dir;
+    FakeClock clock;
+    RecordingSounds sounds;
+    RecordingProcesses processes;
+    AnsweringDialogs dialogs;
+    FakeWindows windows;
+    AppContext ctx{clock, sounds, processes, dialogs};
+    FailingStatements inject;
+    std::int64_t scenario = 0;
+
+    void SetUp() override {
+        ctx.paths.home = ctx.paths.data_folder = ctx.paths.program_folder = dir.path;
+        ctx.paths.database = dir.file("Tempiro.db");
+        ctx.windows = &windows;
+        ASSERT_TRUE(open_database(ctx.db, ctx.paths.database).ok);
+        ASSERT_TRUE(ctx.db.execute("INSERT INTO developers (name) VALUES ('Rodinal')"));
+        ASSERT_TRUE(ctx.db.execute("INSERT INTO films (name) VALUES ('HP5+')"));
+        ASSERT_TRUE(ctx.db.execute("INSERT INTO dev_times (film_id, developer_id, dilution, "
+                                   "temperature_c, duration_sec) VALUES (1, 1, '1+50', 20, 660)"));
+        ASSERT_TRUE(ctx.db.execute("INSERT INTO developments (name, sort_order, dev_time_id, "
+                                   "memo_films, memo_note) VALUES ('HP5 Rodinal', 5, 1, 3, "
+                                   "'Négatifs denses')"));
+        scenario = ctx.db.last_insert_id();
+        for (int i = 0; i < 3; ++i)
+            ASSERT_TRUE(ctx.db.execute(
+                "INSERT INTO steps (development_id, position, label, duration_sec, kind) "
+                "VALUES (?, ?, ?, ?, ?)",
+                {scenario, i + 1, i == 0 ? "Révélateur" : "Fixateur " + std::to_string(i), 60,
+                 i == 0 ? KindDeveloper : KindOther}));
+        ASSERT_TRUE(write_setting(ctx.db, "mute_melody", "0"));
+    }
+
+    // Runs setup then op with the n-th writing statement failing, for n = 1,
+    // 2 ... until op runs through without reaching a failing statement.
+    // told() says whether the user learnt of the failure.
+    void sweep(const std::string& name, const std::function<void()>& setup,
+               const std::function<void()>& op, const std::function<bool()>& told) {
+        int n = 1;
+        for (; n < 300; ++n) {
+            setup();
+            const std::string before = dump_database(ctx.db);
+            dialogs.errors.clear();
+            ctx.status = StatusMessage{};
+            inject.arm(n);
+            inject.attach(ctx.db);
+            op();
+            inject.disarm();
+            if (!inject.fired()) break;
+            SCOPED_TRACE(name + ", statement " + std::to_string(n) + " failing: " + inject.what());
+            EXPECT_FALSE(ctx.db.in_transaction());
+            EXPECT_EQ(dump_database(ctx.db), before);
+            EXPECT_TRUE(told());
+        }
+        EXPECT_GT(n, 1) << name << ": no statement ever failed";
+        // Once nothing fails, the operation is no longer reported as failing.
+        EXPECT_TRUE(dialogs.errors.empty()) << name;
+    }
+    bool error_shown() const { return !dialogs.errors.empty(); }
+    bool status_shown() const { return !ctx.status.text.empty(); }
+};
+
+TEST_F(FailureInjection, MemoDialog) {
+    std::optional<MemoState> st;
+    auto open = [&] { st = open_memo_state(ctx, scenario); };
+    // The probe case: a failed save leaves the note unsaved, so closing asks.
+    sweep(
+        "memo_save",
+        [&] {
+            open();
+            st->note = "Négatifs denses, réduire de 5 %";
+        },
+        [&] {
+            if (!memo_save(ctx, *st)) {
+                EXPECT_NE(st->note, st->record.memo_note);
+            }
+        },
+        [&] { return error_shown(); });
+    EXPECT_EQ(ctx.db.query_text("SELECT memo_note FROM developments WHERE id = ?", {scenario}),
+              "Négatifs denses, réduire de 5 %");
+    sweep(
+        "memo_change_films", open, [&] { memo_change_films(ctx, *st, +1); },
+        [&] { return error_shown(); });
+    sweep(
+        "memo_reset_statistics", open, [&] { memo_reset_statistics(ctx, *st); },
+        [&] { return error_shown(); });
+}
+
+TEST_F(FailureInjection, ScenarioManager) {
+    ManagerState st;
+    auto open = [&] {
+        st = open_manager_state(ctx);
+        manager_refill(ctx, st, scenario);
+    };
+    sweep(
+        "manager_toggle_active", open, [&] { manager_toggle_active(ctx, st); },
+        [&] { return error_shown() && !st.changed; });
+    sweep(
+        "manager_load (reactivation)", open, [&] { manager_load(ctx, st); },
+        [&] { return error_shown() && st.load_id == 0; });
+    dialogs.reply = "HP5 Rodinal bis";
+    sweep(
+        "manager_duplicate", open, [&] { manager_duplicate(ctx, st); },
+        [&] { return error_shown(); });
+    // The probe case: a scenario never survives without its steps.
+    sweep(
+        "manager_delete",
+        [&] {
+            open();
+            ASSERT_EQ(manager_selected_id(st), scenario);
+        },
+        [&] { manager_delete(ctx, st); }, [&] { return error_shown() && !st.changed; });
+    EXPECT_EQ(ctx.db.query_int("SELECT COUNT(*) FROM steps WHERE development_id = ?", {scenario}),
+              0);
+}
+
+TEST_F(FailureInjection, TimeManagerDeletion) {
+    TimeManagerState st;
+    sweep(
+        "time_manager_delete",
+        [&] {
+            st = open_time_manager(ctx.db);
+            time_manager_select(st, 0);
+        },
+        [&] { time_manager_delete(ctx.db, ctx.dialogs, st); }, [&] { return error_shown(); });
+    EXPECT_EQ(ctx.db.query_int("SELECT COUNT(*) FROM developers"), 0);
+}
+
+TEST_F(FailureInjection, SettingsAndCoefficients) {
+    bool written = true;
+    sweep(
+        "write_setting", [] {}, [&] { written = write_setting(ctx.db, "mute_melody", "1"); },
+        [&] { return !written; });
+    ImportTally tally;
+    sweep(
+        "import_coefficients_text", [&] { tally = ImportTally{}; },
+        [&] {
+            import_coefficients_text(
+                ctx.db, "Révélateur;Temp_pct_par_C\nRodinal;9\nXtol;8.5\nHC-110;7\n", true, tally);
+        },
+        [&] { return tally.FilesFailed == 1 && tally.CoeffUpdated == 0; });
+    EXPECT_EQ(tally.CoeffUpdated, 2); // HC-110 at 7 already has the default
+
+    write_file(
+        dir.file("Xtol.csv"),
+        "Film;Dilution;ISO;Temps;Température\nTri-X;1+9;400;7:00;20\nFP4;stock;125;8 min;20\n");
+    TimesImportCounts counts;
+    bool imported = true;
+    sweep(
+        "import_times_file", [] {},
+        [&] { imported = import_times_file(ctx.db, dir.file("Xtol.csv"), "Xtol", counts); },
+        [&] { return !imported && counts.imported == 0; });
+    EXPECT_EQ(counts.added, 2);
+}
+
+TEST_F(FailureInjection, RunStateAndStepEnd) {
+    ctx.persistence_enabled = true;
+    auto loaded = [&] {
+        ASSERT_TRUE(select_scenario_by_id(ctx, scenario));
+        ctx.timer.selected = 0;
+        start_or_pause(ctx);
+    };
+    sweep(
+        "save_run_state", loaded,
+        [&] {
+            ctx.timer.selected = 1;
+            save_run_state(ctx);
+        },
+        [&] { return status_shown(); });
+    sweep(
+        "clear_run_state", loaded, [&] { clear_run_state(ctx); }, [&] { return status_shown(); });
+    // The record, the memo and the saved state of a step end.
+    sweep(
+        "step end",
+        [&] {
+            loaded();
+            for (int i = 0; i < 599; ++i) {
+                clock.advance_ms(100);
+                countdown_pass(ctx);
+            }
+            ASSERT_FALSE(ctx.timer.steps[0].Finished);
+        },
+        [&] {
+            clock.advance_ms(100);
+            countdown_pass(ctx);
+            EXPECT_TRUE(ctx.timer.steps[0].Finished);
+            if (status_shown()) {
+                EXPECT_EQ(ctx.timer.scenario.memo_films, 3);
+            }
+        },
+        [&] { return status_shown(); });
+    EXPECT_EQ(ctx.db.query_int("SELECT memo_films FROM developments WHERE id = ?", {scenario}), 4);
+    EXPECT_EQ(ctx.db.query_int("SELECT COUNT(*) FROM run_log"), 1);
+}
+
+} // namespace
+} // namespace tempiro::test
