@@ -9,8 +9,10 @@
 #include "app/dialogs.h"
 #include "app/paths.h"
 #include "csv/csv_writer.h"
+#include "csv/resources_import.h"
 #include "knowledge/values.h"
 #include "storage/maintenance.h"
+#include "storage/settings.h"
 
 namespace tempiro {
 
@@ -48,7 +50,7 @@ const AdminButton kFileButtons[6] = {
      reimport_resources_button},
 };
 
-const AdminButton kFolderButtons[2] = {
+const AdminButton kFolderButtons[3] = {
     {"Exporter dév. + suites...",
      "Écrit Revelateurs.csv, Coefficients.csv et Suites.csv (format du jeu de départ) dans un "
      "sous-dossier daté",
@@ -56,6 +58,9 @@ const AdminButton kFolderButtons[2] = {
     {"Importer dév. + suites...",
      "Importe les CSV d'un dossier (développements, coefficients, suites) en fusionnant par nom",
      import_dev_and_sequences_button},
+    {"Dernier import...",
+     "Le compte rendu du dernier import des ressources : chaque fichier et chaque ligne refusée",
+     last_import_button},
 };
 
 namespace {
@@ -455,6 +460,12 @@ void export_times_button(AdminWindow& w) {
 
 void export_dev_and_sequences_button(AdminWindow& w) {
     if (w.export_dev_and_sequences) w.export_dev_and_sequences(w.ctx, admin_status_line(w));
+}
+
+void last_import_button(AdminWindow& w) {
+    const std::string report = read_setting(db_of(w), kLastImportReportKey, "");
+    inform(w.ctx.dialogs, "Dernier import",
+           report.empty() ? "Aucun import de fichiers CSV n'a encore été fait." : report);
 }
 
 void import_dev_and_sequences_button(AdminWindow& w) {

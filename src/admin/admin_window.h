@@ -43,7 +43,7 @@ struct AdminButton {
 extern const AdminButton kRowButtons[4];
 extern const AdminButton kMaintenanceButtons[6];
 extern const AdminButton kFileButtons[6];
-extern const AdminButton kFolderButtons[2];
+extern const AdminButton kFolderButtons[3];
 
 // The confirmation prompt's text.
 std::string admin_prompt_text();
@@ -126,5 +126,7 @@ void reimport_resources_button(AdminWindow& w);
 void export_times_button(AdminWindow& w);
 void export_dev_and_sequences_button(AdminWindow& w);
 void import_dev_and_sequences_button(AdminWindow& w);
+// "Dernier import...": the report of the last start-up import or re-import.
+void last_import_button(AdminWindow& w);
 
 } // namespace tempiro

@@ -48,6 +48,9 @@ struct AppContext {
     bool persistence_enabled = false;
     bool resume_pending = false;
     bool muted = false;
+    // The start-up import's report, shown once the disclaimer is read;
+    // empty when nothing needs the user's eyes.
+    std::string import_report;
 
     // The scenario chooser drawn over the main display.
     struct Chooser {
