@@ -295,8 +295,9 @@ int import_typed_file(Db& db, const std::string& path, bool keep, ImportTally& t
             tally.TimesZero += counts.zero_time;
             tally.TimesDuplicate += counts.duplicates;
             const std::int64_t refused = counts.ignored + counts.zero_time + counts.duplicates;
-            std::string outcome = decimal(counts.added) + " ajouté(s), " + decimal(counts.updated) +
-                                  " mis à jour, " + decimal(counts.unchanged) + " inchangé(s)";
+            std::string outcome = decimal(counts.added) + " temps ajouté(s), " +
+                                  decimal(counts.updated) + " mis à jour, " +
+                                  decimal(counts.unchanged) + " inchangé(s)";
             if (refused > 0) outcome += ", " + decimal(refused) + " ligne(s) non importée(s)";
             report().Outcome = outcome + ".";
             report().Open = true;
@@ -305,7 +306,8 @@ int import_typed_file(Db& db, const std::string& path, bool keep, ImportTally& t
             report().HiddenLines += refused - static_cast<std::int64_t>(counts.refused.size());
             report().Open = false;
         } else {
-            fail_file(counts.failure.empty() ? "fichier illisible." : counts.failure + ".");
+            fail_file(counts.failure.empty() ? "fichier illisible."
+                                             : "fichier non importé : " + counts.failure + ".");
         }
         break;
     }
@@ -314,7 +316,7 @@ int import_typed_file(Db& db, const std::string& path, bool keep, ImportTally& t
         import_coefficients_text(db, text, keep, tally);
         report().Open = false;
         report().Outcome =
-            "coefficients : " + decimal(tally.CoeffUpdated - before.CoeffUpdated) + " mis à jour";
+            decimal(tally.CoeffUpdated - before.CoeffUpdated) + " coefficient(s) mis à jour";
         if (tally.CoeffKept > before.CoeffKept)
             report().Outcome += ", " + decimal(tally.CoeffKept - before.CoeffKept) + " conservé(s)";
         report().Outcome += ".";
@@ -323,10 +325,9 @@ int import_typed_file(Db& db, const std::string& path, bool keep, ImportTally& t
         report().Open = true;
         import_sequences_text(db, text, keep, tally);
         report().Open = false;
-        report().Outcome = "suites : " + decimal(tally.SeqAdded - before.SeqAdded) +
-                           " ajoutée(s), " + decimal(tally.SeqUpdated - before.SeqUpdated) +
-                           " mise(s) à jour, " + decimal(tally.SeqUnchanged - before.SeqUnchanged) +
-                           " inchangée(s)";
+        report().Outcome = decimal(tally.SeqAdded - before.SeqAdded) + " suite(s) ajoutée(s), " +
+                           decimal(tally.SeqUpdated - before.SeqUpdated) + " mise(s) à jour, " +
+                           decimal(tally.SeqUnchanged - before.SeqUnchanged) + " inchangée(s)";
         if (tally.SeqKept > before.SeqKept)
             report().Outcome += ", " + decimal(tally.SeqKept - before.SeqKept) + " conservée(s)";
         report().Outcome += ".";
@@ -338,7 +339,7 @@ int import_typed_file(Db& db, const std::string& path, bool keep, ImportTally& t
     }
     if (tally.FilesFailed > before.FilesFailed && !report().Failed) {
         report().Failed = true;
-        report().Outcome = "colonnes obligatoires absentes.";
+        report().Outcome = "fichier non importé (colonnes obligatoires absentes).";
     }
     return type;
 }
@@ -440,7 +441,7 @@ std::string tally_summary(const ImportTally& t) {
 std::string import_report_text(const ImportTally& t) {
     std::string s;
     for (const FileReport& r : t.Reports) {
-        s += r.Name + " : " + (r.Failed ? "non importé : " : "") + r.Outcome + "\n";
+        s += r.Name + " : " + r.Outcome + "\n";
         for (const std::string& line : r.Lines)
             s += "   " + line + "\n";
         if (r.HiddenLines > 0) s += "   … et " + decimal(r.HiddenLines) + " autre(s) ligne(s).\n";

@@ -476,6 +476,8 @@ bool import_times_file(Db& db, const std::string& path, std::string_view default
             why = "temps manquant";
         else if (time < 0)
             why = "temps illisible (" + time_text + ")";
+        else if (time == 0)
+            why = "temps nul (" + time_text + ")";
         else if (!plausible_development_time(time))
             why = "temps hors limites (" + time_text + ", " + kDevelopmentTimeRange + ")";
         else if (temp_text.empty())

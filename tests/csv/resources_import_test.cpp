@@ -35,7 +35,9 @@ TEST(FileType, FromTheHeaderLine) {
         {"Developer,Film", FileTimes},
         {"FILM\tTIME (min)", FileTimes},
         {" film ;Devil", FileTimes},
-        {"Films;Temps", FileUnrecognised}, // the film header is matched whole
+        {"Films;Temps", FileTimes}, // the times import reads "Films" as the film column
+        {"Pellicule;Durée;Température", FileTimes},
+        {"HP5+;1+25;400;9;20", FileTimes}, // no header: the first line is data
         {"Film", FileUnrecognised},
         {"Révélateur;Temp_pct_par_C;Rotatif", FileCoefficients},
         {"Suite;Ordre;Étape;Durée", FileSequences},
@@ -390,7 +392,9 @@ TEST_F(Reimport, ImportsUnchangedFilesAndOverwritesUserChanges) {
                        "\n\n2 fichier(s) traité(s).\n\n"
                        "Développements : 0 ajouté(s), 2 mis à jour, 0 inchangé(s).\n"
                        "Coefficients : 0 mis à jour.\n"
-                       "Suites : 0 ajoutée(s), 1 mise(s) à jour, 0 inchangée(s).\n",
+                       "Suites : 0 ajoutée(s), 1 mise(s) à jour, 0 inchangée(s).\n"
+                       "\nHP5.csv : 0 temps ajouté(s), 2 mis à jour, 0 inchangé(s).\n"
+                       "Suites.csv : 0 suite(s) ajoutée(s), 1 mise(s) à jour, 0 inchangée(s).\n",
                    Answer::Ok);
     EXPECT_TRUE(reimport_resources(ctx, status));
     dialogs.verify_all_answered();
