@@ -154,7 +154,8 @@ int detect_file_type(std::string_view text) {
     CsvReader reader = make_csv_reader(normalise_line_ends(first_record_text(text)));
     CsvRecord header;
     if (!read_csv_record(reader, header)) return FileUnrecognised;
-    bool sequence = false, coefficient = false, developer = false, film = false, time = false;
+    bool sequence = false, coefficient = false, developer = false, film = false, time = false,
+         temperature = false;
     for (const auto& field : header) {
         const std::string h = fold_header(field);
         if (h == "suite") {
@@ -168,11 +169,14 @@ int detect_file_type(std::string_view text) {
             developer = developer || role == TimesRole::Developer;
             film = film || role == TimesRole::Film;
             time = time || role == TimesRole::Time;
+            // A film and a temperature make a times file whose time column
+            // is missing: its import says so, rather than "not recognised".
+            temperature = temperature || role == TimesRole::Temperature;
         }
     }
     if (sequence) return FileSequences;
     if (coefficient) return FileCoefficients;
-    if (film && (developer || time)) return FileTimes;
+    if (film && (developer || time || temperature)) return FileTimes;
     // A times file without header: its first line is already data.
     if (is_headerless_line(header)) return FileTimes;
     return FileUnrecognised;
