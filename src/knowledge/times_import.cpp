@@ -433,6 +433,7 @@ bool import_times_file(Db& db, const std::string& path, std::string_view default
     NameIds films(db, "films");
     std::int64_t fallback_id = 0; // looked up at its first use
     std::unordered_map<LineKey, FirstSeen, LineKeyHash> seen;
+    seen.reserve(all.size() / 32);
 
     // Insert first and update only when the line exists: a first import
     // runs one statement per line, and the counts come from what changed.

@@ -1,5 +1,6 @@
 #include "knowledge/values.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <glib.h>
@@ -293,7 +294,25 @@ std::int64_t unit_form(const std::vector<Token>& t, int default_unit) {
 
 } // namespace
 
+// "7:30", "07:30", "100:00", the way tables and the program's own files
+// write nearly every time: read without building anything.
+static std::optional<std::int64_t> plain_minutes_seconds(std::string_view t) {
+    const size_t colon = t.find(':');
+    if (colon == std::string_view::npos || colon == 0 || colon > 6 || t.size() != colon + 3)
+        return std::nullopt;
+    std::int64_t minutes = 0;
+    for (size_t i = 0; i < colon; ++i) {
+        if (!g_ascii_isdigit(t[i])) return std::nullopt;
+        minutes = minutes * 10 + (t[i] - '0');
+    }
+    if (!g_ascii_isdigit(t[colon + 1]) || !g_ascii_isdigit(t[colon + 2])) return std::nullopt;
+    const int seconds = (t[colon + 1] - '0') * 10 + (t[colon + 2] - '0');
+    if (seconds >= 60) return -1;
+    return minutes * 60 + seconds;
+}
+
 std::int64_t parse_duration(std::string_view text, int default_unit) {
+    if (const auto quick = plain_minutes_seconds(text)) return *quick;
     const std::string t = ascii_lower(trim(text));
     if (t.empty()) return -1;
     const std::optional<std::vector<Token>> tokens = tokens_of(t);
@@ -320,6 +339,20 @@ std::optional<std::int64_t> parse_signed_offset(std::string_view text) {
 }
 
 std::optional<double> parse_temperature(std::string_view text, bool fahrenheit_default) {
+    // "20", "21,5": digits and one separator, the common case, read at once.
+    if (!text.empty() && text.size() < 12 && g_ascii_isdigit(text.front()) &&
+        g_ascii_isdigit(text.back()) &&
+        text.find_first_not_of("0123456789.,") == std::string_view::npos &&
+        std::count_if(text.begin(), text.end(), [](char c) { return c == '.' || c == ','; }) <= 1) {
+        char buf[16];
+        size_t n = 0;
+        for (char c : text)
+            buf[n++] = c == ',' ? '.' : c;
+        buf[n] = '\0';
+        const double v = g_ascii_strtod(buf, nullptr);
+        if (!fahrenheit_default) return v;
+        return std::round((v - 32) * 5 / 9 * 10) / 10;
+    }
     const std::string t = unicode_lower(trim(text));
     size_t i = 0;
     auto skip_spaces = [&] {
