@@ -2,6 +2,7 @@
 
 #include "admin/admin_fixture.h"
 #include "admin/admin_window.h"
+#include "storage/settings.h"
 
 namespace tempiro::test {
 namespace {
@@ -43,13 +44,15 @@ TEST_F(AdminButtons, LabelsAndTooltips) {
           {"Réimporter ressources",
            "Réimporte tous les CSV du dossier de ressources, même inchangés"}}},
         {kFolderButtons,
-         2,
+         3,
          {{"Exporter dév. + suites...", "Écrit Revelateurs.csv, Coefficients.csv et Suites.csv "
                                         "(format du jeu de départ) dans un "
                                         "sous-dossier daté"},
           {"Importer dév. + suites...",
            "Importe les CSV d'un dossier (développements, coefficients, suites) en fusionnant par "
-           "nom"}}},
+           "nom"},
+          {"Dernier import...", "Le compte rendu du dernier import des ressources : chaque "
+                                "fichier et chaque ligne refusée"}}},
     };
     for (const auto& r : rows) {
         ASSERT_EQ(r.expected.size(), r.n);
@@ -163,6 +166,17 @@ TEST_F(AdminButtons, ReferenceDataOperations) {
     export_dev_and_sequences_button(w);
     EXPECT_EQ(calls, (std::vector<std::string>{"reimport", "import", "times", "dev"}));
     EXPECT_EQ(statuses, (std::vector<std::string>{"reimport fait", "import fait", "t"}));
+}
+
+// The start-up report stays reachable after its dialog was closed.
+TEST_F(AdminButtons, LastImportShowsTheStoredReport) {
+    dialogs.expect("Dernier import", "Aucun import de fichiers CSV n'a encore été fait.",
+                   Answer::Ok);
+    last_import_button(w);
+    write_setting(ctx.db, "last_import_report", "Import au démarrage\n\nDossier : /x");
+    dialogs.expect("Dernier import", "Import au démarrage\n\nDossier : /x", Answer::Ok);
+    last_import_button(w);
+    dialogs.verify_all_answered();
 }
 
 TEST_F(AdminButtons, ErrorsEndWithTheDatabaseText) {
