@@ -23,13 +23,16 @@ const AdminButton kRowButtons[4] = {
     {"Supprimer la sélection", "", delete_selection},
 };
 
-const AdminButton kMaintenanceButtons[6] = {
+const AdminButton kMaintenanceButtons[7] = {
     {"Sauvegarder la base", "", backup_database},
     {"Nettoyer les orphelins", "", clean_orphans_button},
     {"Vérifier l'intégrité", "", check_integrity_button},
     {"Compacter", "", compact_button},
     {"Vider cette table...", "", empty_table},
     {"Réinitialiser les données...", "", reset_button},
+    {"Dernier import...",
+     "Le compte rendu du dernier import des ressources : chaque fichier et chaque ligne refusée",
+     last_import_button},
 };
 
 const AdminButton kFileButtons[6] = {
@@ -50,7 +53,7 @@ const AdminButton kFileButtons[6] = {
      reimport_resources_button},
 };
 
-const AdminButton kFolderButtons[3] = {
+const AdminButton kFolderButtons[2] = {
     {"Exporter dév. + suites...",
      "Écrit Revelateurs.csv, Coefficients.csv et Suites.csv (format du jeu de départ) dans un "
      "sous-dossier daté",
@@ -58,9 +61,6 @@ const AdminButton kFolderButtons[3] = {
     {"Importer dév. + suites...",
      "Importe les CSV d'un dossier (développements, coefficients, suites) en fusionnant par nom",
      import_dev_and_sequences_button},
-    {"Dernier import...",
-     "Le compte rendu du dernier import des ressources : chaque fichier et chaque ligne refusée",
-     last_import_button},
 };
 
 namespace {

@@ -41,9 +41,9 @@ struct AdminButton {
 };
 // The button rows at y = 426, 468, 506 and 544, left to right.
 extern const AdminButton kRowButtons[4];
-extern const AdminButton kMaintenanceButtons[6];
+extern const AdminButton kMaintenanceButtons[7];
 extern const AdminButton kFileButtons[6];
-extern const AdminButton kFolderButtons[3];
+extern const AdminButton kFolderButtons[2];
 
 // The confirmation prompt's text.
 std::string admin_prompt_text();

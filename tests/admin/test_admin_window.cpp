@@ -21,13 +21,15 @@ TEST_F(AdminButtons, LabelsAndTooltips) {
          4,
          {{"Ajouter", ""}, {"Modifier", ""}, {"Dupliquer", ""}, {"Supprimer la sélection", ""}}},
         {kMaintenanceButtons,
-         6,
+         7,
          {{"Sauvegarder la base", ""},
           {"Nettoyer les orphelins", ""},
           {"Vérifier l'intégrité", ""},
           {"Compacter", ""},
           {"Vider cette table...", ""},
-          {"Réinitialiser les données...", ""}}},
+          {"Réinitialiser les données...", ""},
+          {"Dernier import...", "Le compte rendu du dernier import des ressources : chaque "
+                                "fichier et chaque ligne refusée"}}},
         {kFileButtons,
          6,
          {{"Exporter la table...",
@@ -44,15 +46,13 @@ TEST_F(AdminButtons, LabelsAndTooltips) {
           {"Réimporter ressources",
            "Réimporte tous les CSV du dossier de ressources, même inchangés"}}},
         {kFolderButtons,
-         3,
+         2,
          {{"Exporter dév. + suites...", "Écrit Revelateurs.csv, Coefficients.csv et Suites.csv "
                                         "(format du jeu de départ) dans un "
                                         "sous-dossier daté"},
           {"Importer dév. + suites...",
            "Importe les CSV d'un dossier (développements, coefficients, suites) en fusionnant par "
-           "nom"},
-          {"Dernier import...", "Le compte rendu du dernier import des ressources : chaque "
-                                "fichier et chaque ligne refusée"}}},
+           "nom"}}},
     };
     for (const auto& r : rows) {
         ASSERT_EQ(r.expected.size(), r.n);

@@ -240,8 +240,13 @@ GtkWidget* build_line_page(WizardView& v) {
     gtk_label_set_line_wrap(GTK_LABEL(v.no_lines_label), TRUE);
     gtk_label_set_max_width_chars(GTK_LABEL(v.no_lines_label), 60);
     pack(v.no_lines, v.no_lines_label, true);
-    pack(v.no_lines,
-         button("Importer un CSV...", v, [](WizardView& v) { wizard_import_times(*v.ctx, v.st); }));
+    GtkWidget* import =
+        button("Importer un CSV...", v, [](WizardView& v) { wizard_import_times(*v.ctx, v.st); });
+    pack(v.no_lines, import);
+    // Shown by render only when no line exists; its children are shown
+    // here, since show_all does not reach them.
+    gtk_widget_show(v.no_lines_label);
+    gtk_widget_show(import);
     gtk_widget_set_no_show_all(v.no_lines, TRUE);
     pack(box, v.no_lines);
     return box;
