@@ -46,6 +46,9 @@ inline constexpr int kTallyErrorLines = 12;
 // Appends the line and a LF while Errors holds fewer than 12 line feeds;
 // also to the report of the file being imported, if any.
 void add_tally_error(ImportTally& tally, std::string_view line);
+// A refused line: the message goes to Errors as it is, and to the current
+// file's report with the line's text after it.
+void add_refused_line(ImportTally& tally, std::string_view message, std::string_view text);
 // A line of the current file's report only.
 void add_file_report_line(ImportTally& tally, std::string line);
 

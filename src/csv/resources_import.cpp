@@ -130,6 +130,15 @@ void add_tally_error(ImportTally& tally, std::string_view line) {
     tally.Errors += '\n';
 }
 
+void add_refused_line(ImportTally& tally, std::string_view message, std::string_view text) {
+    std::string line(message);
+    if (!line.empty() && line.back() == '.') line.pop_back();
+    add_file_report_line(tally, line + " : « " + std::string(text) + " ».");
+    if (std::count(tally.Errors.begin(), tally.Errors.end(), '\n') >= kTallyErrorLines) return;
+    tally.Errors.append(message);
+    tally.Errors += '\n';
+}
+
 void add_file_report_line(ImportTally& tally, std::string line) {
     if (tally.Reports.empty() || !tally.Reports.back().Open) return;
     FileReport& r = tally.Reports.back();

@@ -239,6 +239,17 @@ TEST_F(Resources, TimesThenCoefficientsThenTheRest) {
                   std::string(kUnrecognised) + "\n" +
                   "Suites : ligne 2 ignorée (nom, étape ou durée illisible).\n");
     EXPECT_EQ(brief(result.Tally), "Files=4 TimesAdded=1 CoeffUpdated=1 SeqAdded=1 FilesFailed=1");
+    // The report names each file in the order of the import, with the text
+    // of every refused line.
+    EXPECT_EQ(import_report_text(result.Tally),
+              "3-Zed.csv : 1 temps ajouté(s), 0 mis à jour, 0 inchangé(s).\n"
+              "2-coeff.csv : 1 coefficient(s) mis à jour.\n"
+              "   Coefficients : ligne 2 ignorée (valeurs absentes ou hors limites) : « Zed;99 ».\n"
+              "0-unknown.csv" +
+                  std::string(kUnrecognised) +
+                  "\n"
+                  "1-suites.csv : 1 suite(s) ajoutée(s), 0 mise(s) à jour, 0 inchangée(s).\n"
+                  "   Suites : ligne 2 ignorée (nom, étape ou durée illisible) : « S;;1 ».\n");
     EXPECT_DOUBLE_EQ(load_coefficients(ctx.db, "Zed").temp_coeff_pct, 8.0);
     // Files whose lines were rejected are still recorded; the failed one is not.
     EXPECT_EQ(count("SELECT COUNT(*) FROM csv_imports"), 3);
