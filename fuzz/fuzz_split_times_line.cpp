@@ -24,7 +24,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             (void)parse_loose_number(f);
         }
         TimesColumns c = find_times_columns(fields);
-        if (c.developer < -1 || c.film < 0 || c.time < 0 || c.temperature < 0) std::abort();
+        const int n = static_cast<int>(fields.size());
+        for (int pos : {c.developer, c.film, c.dilution, c.iso, c.time, c.temperature})
+            if (pos < -1 || pos >= n) std::abort();
+        if (c.time_unit != 1 && c.time_unit != 60) std::abort();
+        (void)is_headerless_line(fields);
     }
     return 0;
 }

@@ -9,8 +9,10 @@
 #include "app/dialogs.h"
 #include "app/paths.h"
 #include "csv/csv_writer.h"
+#include "csv/resources_import.h"
 #include "knowledge/values.h"
 #include "storage/maintenance.h"
+#include "storage/settings.h"
 
 namespace tempiro {
 
@@ -21,13 +23,16 @@ const AdminButton kRowButtons[4] = {
     {"Supprimer la sélection", "", delete_selection},
 };
 
-const AdminButton kMaintenanceButtons[6] = {
+const AdminButton kMaintenanceButtons[7] = {
     {"Sauvegarder la base", "", backup_database},
     {"Nettoyer les orphelins", "", clean_orphans_button},
     {"Vérifier l'intégrité", "", check_integrity_button},
     {"Compacter", "", compact_button},
     {"Vider cette table...", "", empty_table},
     {"Réinitialiser les données...", "", reset_button},
+    {"Dernier import...",
+     "Le compte rendu du dernier import des ressources : chaque fichier et chaque ligne refusée",
+     last_import_button},
 };
 
 const AdminButton kFileButtons[6] = {
@@ -454,6 +459,12 @@ void export_times_button(AdminWindow& w) {
 
 void export_dev_and_sequences_button(AdminWindow& w) {
     if (w.export_dev_and_sequences) w.export_dev_and_sequences(w.ctx, admin_status_line(w));
+}
+
+void last_import_button(AdminWindow& w) {
+    const std::string report = read_setting(db_of(w), kLastImportReportKey, "");
+    inform(w.ctx.dialogs, "Dernier import",
+           report.empty() ? "Aucun import de fichiers CSV n'a encore été fait." : report);
 }
 
 void import_dev_and_sequences_button(AdminWindow& w) {

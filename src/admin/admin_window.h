@@ -41,7 +41,7 @@ struct AdminButton {
 };
 // The button rows at y = 426, 468, 506 and 544, left to right.
 extern const AdminButton kRowButtons[4];
-extern const AdminButton kMaintenanceButtons[6];
+extern const AdminButton kMaintenanceButtons[7];
 extern const AdminButton kFileButtons[6];
 extern const AdminButton kFolderButtons[2];
 
@@ -126,5 +126,7 @@ void reimport_resources_button(AdminWindow& w);
 void export_times_button(AdminWindow& w);
 void export_dev_and_sequences_button(AdminWindow& w);
 void import_dev_and_sequences_button(AdminWindow& w);
+// "Dernier import...": the report of the last start-up import or re-import.
+void last_import_button(AdminWindow& w);
 
 } // namespace tempiro

@@ -55,6 +55,9 @@ struct AppContext {
     bool resume_pending = false;
     bool muted = false;
     bool night_mode = false; // red-only display and windows (key R, setting night_mode)
+    // The start-up import's report, shown once the disclaimer is read;
+    // empty when nothing needs the user's eyes.
+    std::string import_report;
 
     // The scenario chooser drawn over the main display.
     struct Chooser {

@@ -84,6 +84,17 @@ void startup_load(AppContext& ctx) {
     ResourceImportResult imported;
     import_resources(ctx, false, true, imported);
     std::string pending = resources_summary(imported, true);
+    // Kept for "Dernier import..." whenever a file was read; shown after
+    // the disclaimer when something was refused or is missing.
+    ctx.import_report.clear();
+    const bool needs_report = import_needs_report(imported);
+    if (imported.Tally.Files > 0 || needs_report) {
+        const std::string report = import_report(imported);
+        write_setting(ctx.db, kLastImportReportKey, "Import au démarrage\n\n" + report);
+        if (needs_report) ctx.import_report = report;
+    }
+    if (pending.empty() && needs_report && !imported.FolderExists)
+        pending = "Dossier CSV introuvable : " + imported.Folder;
 
     ctx.resume_pending = read_pending_run_state(ctx);
     if (!select_stored_scenario(ctx)) {
@@ -107,6 +118,10 @@ void startup_after_window(AppContext& ctx) {
                        Icon::Information, Answer::No);
         write_setting(ctx.db, "disclaimer_ack", "1");
         if (night) set_night_mode(ctx, true);
+    }
+    if (!ctx.import_report.empty()) {
+        warn(ctx.dialogs, kImportReportTitle, ctx.import_report);
+        ctx.import_report.clear();
     }
     if (ctx.resume_pending) resume_prompt(ctx);
     ctx.persistence_enabled = true;

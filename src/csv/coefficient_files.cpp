@@ -110,8 +110,10 @@ void import_coefficients_text(Db& db, std::string_view text, bool keep, ImportTa
         if (name.empty() || temp == kMissingNumber || !kTempRange.holds(temp) ||
             !kRotaryRange.holds(rotary) || !kPushRange.holds(push) || !kPullRange.holds(pull) ||
             !kExponentRange.holds(exponent)) {
-            add_tally_error(tally, "Coefficients : ligne " + std::to_string(line) +
-                                       " ignorée (valeurs absentes ou hors limites).");
+            add_refused_line(tally,
+                             "Coefficients : ligne " + std::to_string(line) +
+                                 " ignorée (valeurs absentes ou hors limites).",
+                             record_text(record, reader.Sep));
             continue;
         }
 

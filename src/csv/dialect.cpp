@@ -155,6 +155,23 @@ int find_column(const CsvRecord& header, std::string_view aliases) {
     return -1;
 }
 
+std::string record_text(const CsvRecord& record, char separator) {
+    std::string out;
+    for (size_t i = 0; i < record.size(); ++i) {
+        if (i > 0) out += separator;
+        out += record[i];
+    }
+    // A line long enough to fill a screen is cut at a character.
+    constexpr size_t kLongest = 100;
+    if (out.size() > kLongest) {
+        size_t cut = kLongest;
+        while (cut > 0 && (static_cast<unsigned char>(out[cut]) & 0xC0) == 0x80)
+            --cut;
+        out = out.substr(0, cut) + "…";
+    }
+    return out;
+}
+
 std::string field_at(const CsvRecord& record, int position) {
     if (position < 0 || static_cast<size_t>(position) >= record.size()) return {};
     return record[static_cast<size_t>(position)];

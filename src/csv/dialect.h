@@ -47,6 +47,9 @@ std::string fold_header(std::string_view text);
 // Position of the first header field whose folded text is one of the names
 // of the "|"-separated alias list, or -1.
 int find_column(const CsvRecord& header, std::string_view aliases);
+// The record as a line of the file shows it, fields joined by the separator
+// (for the reports that quote a refused line).
+std::string record_text(const CsvRecord& record, char separator);
 // The field, or an empty text for -1 or a position beyond the record.
 std::string field_at(const CsvRecord& record, int position);
 // Digits, "." and "," (as "."), and a minus sign before anything else; read

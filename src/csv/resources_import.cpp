@@ -124,9 +124,32 @@ std::string decimal(std::int64_t n) {
 } // namespace
 
 void add_tally_error(ImportTally& tally, std::string_view line) {
+    add_file_report_line(tally, std::string(line));
     if (std::count(tally.Errors.begin(), tally.Errors.end(), '\n') >= kTallyErrorLines) return;
     tally.Errors.append(line);
     tally.Errors += '\n';
+}
+
+void add_refused_line(ImportTally& tally, std::string_view message, std::string_view text) {
+    std::string line(message);
+    if (!line.empty() && line.back() == '.') line.pop_back();
+    add_file_report_line(tally, line + " : « " + std::string(text) + " ».");
+    if (std::count(tally.Errors.begin(), tally.Errors.end(), '\n') >= kTallyErrorLines) return;
+    tally.Errors.append(message);
+    tally.Errors += '\n';
+}
+
+void add_file_report_line(ImportTally& tally, std::string line) {
+    if (tally.Reports.empty() || !tally.Reports.back().Open) return;
+    FileReport& r = tally.Reports.back();
+    if (r.Lines.size() < kReportLinesPerFile)
+        r.Lines.push_back(std::move(line));
+    else
+        ++r.HiddenLines;
+}
+
+bool csv_folder_chosen(AppContext& ctx) {
+    return !ctx.args.csv.empty() || !read_setting(ctx.db, "csv_import_dir", "").empty();
 }
 
 std::string csv_folder(AppContext& ctx) {
@@ -140,23 +163,31 @@ int detect_file_type(std::string_view text) {
     CsvReader reader = make_csv_reader(normalise_line_ends(first_record_text(text)));
     CsvRecord header;
     if (!read_csv_record(reader, header)) return FileUnrecognised;
-    bool sequence = false, coefficient = false, developer = false, film = false, time = false;
+    bool sequence = false, coefficient = false, developer = false, film = false, time = false,
+         temperature = false;
     for (const auto& field : header) {
         const std::string h = fold_header(field);
-        if (h == "suite")
+        if (h == "suite") {
             sequence = true;
-        else if (starts_with(h, "temp_pct"))
+        } else if (starts_with(h, "temp_pct")) {
             coefficient = true;
-        else if (starts_with(h, "revel") || starts_with(h, "dev"))
-            developer = true;
-        else if (h == "film")
-            film = true;
-        else if (starts_with(h, "temps") || starts_with(h, "time"))
-            time = true;
+        } else {
+            // The times import's own header names, so that a file it reads
+            // is never turned away here.
+            const TimesRole role = times_header_role(field);
+            developer = developer || role == TimesRole::Developer;
+            film = film || role == TimesRole::Film;
+            time = time || role == TimesRole::Time;
+            // A film and a temperature make a times file whose time column
+            // is missing: its import says so, rather than "not recognised".
+            temperature = temperature || role == TimesRole::Temperature;
+        }
     }
     if (sequence) return FileSequences;
     if (coefficient) return FileCoefficients;
-    if (film && (developer || time)) return FileTimes;
+    if (film && (developer || time || temperature)) return FileTimes;
+    // A times file without header: its first line is already data.
+    if (is_headerless_line(header)) return FileTimes;
     return FileUnrecognised;
 }
 
@@ -175,7 +206,8 @@ int peek_file_type(const std::string& path) {
     // The cut may split the last UTF-8 character; without it the start
     // decodes as what it is, rather than as Latin-1. The decoding also
     // takes UTF-16LE and Latin-1 headers, so that such files keep their pass.
-    if (got == buffer.size() && !starts_with(bytes, "\xFF\xFE") && !passes_utf8_check(bytes)) {
+    if (got == buffer.size() && !starts_with(bytes, "\xFF\xFE") &&
+        !starts_with(bytes, "\xFE\xFF") && !passes_utf8_check(bytes)) {
         for (std::size_t drop = 1; drop <= 3; ++drop) {
             if (passes_utf8_check(bytes.substr(0, got - drop))) {
                 bytes = bytes.substr(0, got - drop);
@@ -237,13 +269,34 @@ std::string file_fingerprint(const std::string& path) {
 int import_typed_file(Db& db, const std::string& path, bool keep, ImportTally& tally) {
     ++tally.Files;
     const std::string name = base_name(path);
+    FileReport fresh;
+    fresh.Name = name;
+    tally.Reports.push_back(std::move(fresh));
+    // The report of this file; a reference would not survive a reallocation.
+    auto report = [&tally]() -> FileReport& { return tally.Reports.back(); };
+    auto fail_file = [&](const std::string& why) {
+        ++tally.FilesFailed;
+        report().Failed = true;
+        report().Outcome = why;
+        add_tally_error(tally, name + " : " + why);
+    };
     const std::string text = read_text_file(path);
     if (text.empty()) {
-        ++tally.FilesFailed;
-        add_tally_error(tally, name + " : fichier vide ou illisible.");
+        fail_file("fichier vide ou illisible.");
         return FileUnrecognised;
     }
     const int type = detect_file_type(text);
+    const ImportTally before = [&] {
+        ImportTally copy;
+        copy.CoeffUpdated = tally.CoeffUpdated;
+        copy.CoeffKept = tally.CoeffKept;
+        copy.SeqAdded = tally.SeqAdded;
+        copy.SeqUpdated = tally.SeqUpdated;
+        copy.SeqUnchanged = tally.SeqUnchanged;
+        copy.SeqKept = tally.SeqKept;
+        copy.FilesFailed = tally.FilesFailed;
+        return copy;
+    }();
     switch (type) {
     case FileTimes: {
         TimesImportCounts counts;
@@ -254,27 +307,59 @@ int import_typed_file(Db& db, const std::string& path, bool keep, ImportTally& t
             tally.TimesIgnored += counts.ignored;
             tally.TimesZero += counts.zero_time;
             tally.TimesKept += counts.kept;
+            tally.TimesDuplicate += counts.duplicates;
+            const std::int64_t refused = counts.ignored + counts.zero_time + counts.duplicates;
+            std::string outcome = decimal(counts.added) + " temps ajouté(s), " +
+                                  decimal(counts.updated) + " mis à jour, " +
+                                  decimal(counts.unchanged) + " inchangé(s)";
+            if (counts.kept > 0)
+                outcome += ", " + decimal(counts.kept) + " conservé(s) (les vôtres)";
+            if (refused > 0) outcome += ", " + decimal(refused) + " ligne(s) non importée(s)";
+            report().Outcome = outcome + ".";
+            report().Open = true;
+            for (const RefusedLine& r : counts.refused)
+                add_file_report_line(tally, refused_line_text(r));
+            report().HiddenLines += refused - static_cast<std::int64_t>(counts.refused.size());
+            report().Open = false;
         } else {
-            ++tally.FilesFailed;
-            // The text was read above: with a developer name, only the base can refuse it.
-            add_tally_error(tally, trim(stem_of(name)).empty()
-                                       ? name + " : fichier illisible."
-                                       : name + " : écriture dans la base impossible (" +
-                                             db.last_error() + ").");
+            // The text was read above: with a developer name, only its header
+            // or the base can refuse it.
+            fail_file(!counts.failure.empty() ? "fichier non importé : " + counts.failure + "."
+                      : trim(stem_of(name)).empty()
+                          ? std::string("fichier illisible.")
+                          : "écriture dans la base impossible (" + db.last_error() + ").");
         }
         break;
     }
     case FileCoefficients:
+        report().Open = true;
         import_coefficients_text(db, text, keep, tally);
+        report().Open = false;
+        report().Outcome =
+            decimal(tally.CoeffUpdated - before.CoeffUpdated) + " coefficient(s) mis à jour";
+        if (tally.CoeffKept > before.CoeffKept)
+            report().Outcome += ", " + decimal(tally.CoeffKept - before.CoeffKept) + " conservé(s)";
+        report().Outcome += ".";
         break;
     case FileSequences:
+        report().Open = true;
         import_sequences_text(db, text, keep, tally);
+        report().Open = false;
+        report().Outcome = decimal(tally.SeqAdded - before.SeqAdded) + " suite(s) ajoutée(s), " +
+                           decimal(tally.SeqUpdated - before.SeqUpdated) + " mise(s) à jour, " +
+                           decimal(tally.SeqUnchanged - before.SeqUnchanged) + " inchangée(s)";
+        if (tally.SeqKept > before.SeqKept)
+            report().Outcome += ", " + decimal(tally.SeqKept - before.SeqKept) + " conservée(s)";
+        report().Outcome += ".";
         break;
     default:
-        ++tally.FilesFailed;
-        add_tally_error(tally, name + " : type de fichier non reconnu (en-têtes attendus : voir "
-                                      "Tempiro_Formats_CSV.md).");
+        fail_file("type de fichier non reconnu (en-têtes attendus : voir "
+                  "Tempiro_Formats_CSV.md).");
         break;
+    }
+    if (tally.FilesFailed > before.FilesFailed && !report().Failed) {
+        report().Failed = true;
+        report().Outcome = "fichier non importé (colonnes obligatoires absentes).";
     }
     return type;
 }
@@ -282,9 +367,11 @@ int import_typed_file(Db& db, const std::string& path, bool keep, ImportTally& t
 void import_resources(AppContext& ctx, bool force, bool keep, ResourceImportResult& result) {
     result = ResourceImportResult{};
     result.Folder = csv_folder(ctx);
+    result.Chosen = csv_folder_chosen(ctx);
     result.FolderExists = g_file_test(result.Folder.c_str(), G_FILE_TEST_IS_DIR);
     if (!result.FolderExists) return;
-    const std::vector<std::string> names = list_csv_files(result.Folder);
+    std::vector<std::string> names;
+    result.Unreadable = !list_csv_files(result.Folder, names);
     result.CsvCount = static_cast<std::int64_t>(names.size());
 
     // Fingerprints first: an unchanged file costs its digest and one lookup,
@@ -352,6 +439,7 @@ std::string tally_summary(const ImportTally& t) {
     if (t.TimesZero > 0) s += ", " + decimal(t.TimesZero) + " à temps nul (ignorés)";
     if (t.TimesKept > 0)
         s += ", " + decimal(t.TimesKept) + " conservé(s) (saisis ou modifiés par vous)";
+    if (t.TimesDuplicate > 0) s += ", " + decimal(t.TimesDuplicate) + " doublon(s) (ignorés)";
     s += ".\n";
     s += "Coefficients : " + decimal(t.CoeffUpdated) + " mis à jour";
     if (t.CoeffKept > 0)
@@ -363,8 +451,45 @@ std::string tally_summary(const ImportTally& t) {
         s += ", " + decimal(t.SeqKept) + " conservée(s) (modifiées dans l'application)";
     s += ".\n";
     if (t.FilesFailed > 0) s += "\n" + decimal(t.FilesFailed) + " fichier(s) non importé(s).\n";
-    if (!t.Errors.empty()) s += "\n" + t.Errors;
+    // A run that went through import_typed_file names each of its files;
+    // Errors then says nothing more.
+    if (!t.Reports.empty())
+        s += "\n" + import_report_text(t);
+    else if (!t.Errors.empty())
+        s += "\n" + t.Errors;
     return s;
+}
+
+std::string import_report_text(const ImportTally& t) {
+    std::string s;
+    for (const FileReport& r : t.Reports) {
+        s += r.Name + " : " + r.Outcome + "\n";
+        for (const std::string& line : r.Lines)
+            s += "   " + line + "\n";
+        if (r.HiddenLines > 0) s += "   … et " + decimal(r.HiddenLines) + " autre(s) ligne(s).\n";
+    }
+    return s;
+}
+
+bool import_needs_report(const ResourceImportResult& r) {
+    if (!r.FolderExists) return r.Chosen;
+    if (r.Unreadable) return true;
+    const ImportTally& t = r.Tally;
+    if (t.FilesFailed > 0 || t.TimesIgnored + t.TimesZero + t.TimesDuplicate > 0) return true;
+    for (const FileReport& f : t.Reports)
+        if (!f.Lines.empty() || f.HiddenLines > 0) return true;
+    return false;
+}
+
+std::string import_report(const ResourceImportResult& r) {
+    if (!r.FolderExists)
+        return "Dossier des fichiers CSV introuvable :\n" + r.Folder +
+               "\n\nAucun fichier n'a été importé. Vérifiez le chemin donné par csv= (ou le "
+               "dossier d'import réglé).";
+    if (r.Unreadable)
+        return "Dossier des fichiers CSV illisible :\n" + r.Folder +
+               "\n\nAucun fichier n'a été importé. Vérifiez ses droits d'accès.";
+    return "Dossier : " + r.Folder + "\n\n" + resources_summary(r, false);
 }
 
 std::string resources_summary(const ResourceImportResult& r, bool short_form) {
@@ -402,7 +527,12 @@ bool reimport_resources(AppContext& ctx, const StatusLine& status) {
              "Dossier introuvable :\n" + r.Folder + "\n\nCréez-le et déposez-y vos fichiers .csv.");
         return false;
     }
-    inform(ctx.dialogs, title, "Dossier : " + r.Folder + "\n\n" + resources_summary(r, false));
+    const std::string report = import_report(r);
+    write_setting(ctx.db, kLastImportReportKey, "Réimportation des ressources\n\n" + report);
+    if (import_needs_report(r))
+        warn(ctx.dialogs, title, report);
+    else
+        inform(ctx.dialogs, title, report);
     const ImportTally& t = r.Tally;
     if (status)
         status("Ressources réimportées : " + decimal(t.TimesAdded + t.TimesUpdated) + " temps, " +

@@ -27,7 +27,9 @@ enum FileType : int {
 
 struct ResourceImportResult {
     std::string Folder;
+    bool Chosen = false; // given by "csv=" or the csv_import_dir setting
     bool FolderExists = false;
+    bool Unreadable = false;    // exists but cannot be listed
     std::int64_t CsvCount = 0;  // CSV files listed in the folder
     std::int64_t Unchanged = 0; // skipped: same fingerprint as at their last import
     ImportTally Tally;
@@ -36,6 +38,8 @@ struct ResourceImportResult {
 // The "csv=" argument, else the csv_import_dir setting, else the "csv"
 // folder of the resources.
 std::string csv_folder(AppContext& ctx);
+// True when the folder is the user's choice rather than the resources'.
+bool csv_folder_chosen(AppContext& ctx);
 
 // The type from the first record of a decoded text.
 int detect_file_type(std::string_view text);
@@ -66,6 +70,17 @@ void import_resources(AppContext& ctx, bool force, bool keep, ResourceImportResu
 std::string tally_summary(const ImportTally& tally);
 // Start-up's one line (short; empty when nothing was read) or the long text.
 std::string resources_summary(const ResourceImportResult& result, bool short_form);
+// Each file of the run with its outcome, then its refused lines.
+std::string import_report_text(const ImportTally& tally);
+// Something the user must see: a chosen folder missing, a folder that
+// cannot be read, a file not imported or a line refused.
+bool import_needs_report(const ResourceImportResult& result);
+// The report of a resources import: the folder, the counts, each file.
+std::string import_report(const ResourceImportResult& result);
+
+// The setting that keeps the last import report, for "Dernier import...".
+inline constexpr const char* kLastImportReportKey = "last_import_report";
+inline constexpr const char* kImportReportTitle = "Import des fichiers CSV";
 
 // "Réimporter ressources": every file again, user changes overwritten. True
 // when the caller's table view should be refreshed.

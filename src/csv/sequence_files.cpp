@@ -134,9 +134,11 @@ void import_sequences_text(Db& db, std::string_view text, bool keep, ImportTally
         const std::string name = trim(field_at(record, name_col));
         const std::int64_t duration = parse_duration(field_at(record, duration_col), 60);
         std::string label = trim(field_at(record, label_col));
-        if (name.empty() || label.empty() || duration <= 0 || duration > INT_MAX) {
-            add_tally_error(tally, "Suites : ligne " + std::to_string(line) +
-                                       " ignorée (nom, étape ou durée illisible).");
+        if (name.empty() || label.empty() || !plausible_step_duration(duration)) {
+            add_refused_line(tally,
+                             "Suites : ligne " + std::to_string(line) +
+                                 " ignorée (nom, étape ou durée illisible).",
+                             record_text(record, reader.Sep));
             continue;
         }
         Row row;

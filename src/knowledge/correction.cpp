@@ -224,6 +224,16 @@ CorrectionResult compute_correction(const CorrectionInput& in) {
     if (automatic && (in.real_temp_c < 18 || in.real_temp_c > 24))
         add_warning(out.warnings, "Température hors de 18-24 °C : correction moins fiable "
                                   "(l'abaque Ilford s'arrête à 18 °C).");
+    // The temperature factor holds over the span of the makers' charts
+    // around their published bath (Ilford's runs 18-24 °C for 20 °C);
+    // further away it is a guess, whatever the absolute temperature.
+    constexpr double kReliableSpanC = 5;
+    if (std::fabs(in.real_temp_c - in.ref_temp_c) > kReliableSpanC)
+        add_warning(out.warnings, "Bain à " + format_temperature(in.real_temp_c) +
+                                      " °C pour un temps publié à " +
+                                      format_temperature(in.ref_temp_c) +
+                                      " °C : au-delà de 5 °C d'écart la correction n'est pas "
+                                      "fiable. Cherchez un temps publié à cette température.");
     if (automatic && in.real_temp_c < 16)
         add_warning(out.warnings, "Sous environ 16 °C, l'hydroquinone perd fortement en activité "
                                   "(retours de praticiens) : le temps réel peut être plus long que "

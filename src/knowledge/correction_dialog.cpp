@@ -83,9 +83,17 @@ double entry_number(const std::string& text, double fallback) {
 
 } // namespace
 
+std::optional<double> correction_bath(const CorrectionDialogState& st) {
+    const std::optional<double> t = parse_temperature(st.temperature);
+    if (!t || !plausible_bath_temperature(*t)) return std::nullopt;
+    return t;
+}
+
 CorrectionInput read_correction_input(const CorrectionDialogState& st) {
     CorrectionInput in;
-    in.real_temp_c = entry_number(st.temperature, st.base.temperature_c);
+    // An entry that is no bath computes at the published temperature; the
+    // window says so and nothing is adopted from it.
+    in.real_temp_c = correction_bath(st).value_or(st.base.temperature_c);
     in.real_dilution = trim(st.dilution);
     const int item = agitation_item(st);
     in.rotary = item + 1 == AgitRotary;
@@ -117,6 +125,7 @@ void correction_dialog_update(CorrectionDialogState& st) {
         format_fixed(r.push_pull_factor, 2) + "  |  manuel ×" + format_fixed(r.manual_factor, 2));
     st.warnings_text = r.warnings;
     st.basis_text = r.basis;
+    if (!correction_bath(st)) st.time_text = kBadBathText;
 }
 
 void correction_dialog_defaults(CorrectionDialogState& st) {
@@ -136,9 +145,21 @@ std::string agitation_choice_setting(std::int64_t choice) {
 }
 
 std::int64_t correction_dialog_adopt(Db& db, Dialogs& dialogs, CorrectionDialogState& st) {
+    if (!correction_bath(st)) {
+        warn(dialogs, "Corriger le temps", kBadBathText);
+        return 0;
+    }
     const CorrectionInput in = read_correction_input(st);
     st.result = compute_correction(in);
     const std::int64_t computed = st.result.time_sec;
+    if (!plausible_development_time(computed)) {
+        warn(dialogs, "Corriger le temps",
+             "Le temps corrigé (" + format_duration(computed) +
+                 ") n'est pas un temps de "
+                 "développement plausible (" +
+                 kDevelopmentTimeRange + ") : vérifiez les valeurs.");
+        return 0;
+    }
 
     DevTimeLine line;
     line.developer = st.base.developer;

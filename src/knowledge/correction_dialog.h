@@ -88,6 +88,10 @@ std::optional<CorrectionDialogState> open_correction_dialog(Db& db, std::int64_t
 
 // The model's input as the window holds it.
 CorrectionInput read_correction_input(const CorrectionDialogState& st);
+// The bath temperature entry, nothing when it is no bath (10 to 45 °C).
+std::optional<double> correction_bath(const CorrectionDialogState& st);
+inline constexpr const char* kBadBathText =
+    "Température du bain invalide : indiquez une valeur entre 10 et 45 °C.";
 // Run after every change of an entry (the stock entry aside), a list or a box.
 void correction_dialog_update(CorrectionDialogState& st);
 

@@ -76,13 +76,14 @@ void append_valid_utf8(std::string& out, std::string_view in) {
     }
 }
 
-std::string decode_utf16le(std::string_view in) {
+std::string decode_utf16(std::string_view in, bool big_endian) {
     std::string out;
     out.reserve(in.size());
     const size_t units = in.size() / 2;
     auto unit = [&](size_t k) {
-        return static_cast<std::uint32_t>(static_cast<unsigned char>(in[2 * k])) |
-               (static_cast<std::uint32_t>(static_cast<unsigned char>(in[2 * k + 1])) << 8);
+        const auto lo = static_cast<std::uint32_t>(static_cast<unsigned char>(in[2 * k]));
+        const auto hi = static_cast<std::uint32_t>(static_cast<unsigned char>(in[2 * k + 1]));
+        return big_endian ? (lo << 8) | hi : lo | (hi << 8);
     };
     for (size_t k = 0; k < units; ++k) {
         std::uint32_t u = unit(k);
@@ -103,11 +104,22 @@ std::string decode_utf16le(std::string_view in) {
     return out;
 }
 
-std::string decode_latin1(std::string_view in) {
+// Windows-1252, what spreadsheets on Windows save as "CSV": Latin-1 with
+// typographic quotes, dashes, the euro sign and a few letters in 80-9F. The
+// five bytes it leaves undefined keep their Latin-1 meaning.
+constexpr std::uint16_t kCp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+std::string decode_windows1252(std::string_view in) {
     std::string out;
     out.reserve(in.size() + in.size() / 8);
-    for (char ch : in)
-        append_code_point(out, static_cast<unsigned char>(ch));
+    for (char ch : in) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        append_code_point(out, c >= 0x80 && c < 0xA0 ? kCp1252High[c - 0x80] : c);
+    }
     return out;
 }
 
@@ -142,11 +154,13 @@ std::string decode_text(std::string_view bytes) {
     if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") {
         append_valid_utf8(out, bytes.substr(3));
     } else if (bytes.size() >= 2 && bytes.substr(0, 2) == "\xFF\xFE") {
-        out = decode_utf16le(bytes.substr(2));
+        out = decode_utf16(bytes.substr(2), false);
+    } else if (bytes.size() >= 2 && bytes.substr(0, 2) == "\xFE\xFF") {
+        out = decode_utf16(bytes.substr(2), true);
     } else if (passes_utf8_check(bytes)) {
         append_valid_utf8(out, bytes);
     } else {
-        out = decode_latin1(bytes);
+        out = decode_windows1252(bytes);
     }
     return out;
 }

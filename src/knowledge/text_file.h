@@ -1,7 +1,8 @@
 #pragma once
 // Reading a text file whatever its encoding: UTF-8 with or without byte
-// order mark, UTF-16LE with byte order mark, or one byte per character
-// (ISO 8859-1). The result is always valid UTF-8.
+// order mark, UTF-16 (either byte order) with byte order mark, or one byte
+// per character as Windows-1252 (of which Latin-1's printable range is a
+// subset). The result is always valid UTF-8.
 #include <string>
 #include <string_view>
 

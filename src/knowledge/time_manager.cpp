@@ -132,19 +132,18 @@ std::optional<DevTimeLine> read_time_form(Dialogs& dialogs, const TimeManagerFor
         warn(dialogs, kTimeManagerTitle, "Indiquez au moins un révélateur et un film.");
         return std::nullopt;
     }
-    const std::optional<double> temperature = parse_loose_number(form.temperature);
-    // Digits beyond any double read as infinity, which no bath has.
-    if (!temperature || !std::isfinite(*temperature) || *temperature < -100) {
-        warn(dialogs, kTimeManagerTitle, "Température invalide (ex. 20 ou 20 °C).");
+    const std::optional<double> temperature = parse_temperature(form.temperature);
+    if (!temperature || !plausible_bath_temperature(*temperature)) {
+        warn(dialogs, kTimeManagerTitle,
+             "Température invalide (ex. 20 ou 20 °C) : indiquez une valeur entre 10 et 45 °C.");
         return std::nullopt;
     }
     line.temperature_c = *temperature;
     line.duration_sec = parse_duration(form.duration, 60);
-    // A step counts its seconds in an int: a longer time could never be run.
-    if (line.duration_sec < 1 || line.duration_sec > INT_MAX) {
+    if (!plausible_development_time(line.duration_sec)) {
         warn(dialogs, kTimeManagerTitle,
-             "Temps invalide (ex. 6:30, 9 min, 7.5 min, 45 s).\nUn nombre seul est compté en "
-             "minutes.");
+             "Temps invalide (ex. 6:30, 9 min, 7.5 min, 45 s) : entre 1 s et 3 h.\nUn nombre "
+             "seul est compté en minutes.");
         return std::nullopt;
     }
     return line;

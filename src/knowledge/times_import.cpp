@@ -1,6 +1,7 @@
 #include "knowledge/times_import.h"
 
 #include <limits>
+#include <optional>
 #include <sqlite3.h>
 #include <unordered_map>
 
@@ -17,13 +18,6 @@
 namespace tempiro {
 
 namespace {
-
-bool has(std::string_view s, std::string_view what) {
-    return s.find(what) != std::string_view::npos;
-}
-bool starts(std::string_view s, std::string_view what) {
-    return s.substr(0, what.size()) == what;
-}
 
 void finish_field(std::string& field, std::vector<std::string>& out) {
     // U+00A0 (C2 A0) becomes a plain space before trimming.
@@ -112,31 +106,190 @@ std::vector<std::string> split_times_line(std::string_view line, char separator)
     return out;
 }
 
+namespace {
+
+enum class Match { Equals, Prefix, Contains };
+
+struct HeaderRule {
+    Match match;
+    std::string_view text; // a header folded and tidied by tidy_header
+    TimesRole role;
+    int rank = 0;       // within a role, a higher rank wins over a lower one
+    int time_unit = 0;  // for a time column: what a bare number means, 0 the default
+    int fahrenheit = 0; // for a temperature column: 1 °F, 0 as the field's unit says
+};
+
+// The header names photographers use, first match wins. The time phrases
+// come before the developer rule, which "Development time" also starts.
+constexpr HeaderRule kHeaderRules[] = {
+    {Match::Prefix, "temps de dev", TimesRole::Time},
+    {Match::Equals, "development time", TimesRole::Time},
+    {Match::Equals, "developing time", TimesRole::Time},
+    {Match::Equals, "dev time", TimesRole::Time},
+    {Match::Contains, "revel", TimesRole::Developer},
+    {Match::Prefix, "dev", TimesRole::Developer},
+    {Match::Contains, "film", TimesRole::Film},
+    {Match::Prefix, "pellicule", TimesRole::Film},
+    {Match::Equals, "emulsion", TimesRole::Film},
+    {Match::Prefix, "dilu", TimesRole::Dilution},
+    {Match::Equals, "dil", TimesRole::Dilution},
+    // The exposure index a time is published for wins over the box speed.
+    {Match::Equals, "ei", TimesRole::Iso, 1},
+    {Match::Equals, "ie", TimesRole::Iso, 1},
+    {Match::Prefix, "indice", TimesRole::Iso, 1},
+    {Match::Contains, "iso", TimesRole::Iso},
+    {Match::Prefix, "asa", TimesRole::Iso},
+    {Match::Prefix, "sensibilite", TimesRole::Iso},
+    {Match::Prefix, "temps", TimesRole::Time},
+    {Match::Prefix, "time", TimesRole::Time},
+    {Match::Prefix, "duree", TimesRole::Time},
+    {Match::Equals, "duration", TimesRole::Time},
+    {Match::Equals, "minutes", TimesRole::Time, 0, 60},
+    {Match::Equals, "min", TimesRole::Time, 0, 60},
+    {Match::Equals, "mn", TimesRole::Time, 0, 60},
+    {Match::Equals, "secondes", TimesRole::Time, 0, 1},
+    {Match::Equals, "seconds", TimesRole::Time, 0, 1},
+    {Match::Prefix, "temp", TimesRole::Temperature},
+    {Match::Equals, "celsius", TimesRole::Temperature},
+    {Match::Equals, "°c", TimesRole::Temperature},
+    {Match::Equals, "degres", TimesRole::Temperature},
+    {Match::Equals, "fahrenheit", TimesRole::Temperature, 0, 0, 1},
+    {Match::Equals, "°f", TimesRole::Temperature, 0, 0, 1},
+};
+
+// Folded (lower case, no accents), with dots and underscores as spaces and
+// the spaces collapsed: "Dil." is "dil", "ASA/ISO" "asa iso".
+std::string tidy_header(std::string_view text) {
+    const std::string folded = fold_header(text);
+    std::string out;
+    for (char c : folded) {
+        if (c == '.' || c == '_' || c == '/' || c == '-' || c == ':' || c == '\t') c = ' ';
+        if (c == ' ' && (out.empty() || out.back() == ' ')) continue;
+        out += c;
+    }
+    while (!out.empty() && out.back() == ' ')
+        out.pop_back();
+    return out;
+}
+
+bool rule_matches(const HeaderRule& r, std::string_view name) {
+    switch (r.match) {
+    case Match::Equals:
+        return name == r.text;
+    case Match::Prefix:
+        return name.substr(0, r.text.size()) == r.text;
+    case Match::Contains:
+        return name.find(r.text) != std::string_view::npos;
+    }
+    return false;
+}
+
+// The unit written after a header's name, in brackets or as its last word:
+// "Durée (min)", "Temp [°F]", "Temp °F". Removed from the name.
+std::string take_unit(std::string& name) {
+    for (const char* brackets : {"()", "[]"}) {
+        const size_t open = name.rfind(brackets[0]);
+        if (open == std::string::npos) continue;
+        const size_t close = name.find(brackets[1], open);
+        const size_t end = close == std::string::npos ? name.size() : close;
+        std::string unit = trim(name.substr(open + 1, end - open - 1));
+        name = trim(name.substr(0, open) +
+                    (close == std::string::npos ? std::string() : name.substr(close + 1)));
+        return unit;
+    }
+    const size_t space = name.rfind(' ');
+    if (space != std::string::npos) {
+        const std::string last = name.substr(space + 1);
+        if (last == "°c" || last == "°f" || last == "c" || last == "f" || last == "min" ||
+            last == "mn" || last == "s" || last == "sec") {
+            name = trim(name.substr(0, space));
+            return last;
+        }
+    }
+    return {};
+}
+
+int time_unit_of(std::string_view unit) {
+    static constexpr std::string_view seconds[] = {
+        "s", "sec", "secs", "seconde", "secondes", "second", "seconds", "en s", "en secondes"};
+    for (auto u : seconds)
+        if (unit == u) return 1;
+    return 0;
+}
+
+bool fahrenheit_unit(std::string_view unit) {
+    return unit == "°f" || unit == "f" || unit == "fahrenheit" || unit == "en °f" ||
+           unit == "degres f" || unit == "deg f";
+}
+
+const HeaderRule* header_rule(std::string_view field, std::string* unit_out) {
+    std::string name = tidy_header(field);
+    std::string unit = take_unit(name);
+    if (unit_out) *unit_out = unit;
+    if (name.empty()) return nullptr;
+    for (const HeaderRule& r : kHeaderRules)
+        if (rule_matches(r, name)) return &r;
+    return nullptr;
+}
+
+} // namespace
+
+TimesColumns positional_times_columns() {
+    TimesColumns c;
+    c.film = 0;
+    c.dilution = 1;
+    c.iso = 2;
+    c.time = 3;
+    c.temperature = 4;
+    return c;
+}
+
+TimesRole times_header_role(std::string_view field, int* time_unit, bool* fahrenheit) {
+    std::string unit;
+    const HeaderRule* r = header_rule(field, &unit);
+    if (!r) return TimesRole::None;
+    if (time_unit) *time_unit = r->time_unit ? r->time_unit : time_unit_of(unit) ? 1 : 60;
+    if (fahrenheit) *fahrenheit = r->fahrenheit == 1 || fahrenheit_unit(unit);
+    return r->role;
+}
+
 TimesColumns find_times_columns(const std::vector<std::string>& header) {
     TimesColumns c;
-    int developer = -1, film = -1, dilution = -1, iso = -1, time = -1, temperature = -1;
+    int ranks[7] = {-1, -1, -1, -1, -1, -1, -1};
     for (size_t i = 0; i < header.size(); ++i) {
-        const std::string h = unicode_lower(header[i]);
+        std::string unit;
+        const HeaderRule* r = header_rule(header[i], &unit);
+        if (!r) continue;
+        const int role = static_cast<int>(r->role);
+        // A later field of the same rank replaces an earlier one.
+        if (r->rank < ranks[role]) continue;
+        ranks[role] = r->rank;
         const int pos = static_cast<int>(i);
-        if (has(h, "révél") || has(h, "revel") || starts(h, "dev"))
-            developer = pos;
-        else if (has(h, "film"))
-            film = pos;
-        else if (has(h, "dilu"))
-            dilution = pos;
-        else if (has(h, "iso"))
-            iso = pos;
-        else if (starts(h, "temps") || starts(h, "time"))
-            time = pos;
-        else if (starts(h, "temp"))
-            temperature = pos;
+        switch (r->role) {
+        case TimesRole::Developer:
+            c.developer = pos;
+            break;
+        case TimesRole::Film:
+            c.film = pos;
+            break;
+        case TimesRole::Dilution:
+            c.dilution = pos;
+            break;
+        case TimesRole::Iso:
+            c.iso = pos;
+            break;
+        case TimesRole::Time:
+            c.time = pos;
+            c.time_unit = r->time_unit ? r->time_unit : time_unit_of(unit) ? 1 : 60;
+            break;
+        case TimesRole::Temperature:
+            c.temperature = pos;
+            c.fahrenheit = r->fahrenheit == 1 || fahrenheit_unit(unit);
+            break;
+        case TimesRole::None:
+            break;
+        }
     }
-    c.developer = developer;
-    if (film >= 0) c.film = film;
-    if (dilution >= 0) c.dilution = dilution;
-    if (iso >= 0) c.iso = iso;
-    if (time >= 0) c.time = time;
-    if (temperature >= 0) c.temperature = temperature;
     return c;
 }
 
@@ -147,6 +300,62 @@ int find_source_column(const std::vector<std::string>& header) {
     return source;
 }
 
+bool is_headerless_line(const std::vector<std::string>& fields) {
+    // No header holds a time and a temperature where the data would.
+    const TimesColumns p = positional_times_columns();
+    return parse_duration(field_or_empty(fields, p.time), 60) >= 0 &&
+           parse_temperature(field_or_empty(fields, p.temperature)).has_value();
+}
+
+namespace {
+
+// A line as the report quotes it: trimmed, and cut (at a character) when
+// it is too long to read in a message.
+std::string quoted_line(std::string_view line) {
+    constexpr size_t kLongest = 100;
+    std::string t = trim(line);
+    if (t.size() <= kLongest) return t;
+    size_t cut = kLongest;
+    while (cut > 0 && (static_cast<unsigned char>(t[cut]) & 0xC0) == 0x80)
+        --cut;
+    return t.substr(0, cut) + "…";
+}
+
+std::string header_names(const std::vector<std::string>& header) {
+    std::string out;
+    for (const auto& h : header) {
+        if (!out.empty()) out += ", ";
+        out += h.empty() ? "(vide)" : h;
+    }
+    return out;
+}
+
+// The key of a stored line within one file: ids, texts and temperature.
+struct LineKey {
+    std::int64_t film, developer;
+    std::string dilution, iso;
+    double temperature;
+    bool operator==(const LineKey&) const = default;
+};
+struct LineKeyHash {
+    size_t operator()(const LineKey& k) const {
+        size_t h = std::hash<std::int64_t>()(k.film) * 31 + std::hash<std::int64_t>()(k.developer);
+        h = h * 31 + std::hash<std::string>()(k.dilution);
+        h = h * 31 + std::hash<std::string>()(k.iso);
+        return h * 31 + std::hash<double>()(k.temperature);
+    }
+};
+struct FirstSeen {
+    std::int64_t line;
+    std::int64_t time;
+};
+
+} // namespace
+
+std::string refused_line_text(const RefusedLine& r) {
+    return "ligne " + std::to_string(r.line) + " : « " + r.text + " » : " + r.reason + ".";
+}
+
 bool import_times_file(Db& db, const std::string& path, std::string_view default_developer,
                        TimesImportCounts& counts) {
     counts = TimesImportCounts{};
@@ -155,12 +364,59 @@ bool import_times_file(Db& db, const std::string& path, std::string_view default
     const std::string text = normalise_line_ends(read_text_file(path));
     if (text.empty()) return false;
 
+    // The header first, before anything is begun: a file whose header lacks
+    // a column is refused whole, never read by position.
+    const std::string_view all(text);
+    std::vector<std::string> fields;
+    size_t start = 0;
+    std::int64_t line_no = 0;
+    bool have_first = false;
+    bool first_is_data = false;
+    char sep = ',';
+    TimesColumns cols;
+    std::string_view first_line;
+    while (start <= all.size()) {
+        size_t end = all.find('\n', start);
+        if (end == std::string_view::npos) end = all.size();
+        const std::string_view line = all.substr(start, end - start);
+        ++line_no;
+        start = end + 1;
+        if (trim(line).empty()) continue;
+        have_first = true;
+        first_line = line;
+        sep = times_separator(line);
+        split_into(line, sep, fields);
+        first_is_data = is_headerless_line(fields);
+        cols = first_is_data ? positional_times_columns() : find_times_columns(fields);
+        break;
+    }
+    if (!have_first) {
+        // Only blank lines: nothing to import, nothing wrong.
+        Transaction scope(db);
+        return scope.ok() && scope.commit();
+    }
+    if (!first_is_data) {
+        const char* missing = cols.film < 0          ? "du film"
+                              : cols.time < 0        ? "du temps"
+                              : cols.temperature < 0 ? "de la température"
+                                                     : nullptr;
+        if (missing) {
+            counts.failure = std::string("colonne ") + missing + " introuvable dans l'en-tête (" +
+                             header_names(fields) +
+                             ") : aucune ligne n'est lue par position quand la première ligne "
+                             "est un en-tête";
+            return false;
+        }
+    }
+
     // The file's lines go in together, inside a caller's transaction too.
     Transaction scope(db);
     if (!scope.ok()) return false;
     NameIds developers(db, "developers");
     NameIds films(db, "films");
     std::int64_t fallback_id = 0; // looked up at its first use
+    std::unordered_map<LineKey, FirstSeen, LineKeyHash> seen;
+    seen.reserve(all.size() / 32);
 
     // Insert first and look at the stored line only when it exists: a first
     // import runs one statement per line, and the counts come from what changed.
@@ -172,41 +428,57 @@ bool import_times_file(Db& db, const std::string& path, std::string_view default
                     "temperature_c = ?");
     Stmt update(db, "UPDATE dev_times SET duration_sec = ?, source = ?, user_modified = ? "
                     "WHERE id = ?");
+    bool written = add.ok() && stored.ok() && update.ok();
+    const int source_col = first_is_data ? -1 : find_source_column(fields);
 
-    bool written = add.ok() && update.ok();
-    bool have_header = false;
-    char sep = ',';
-    TimesColumns cols;
-    int source_col = -1;
-    std::vector<std::string> fields;
-    const std::string_view all(text);
-    size_t start = 0;
+    auto refuse = [&](std::int64_t& count, std::int64_t at, std::string_view line,
+                      std::string reason) {
+        ++count;
+        if (counts.refused.size() < kMostRefusedLines)
+            counts.refused.push_back({at, quoted_line(line), std::move(reason)});
+    };
+
+    // Data lines: the first line too when it is one.
+    start = first_is_data ? static_cast<size_t>(first_line.data() - all.data()) : start;
+    if (first_is_data) --line_no;
     while (written && start <= all.size()) {
         size_t end = all.find('\n', start);
         if (end == std::string_view::npos) end = all.size();
         const std::string_view line = all.substr(start, end - start);
+        ++line_no;
         start = end + 1;
         if (trim(line).empty()) continue;
-        if (!have_header) {
-            have_header = true;
-            sep = times_separator(line);
-            split_into(line, sep, fields);
-            cols = find_times_columns(fields);
-            source_col = find_source_column(fields);
-            continue;
-        }
         split_into(line, sep, fields);
         const std::string& film = field_or_empty(fields, cols.film);
-        const std::int64_t time = parse_duration(field_or_empty(fields, cols.time), 60);
-        const double temperature = parse_loose_number(field_or_empty(fields, cols.temperature))
-                                       .value_or(-std::numeric_limits<double>::infinity());
-        const bool temperature_ok = temperature >= -100;
-        if (!film.empty() && time == 0 && temperature_ok) {
-            ++counts.zero_time;
+        const std::string& time_text = field_or_empty(fields, cols.time);
+        const std::string& temp_text = field_or_empty(fields, cols.temperature);
+        const std::int64_t time = parse_duration(time_text, cols.time_unit);
+        const std::optional<double> temperature = parse_temperature(temp_text, cols.fahrenheit);
+        if (!film.empty() && time == 0 && temperature) {
+            refuse(counts.zero_time, line_no, line, "temps nul (" + time_text + ")");
             continue;
         }
-        if (film.empty() || time < 1 || !temperature_ok) {
-            ++counts.ignored;
+        std::string why;
+        if (film.empty())
+            why = "film manquant";
+        else if (time_text.empty())
+            why = "temps manquant";
+        else if (time < 0)
+            why = "temps illisible (" + time_text + ")";
+        else if (time == 0)
+            why = "temps nul (" + time_text + ")";
+        else if (!plausible_development_time(time))
+            why = "temps hors limites (" + time_text + ", " + kDevelopmentTimeRange + ")";
+        else if (temp_text.empty())
+            why = "température manquante";
+        else if (!temperature)
+            why = "température illisible (" + temp_text + ")";
+        else if (!plausible_bath_temperature(*temperature))
+            why = "température hors limites (" + temp_text +
+                  (cols.fahrenheit ? " °F = " + format_temperature(*temperature) + " °C" : "") +
+                  ", " + kBathRange + ")";
+        if (!why.empty()) {
+            refuse(counts.ignored, line_no, line, std::move(why));
             continue;
         }
         const std::string& named = field_or_empty(fields, cols.developer);
@@ -227,18 +499,33 @@ bool import_times_file(Db& db, const std::string& path, std::string_view default
         const std::string& dilution = field_or_empty(fields, cols.dilution);
         const std::string& iso = field_or_empty(fields, cols.iso);
 
+        // A key met twice in one file is one published line: the first
+        // stands, the repeat is named, so that the counts match the table.
+        auto [it, fresh] = seen.try_emplace(
+            LineKey{film_id, developer_id, dilution, iso, *temperature}, FirstSeen{line_no, time});
+        if (!fresh) {
+            const FirstSeen& first = it->second;
+            refuse(counts.duplicates, line_no, line,
+                   first.time == time
+                       ? "doublon de la ligne " + std::to_string(first.line)
+                       : "doublon de la ligne " + std::to_string(first.line) +
+                             " avec un autre temps (" + format_duration(first.time) + " puis " +
+                             format_duration(time) + ") : le premier est gardé");
+            continue;
+        }
+
         // A file without the column names no source; a line it gives
         // another time then loses the source of the old time.
         const LineSource source =
             source_col >= 0 ? source_from_file(field_or_empty(fields, source_col)) : LineSource{};
 
         add.reset();
-        add.bind_all({film_id, developer_id, dilution, iso, temperature, time, source.text,
+        add.bind_all({film_id, developer_id, dilution, iso, *temperature, time, source.text,
                       static_cast<std::int64_t>(source.user ? 1 : 0)});
         if (!add.run()) {
             // A line the base's own rules refuse is an ignored line.
             if (refused_by_a_rule(db)) {
-                ++counts.ignored;
+                refuse(counts.ignored, line_no, line, "refusée par la base de données");
                 continue;
             }
             written = false;
@@ -250,10 +537,10 @@ bool import_times_file(Db& db, const std::string& path, std::string_view default
             continue;
         }
         stored.reset();
-        stored.bind_all({film_id, developer_id, dilution, iso, temperature});
+        stored.bind_all({film_id, developer_id, dilution, iso, *temperature});
         if (!stored.step()) {
-            ++counts.ignored;
-            continue;
+            written = false;
+            break;
         }
         const std::int64_t id = stored.int64(0);
         const std::int64_t old_time = stored.int64(1);
@@ -274,7 +561,7 @@ bool import_times_file(Db& db, const std::string& path, std::string_view default
         update.bind_all({time, next.text, static_cast<std::int64_t>(next.user ? 1 : 0), id});
         if (!update.run()) {
             if (refused_by_a_rule(db)) {
-                ++counts.ignored;
+                refuse(counts.ignored, line_no, line, "refusée par la base de données");
                 continue;
             }
             written = false;
@@ -303,7 +590,10 @@ int import_times_csv_dialog(AppContext& ctx) {
     if (developer.empty()) return 0;
     TimesImportCounts counts;
     if (!import_times_file(ctx.db, *path, developer, counts)) {
-        if (trim(read_text_file(*path)).empty())
+        if (!counts.failure.empty())
+            fail(ctx.dialogs, "Import impossible",
+                 "Le fichier n'est pas importé :\n" + *path + "\n\n" + counts.failure + ".");
+        else if (trim(read_text_file(*path)).empty())
             fail(ctx.dialogs, "Import impossible", "Le fichier est vide ou illisible :\n" + *path);
         else
             fail(ctx.dialogs, "Import impossible",
@@ -312,13 +602,27 @@ int import_times_csv_dialog(AppContext& ctx) {
                      *path);
         return 0;
     }
-    std::string report = std::to_string(counts.imported) + " temps importés pour « " + developer +
-                         " ».\n" + std::to_string(counts.ignored) +
-                         " ligne(s) ignorée(s) (film, temps ou température illisibles).";
+    std::string text = std::to_string(counts.imported) + " temps importés pour « " + developer +
+                       " ».\n" + std::to_string(counts.ignored) +
+                       " ligne(s) ignorée(s) (film, temps ou température illisibles).";
+    if (counts.zero_time > 0)
+        text += "\n" + std::to_string(counts.zero_time) + " ligne(s) à temps nul ignorée(s).";
+    if (counts.duplicates > 0)
+        text += "\n" + std::to_string(counts.duplicates) + " doublon(s) ignoré(s).";
     if (counts.kept > 0)
-        report += "\n" + std::to_string(counts.kept) +
-                  " ligne(s) conservée(s) : vous les aviez saisies ou modifiées.";
-    inform(ctx.dialogs, "Import terminé", report);
+        text += "\n" + std::to_string(counts.kept) +
+                " ligne(s) conservée(s) : vous les aviez saisies ou modifiées.";
+    if (!counts.refused.empty()) {
+        text += "\n\nLignes non importées :";
+        for (const RefusedLine& r : counts.refused)
+            text += "\n" + refused_line_text(r);
+        const std::int64_t total = counts.ignored + counts.zero_time + counts.duplicates;
+        if (total > static_cast<std::int64_t>(counts.refused.size()))
+            text += "\n… et " +
+                    std::to_string(total - static_cast<std::int64_t>(counts.refused.size())) +
+                    " autre(s).";
+    }
+    inform(ctx.dialogs, "Import terminé", text);
     return 1;
 }
 

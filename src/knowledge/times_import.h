@@ -12,15 +12,30 @@ namespace tempiro {
 class Db;
 struct AppContext;
 
+// A data line that was not stored, as the report names it.
+struct RefusedLine {
+    std::int64_t line = 0; // in the file, from 1
+    std::string text;      // the line as written (cut when very long)
+    std::string reason;    // in French
+};
+
 struct TimesImportCounts {
-    std::int64_t imported = 0;  // stored: added + updated + unchanged
-    std::int64_t ignored = 0;   // not read or not stored
-    std::int64_t zero_time = 0; // film and temperature read, time exactly 0
+    std::int64_t imported = 0;   // stored: added + updated + unchanged
+    std::int64_t ignored = 0;    // not read or not stored
+    std::int64_t zero_time = 0;  // film and temperature read, time exactly 0
+    std::int64_t duplicates = 0; // same key as an earlier line of the file
     std::int64_t added = 0;
     std::int64_t updated = 0;
     std::int64_t unchanged = 0;
     std::int64_t kept = 0; // the user's own line of the same key, left as it is
+    // Every ignored, zero-time and duplicate line, up to kMostRefusedLines.
+    std::vector<RefusedLine> refused;
+    // Why the whole file was refused; empty when it was read.
+    std::string failure;
 };
+
+// Refused lines kept for the report; the counts go on beyond them.
+inline constexpr std::size_t kMostRefusedLines = 500;
 
 // ";" when the header holds more ";" than ","; else TAB when it holds more
 // TABs than ","; else ",".
@@ -29,30 +44,49 @@ char times_separator(std::string_view header_line);
 // has U+00A0 turned into a space and is trimmed.
 std::vector<std::string> split_times_line(std::string_view line, char separator);
 
-// Column positions from the header; roles without a matching header field
-// keep their position (film 0, dilution 1, ISO 2, time 3, temperature 4),
-// the developer column is then absent (-1).
+// What a header field says its column holds.
+enum class TimesRole { None, Developer, Film, Dilution, Iso, Time, Temperature };
+
+// Column positions; -1 for a column the file does not have. A header's
+// units apply to their column: "Durée (s)" makes a bare number seconds,
+// "Temp (°F)" and "Fahrenheit" make the temperatures Fahrenheit.
 struct TimesColumns {
     int developer = -1;
-    int film = 0;
-    int dilution = 1;
-    int iso = 2;
-    int time = 3;
-    int temperature = 4;
+    int film = -1;
+    int dilution = -1;
+    int iso = -1;
+    int time = -1;
+    int temperature = -1;
+    int time_unit = 60;      // what a bare number in the time column means
+    bool fahrenheit = false; // temperatures in °F, converted to °C
 };
+// The order of a file without header: film, dilution, ISO, time, temperature.
+TimesColumns positional_times_columns();
+// The role and units of one header field.
+TimesRole times_header_role(std::string_view field, int* time_unit = nullptr,
+                            bool* fahrenheit = nullptr);
 TimesColumns find_times_columns(const std::vector<std::string>& header);
 // The column "Source" (where each time was published, any letter case), the
 // last one of that name; -1 when the file has none.
 int find_source_column(const std::vector<std::string>& header);
+// A first line that is data rather than a header: the time and temperature
+// positions hold a time and a temperature.
+bool is_headerless_line(const std::vector<std::string>& fields);
 
 // Reads and stores the file in one transaction. False, with nothing stored,
 // when the file is empty or unreadable, the default developer name is empty,
-// or the database refuses the transaction.
+// its header lacks the film, time or temperature column (counts.failure
+// says which), or the database refuses the transaction. A line is stored
+// only when its time lies between 1 s and 3 h and its temperature between
+// 10 and 45 °C; every other line is counted and named in counts.refused.
 bool import_times_file(Db& db, const std::string& path, std::string_view default_developer,
                        TimesImportCounts& counts);
 
 // "Importer un CSV..." of the scenario editor: chooses a file, asks the
 // developer name, imports and reports. 1 when a file was imported, else 0.
 int import_times_csv_dialog(AppContext& ctx);
+
+// "ligne 4 : « HP5;1+1;400;25:99;20 » : temps illisible (25:99)."
+std::string refused_line_text(const RefusedLine& refused);
 
 } // namespace tempiro

@@ -232,19 +232,46 @@ void push_pull_update(Db& db, PushPullTab& tab) {
     if (base >= 1)
         text += "\n\nTemps : " + format_duration(base) + " -> " +
                 format_duration(shown_seconds(static_cast<double>(base) * factor, kLongestShown));
+    else if (!trim(tab.base).empty())
+        text += "\n\nTemps de base illisible (ex. 6:30 ; un nombre seul = minutes).";
     text += "\n\nFacteur générique : selon la pellicule, l'écart réel varie beaucoup.\nLes temps "
             "publiés pour votre pellicule font foi. Les coefficients se règlent\npar révélateur "
             "dans « Corriger le temps... » (nouveau scénario, gestion des temps).";
     tab.result = decimal_comma(text);
 }
 
+namespace {
+
+// A correction that cannot be given: the text says why, nothing is copied
+// or applied, and the entries stay as typed for the user to correct.
+void refuse_correction(CorrectionTab& tab, std::string text) {
+    tab.result_sec = 0;
+    tab.remembered_temp = 0;
+    tab.result = std::move(text);
+    tab.copy_enabled = tab.apply_enabled = false;
+}
+
+// A temperature entry: empty is "not given", anything else must be a bath.
+bool bath_entry(const std::string& text, std::optional<double>& out) {
+    out.reset();
+    if (trim(text).empty()) return true;
+    out = parse_temperature(text);
+    return out && plausible_bath_temperature(*out);
+}
+
+} // namespace
+
 void correction_tab_update(Db& db, CorrectionTab& tab) {
     const std::int64_t start = parse_duration(tab.start, 60);
     tab.result_sec = 0;
     tab.remembered_temp = 0;
     if (start < 1) {
-        tab.result = tools_text::kStartHint;
-        tab.copy_enabled = tab.apply_enabled = false;
+        refuse_correction(tab, tools_text::kStartHint);
+        return;
+    }
+    if (!plausible_step_duration(start)) {
+        refuse_correction(tab, std::string("Temps de départ hors limites : ") + kStepDurationRange +
+                                   ".");
         return;
     }
     const DeveloperCoefficients k = load_coefficients(db, tab.developer);
@@ -253,20 +280,38 @@ void correction_tab_update(Db& db, CorrectionTab& tab) {
     const std::optional<double> factor_read = read_number(tab.factor);
     const double factor = factor_read && *factor_read > 0 ? *factor_read : 1.0;
     const double adjust = read_number(tab.adjust).value_or(0.0);
-    const std::int64_t add = parse_signed_offset(tab.add);
+    const std::optional<std::int64_t> add_read = parse_signed_offset(tab.add);
+    if (!add_read) {
+        refuse_correction(tab, "« Ajouter / retirer » n'est pas une durée (ex. +30 ou -0:45).");
+        return;
+    }
+    const std::int64_t add = *add_read;
     const std::int64_t stops = stops_of(tab.stops_item);
 
     double temperature = 1;
-    const std::optional<double> ref = read_number(tab.ref_temp);
-    const std::optional<double> real = read_number(tab.real_temp);
-    if (ref && real) {
-        temperature = temperature_factor(*ref, *real, pct);
-        tab.remembered_temp = *real;
+    std::optional<double> ref, real;
+    if (!bath_entry(tab.ref_temp, ref) || !bath_entry(tab.real_temp, real)) {
+        refuse_correction(tab, std::string("Température invalide : indiquez une valeur ") +
+                                   kBathRange + ".");
+        return;
     }
+    if (ref && real) temperature = temperature_factor(*ref, *real, pct);
     const double push_pull = push_pull_factor(stops, k.push_factor, k.pull_factor);
     const double raw =
         static_cast<double>(start) * temperature * push_pull * factor * (1 + adjust / 100) +
         static_cast<double>(add);
+    // Rounded as the result would be: below one second there is no step to
+    // run, and a clamp to 1 s would hide that the entries are wrong.
+    if (!(std::round(raw) >= 1)) {
+        refuse_correction(tab, "Le temps corrigé serait inférieur à 1 s : vérifiez l'ajout / "
+                               "retrait et les facteurs.");
+        return;
+    }
+    if (!(std::round(raw) <= static_cast<double>(kLongestStepSec))) {
+        refuse_correction(tab, "Le temps corrigé dépasserait 24 h : vérifiez les valeurs.");
+        return;
+    }
+    if (ref && real) tab.remembered_temp = *real;
     const std::int64_t result = whole_seconds(raw, kLongestStep);
     tab.result_sec = result;
 

@@ -1,8 +1,10 @@
 #include "knowledge/values.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <glib.h>
+#include <vector>
 
 namespace tempiro {
 
@@ -82,78 +84,246 @@ std::optional<double> leading_decimal(std::string_view t) {
 
 namespace {
 
-// Whole number from the leading digits of a colon field; empty counts 0.
-std::int64_t leading_whole(std::string_view field) {
-    std::int64_t v = 0;
-    for (char c : field) {
-        if (!g_ascii_isdigit(c)) break;
-        if (v > (INT64_MAX - 9) / 10) return v; // absurd input: stop growing
-        v = v * 10 + (c - '0');
-    }
-    return v;
-}
-
 std::int64_t round_half_away(double x) {
-    double r = std::round(x);
-    if (!(r < 9.2e18)) return INT64_MAX / 4; // huge input: clamp well inside int64
-    return static_cast<std::int64_t>(r);
+    return static_cast<std::int64_t>(std::round(x));
 }
 
-bool contains(const std::string& s, const char* what) {
-    return s.find(what) != std::string::npos;
+// The pieces a duration is written with.
+enum class Piece { Number, Colon, Hours, Minutes, Seconds };
+
+struct Token {
+    Piece piece;
+    double value = 0;      // Number
+    int digits = 0;        // Number: digits before the decimal separator
+    bool fraction = false; // Number: a decimal separator was written
+};
+
+// So many digits are no duration anyone wrote; refusing them keeps every
+// sum below far inside an int64.
+constexpr int kMostDigits = 12;
+
+bool starts(std::string_view s, size_t i, std::string_view what) {
+    return s.substr(i, what.size()) == what;
+}
+
+// Spaces of every width that word processors put between a number and its unit.
+size_t space_at(std::string_view s, size_t i) {
+    const char c = s[i];
+    if (c == ' ' || c == '\t') return 1;
+    if (starts(s, i, "\xC2\xA0")) return 2;                                     // no-break
+    if (starts(s, i, "\xE2\x80\xAF") || starts(s, i, "\xE2\x80\x89")) return 3; // narrow, thin
+    return 0;
+}
+
+// A minute mark: ' and the typographic forms a spreadsheet or a keyboard
+// puts in its place (’ ‘ ′ ´).
+size_t minute_mark_at(std::string_view s, size_t i) {
+    if (s[i] == '\'') return 1;
+    if (starts(s, i, "\xC2\xB4")) return 2;
+    if (starts(s, i, "\xE2\x80\x99") || starts(s, i, "\xE2\x80\x98") ||
+        starts(s, i, "\xE2\x80\xB2"))
+        return 3;
+    return 0;
+}
+
+// A second mark written as one character: " ″ ” “.
+size_t second_mark_at(std::string_view s, size_t i) {
+    if (s[i] == '"') return 1;
+    if (starts(s, i, "\xE2\x80\xB3") || starts(s, i, "\xE2\x80\x9D") ||
+        starts(s, i, "\xE2\x80\x9C"))
+        return 3;
+    return 0;
+}
+
+std::optional<Piece> unit_word(std::string_view w) {
+    static constexpr std::string_view hours[] = {"h", "hr", "hrs", "heure", "heures"};
+    static constexpr std::string_view minutes[] = {"m",      "mn",      "min",    "mins",
+                                                   "minute", "minutes", "minuts", "mnt"};
+    static constexpr std::string_view seconds[] = {"s",        "sec",    "secs",   "seconde",
+                                                   "secondes", "second", "seconds"};
+    for (auto h : hours)
+        if (w == h) return Piece::Hours;
+    for (auto m : minutes)
+        if (w == m) return Piece::Minutes;
+    for (auto x : seconds)
+        if (w == x) return Piece::Seconds;
+    return std::nullopt;
+}
+
+// The text cut into pieces; nothing when a character belongs to none.
+std::optional<std::vector<Token>> tokens_of(std::string_view s) {
+    std::vector<Token> out;
+    size_t i = 0;
+    while (i < s.size()) {
+        if (size_t n = space_at(s, i)) {
+            i += n;
+            continue;
+        }
+        const char c = s[i];
+        const bool separator = c == '.' || c == ',';
+        if (g_ascii_isdigit(c) || (separator && i + 1 < s.size() && g_ascii_isdigit(s[i + 1]))) {
+            std::string number;
+            Token t{Piece::Number};
+            while (i < s.size() && g_ascii_isdigit(s[i])) {
+                number += s[i++];
+                ++t.digits;
+            }
+            if (i + 1 < s.size() && (s[i] == '.' || s[i] == ',') && g_ascii_isdigit(s[i + 1])) {
+                t.fraction = true;
+                number += '.';
+                ++i;
+                while (i < s.size() && g_ascii_isdigit(s[i]))
+                    number += s[i++];
+            }
+            if (t.digits > kMostDigits) return std::nullopt;
+            t.value = g_ascii_strtod(number.c_str(), nullptr);
+            out.push_back(t);
+            continue;
+        }
+        if (c == ':') {
+            out.push_back({Piece::Colon});
+            ++i;
+            continue;
+        }
+        if (size_t n = minute_mark_at(s, i)) {
+            i += n;
+            // Two minute marks in a row are the second mark ('' or ’’).
+            if (i < s.size())
+                if (size_t m = minute_mark_at(s, i)) {
+                    i += m;
+                    out.push_back({Piece::Seconds});
+                    continue;
+                }
+            out.push_back({Piece::Minutes});
+            continue;
+        }
+        if (size_t n = second_mark_at(s, i)) {
+            i += n;
+            out.push_back({Piece::Seconds});
+            continue;
+        }
+        if (g_ascii_isalpha(c)) {
+            size_t b = i;
+            while (i < s.size() && g_ascii_isalpha(s[i]))
+                ++i;
+            const std::optional<Piece> unit = unit_word(s.substr(b, i - b));
+            if (!unit) return std::nullopt;
+            out.push_back({*unit});
+            if (i < s.size() && s[i] == '.') ++i; // "min.", "s.": an abbreviation
+            continue;
+        }
+        return std::nullopt;
+    }
+    return out;
+}
+
+double seconds_in(Piece unit) {
+    return unit == Piece::Hours ? 3600 : unit == Piece::Minutes ? 60 : 1;
+}
+
+// "7:30", "1:05:00", with an optional unit word after it: "7:30 min" is
+// minutes and seconds, "1:30 h" hours and minutes. Fields after the first
+// have two digits below 60; only the last may carry a fraction.
+std::int64_t colon_form(const std::vector<Token>& t) {
+    std::vector<const Token*> fields;
+    size_t i = 0;
+    while (true) {
+        if (i >= t.size() || t[i].piece != Piece::Number) return -1;
+        fields.push_back(&t[i++]);
+        if (i < t.size() && t[i].piece == Piece::Colon) {
+            ++i;
+            continue;
+        }
+        break;
+    }
+    if (fields.size() < 2 || fields.size() > 3) return -1;
+    std::optional<Piece> unit;
+    if (i < t.size()) unit = t[i++].piece;
+    if (i != t.size()) return -1;
+    if (unit == Piece::Seconds || unit == Piece::Number || unit == Piece::Colon) return -1;
+    if (fields.size() == 3 && unit && unit != Piece::Hours) return -1;
+    for (size_t k = 0; k < fields.size(); ++k) {
+        const Token& f = *fields[k];
+        if (f.fraction && k + 1 != fields.size()) return -1;
+        if (k > 0 && (f.digits != 2 || f.value >= 60)) return -1;
+    }
+    const double first_unit = fields.size() == 3 || unit == Piece::Hours ? 3600 : 60;
+    double total = 0, scale = first_unit;
+    for (const Token* f : fields) {
+        total += f->value * scale;
+        scale /= 60;
+    }
+    return round_half_away(total);
+}
+
+// "7 min 30 s", "7mn30", "1h05", "7'30''", "450 s", "7,5 min", "90": numbers
+// each followed by its unit, from the largest unit down. The last number
+// may go without one: alone it takes the default unit, after another it
+// takes the unit below (1h05 is 1 h 5 min). After the first, a number is
+// whole-unit-below-60 material: "7 min 75" is refused.
+std::int64_t unit_form(const std::vector<Token>& t, int default_unit) {
+    double total = 0;
+    std::optional<Piece> previous; // the unit of the previous number
+    size_t numbers = 0;
+    size_t i = 0;
+    while (i < t.size()) {
+        const Token& n = t[i++];
+        if (n.piece != Piece::Number) return -1; // a unit with no number before it
+        ++numbers;
+        std::optional<Piece> unit;
+        if (i < t.size() && t[i].piece != Piece::Number) unit = t[i++].piece;
+        const bool last = i == t.size();
+        if (!unit) {
+            if (!last) return -1;
+            if (!previous) {
+                total += n.value * default_unit;
+                break;
+            }
+            if (*previous == Piece::Seconds) return -1;
+            unit = *previous == Piece::Hours ? Piece::Minutes : Piece::Seconds;
+        }
+        if (previous && static_cast<int>(*unit) <= static_cast<int>(*previous)) return -1;
+        if (n.fraction && !last) return -1;
+        if (previous && n.value >= 60) return -1;
+        total += n.value * seconds_in(*unit);
+        previous = unit;
+    }
+    if (numbers == 0) return -1;
+    return round_half_away(total);
 }
 
 } // namespace
 
-std::int64_t parse_duration(std::string_view text, int default_unit) {
-    std::string t = ascii_lower(trim(text));
-    if (t.empty()) return -1;
-    int unit = default_unit;
-    if (contains(t, "min") || contains(t, "mn"))
-        unit = 60;
-    else if (contains(t, "sec") || t.back() == 's')
-        unit = 1;
-
-    std::string kept;
-    for (size_t i = 0; i < t.size(); ++i) {
-        unsigned char c = static_cast<unsigned char>(t[i]);
-        // U+2019 is E2 80 99 in UTF-8.
-        if (c == 0xE2 && i + 2 < t.size() && static_cast<unsigned char>(t[i + 1]) == 0x80 &&
-            static_cast<unsigned char>(t[i + 2]) == 0x99) {
-            kept += ':';
-            i += 2;
-            continue;
-        }
-        if (c == '\'') c = ':';
-        if (g_ascii_isdigit(c) || c == ':' || c == '.' || c == ',') kept += static_cast<char>(c);
+// "7:30", "07:30", "100:00", the way tables and the program's own files
+// write nearly every time: read without building anything.
+static std::optional<std::int64_t> plain_minutes_seconds(std::string_view t) {
+    const size_t colon = t.find(':');
+    if (colon == std::string_view::npos || colon == 0 || colon > 6 || t.size() != colon + 3)
+        return std::nullopt;
+    std::int64_t minutes = 0;
+    for (size_t i = 0; i < colon; ++i) {
+        if (!g_ascii_isdigit(t[i])) return std::nullopt;
+        minutes = minutes * 10 + (t[i] - '0');
     }
-    if (kept.empty()) return -1;
-
-    size_t colons = 0;
-    for (char c : kept)
-        if (c == ':') ++colons;
-    if (colons == 0) {
-        for (char& c : kept)
-            if (c == ',') c = '.';
-        auto v = leading_decimal(kept);
-        if (!v || !(*v > 0)) return -1;
-        return round_half_away(*v * unit);
-    }
-    if (colons > 2) return -1;
-    std::int64_t fields[3] = {0, 0, 0};
-    size_t n = 0, start = 0;
-    for (size_t i = 0; i <= kept.size(); ++i) {
-        if (i == kept.size() || kept[i] == ':') {
-            fields[n++] = leading_whole(std::string_view(kept).substr(start, i - start));
-            start = i + 1;
-        }
-    }
-    auto clamp = [](std::int64_t v) { return std::min<std::int64_t>(v, INT64_MAX / 8000); };
-    if (colons == 1) return clamp(fields[0]) * 60 + clamp(fields[1]);
-    return clamp(fields[0]) * 3600 + clamp(fields[1]) * 60 + clamp(fields[2]);
+    if (!g_ascii_isdigit(t[colon + 1]) || !g_ascii_isdigit(t[colon + 2])) return std::nullopt;
+    const int seconds = (t[colon + 1] - '0') * 10 + (t[colon + 2] - '0');
+    if (seconds >= 60) return -1;
+    return minutes * 60 + seconds;
 }
 
-std::int64_t parse_signed_offset(std::string_view text) {
+std::int64_t parse_duration(std::string_view text, int default_unit) {
+    if (const auto quick = plain_minutes_seconds(text)) return *quick;
+    const std::string t = ascii_lower(trim(text));
+    if (t.empty()) return -1;
+    const std::optional<std::vector<Token>> tokens = tokens_of(t);
+    if (!tokens || tokens->empty()) return -1;
+    bool colon = false;
+    for (const Token& k : *tokens)
+        colon = colon || k.piece == Piece::Colon;
+    return colon ? colon_form(*tokens) : unit_form(*tokens, default_unit);
+}
+
+std::optional<std::int64_t> parse_signed_offset(std::string_view text) {
     std::string t = trim(text);
     if (t.empty()) return 0;
     std::int64_t sign = 1;
@@ -163,9 +333,79 @@ std::int64_t parse_signed_offset(std::string_view text) {
     } else if (t[0] == '+') {
         t.erase(0, 1);
     }
-    std::int64_t v = parse_duration(t, 1);
-    if (v < 0) v = 0;
+    const std::int64_t v = parse_duration(t, 1);
+    if (v < 0) return std::nullopt;
     return sign * v;
+}
+
+std::optional<double> parse_temperature(std::string_view text, bool fahrenheit_default) {
+    // "20", "21,5": digits and one separator, the common case, read at once.
+    if (!text.empty() && text.size() < 12 && g_ascii_isdigit(text.front()) &&
+        g_ascii_isdigit(text.back()) &&
+        text.find_first_not_of("0123456789.,") == std::string_view::npos &&
+        std::count_if(text.begin(), text.end(), [](char c) { return c == '.' || c == ','; }) <= 1) {
+        char buf[16];
+        size_t n = 0;
+        for (char c : text)
+            buf[n++] = c == ',' ? '.' : c;
+        buf[n] = '\0';
+        const double v = g_ascii_strtod(buf, nullptr);
+        if (!fahrenheit_default) return v;
+        return std::round((v - 32) * 5 / 9 * 10) / 10;
+    }
+    const std::string t = unicode_lower(trim(text));
+    size_t i = 0;
+    auto skip_spaces = [&] {
+        while (i < t.size())
+            if (size_t n = space_at(t, i))
+                i += n;
+            else
+                break;
+    };
+    std::string number;
+    if (i < t.size() && (t[i] == '-' || t[i] == '+')) number += t[i++];
+    size_t digits = 0;
+    while (i < t.size() && g_ascii_isdigit(t[i]))
+        number += t[i++], ++digits;
+    if (i + 1 < t.size() && (t[i] == '.' || t[i] == ',') && g_ascii_isdigit(t[i + 1])) {
+        number += '.';
+        ++i;
+        while (i < t.size() && g_ascii_isdigit(t[i]))
+            number += t[i++], ++digits;
+    }
+    if (digits == 0 || digits > kMostDigits) return std::nullopt;
+    skip_spaces();
+    const std::string_view unit = std::string_view(t).substr(i);
+    static constexpr std::string_view celsius[] = {"",       "°",   "º",     "°c",      "ºc",
+                                                   "° c",    "c",   "°c.",   "celsius", "degrés",
+                                                   "degres", "deg", "deg c", "°celsius"};
+    static constexpr std::string_view fahrenheit[] = {"°f",         "ºf",    "° f",        "f",
+                                                      "fahrenheit", "deg f", "°fahrenheit"};
+    bool in_fahrenheit = false;
+    bool known = false;
+    for (auto u : celsius)
+        if (unit == u) {
+            known = true;
+            in_fahrenheit = u.empty() && fahrenheit_default;
+        }
+    for (auto u : fahrenheit)
+        if (unit == u) known = in_fahrenheit = true;
+    if (!known) return std::nullopt;
+    const double v = g_ascii_strtod(number.c_str(), nullptr);
+    if (!in_fahrenheit) return v;
+    return std::round((v - 32) * 5 / 9 * 10) / 10;
+}
+
+bool plausible_development_time(std::int64_t seconds) {
+    return seconds >= 1 && seconds <= kLongestDevelopmentSec;
+}
+
+bool plausible_step_duration(std::int64_t seconds) {
+    return seconds >= 1 && seconds <= kLongestStepSec;
+}
+
+bool plausible_bath_temperature(double celsius) {
+    return celsius >= kColdestBathC && celsius <= kWarmestBathC;
 }
 
 std::optional<double> parse_loose_number(std::string_view text) {

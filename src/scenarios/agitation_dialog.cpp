@@ -44,8 +44,8 @@ int read_agitation_entry(std::string_view text) {
     const std::string t = trim(text);
     if (t.empty() || t == "0") return 0;
     std::int64_t seconds = parse_duration(t, 1);
-    // Nothing sensible lasts longer than an int of seconds.
-    if (seconds < 0 || seconds > INT_MAX) return -1;
+    // No agitation phase outlasts the longest step.
+    if (seconds < 0 || seconds > kLongestStepSec) return -1;
     return static_cast<int>(seconds);
 }
 

@@ -19,6 +19,16 @@ namespace tempiro {
 namespace {
 
 constexpr const char* kBadStep = "Indiquez un nom et une durée valide (ex. 05:00, 30s, 2min).";
+constexpr const char* kBadPrewash =
+    "Durée du prémouillage invalide (ex. 01:00, 30s, 2min) : entre 1 s et 24 h.";
+
+// The pre-wash entry, when the pre-wash is on, must be a step's duration;
+// otherwise the user is told and the entry stays as typed.
+bool prewash_entry_ok(AppContext& ctx, const EditorState& st) {
+    if (!st.prewash || plausible_step_duration(parse_duration(st.prewash_text, 1))) return true;
+    warn(ctx.dialogs, "Prémouillage", kBadPrewash);
+    return false;
+}
 
 int developer_position(const ScenarioList& developers, std::int64_t id) {
     for (size_t i = 0; i < developers.size(); ++i)
@@ -68,7 +78,7 @@ std::optional<StepDef> entered_step(AppContext& ctx, const EditorState& st,
                                     std::string_view title) {
     const std::string name = trim(st.step_name);
     const std::int64_t seconds = parse_duration(st.step_duration, 1);
-    if (name.empty() || seconds < 1 || seconds > INT_MAX) {
+    if (name.empty() || !plausible_step_duration(seconds)) {
         warn(ctx.dialogs, title, kBadStep);
         return std::nullopt;
     }
@@ -107,7 +117,7 @@ std::vector<StepDef> compose_steps(Db& db, bool prewash, std::int64_t prewash_se
     std::vector<StepDef> steps;
     if (prewash) {
         const int seconds =
-            prewash_sec < 1 || prewash_sec > INT_MAX ? 60 : static_cast<int>(prewash_sec);
+            plausible_step_duration(prewash_sec) ? static_cast<int>(prewash_sec) : 60;
         steps.push_back({"Prémouillage", seconds, KindPrewash, AgitationPlan{}});
     }
     if (line) {
@@ -346,6 +356,7 @@ void editor_line_chosen(AppContext& ctx, EditorState& st, int row) {
 
 void editor_prewash_toggled(AppContext& ctx, EditorState& st, bool checked) {
     st.prewash = checked;
+    prewash_entry_ok(ctx, st); // told; the step takes the usual minute meanwhile
     if (!hand_edit_warning(ctx, st, kPhraseChoice)) return;
     recompose(ctx, st, st.basis.line_id);
 }
@@ -358,6 +369,7 @@ void editor_sequence_chosen(AppContext& ctx, EditorState& st, int index) {
 
 void editor_prewash_duration_left(AppContext& ctx, EditorState& st) {
     if (!st.prewash || st.prewash_text == st.basis.prewash_text) return;
+    if (!prewash_entry_ok(ctx, st)) return;
     if (!hand_edit_warning(ctx, st, kPhrasePrewash)) return;
     recompose(ctx, st, st.basis.line_id);
 }

@@ -93,9 +93,32 @@ std::int64_t write_scenario(Db& db, const ScenarioRecord& rec, const std::vector
     return t.commit() ? id : 0;
 }
 
+std::string process_entries_refusal(std::string_view target, std::string_view tolerance) {
+    if (!trim(target).empty()) {
+        const std::optional<double> t = parse_temperature(target);
+        if (!t || !plausible_bath_temperature(*t))
+            return "Température cible invalide : indiquez une valeur entre 10 et 45 °C, ou "
+                   "laissez le champ vide.";
+    }
+    if (!trim(tolerance).empty()) {
+        const std::optional<double> t = parse_loose_number(tolerance);
+        if (!t || !(*t >= 0 && *t <= kWidestToleranceC))
+            return "Tolérance invalide : indiquez une valeur entre 0 et 5 °C, ou laissez le "
+                   "champ vide.";
+    }
+    return {};
+}
+
 std::int64_t save_scenario(AppContext& ctx, const ScenarioSaveRequest& req) {
     Db& db = ctx.db;
     const std::string name = trim(req.name);
+    if (req.process) {
+        const std::string refusal = process_entries_refusal(req.target_temp, req.temp_tol);
+        if (!refusal.empty()) {
+            warn(ctx.dialogs, "Enregistrer", refusal);
+            return 0;
+        }
+    }
 
     std::int64_t same_name = 0;
     {
@@ -135,7 +158,7 @@ std::int64_t save_scenario(AppContext& ctx, const ScenarioSaveRequest& req) {
         rec.proc_kind = 1;
         rec.dev_time_id = 0;
         rec.memo_orig_sec = 0;
-        rec.target_temp = process_number(req.target_temp);
+        rec.target_temp = parse_temperature(req.target_temp).value_or(0.0);
         rec.temp_tol = process_number(req.temp_tol);
         rec.notes = trim(req.notes);
     } else {

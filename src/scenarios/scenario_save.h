@@ -45,6 +45,12 @@ struct ScenarioSaveRequest {
     std::string stand_warning;
 };
 
+// A process's target temperature and tolerance entries: empty or a bath
+// (10 to 45 °C) and a tolerance of 0 to 5 °C. The French refusal, or an
+// empty text when both are fine.
+inline constexpr double kWidestToleranceC = 5;
+std::string process_entries_refusal(std::string_view target, std::string_view tolerance);
+
 // The save procedure: the saved scenario's id, or 0 when nothing was saved
 // (every refusal has shown its message; the editor stays open).
 std::int64_t save_scenario(AppContext& ctx, const ScenarioSaveRequest& request);

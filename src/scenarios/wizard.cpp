@@ -6,6 +6,7 @@
 #include "app/context.h"
 #include "app/dialogs.h"
 #include "knowledge/coefficients.h"
+#include "knowledge/times_import.h"
 #include "knowledge/values.h"
 #include "scenarios/agitation_presets.h"
 #include "scenarios/editor.h"
@@ -114,12 +115,34 @@ void fill_sequences(AppContext& ctx, WizardState& st) {
 
 } // namespace
 
+std::optional<double> wizard_bath(const WizardState& st) {
+    const std::optional<double> t = parse_temperature(st.temperature);
+    if (!t || !plausible_bath_temperature(*t)) return std::nullopt;
+    return t;
+}
+
+namespace {
+
+// The developers that have lines, and whether any line exists at all.
+void fill_developers(AppContext& ctx, WizardState& st) {
+    st.developers = list_names(ctx.db, "developers");
+    st.developer_index = st.developers.empty() ? -1 : 0;
+    st.has_lines = ctx.db.query_int("SELECT COUNT(*) FROM dev_times") > 0;
+    refill_lines(ctx, st);
+}
+
+} // namespace
+
+bool wizard_import_times(AppContext& ctx, WizardState& st) {
+    if (import_times_csv_dialog(ctx) != 1) return false;
+    fill_developers(ctx, st);
+    return true;
+}
+
 WizardState open_wizard_state(AppContext& ctx) {
     WizardState st;
     st.new_expert = setting_integer(ctx.db, "new_expert", "0") != 0;
-    st.developers = list_names(ctx.db, "developers");
-    if (!st.developers.empty()) st.developer_index = 0;
-    refill_lines(ctx, st);
+    fill_developers(ctx, st);
     fill_sequences(ctx, st);
     return st;
 }
@@ -168,9 +191,7 @@ std::int64_t wizard_stops(const WizardState& st) {
 
 CorrectionInput wizard_correction_input(AppContext& ctx, const WizardState& st) {
     CorrectionInput in;
-    const auto temperature = parse_loose_number(st.temperature);
-    in.real_temp_c = temperature && *temperature >= 0 && *temperature <= 60 ? *temperature
-                                                                            : st.base.temperature_c;
+    in.real_temp_c = wizard_bath(st).value_or(st.base.temperature_c);
     const std::string dilution = trim(st.dilution);
     in.real_dilution = dilution.empty() ? st.base.dilution : dilution;
     in.rotary = wizard_rotary(st);
@@ -204,6 +225,8 @@ void wizard_conditions_changed(AppContext& ctx, WizardState& st) {
                       format_fixed(r.push_pull_factor, 2));
     st.proposal_warnings = r.warnings;
     st.proposal_basis = r.basis;
+    // A bath that is no bath would propose the published time as if it were.
+    if (!wizard_bath(st)) st.proposal_time = kWizardBadBath;
 }
 
 std::int64_t wizard_sequence_id(const WizardState& st) {
@@ -268,6 +291,13 @@ bool wizard_next(AppContext& ctx, WizardState& st) {
         st.page = st.process ? 3 : 1;
         return false;
     case 1: {
+        if (!st.has_lines) {
+            if (ask_yes_no(ctx.dialogs, "Assistant",
+                           std::string(kWizardNoLines) +
+                               "\n\nImporter un fichier CSV de temps maintenant ?"))
+                wizard_import_times(ctx, st);
+            return false;
+        }
         if (st.lines.selected < 0 || st.lines.selected >= static_cast<int>(st.lines.rows.size())) {
             warn_assistant(ctx,
                            "Choisissez une ligne dans la liste (film, dilution, température).");
@@ -291,8 +321,8 @@ bool wizard_next(AppContext& ctx, WizardState& st) {
         return false;
     }
     case 2:
-        if (!parse_loose_number(st.temperature)) {
-            warn_assistant(ctx, "La température n'est pas un nombre (exemple : 20).");
+        if (!wizard_bath(st)) {
+            warn_assistant(ctx, kWizardBadBath);
             return false;
         }
         st.page = 3;
@@ -301,6 +331,17 @@ bool wizard_next(AppContext& ctx, WizardState& st) {
         if (st.process && wizard_sequence_id(st) < 1) {
             warn_assistant(ctx, "Un procédé a besoin d'une suite d'étapes : choisissez-en une "
                                 "dans la liste.");
+            return false;
+        }
+        if (st.process) {
+            const std::string refusal = process_entries_refusal(st.target_temp, st.temp_tol);
+            if (!refusal.empty()) {
+                warn_assistant(ctx, refusal.c_str());
+                return false;
+            }
+        } else if (st.prewash && !plausible_step_duration(parse_duration(st.prewash_text, 60))) {
+            warn_assistant(ctx, "Durée du prémouillage invalide (ex. 1:00, 30 s ; un nombre seul "
+                                "= minutes) : entre 1 s et 24 h.");
             return false;
         }
         if (st.process) {
@@ -376,7 +417,7 @@ std::int64_t wizard_create(AppContext& ctx, WizardState& st) {
     std::vector<StepDef> steps = st.steps;
     if (st.process) {
         rec.proc_kind = 1;
-        rec.target_temp = process_number(st.target_temp);
+        rec.target_temp = parse_temperature(st.target_temp).value_or(0.0);
         rec.temp_tol = process_number(st.temp_tol);
         rec.notes = trim(st.notes);
     } else {

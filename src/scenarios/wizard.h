@@ -42,6 +42,7 @@ struct WizardState {
     bool new_expert = false;     // page 0 checkbox
 
     // Page 1.
+    bool has_lines = false; // some developer has a published time
     ScenarioList developers;
     int developer_index = -1;
     std::string film_filter;
@@ -80,6 +81,19 @@ struct WizardState {
 };
 
 WizardState open_wizard_state(AppContext& ctx);
+
+// Page 1 when no developer has a line: what it says, and its button.
+inline constexpr const char* kWizardNoLines =
+    "Aucun révélateur n'a de temps de développement : importez un fichier CSV de temps (bouton "
+    "« Importer un CSV... ») ou ajoutez des temps dans le gestionnaire des temps.";
+// "Importer un CSV...": the times import, then the lists again. True when
+// a file was imported.
+bool wizard_import_times(AppContext& ctx, WizardState& st);
+
+// Page 2's bath entry, nothing when it is no bath (10 to 45 °C).
+std::optional<double> wizard_bath(const WizardState& st);
+inline constexpr const char* kWizardBadBath =
+    "Température du bain invalide : indiquez une valeur entre 10 et 45 °C (exemple : 20).";
 
 // "title   (n / 5)" and the one-line explanation of the page.
 std::string wizard_heading(const WizardState& st);

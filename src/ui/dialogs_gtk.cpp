@@ -1,5 +1,6 @@
 #include "ui/dialogs_gtk.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -117,15 +118,36 @@ Answer GtkDialogs::ask(std::string_view title, std::string_view text, Buttons bu
                        Answer default_answer) {
     log_dialog(title, text);
     KeyGuard guard;
-    GtkWidget* d = gtk_message_dialog_new(parent, GTK_DIALOG_MODAL, message_type(icon),
-                                          GTK_BUTTONS_NONE, "%s", str(text).c_str());
+    // An import report may name hundreds of lines: past a screenful the text
+    // scrolls, and can be selected to be copied.
+    constexpr long kLongText = 24;
+    const bool long_text = std::count(text.begin(), text.end(), '\n') > kLongText;
+    GtkWidget* d =
+        gtk_message_dialog_new(parent, GTK_DIALOG_MODAL, message_type(icon), GTK_BUTTONS_NONE, "%s",
+                               long_text ? "" : str(text).c_str());
     gtk_window_set_title(GTK_WINDOW(d), str(title).c_str());
     // The texts carry their own line breaks; let GTK wrap only far longer lines.
     GtkWidget* area = gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(d));
     GList* children = gtk_container_get_children(GTK_CONTAINER(area));
     for (GList* c = children; c; c = c->next)
-        if (GTK_IS_LABEL(c->data)) gtk_label_set_max_width_chars(GTK_LABEL(c->data), 100);
+        if (GTK_IS_LABEL(c->data)) {
+            gtk_label_set_max_width_chars(GTK_LABEL(c->data), 100);
+            if (long_text) gtk_widget_hide(GTK_WIDGET(c->data));
+        }
     g_list_free(children);
+    if (long_text) {
+        GtkWidget* scroller = gtk_scrolled_window_new(nullptr, nullptr);
+        gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scroller), GTK_POLICY_AUTOMATIC,
+                                       GTK_POLICY_AUTOMATIC);
+        gtk_widget_set_size_request(scroller, 760, 420);
+        GtkWidget* label = gtk_label_new(str(text).c_str());
+        gtk_label_set_xalign(GTK_LABEL(label), 0.0f);
+        gtk_label_set_yalign(GTK_LABEL(label), 0.0f);
+        gtk_label_set_selectable(GTK_LABEL(label), TRUE);
+        gtk_container_add(GTK_CONTAINER(scroller), label);
+        gtk_box_pack_start(GTK_BOX(area), scroller, TRUE, TRUE, 0);
+        gtk_widget_show_all(scroller);
+    }
     switch (buttons) {
     case Buttons::Ok:
         gtk_dialog_add_button(GTK_DIALOG(d), "OK", GTK_RESPONSE_OK);

@@ -3,6 +3,7 @@
 
 #include "admin/admin_fixture.h"
 #include "admin/admin_window.h"
+#include "storage/settings.h"
 
 namespace tempiro::test {
 namespace {
@@ -21,13 +22,15 @@ TEST_F(AdminButtons, LabelsAndTooltips) {
          4,
          {{"Ajouter", ""}, {"Modifier", ""}, {"Dupliquer", ""}, {"Supprimer la sélection", ""}}},
         {kMaintenanceButtons,
-         6,
+         7,
          {{"Sauvegarder la base", ""},
           {"Nettoyer les orphelins", ""},
           {"Vérifier l'intégrité", ""},
           {"Compacter", ""},
           {"Vider cette table...", ""},
-          {"Réinitialiser les données...", ""}}},
+          {"Réinitialiser les données...", ""},
+          {"Dernier import...", "Le compte rendu du dernier import des ressources : chaque "
+                                "fichier et chaque ligne refusée"}}},
         {kFileButtons,
          6,
          {{"Exporter la table...",
@@ -267,6 +270,18 @@ TEST_F(AdminButtons, ReferenceDataOperations) {
     export_dev_and_sequences_button(w);
     EXPECT_EQ(calls, (std::vector<std::string>{"reimport", "import", "times", "dev"}));
     EXPECT_EQ(statuses, (std::vector<std::string>{"reimport fait", "import fait", "t"}));
+}
+
+// The start-up report stays reachable after its dialog was closed.
+TEST_F(AdminButtons, LastImportShowsTheStoredReport) {
+    dialogs.expect("Dernier import", "Aucun import de fichiers CSV n'a encore été fait.",
+                   Answer::Ok, Buttons::Ok, Icon::Information);
+    last_import_button(w);
+    write_setting(ctx.db, "last_import_report", "Import au démarrage\n\nDossier : /x");
+    dialogs.expect("Dernier import", "Import au démarrage\n\nDossier : /x", Answer::Ok, Buttons::Ok,
+                   Icon::Information);
+    last_import_button(w);
+    dialogs.verify_all_answered();
 }
 
 TEST_F(AdminButtons, ErrorsEndWithTheDatabaseText) {

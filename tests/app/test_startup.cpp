@@ -5,6 +5,7 @@
 
 #include "app/lock_file.h"
 #include "app/startup.h"
+#include "csv/resources_import.h"
 #include "storage/settings.h"
 #include "support/temp_dir.h"
 #include "timer/night_mode.h"
@@ -204,5 +205,82 @@ TEST_F(Startup, SleepMessageOnceAfterThePass) {
     ctx.status.text.clear();
     timer_pass(ctx);
     EXPECT_TRUE(ctx.status.text.empty());
+    shutdown(ctx);
+}
+
+// The start-up import names what it refused, after the disclaimer (never
+// under it), and keeps the report for "Dernier import...".
+TEST_F(Startup, ImportReportAfterTheDisclaimer) {
+    const std::string csv = dir.file("csv");
+    g_mkdir(csv.c_str(), 0755);
+    test::write_file(csv + "/Xtol.csv", "Film;Dilution;ISO;Temps;Température\n"
+                                        "HP5+;Stock;400;7:30;20\n"
+                                        "FP4;Stock;125;25:99;20\n");
+    test::write_file(csv + "/chart.csv", "Film;Dilution;ISO;35mm;120;Temp\n"
+                                         "HP5+;Stock;400;7:30;8:00;20\n");
+    ctx.args.csv = csv;
+    ASSERT_TRUE(startup_open_database(ctx));
+    startup_load(ctx);
+    EXPECT_EQ(ctx.status.text, "Import auto : 1 temps, 0 suite(s), 0 coefficient(s), 1 fichier(s) "
+                               "non importé(s)");
+    const std::string report =
+        "Dossier : " + csv +
+        "\n\n2 fichier(s) traité(s).\n\n"
+        "Développements : 1 ajouté(s), 0 mis à jour, 0 inchangé(s), 1 ignoré(s) (illisibles).\n"
+        "Coefficients : 0 mis à jour.\n"
+        "Suites : 0 ajoutée(s), 0 mise(s) à jour, 0 inchangée(s).\n"
+        "\n1 fichier(s) non importé(s).\n"
+        "\nchart.csv : fichier non importé : colonne du temps introuvable dans l'en-tête (Film, "
+        "Dilution, ISO, 35mm, 120, Temp) : aucune ligne n'est lue par position quand la première "
+        "ligne est un en-tête.\n"
+        "Xtol.csv : 1 temps ajouté(s), 0 mis à jour, 0 inchangé(s), 1 ligne(s) non "
+        "importée(s).\n"
+        "   ligne 3 : « FP4;Stock;125;25:99;20 » : temps illisible (25:99).\n";
+    dialogs
+        .expect("Timer labo photo", std::string(kDisclaimer) + kNightModeOffer, Answer::No,
+                Buttons::YesNo, Icon::Information)
+        .expect("Import des fichiers CSV", report, Answer::Ok, Buttons::Ok, Icon::Warning);
+    startup_after_window(ctx);
+    dialogs.verify_all_answered();
+    EXPECT_EQ(read_setting(ctx.db, "last_import_report", ""), "Import au démarrage\n\n" + report);
+
+    // The next start: the chart failed and is tried again, Xtol is unchanged.
+    startup_load(ctx);
+    EXPECT_NE(ctx.import_report.find("1 fichier(s) inchangé(s) depuis le dernier import"),
+              std::string::npos);
+    EXPECT_NE(ctx.import_report.find("chart.csv : fichier non importé"), std::string::npos);
+    EXPECT_EQ(ctx.import_report.find("Xtol.csv"), std::string::npos);
+    shutdown(ctx);
+}
+
+TEST_F(Startup, AMistypedCsvFolderIsReported) {
+    ctx.args.csv = dir.file("csvv");
+    ASSERT_TRUE(startup_open_database(ctx));
+    write_setting(ctx.db, "disclaimer_ack", "1");
+    startup_load(ctx);
+    EXPECT_EQ(ctx.status.text, "Dossier CSV introuvable : " + ctx.args.csv);
+    dialogs.expect("Import des fichiers CSV",
+                   "Dossier des fichiers CSV introuvable :\n" + ctx.args.csv +
+                       "\n\nAucun fichier n'a été importé. Vérifiez le chemin donné par csv= (ou "
+                       "le dossier d'import réglé).",
+                   Answer::Ok, Buttons::Ok, Icon::Warning);
+    startup_after_window(ctx);
+    dialogs.verify_all_answered();
+    shutdown(ctx);
+}
+
+TEST_F(Startup, NothingToSayWhenEveryLineIsRead) {
+    const std::string csv = dir.file("csv");
+    g_mkdir(csv.c_str(), 0755);
+    test::write_file(csv + "/Xtol.csv", "Film;Dilution;ISO;Temps;Température\n"
+                                        "HP5+;Stock;400;7’30;20\n");
+    ctx.args.csv = csv;
+    ASSERT_TRUE(startup_open_database(ctx));
+    write_setting(ctx.db, "disclaimer_ack", "1");
+    startup_load(ctx);
+    startup_after_window(ctx); // no dialog at all
+    dialogs.verify_all_answered();
+    EXPECT_NE(read_setting(ctx.db, "last_import_report", "").find("Xtol.csv : 1 temps ajouté(s)"),
+              std::string::npos);
     shutdown(ctx);
 }

@@ -89,7 +89,10 @@ TEST_F(ReferenceFolder, ExportThenImportWithKeepChangesNothing) {
                    "3 fichier(s) traité(s).\n\n"
                    "Développements : 0 ajouté(s), 0 mis à jour, 4 inchangé(s).\n"
                    "Coefficients : 0 mis à jour, 1 conservé(s) (modifiés dans l'application).\n"
-                   "Suites : 0 ajoutée(s), 0 mise(s) à jour, 2 inchangée(s).\n",
+                   "Suites : 0 ajoutée(s), 0 mise(s) à jour, 2 inchangée(s).\n"
+                   "\nRevelateurs.csv : 0 temps ajouté(s), 0 mis à jour, 4 inchangé(s).\n"
+                   "Coefficients.csv : 0 coefficient(s) mis à jour, 1 conservé(s).\n"
+                   "Suites.csv : 0 suite(s) ajoutée(s), 0 mise(s) à jour, 2 inchangée(s).\n",
                    Answer::Ok, Buttons::Ok, Icon::Information);
     EXPECT_TRUE(import_dev_and_sequences(ctx, status));
     dialogs.verify_all_answered();

@@ -35,7 +35,9 @@ TEST(FileType, FromTheHeaderLine) {
         {"Developer,Film", FileTimes},
         {"FILM\tTIME (min)", FileTimes},
         {" film ;Devil", FileTimes},
-        {"Films;Temps", FileUnrecognised}, // the film header is matched whole
+        {"Films;Temps", FileTimes}, // the times import reads "Films" as the film column
+        {"Pellicule;Durée;Température", FileTimes},
+        {"HP5+;1+25;400;9;20", FileTimes}, // no header: the first line is data
         {"Film", FileUnrecognised},
         {"Révélateur;Temp_pct_par_C;Rotatif", FileCoefficients},
         {"Suite;Ordre;Étape;Durée", FileSequences},
@@ -237,6 +239,17 @@ TEST_F(Resources, TimesThenCoefficientsThenTheRest) {
                   std::string(kUnrecognised) + "\n" +
                   "Suites : ligne 2 ignorée (nom, étape ou durée illisible).\n");
     EXPECT_EQ(brief(result.Tally), "Files=4 TimesAdded=1 CoeffUpdated=1 SeqAdded=1 FilesFailed=1");
+    // The report names each file in the order of the import, with the text
+    // of every refused line.
+    EXPECT_EQ(import_report_text(result.Tally),
+              "3-Zed.csv : 1 temps ajouté(s), 0 mis à jour, 0 inchangé(s).\n"
+              "2-coeff.csv : 1 coefficient(s) mis à jour.\n"
+              "   Coefficients : ligne 2 ignorée (valeurs absentes ou hors limites) : « Zed;99 ».\n"
+              "0-unknown.csv" +
+                  std::string(kUnrecognised) +
+                  "\n"
+                  "1-suites.csv : 1 suite(s) ajoutée(s), 0 mise(s) à jour, 0 inchangée(s).\n"
+                  "   Suites : ligne 2 ignorée (nom, étape ou durée illisible) : « S;;1 ».\n");
     EXPECT_DOUBLE_EQ(load_coefficients(ctx.db, "Zed").temp_coeff_pct, 8.0);
     // Files whose lines were rejected are still recorded; the failed one is not.
     EXPECT_EQ(count("SELECT COUNT(*) FROM csv_imports"), 3);
@@ -394,7 +407,9 @@ TEST_F(Reimport, ImportsUnchangedFilesAndOverwritesUserChanges) {
                        "\n\n2 fichier(s) traité(s).\n\n"
                        "Développements : 0 ajouté(s), 2 mis à jour, 0 inchangé(s).\n"
                        "Coefficients : 0 mis à jour.\n"
-                       "Suites : 0 ajoutée(s), 1 mise(s) à jour, 0 inchangée(s).\n",
+                       "Suites : 0 ajoutée(s), 1 mise(s) à jour, 0 inchangée(s).\n"
+                       "\nHP5.csv : 0 temps ajouté(s), 2 mis à jour, 0 inchangé(s).\n"
+                       "Suites.csv : 0 suite(s) ajoutée(s), 1 mise(s) à jour, 0 inchangée(s).\n",
                    Answer::Ok, Buttons::Ok, Icon::Information);
     EXPECT_TRUE(reimport_resources(ctx, status));
     dialogs.verify_all_answered();

@@ -139,6 +139,16 @@ TEST_F(SequenceFile, DurationForms) {
            "D;décimale;1,5\n");
     EXPECT_EQ(steps_text(steps_of("D")), "longue 5400 0/0/0/0/0, minutes 600 0/0/0/0/0, "
                                          "secondes 45 0/0/0/0/0, décimale 90 0/0/0/0/0");
+    // A step lasts at most 24 h; what is not a duration as a whole is refused.
+    tally = {};
+    import("Suite;Étape;Durée\n"
+           "E;jour;24:00:00\n"
+           "E;trop;24:00:01\n"
+           "E;illisible;25:99\n"
+           "E;apostrophe;7’30\n");
+    EXPECT_EQ(steps_text(steps_of("E")), "jour 86400 0/0/0/0/0, apostrophe 450 0/0/0/0/0");
+    EXPECT_EQ(tally.Errors, "Suites : ligne 3 ignorée (nom, étape ou durée illisible).\n"
+                            "Suites : ligne 4 ignorée (nom, étape ou durée illisible).\n");
 }
 
 TEST_F(SequenceFile, EnglishHeadersCommasAndQuotedLabels) {

@@ -148,7 +148,8 @@ TEST_F(TimesExport, EachFileReadsBackAsTheSameLines) {
     line("Rodinal", "HP5 Plus", "1+50", "800", 20, 900);
     line("Rodinal", "Foma \"Retro\" 320", "1+25", "320", 24.5, 301);
     line("Rodinal", "APX 100", "1+1; 2 bains", "100/21°", 18, 45);
-    line("Ilfotec HC", "Delta 100", "1+31", "", -2, 5700);
+    // A bath every reader accepts (10 to 45 °C), with a decimal.
+    line("Ilfotec HC", "Delta 100", "1+31", "", 12.5, 5700);
     line("Ilfotec HC", "Delta, 400", "stock", "400", 38, 3600);
     const std::string out = dir.file("out");
     g_mkdir(out.c_str(), 0755);

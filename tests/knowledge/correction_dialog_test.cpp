@@ -93,7 +93,6 @@ TEST_F(CorrectionDialog, EntriesWithoutNumbersActAsTheirDefaults) {
     CorrectionDialogState st = open();
     for (const char* text : {"", "abc", "   "}) {
         SCOPED_TRACE(text);
-        st.temperature = text;
         st.manual_factor = text;
         st.panel.temp_coeff_pct = text;
         st.panel.push_factor = text;
@@ -107,12 +106,33 @@ TEST_F(CorrectionDialog, EntriesWithoutNumbersActAsTheirDefaults) {
 
 TEST_F(CorrectionDialog, NumbersBeyondADoubleActAsDefaults) {
     CorrectionDialogState st = open();
-    st.temperature = std::string(400, '9');
     st.manual_factor = std::string(400, '9');
     correction_dialog_update(st);
     EXPECT_EQ(st.time_text, "Temps corrigé : 09:00");
     EXPECT_EQ(correction_dialog_adopt(ctx.db, dialogs, st), base_id);
     EXPECT_EQ(lines(), 1);
+}
+
+// A bath that is no bath never silently keeps the published temperature's
+// time: the window says so and nothing is adopted.
+TEST_F(CorrectionDialog, ABathOutsideTenToFortyFiveIsRefused) {
+    CorrectionDialogState st = open();
+    for (const std::string& text :
+         {std::string(""), std::string("abc"), std::string("99"), std::string("5"),
+          std::string("20-24"), std::string(400, '9')}) {
+        SCOPED_TRACE(text.substr(0, 8));
+        st.temperature = text;
+        correction_dialog_update(st);
+        EXPECT_EQ(st.time_text, kBadBathText);
+        dialogs.expect("Corriger le temps", kBadBathText, Answer::Ok, Buttons::Ok, Icon::Warning);
+        EXPECT_EQ(correction_dialog_adopt(ctx.db, dialogs, st), 0);
+        dialogs.verify_all_answered();
+        EXPECT_EQ(st.temperature, text);
+        EXPECT_EQ(lines(), 1);
+    }
+    st.temperature = "68 °F"; // 20 °C, the published temperature
+    correction_dialog_update(st);
+    EXPECT_EQ(st.time_text, "Temps corrigé : 09:00");
 }
 
 TEST_F(CorrectionDialog, AFactorThatIsNotAppliedIsNotInTheLabel) {

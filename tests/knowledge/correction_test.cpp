@@ -329,10 +329,34 @@ TEST(ComputeCorrection, AutoOffLeavesOnlyPublishedDilutionAndManualFactor) {
     EXPECT_DOUBLE_EQ(r.agitation_factor, 1);
     EXPECT_DOUBLE_EQ(r.push_pull_factor, 1);
     EXPECT_EQ(r.time_sec, 200);
-    EXPECT_EQ(r.warnings, std::string(kAutoOff) + kShort);
+    // A bath 10 °C from the published one is named even when nothing corrects it.
+    const std::string far = "Bain à 30 °C pour un temps publié à 20 °C : au-delà de 5 °C d'écart "
+                            "la correction n'est pas fiable. Cherchez un temps publié à cette "
+                            "température.\n";
+    EXPECT_EQ(r.warnings, std::string(kAutoOff) + far + kShort);
 
     in.base_time_sec = 600;
+    EXPECT_EQ(compute_correction(in).warnings, std::string(kAutoOff) + far);
+    in.real_temp_c = 25;
     EXPECT_EQ(compute_correction(in).warnings, kAutoOff);
+}
+
+// The warning follows the published line's temperature, not 20 °C: a bath
+// of 38 °C for a line published at 38 °C is no guess, 24 °C for 18 °C is.
+TEST(ComputeCorrection, WarnsWhenTheBathIsFarFromThePublishedOne) {
+    const char* const kFar = "au-delà de 5 °C d'écart la correction n'est pas fiable";
+    struct Case {
+        double ref, real;
+        bool warned;
+    } cases[] = {{20, 25, false}, {20, 25.5, true}, {20, 14.5, true}, {38, 38, false},
+                 {18, 24, true},  {24, 18, true},   {20, 68, true}};
+    for (const auto& c : cases) {
+        CorrectionInput in = base_input();
+        in.ref_temp_c = c.ref;
+        in.real_temp_c = c.real;
+        EXPECT_EQ(compute_correction(in).warnings.find(kFar) != std::string::npos, c.warned)
+            << c.ref << " -> " << c.real;
+    }
 }
 
 TEST(ComputeCorrection, WarningsInTheirOrder) {
@@ -393,7 +417,11 @@ TEST(ComputeCorrection, WarningsKeptWithAutoOff) {
     in.real_temp_c = 10;
     in.rotary = true;
     in.stops = -1;
-    EXPECT_EQ(compute_correction(in).warnings, std::string(kAutoOff) + kShort + kStand);
+    EXPECT_EQ(compute_correction(in).warnings,
+              std::string(kAutoOff) +
+                  "Bain à 10 °C pour un temps publié à 20 °C : au-delà de 5 °C d'écart la "
+                  "correction n'est pas fiable. Cherchez un temps publié à cette température.\n" +
+                  kShort + kStand);
 }
 
 TEST(DerivedLabels, Dilution) {

@@ -129,9 +129,11 @@ TEST_F(TimeManager, AddCreatesNamesAndSelectsTheNewLine) {
 
 TEST_F(TimeManager, BadFormsAreRefusedAndChangeNothing) {
     const char* no_names = "Indiquez au moins un révélateur et un film.";
-    const char* bad_temp = "Température invalide (ex. 20 ou 20 °C).";
+    const char* bad_temp =
+        "Température invalide (ex. 20 ou 20 °C) : indiquez une valeur entre 10 et 45 °C.";
     const char* bad_time =
-        "Temps invalide (ex. 6:30, 9 min, 7.5 min, 45 s).\nUn nombre seul est compté en minutes.";
+        "Temps invalide (ex. 6:30, 9 min, 7.5 min, 45 s) : entre 1 s et 3 h.\nUn "
+        "nombre seul est compté en minutes.";
     const std::string too_many_digits(400, '9');
     struct Case {
         TimeManagerForm form;
@@ -149,6 +151,14 @@ TEST_F(TimeManager, BadFormsAreRefusedAndChangeNothing) {
         {form("Xtol", "HP5", "1+1", "400", "20", "0:00"), bad_time},
         {form("Xtol", "HP5", "1+1", "400", "20", "1:2:3:4"), bad_time},
         {form("Xtol", "HP5", "1+1", "400", "20", "99999999999"), bad_time},
+        // Outside what a development may be: refused, the entry kept.
+        {form("Xtol", "HP5", "1+1", "400", "99", "6:30"), bad_temp},
+        {form("Xtol", "HP5", "1+1", "400", "9,9", "6:30"), bad_temp},
+        {form("Xtol", "HP5", "1+1", "400", "20-24", "6:30"), bad_temp},
+        {form("Xtol", "HP5", "1+1", "400", "20", "3:00:01"), bad_time},
+        {form("Xtol", "HP5", "1+1", "400", "20", "25:99"), bad_time},
+        {form("Xtol", "HP5", "1+1", "400", "20", "-5"), bad_time},
+        {form("Xtol", "HP5", "1+1", "400", "20", "7 30"), bad_time},
     };
     TimeManagerState st = open_time_manager(ctx.db);
     for (auto& c : cases) {
@@ -162,9 +172,16 @@ TEST_F(TimeManager, BadFormsAreRefusedAndChangeNothing) {
         EXPECT_EQ(lines(), 2);
         EXPECT_EQ(st.developers.size(), 2u);
     }
-    // The extremes that are still a temperature and a time.
-    st.form = form("Xtol", "HP5", "1+1", "400", "-100", "45 s");
+    // The extremes that are still a bath and a development time.
+    st.form = form("Xtol", "HP5", "1+1", "400", "10", "1 s");
     EXPECT_TRUE(time_manager_add(ctx.db, dialogs, st));
+    st.form = form("Xtol", "HP5", "1+1", "400", "45 °C", "3:00:00");
+    EXPECT_TRUE(time_manager_add(ctx.db, dialogs, st));
+    st.form = form("Xtol", "HP5", "1+1", "400", "68 °F", "7’30");
+    EXPECT_TRUE(time_manager_add(ctx.db, dialogs, st));
+    EXPECT_EQ(
+        load_line(ctx.db, find_line_id(ctx.db, 20, "HP5", "Xtol", "1+1", "400"))->duration_sec,
+        450);
 }
 
 TEST_F(TimeManager, ButtonsThatNeedASelection) {

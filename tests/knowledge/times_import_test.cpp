@@ -57,14 +57,21 @@ TEST(TimesLine, HeaderRoles) {
     const Case cases[] = {
         {{"Révélateur", "Film", "ISO", "Dilution", "Temps", "Température"}, {0, 1, 3, 2, 4, 5}},
         {{"Film", "Dilution", "ISO", "Temps", "Température"}, {-1, 0, 1, 2, 3, 4}},
-        {{"Film", "Temps", "Température"}, {-1, 0, 1, 2, 1, 2}},
-        {{"RÉVÉLATEUR", "FILM", "TIME", "TEMP"}, {0, 1, 1, 2, 2, 3}},
+        // A role the header does not name is absent, never taken by position.
+        {{"Film", "Temps", "Température"}, {-1, 0, -1, -1, 1, 2}},
+        {{"RÉVÉLATEUR", "FILM", "TIME", "TEMP"}, {0, 1, -1, -1, 2, 3}},
         {{"Developer", "Film name", "Dilution", "EI / ISO", "Time (min)", "Temperature"},
          {0, 1, 2, 3, 4, 5}},
-        {{"revelateur", "Film", "Film"}, {0, 2, 1, 2, 3, 4}}, // a later field replaces
-        {{"HP5+", "1+25", "400", "9", "20"}, {-1, 0, 1, 2, 3, 4}},
+        {{"revelateur", "Film", "Film"}, {0, 2, -1, -1, -1, -1}}, // a later field replaces
+        {{"HP5+", "1+25", "400", "9", "20"}, {-1, -1, -1, -1, -1, -1}},
         // "Révélateur film": the developer rule comes first.
-        {{"Révélateur film", "Temps"}, {0, 0, 1, 2, 1, 4}},
+        {{"Révélateur film", "Temps"}, {0, -1, -1, -1, 1, -1}},
+        // The exposure index a time is given for wins over the box speed.
+        {{"Film", "ISO", "EI", "Temps", "Temp"}, {-1, 0, -1, 2, 3, 4}},
+        {{"Film", "EI", "ISO", "Temps", "Temp"}, {-1, 0, -1, 1, 3, 4}},
+        // A chart by film format names no time column.
+        {{"Film", "Dilution", "ISO", "35mm", "120", "Temp"}, {-1, 0, 1, 2, -1, 5}},
+        {{"Pellicule", "Dil.", "Sensibilité", "Durée (min)", "Celsius", "Dev"}, {5, 0, 1, 2, 3, 4}},
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
         const TimesColumns got = find_times_columns(cases[i].header);
@@ -88,6 +95,72 @@ TEST(TimesLine, SourceColumn) {
     };
     for (const auto& [header, column] : cases)
         EXPECT_EQ(find_source_column(header), column) << header[0];
+}
+
+// The names photographers put on their columns, French and English, and
+// the units a header gives its column.
+TEST(TimesLine, HeaderNamesAndUnits) {
+    struct Case {
+        const char* field;
+        TimesRole role;
+        int time_unit = 60;
+        bool fahrenheit = false;
+    };
+    using R = TimesRole;
+    const Case cases[] = {
+        {"Durée", R::Time},
+        {"Durée (min)", R::Time},
+        {"DUREE [min]", R::Time},
+        {"Minutes", R::Time},
+        {"Min", R::Time},
+        {"Time", R::Time},
+        {"Temps de développement", R::Time},
+        {"Development time", R::Time},
+        {"Temps (s)", R::Time, 1},
+        {"Durée (secondes)", R::Time, 1},
+        {"Secondes", R::Time, 1},
+        {"EI", R::Iso},
+        {"IE", R::Iso},
+        {"ASA", R::Iso},
+        {"ASA/ISO", R::Iso},
+        {"Sensibilité", R::Iso},
+        {"Indice", R::Iso},
+        {"Indice de pose", R::Iso},
+        {"Dil", R::Dilution},
+        {"Dil.", R::Dilution},
+        {"Dilution", R::Dilution},
+        {"Dev", R::Developer},
+        {"Developer", R::Developer},
+        {"Révélateur", R::Developer},
+        {"Pellicule", R::Film},
+        {"Film", R::Film},
+        {"Films", R::Film},
+        {"Temp", R::Temperature},
+        {"Temp.", R::Temperature},
+        {"Température", R::Temperature},
+        {"Celsius", R::Temperature},
+        {"°C", R::Temperature},
+        {"Temp (°C)", R::Temperature},
+        {"Temp (°F)", R::Temperature, 60, true},
+        {"Temperature °F", R::Temperature, 60, true},
+        {"Fahrenheit", R::Temperature, 60, true},
+        {"°F", R::Temperature, 60, true},
+        {"35mm", R::None},
+        {"120", R::None},
+        {"Notes", R::None},
+        {"", R::None},
+    };
+    for (const auto& c : cases) {
+        int unit = 0;
+        bool fahrenheit = false;
+        EXPECT_EQ(times_header_role(c.field, &unit, &fahrenheit), c.role) << c.field;
+        if (c.role == R::Time) {
+            EXPECT_EQ(unit, c.time_unit) << c.field;
+        }
+        if (c.role == R::Temperature) {
+            EXPECT_EQ(fahrenheit, c.fahrenheit) << c.field;
+        }
+    }
 }
 
 struct TimesImport : test::ContextFixture {
@@ -152,41 +225,111 @@ TEST_F(TimesImport, ExportHeaderWithDeveloperColumn) {
 
 TEST_F(TimesImport, LineRules) {
     ASSERT_TRUE(import(file("rules.csv", "Film;Dilution;ISO;Temps;Température\n"
-                                         "A;1+1;400;0:00;20\n"   // zero_time
-                                         "B;1+1;400;0;20\n"      // ignored: 0 is no time
-                                         "C;1+1;400;6:30;\n"     // ignored: no temperature
-                                         "D;1+1;400;6:30;-150\n" // ignored: below -100
-                                         ";1+1;400;6:30;20\n"    // ignored: no film
-                                         "E;1+1;400;abc;20\n"    // ignored: no time
-                                         "F;1+1;400;0:00;\n"     // ignored: zero time, no temp
-                                         "G;1+1;400;0:30;-100\n" // stored: -100 is allowed
-                                         "H;1+1\n"               // ignored: fields missing
-                                         "   \n"                 // skipped
-                                         "I;\"1+1; stock\";400;5;20\n")));
-    expect_counts(2, 7, 1, 2, 0, 0);
+                                         "A;1+1;400;0:00;20\n"   // 2 zero_time
+                                         "B;1+1;400;0;20\n"      // 3 zero_time: 0 minutes
+                                         "C;1+1;400;6:30;\n"     // 4 no temperature
+                                         "D;1+1;400;6:30;-150\n" // 5 out of range
+                                         ";1+1;400;6:30;20\n"    // 6 no film
+                                         "E;1+1;400;abc;20\n"    // 7 no time
+                                         "F;1+1;400;0:00;\n"     // 8 zero time, no temperature
+                                         "G;1+1;400;0:30;9\n"    // 9 too cold a bath
+                                         "H;1+1\n"               // 10 fields missing
+                                         "   \n"                 // 11 skipped
+                                         "I;\"1+1; stock\";400;5;20\n"
+                                         "J;1+1;400;3:00:01;20\n" // 13 longer than 3 h
+                                         "K;1+1;400;25:99;20\n"   // 14 not a time
+                                         "L;1+1;400;9;20-24\n")));
+    expect_counts(1, 10, 2, 1, 0, 0);
     const std::int64_t id = find_line_id(ctx.db, 20, "I", "Rodinal", "1+1; stock", "400");
     ASSERT_GT(id, 0);
     EXPECT_EQ(load_line(ctx.db, id)->duration_sec, 300);
-    EXPECT_GT(find_line_id(ctx.db, -100, "G", "Rodinal", "1+1", "400"), 0);
+    EXPECT_EQ(lines(), 1);
+
+    // Every line not stored is named with its number, its text and why.
+    std::vector<std::string> named;
+    for (const RefusedLine& r : counts.refused)
+        named.push_back(refused_line_text(r));
+    const std::vector<std::string> expected = {
+        "ligne 2 : « A;1+1;400;0:00;20 » : temps nul (0:00).",
+        "ligne 3 : « B;1+1;400;0;20 » : temps nul (0).",
+        "ligne 4 : « C;1+1;400;6:30; » : température manquante.",
+        "ligne 5 : « D;1+1;400;6:30;-150 » : température hors limites (-150, entre 10 et 45 °C).",
+        "ligne 6 : « ;1+1;400;6:30;20 » : film manquant.",
+        "ligne 7 : « E;1+1;400;abc;20 » : temps illisible (abc).",
+        "ligne 8 : « F;1+1;400;0:00; » : temps nul (0:00).",
+        "ligne 9 : « G;1+1;400;0:30;9 » : température hors limites (9, entre 10 et 45 °C).",
+        "ligne 10 : « H;1+1 » : temps manquant.",
+        "ligne 13 : « J;1+1;400;3:00:01;20 » : temps hors limites (3:00:01, entre 1 s et 3 h).",
+        "ligne 14 : « K;1+1;400;25:99;20 » : temps illisible (25:99).",
+        "ligne 15 : « L;1+1;400;9;20-24 » : température illisible (20-24).",
+    };
+    EXPECT_EQ(named, expected);
 }
 
-TEST_F(TimesImport, FirstLineIsAlwaysTheHeader) {
+TEST_F(TimesImport, AFirstLineOfDataIsData) {
+    // No header: the first line holds a time and a temperature where the
+    // positions put them, so it is read like the others.
     ASSERT_TRUE(import(file("noheader.csv", "\n\nHP5+;1+25;400;9;20\nFP4;1+25;125;8;20\n")));
-    expect_counts(1, 0, 0, 1, 0, 0);
+    expect_counts(2, 0, 0, 2, 0, 0);
     auto all = list_lines(ctx.db, "");
-    ASSERT_EQ(all.size(), 1u);
+    ASSERT_EQ(all.size(), 2u);
     EXPECT_EQ(all[0].film, "FP4");
     EXPECT_EQ(all[0].duration_sec, 480);
+    EXPECT_EQ(all[1].film, "HP5+");
+    EXPECT_EQ(all[1].iso, "400");
+    EXPECT_EQ(all[1].dilution, "1+25");
 }
 
-TEST_F(TimesImport, ShortHeaderKeepsPositionsForMissingRoles) {
+TEST_F(TimesImport, ShortHeaderLeavesMissingRolesEmpty) {
     ASSERT_TRUE(import(file("short.csv", "Film;Temps;Température\nHP5+;9;20\n")));
     expect_counts(1, 0, 0, 1, 0, 0);
     auto all = list_lines(ctx.db, "");
     ASSERT_EQ(all.size(), 1u);
-    EXPECT_EQ(all[0].dilution, "9"); // position 1 is the time field
-    EXPECT_EQ(all[0].iso, "20");     // position 2 is the temperature field
+    EXPECT_EQ(all[0].dilution, "");
+    EXPECT_EQ(all[0].iso, "");
     EXPECT_EQ(all[0].duration_sec, 540);
+}
+
+// A header that names no film, time or temperature column refuses the file
+// with the reason, instead of reading the columns by position.
+TEST_F(TimesImport, AHeaderWithoutARequiredColumnRefusesTheFile) {
+    struct Case {
+        const char* content;
+        const char* failure;
+    };
+    const Case cases[] = {
+        {"Film;Dilution;ISO;35mm;120;Temp\nHP5 Plus;1+31;400;6:00;6:30;20\n",
+         "colonne du temps introuvable dans l'en-tête (Film, Dilution, ISO, 35mm, 120, Temp)"},
+        {"Nom;Dilution;ISO;Temps;Temp\nHP5 Plus;1+31;400;6:00;20\n",
+         "colonne du film introuvable dans l'en-tête (Nom, Dilution, ISO, Temps, Temp)"},
+        {"Film;Dilution;ISO;Temps\nHP5 Plus;1+31;400;6:00\n",
+         "colonne de la température introuvable dans l'en-tête (Film, Dilution, ISO, Temps)"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(import(file("chart.csv", c.content))) << c.content;
+        EXPECT_EQ(counts.failure, std::string(c.failure) +
+                                      " : aucune ligne n'est lue par position quand la première "
+                                      "ligne est un en-tête");
+        EXPECT_EQ(lines(), 0);
+        EXPECT_FALSE(ctx.db.in_transaction());
+    }
+}
+
+TEST_F(TimesImport, HeaderUnitsApplyToTheirColumn) {
+    ASSERT_TRUE(import(file("units.csv", "Pellicule;Dil.;EI;Durée (s);Temp (°F)\n"
+                                         "HP5+;1+25;800;540;68\n"
+                                         "FP4;1+25;125;7:30;70\n"
+                                         "Tri-X;1+25;400;600;20 °C\n" // a written unit wins
+                                         "APX;1+25;100;600;150\n")));
+    expect_counts(3, 1, 0, 3, 0, 0);
+    EXPECT_EQ(
+        load_line(ctx.db, find_line_id(ctx.db, 20, "HP5+", "Rodinal", "1+25", "800"))->duration_sec,
+        540);
+    EXPECT_GT(find_line_id(ctx.db, 21.1, "FP4", "Rodinal", "1+25", "125"), 0);
+    EXPECT_GT(find_line_id(ctx.db, 20, "Tri-X", "Rodinal", "1+25", "400"), 0);
+    ASSERT_EQ(counts.refused.size(), 1u);
+    EXPECT_EQ(counts.refused[0].reason,
+              "température hors limites (150 °F = 65.6 °C, entre 10 et 45 °C)");
 }
 
 TEST_F(TimesImport, SecondImportFindsEverythingUnchanged) {
@@ -328,12 +471,40 @@ TEST_F(TimesImport, SourcesAndTheUsersOwnLines) {
 }
 
 TEST_F(TimesImport, SameLineTwiceInOneFile) {
-    ASSERT_TRUE(import(file("twice.csv", "Film;Dilution;ISO;Temps;Température\n"
-                                         "HP5+;1+25;400;9;20\n"
-                                         "hp5+;1+25;400;10;20\n"
-                                         "HP5+;1+25;400;10;20\n")));
-    expect_counts(3, 0, 0, 1, 1, 1);
+    const std::string path = file("twice.csv", "Film;Dilution;ISO;Temps;Température\n"
+                                               "HP5+;1+25;400;9;20\n"
+                                               "hp5+;1+25;400;10;20\n"
+                                               "HP5+;1+25;400;9:00;20\n");
+    ASSERT_TRUE(import(path));
+    // The first line stands; the repeats are named, not counted as imports.
+    expect_counts(1, 0, 0, 1, 0, 0);
+    EXPECT_EQ(counts.duplicates, 2);
     EXPECT_EQ(lines(), 1);
+    ASSERT_EQ(counts.refused.size(), 2u);
+    EXPECT_EQ(
+        counts.refused[0].reason,
+        "doublon de la ligne 2 avec un autre temps (09:00 puis 10:00) : le premier est gardé");
+    EXPECT_EQ(counts.refused[1].reason, "doublon de la ligne 2");
+    // Imported again, the file changes nothing.
+    ASSERT_TRUE(import(path));
+    expect_counts(1, 0, 0, 0, 0, 1);
+    EXPECT_EQ(
+        load_line(ctx.db, find_line_id(ctx.db, 20, "HP5+", "Rodinal", "1+25", "400"))->duration_sec,
+        540);
+}
+
+TEST_F(TimesImport, AnExposureIndexColumnKeepsEachPublishedTime) {
+    const std::string path = file("Xtol.csv", "Film;ISO;EI;Dilution;Temps;Temp\n"
+                                              "Tri-X;400;800;stock;8:00;20\n"
+                                              "Tri-X;400;1600;stock;10:00;20\n");
+    ASSERT_TRUE(import(path));
+    expect_counts(2, 0, 0, 2, 0, 0);
+    EXPECT_EQ(lines(), 2);
+    ASSERT_TRUE(import(path));
+    expect_counts(2, 0, 0, 0, 0, 2);
+    EXPECT_EQ(load_line(ctx.db, find_line_id(ctx.db, 20, "Tri-X", "Rodinal", "stock", "1600"))
+                  ->duration_sec,
+              600);
 }
 
 TEST_F(TimesImport, EncodingsAndSeparators) {
@@ -478,7 +649,8 @@ TEST_F(TimesImport, DialogImportsAndReports) {
         .expect_prompt("Importer un CSV", kAsk, std::string("  Kodak HC-110 "))
         .expect("Import terminé",
                 "1 temps importés pour « Kodak HC-110 ».\n1 ligne(s) ignorée(s) (film, temps ou "
-                "température illisibles).",
+                "température illisibles).\n\nLignes non importées :\nligne 3 : « FP4;B;125;x;20 "
+                "» : temps illisible (x).",
                 Answer::Ok, Buttons::Ok, Icon::Information);
     EXPECT_EQ(import_times_csv_dialog(app), 1);
     dialogs.verify_all_answered();
@@ -492,7 +664,8 @@ TEST_F(TimesImport, DialogImportsAndReports) {
         .expect("Import terminé",
                 "0 temps importés pour « Kodak HC-110 ».\n1 ligne(s) ignorée(s) (film, temps ou "
                 "température illisibles).\n1 ligne(s) conservée(s) : vous les aviez saisies ou "
-                "modifiées.",
+                "modifiées.\n\nLignes non importées :\nligne 3 : « FP4;B;125;x;20 » : temps "
+                "illisible (x).",
                 Answer::Ok, Buttons::Ok, Icon::Information);
     EXPECT_EQ(import_times_csv_dialog(app), 1);
     dialogs.verify_all_answered();

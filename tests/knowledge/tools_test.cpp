@@ -204,11 +204,12 @@ TEST_F(Tools, PushPullWithTheDefaults) {
         push_pull_update(ctx.db, p);
         EXPECT_EQ(p.result.find("Temps :"), std::string::npos);
     }
-    // A huge base is shown as read, its product held within range.
-    p.base = "99999999999999999999";
-    push_pull_update(ctx.db, p);
-    EXPECT_NE(p.result.find("Temps : "), std::string::npos);
-    EXPECT_EQ(p.result.find("-> 00:00"), std::string::npos);
+    // A base that is no duration is said so, not dropped in silence.
+    for (const char* bad : {"abc", "99999999999999999999", "25:99"}) {
+        p.base = bad;
+        push_pull_update(ctx.db, p);
+        EXPECT_NE(p.result.find("Temps de base illisible"), std::string::npos) << bad;
+    }
 }
 
 TEST_F(Tools, PushPullUsesTheChosenDeveloper) {
@@ -260,23 +261,36 @@ TEST_F(Tools, CorrectionResults) {
     EXPECT_EQ(c.result_sec, 277);
     EXPECT_EQ(c.result.find("Temps inférieur"), std::string::npos);
 
-    // One temperature without a number: no temperature correction.
-    for (const char* ref : {"abc", "", "-"}) {
+    // One temperature left empty: no temperature correction.
+    c.ref_temp = "";
+    correction_tab_update(ctx.db, c);
+    EXPECT_EQ(c.result_sec, 240);
+    EXPECT_DOUBLE_EQ(c.remembered_temp, 0);
+    EXPECT_NE(c.result.find("Température ×1,00"), std::string::npos);
+    // A temperature that is no bath is refused, the entries kept as typed.
+    for (const char* ref : {"abc", "-", "99", "5", "20-24"}) {
         c.ref_temp = ref;
         correction_tab_update(ctx.db, c);
-        EXPECT_EQ(c.result_sec, 240);
-        EXPECT_DOUBLE_EQ(c.remembered_temp, 0);
-        EXPECT_NE(c.result.find("Température ×1,00"), std::string::npos);
+        EXPECT_EQ(c.result_sec, 0) << ref;
+        EXPECT_FALSE(c.copy_enabled) << ref;
+        EXPECT_EQ(c.result, "Température invalide : indiquez une valeur entre 10 et 45 °C.") << ref;
+        EXPECT_EQ(c.ref_temp, ref);
     }
 
+    // Taking away more than the time leaves no step to run: refused, never 00:01.
     c = CorrectionTab{};
+    c.start = "00:20";
+    c.add = "-1:00";
+    correction_tab_update(ctx.db, c);
+    EXPECT_EQ(c.result_sec, 0);
+    EXPECT_FALSE(c.copy_enabled);
+    EXPECT_FALSE(c.apply_enabled);
+    EXPECT_EQ(c.result, "Le temps corrigé serait inférieur à 1 s : vérifiez l'ajout / retrait et "
+                        "les facteurs.");
     c.start = "6:00";
-    c.add = "-10:00";
+    c.add = "-5:59";
     correction_tab_update(ctx.db, c);
     EXPECT_EQ(c.result_sec, 1);
-    EXPECT_EQ(c.result.substr(0, c.result.find('\n')), "Temps corrigé : 00:01    (départ : 06:00)");
-    EXPECT_NE(c.result.find("ajout -600 s"), std::string::npos);
-    EXPECT_DOUBLE_EQ(c.remembered_temp, 0);
 
     struct Case {
         const char* pct;
@@ -289,9 +303,11 @@ TEST_F(Tools, CorrectionResults) {
     } cases[] = {
         {"7", 6, "1.00", "0", "0", 558, "push/pull ×1,86   |   facteur ×1,00   |   0,0 %"},
         {"7", 3, "1,5", "-10", "+30", 435, "push/pull ×1,00   |   facteur ×1,50   |   -10,0 %"},
-        {"-3", 3, "0", "abc", "abc", 300, "push/pull ×1,00   |   facteur ×1,00   |   0,0 %"},
+        {"-3", 3, "0", "abc", "", 300, "push/pull ×1,00   |   facteur ×1,00   |   0,0 %"},
         {"", 0, "-2", "", "", 154, "push/pull ×0,51   |   facteur ×1,00   |   0,0 %"},
-        {"7", 3, "1", "0", "1:2:3:4", 300, "|   0,0 %   |   ajout 0 s"},
+        {"7", 3, "1", "0", "1:2:3:4", 0, "« Ajouter / retirer » n'est pas une durée"},
+        {"7", 3, "1", "0", "abc", 0, "« Ajouter / retirer » n'est pas une durée"},
+        {"7", 3, "1", "0", "", 300, "|   0,0 %   |   ajout 0 s"},
         {"7", 3, "1", "0", "-45", 255, "|   0,0 %   |   ajout -45 s"},
     };
     for (const auto& k : cases) {
@@ -330,20 +346,30 @@ TEST_F(Tools, CorrectionWithoutAStartShowsTheHintAndDisablesTheButtons) {
     }
 }
 
-TEST_F(Tools, CorrectionOfAHugeStartStaysWithinAStep) {
+TEST_F(Tools, CorrectionRefusesWhatNoStepCouldRun) {
     ToolsState st = open();
     CorrectionTab& c = st.correction;
-    c.start = "99999999999999999999";
-    c.adjust = kTooManyDigits; // nothing read: 0
+    c.start = "99999999999999999999"; // no duration anyone wrote
+    c.adjust = kTooManyDigits;        // nothing read: 0
     correction_tab_update(ctx.db, c);
-    EXPECT_EQ(c.result_sec, INT_MAX);
-    EXPECT_NE(c.result.find("|   0,0 %"), std::string::npos);
+    EXPECT_EQ(c.result_sec, 0);
+    EXPECT_EQ(c.result, tools_text::kStartHint);
+    c.start = "24:00:01";
+    correction_tab_update(ctx.db, c);
+    EXPECT_EQ(c.result_sec, 0);
+    EXPECT_EQ(c.result, "Temps de départ hors limites : entre 1 s et 24 h.");
+    c.start = "20:00:00";
+    c.factor = "2";
+    correction_tab_update(ctx.db, c);
+    EXPECT_EQ(c.result_sec, 0);
+    EXPECT_EQ(c.result, "Le temps corrigé dépasserait 24 h : vérifiez les valeurs.");
     c.start = "10";
+    c.factor = "1";
     c.ref_temp = "20";
-    c.real_temp = "-1" + std::string(300, '0'); // a factor of infinity, times zero below
-    c.adjust = "-100";
+    c.real_temp = "-1" + std::string(300, '0'); // no temperature
     correction_tab_update(ctx.db, c);
-    EXPECT_EQ(c.result_sec, 1);
+    EXPECT_EQ(c.result_sec, 0);
+    EXPECT_FALSE(c.copy_enabled);
 }
 
 TEST_F(Tools, CopyGivesTheResultAsADuration) {

@@ -14,48 +14,90 @@ struct DurationCase {
 
 TEST(ParseDuration, PublishedForms) {
     const DurationCase cases[] = {
+        // Minutes and seconds, hours, minutes and seconds.
         {"6:30", 390, 390},
+        {"7:30", 450, 450},
+        {"07:30", 450, 450},
         {"1:02:03", 3723, 3723},
+        {"0:07:30", 450, 450},
+        {"1:05:00", 3900, 3900},
+        {"100:00", 6000, 6000}, // what the CSV export writes for 100 minutes
+        {"0:00", 0, 0},
+        // The colon form wins over a unit word; an hour word makes it h:mm.
+        {"6:30 min", 390, 390},
+        {"7:30 min", 450, 450},
+        {"1:30 h", 5400, 5400},
+        {"6:30.5", 391, 391},
+        // Minute and second marks, as typed and as word processors write them.
+        {"6'30", 390, 390},
+        {"7'30", 450, 450},
+        {"7\xE2\x80\x99"
+         "30",
+         450, 450}, // ’
+        {"7\xE2\x80\xB2"
+         "30\xE2\x80\xB3",
+         450, 450}, // ′ ″
+        {"7'30''", 450, 450},
+        {"7'30\"", 450, 450},
+        {"7\xE2\x80\x99"
+         "30\xE2\x80\x99\xE2\x80\x99",
+         450, 450}, // ’’
+        {"6'30''", 390, 390},
+        {"7'", 420, 420},
+        {"45''", 45, 45},
+        // Unit words.
         {"9 min", 540, 540},
-        {"7.5 min", 450, 450},
-        {"7,5 min", 450, 450},
         {"2min", 120, 120},
+        {"5 mn", 300, 300},
+        {"  9 MIN  ", 540, 540},
+        {"7 min 30", 450, 450},
+        {"7 min 30 s", 450, 450},
+        {"7mn30", 450, 450},
+        {"7m30s", 450, 450},
+        {"7 min. 30 s.", 450, 450},
+        {"7,5 min", 450, 450},
+        {"7.5 min", 450, 450},
         {"45 s", 45, 45},
         {"30s", 30, 30},
-        {"6'30", 390, 390},
-        {"6\xE2\x80\x99"
-         "30",
-         390, 390}, // typographic apostrophe
-        {"90", 5400, 90},
-        {"-5", 300, 5},
-        {"1 h 30 min", 7800, 7800},
-        {"0", -1, -1},
-        {"", -1, -1},
-        {"   ", -1, -1},
-        {"abc", -1, -1},
-        {"0:00", 0, 0},
-        {"1:2:3:4", -1, -1},
-        // The colon form wins over a unit word.
-        {"6:30 min", 390, 390},
-        // "sec" is found inside the word.
+        {"30 s.", 30, 30},
+        {"450 s", 450, 450},
+        {"450 secondes", 450, 450},
         {"45 secondes", 45, 45},
-        // A final full stop hides the "s": the default unit applies.
-        {"30 s.", 1800, 30},
-        {"  9 MIN  ", 540, 540},
-        // Fields are whole numbers from their leading digits.
-        {"6:30.5", 390, 390},
-        {":30", 30, 30},
-        {"6:", 360, 360},
-        // Three apostrophes are three colons.
-        {"6'30''", -1, -1},
-        // A second point ends the number.
-        {"1.5.3", 90, 2},
-        {".", -1, -1},
-        {"5 mn", 300, 300},
+        {"1h05", 3900, 3900},
+        {"1 h 05 min", 3900, 3900},
+        {"1 h 30 min", 5400, 5400},
+        {"1 h 30", 5400, 5400},
+        {"1,5 h", 5400, 5400},
+        {"2 heures", 7200, 7200},
+        {"1h05m30s", 3930, 3930},
+        // A bare number takes the default unit.
+        {"7.5", 450, 8},
+        {"7,5", 450, 8},
+        {"90", 5400, 90},
+        {"10", 600, 10},
+        {"0", 0, 0},
+        {"\xC2\xA0"
+         "9\xC2\xA0min",
+         540, 540}, // no-break spaces
     };
     for (const auto& c : cases) {
         EXPECT_EQ(parse_duration(c.text, 60), c.minutes_default) << '"' << c.text << '"';
         EXPECT_EQ(parse_duration(c.text, 1), c.seconds_default) << '"' << c.text << '"';
+    }
+}
+
+// What does not read whole is refused, never guessed.
+TEST(ParseDuration, RefusesWhatDoesNotReadWhole) {
+    const char* const refused[] = {
+        "",        "   ",    "abc",        "vingt",       "20-24",      "25:99",       "7:75",
+        "1:60:00", "7 30",   "-5",         "+5",          "-0:45",      "1:2:3:4",     "7:5",
+        ":30",     "6:",     "1.5.3",      ".",           "min",        "7 min 75",    "1h60",
+        "30 s 10", "7 ms",   "7.5 min 30", "7'30 min",    "7:30 s",     "1:02:03 min", "7:30:00:00",
+        "env. 7",  "7 ou 8", "7/8",        "9 min 9 min", "30 s 1 min", "~7",
+    };
+    for (const char* text : refused) {
+        EXPECT_EQ(parse_duration(text, 60), -1) << '"' << text << '"';
+        EXPECT_EQ(parse_duration(text, 1), -1) << '"' << text << '"';
     }
 }
 
@@ -67,21 +109,63 @@ TEST(ParseDuration, RoundsHalfSecondsAwayFromZero) {
     EXPECT_EQ(parse_duration("0.4", 1), 0);
 }
 
-TEST(ParseDuration, AbsurdInputStaysFinite) {
-    // Hundreds of digits: no overflow, no crash, a positive duration.
+TEST(ParseDuration, AbsurdInputIsRefusedWithoutOverflow) {
+    // Hundreds of digits: no overflow, no crash, and no duration anyone wrote.
     const std::string digits(400, '9');
-    EXPECT_GT(parse_duration(digits, 60), 0);
-    EXPECT_GT(parse_duration(digits + ":" + digits, 60), 0);
-    EXPECT_GT(parse_duration(digits + ":" + digits + ":" + digits, 60), 0);
+    EXPECT_EQ(parse_duration(digits, 60), -1);
+    EXPECT_EQ(parse_duration(digits + ":00", 60), -1);
+    EXPECT_EQ(parse_duration("1:" + digits + ":00", 60), -1);
+    // Twelve digits still read, and stay far inside the range.
+    EXPECT_EQ(parse_duration("999999999999", 60), 59999999999940);
 }
 
 TEST(ParseSignedOffset, Examples) {
     const std::pair<const char*, std::int64_t> cases[] = {
-        {"+30", 30}, {"-0:45", -45}, {"-1 min", -60}, {"abc", 0},     {"", 0},
-        {"  ", 0},   {"-", 0},       {"45", 45},      {" -30 ", -30}, {"+1:00:00", 3600},
+        {"+30", 30}, {"-0:45", -45}, {"-1 min", -60},    {"", 0},        {"  ", 0},
+        {"45", 45},  {" -30 ", -30}, {"+1:00:00", 3600}, {"-1:00", -60}, {"+7'30", 450},
     };
-    for (const auto& [text, expected] : cases)
-        EXPECT_EQ(parse_signed_offset(text), expected) << text;
+    for (const auto& [text, expected] : cases) {
+        auto v = parse_signed_offset(text);
+        ASSERT_TRUE(v.has_value()) << text;
+        EXPECT_EQ(*v, expected) << text;
+    }
+    for (const char* refused : {"abc", "-", "+", "--5", "-25:99", "+-3"})
+        EXPECT_FALSE(parse_signed_offset(refused).has_value()) << refused;
+}
+
+TEST(ParseTemperature, NumbersWithTheirUnit) {
+    const std::pair<const char*, double> celsius[] = {
+        {"20", 20},      {"20,5", 20.5},  {"20.5", 20.5},       {"20 °C", 20},
+        {"20°", 20},     {"20°C", 20},    {"20 c", 20},         {"24 ºC", 24},
+        {"-2", -2},      {" 38 ", 38},    {"68 °F", 20},        {"68F", 20},
+        {"70 °F", 21.1}, {"75 °f", 23.9}, {"20\xC2\xA0°C", 20}, // no-break space
+    };
+    for (const auto& [text, expected] : celsius) {
+        auto v = parse_temperature(text);
+        ASSERT_TRUE(v.has_value()) << text;
+        EXPECT_DOUBLE_EQ(*v, expected) << text;
+    }
+    // A column in °F: a bare number is Fahrenheit, a written unit wins.
+    EXPECT_DOUBLE_EQ(*parse_temperature("68", true), 20);
+    EXPECT_DOUBLE_EQ(*parse_temperature("20 °C", true), 20);
+    EXPECT_DOUBLE_EQ(*parse_temperature("102", true), 38.9);
+    for (const char* nothing : {"", "vingt", "20-24", "20/24", "env. 20", "°C", "20 °K", "20 ou 21",
+                                "--5", "1+3", "20,5,5"})
+        EXPECT_FALSE(parse_temperature(nothing).has_value()) << nothing;
+}
+
+TEST(Plausibility, RangesOfADevelopment) {
+    EXPECT_FALSE(plausible_development_time(0));
+    EXPECT_TRUE(plausible_development_time(1));
+    EXPECT_TRUE(plausible_development_time(3 * 3600));
+    EXPECT_FALSE(plausible_development_time(3 * 3600 + 1));
+    EXPECT_TRUE(plausible_step_duration(24 * 3600));
+    EXPECT_FALSE(plausible_step_duration(24 * 3600 + 1));
+    EXPECT_FALSE(plausible_step_duration(0));
+    EXPECT_FALSE(plausible_bath_temperature(9.9));
+    EXPECT_TRUE(plausible_bath_temperature(10));
+    EXPECT_TRUE(plausible_bath_temperature(45));
+    EXPECT_FALSE(plausible_bath_temperature(45.1));
 }
 
 TEST(ParseLooseNumber, Examples) {

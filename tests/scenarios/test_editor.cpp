@@ -142,12 +142,20 @@ TEST_F(Editor, PrewashDurationIsReadAsSecondsAndFallsBackToOneMinute) {
     struct Case {
         const char* text;
         int seconds;
-    } cases[] = {{"", 60}, {"abc", 60},   {"0", 60},    {"90", 90},
-                 {"2", 2}, {"01:30", 90}, {"2min", 120}};
+    } cases[] = {{"", 60}, {"abc", 60},   {"0", 60},     {"25:99", 60},   {"90", 90},
+                 {"2", 2}, {"01:30", 90}, {"2min", 120}, {"24:00:01", 60}};
     for (const auto& c : cases) {
         EditorState st = on_line();
         st.prewash_text = c.text;
+        // What is no step's duration is said, the entry kept as typed.
+        if (!plausible_step_duration(parse_duration(c.text, 1)))
+            dialogs.expect("Prémouillage",
+                           "Durée du prémouillage invalide (ex. 01:00, 30s, 2min) : entre 1 s et "
+                           "24 h.",
+                           Answer::Ok, Buttons::Ok, Icon::Warning);
         editor_prewash_toggled(ctx, st, true);
+        dialogs.verify_all_answered();
+        EXPECT_EQ(st.prewash_text, c.text);
         ASSERT_FALSE(st.steps.empty());
         EXPECT_EQ(st.steps[0].Label, "Prémouillage") << c.text;
         EXPECT_EQ(st.steps[0].DurationSec, c.seconds) << c.text;

@@ -261,8 +261,10 @@ TEST_F(Save, ProcessRecord) {
         std::string temp, tol;
         double target, tolerance;
     } cases[] = {
-        {"38", "0,3", 38, 0.3}, {"  37.8 °C", "0.15", 37.8, 0.15},  {"abc", "", 0, 0},
-        {"-5", "-1", 0, 0},     {std::string(400, '9'), "x", 0, 0}, // beyond a double
+        {"38", "0,3", 38, 0.3},
+        {"  37.8 °C", "0.15", 37.8, 0.15},
+        {"", "", 0, 0},
+        {"100 °F", "", 37.8, 0},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -287,6 +289,39 @@ TEST_F(Save, ProcessRecord) {
         EXPECT_EQ(rec.sequence_id, 2);
         EXPECT_TRUE(stored_steps(id).empty());
     }
+}
+
+// A target that is no bath, or a tolerance beyond 5 °C, is refused with a
+// message: never stored as 0 or as typed.
+TEST_F(Save, ProcessEntriesOutOfRangeAreRefused) {
+    const char* bad_target =
+        "Température cible invalide : indiquez une valeur entre 10 et 45 °C, ou laissez le champ "
+        "vide.";
+    const char* bad_tol =
+        "Tolérance invalide : indiquez une valeur entre 0 et 5 °C, ou laissez le champ vide.";
+    struct Case {
+        std::string temp, tol;
+        const char* refusal;
+    } cases[] = {
+        {"999999", "", bad_target}, {"abc", "", bad_target},
+        {"-5", "", bad_target},     {std::string(400, '9'), "", bad_target},
+        {"38", "-1", bad_tol},      {"38", "x", bad_tol},
+        {"38", "12", bad_tol},
+    };
+    const std::int64_t before = ctx.db.query_int("SELECT COUNT(*) FROM developments");
+    for (const auto& c : cases) {
+        ScenarioSaveRequest r;
+        r.name = "C-41";
+        r.process = true;
+        r.steps = read_sequence_steps(ctx.db, 2);
+        r.basis_sequence = {2, "Arrêt + Fixateur double (2 x 3 min) + Rinçage 10 min"};
+        r.target_temp = c.temp;
+        r.temp_tol = c.tol;
+        dialogs.expect("Enregistrer", c.refusal, Answer::Ok, Buttons::Ok, Icon::Warning);
+        EXPECT_EQ(save_scenario(ctx, r), 0) << c.temp << " / " << c.tol;
+        dialogs.verify_all_answered();
+    }
+    EXPECT_EQ(ctx.db.query_int("SELECT COUNT(*) FROM developments"), before);
 }
 
 TEST_F(Save, ModifyingKeepsTheReferenceTimeOnlyWithTheSameLine) {

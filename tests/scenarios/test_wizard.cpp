@@ -89,6 +89,14 @@ TEST_F(Wizard, AProcessSkipsTheDeveloperPages) {
     st.target_temp = "38";
     st.temp_tol = "abc";
     st.notes = " Kit maison ";
+    dialogs.expect("Assistant",
+                   "Tolérance invalide : indiquez une valeur entre 0 et 5 °C, ou laissez le champ "
+                   "vide.",
+                   Answer::Ok, Buttons::Ok, Icon::Warning);
+    wizard_next(ctx, st);
+    EXPECT_EQ(st.page, 3);
+    EXPECT_EQ(st.temp_tol, "abc");
+    st.temp_tol = "";
     wizard_next(ctx, st);
     EXPECT_EQ(st.page, 4);
     EXPECT_EQ(wizard_next_label(st), "Enregistrer");
@@ -169,12 +177,18 @@ TEST_F(Wizard, PagesOneAndTwoCheckTheirInput) {
     EXPECT_EQ(st.temperature, "20");
     EXPECT_EQ(st.dilution, "1+25");
 
+    // A bath that is no bath is refused, never replaced by the published one.
+    for (const char* bad : {"vingt", "99", "5", "20-24", ""}) {
+        st.temperature = bad;
+        wizard_conditions_changed(ctx, st);
+        EXPECT_EQ(st.proposal_time, kWizardBadBath) << bad;
+        dialogs.expect("Assistant", kWizardBadBath, Answer::Ok, Buttons::Ok, Icon::Warning);
+        wizard_next(ctx, st);
+        dialogs.verify_all_answered();
+        EXPECT_EQ(st.page, 2);
+        EXPECT_EQ(st.temperature, bad);
+    }
     st.temperature = "vingt";
-    dialogs.expect("Assistant", "La température n'est pas un nombre (exemple : 20).", Answer::Ok,
-                   Buttons::Ok, Icon::Warning);
-    wizard_next(ctx, st);
-    EXPECT_EQ(st.page, 2);
-    EXPECT_EQ(st.temperature, "vingt");
     wizard_previous(st);
     EXPECT_EQ(st.page, 1);
     wizard_previous(st);
@@ -210,7 +224,8 @@ TEST_F(Wizard, TheCorrectionInput) {
     struct Case {
         const char* temperature;
         double used;
-    } cases[] = {{"22,5", 22.5}, {"75", 20}, {"-3", 20}, {"", 20}, {"60", 60}};
+    } cases[] = {{"22,5", 22.5}, {"75", 20}, {"-3", 20}, {"", 20},
+                 {"60", 20},     {"45", 45}, {"10", 10}, {"77 °F", 25}};
     for (const auto& c : cases) {
         st.temperature = c.temperature;
         EXPECT_DOUBLE_EQ(wizard_correction_input(ctx, st).real_temp_c, c.used) << c.temperature;
@@ -241,7 +256,7 @@ TEST_F(Wizard, ThePublishedConditionsUseThePublishedLine) {
         int agitation;
     } cases[] = {
         {"dilution in other letter case", hp5_stock, "20", "STOCK", 0},
-        {"bath above 60 °C", hp5_11, "75", "1+1", 0},
+        {"the published bath in Fahrenheit", hp5_11, "68 °F", "1+1", 0},
         {"stand agitation keeps the time", hp5_11, "20.0", "", 4},
     };
     for (const auto& c : cases) {
@@ -306,7 +321,21 @@ TEST_F(Wizard, PrewashIsReadInMinutes) {
     struct Case {
         const char* text;
         int seconds;
-    } cases[] = {{"2", 120}, {"0:30", 30}, {"45s", 45}, {"abc", 60}, {"0", 60}};
+    } cases[] = {{"2", 120}, {"0:30", 30}, {"45s", 45}, {"7'30", 450}};
+    for (const char* bad : {"abc", "0", "25:99", "-5", "25 h"}) {
+        WizardState st = conditions(hp5_11);
+        wizard_next(ctx, st);
+        st.prewash = true;
+        st.prewash_text = bad;
+        dialogs.expect("Assistant",
+                       "Durée du prémouillage invalide (ex. 1:00, 30 s ; un nombre seul = "
+                       "minutes) : entre 1 s et 24 h.",
+                       Answer::Ok, Buttons::Ok, Icon::Warning);
+        wizard_next(ctx, st);
+        dialogs.verify_all_answered();
+        EXPECT_EQ(st.page, 3) << bad;
+        EXPECT_EQ(st.prewash_text, bad);
+    }
     for (const auto& c : cases) {
         WizardState st = conditions(hp5_11);
         wizard_next(ctx, st);
@@ -319,6 +348,39 @@ TEST_F(Wizard, PrewashIsReadInMinutes) {
             << c.text;
         EXPECT_EQ(st.steps[1].Kind, KindDeveloper);
     }
+}
+
+// With no line in the table (a mistyped csv= folder, say), page 1 says so
+// and offers the import instead of an empty list with no way forward.
+TEST_F(Wizard, WithoutAnyLineItOffersTheImport) {
+    ctx.db.execute("DELETE FROM dev_times");
+    WizardState st = open();
+    EXPECT_FALSE(st.has_lines);
+    wizard_next(ctx, st);
+    ASSERT_EQ(st.page, 1);
+    const std::string question =
+        std::string(kWizardNoLines) + "\n\nImporter un fichier CSV de temps maintenant ?";
+    dialogs.expect("Assistant", question, Answer::No, Buttons::YesNo, Icon::Question);
+    wizard_next(ctx, st);
+    EXPECT_EQ(st.page, 1);
+
+    const std::string path = dir.file("Xtol.csv");
+    write_file(path, "Film;Dilution;ISO;Temps;Température\nHP5+;Stock;400;7'30;20\n");
+    dialogs.expect("Assistant", question, Answer::Yes, Buttons::YesNo, Icon::Question)
+        .expect_open("Importer un CSV de temps de développement", path)
+        .expect_prompt("Importer un CSV",
+                       "Nom du révélateur correspondant à ce fichier :", std::string("Xtol"))
+        .expect_any("Import terminé", Answer::Ok, Buttons::Ok, Icon::Information);
+    wizard_next(ctx, st);
+    dialogs.verify_all_answered();
+    EXPECT_TRUE(st.has_lines);
+    EXPECT_EQ(st.page, 1);
+    ASSERT_GE(st.developer_index, 0);
+    EXPECT_EQ(st.developers[static_cast<size_t>(st.developer_index)].second, "D76");
+    wizard_choose_developer(ctx, st, static_cast<int>(st.developers.size()) - 1);
+    EXPECT_EQ(st.developers.back().second, "Xtol");
+    ASSERT_EQ(st.lines.rows.size(), 1u);
+    EXPECT_EQ(st.lines.rows[0].duration, "07:30");
 }
 
 TEST_F(Wizard, TheNameIsProposedAgainEachTimeThePageIsEntered) {
@@ -418,7 +480,7 @@ TEST_F(Wizard, RefusalsKeepThePageAndEverythingOnIt) {
              st.temperature = "chaud";
              return st;
          },
-         "Assistant", "La température n'est pas un nombre (exemple : 20).", Answer::Ok},
+         "Assistant", kWizardBadBath, Answer::Ok},
         {"process without a sequence",
          [this] {
              WizardState st = open();

@@ -31,6 +31,8 @@ struct WizardView {
     GtkWidget* filter = nullptr;
     GtkWidget* lines = nullptr;
     GtkWidget* line_source = nullptr;
+    GtkWidget* no_lines = nullptr; // the notice and its import button
+    GtkWidget* no_lines_label = nullptr;
     std::vector<LineChooserRow> shown_lines;
     bool lines_shown = false;
     // Page 2.
@@ -96,7 +98,16 @@ void render(WizardView& v) {
                                  TRUE);
     gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(v.expert), st.new_expert);
 
+    if (static_cast<size_t>(gtk_tree_model_iter_n_children(
+            gtk_combo_box_get_model(GTK_COMBO_BOX(v.developer)), nullptr)) !=
+        st.developers.size()) {
+        std::vector<std::string> names;
+        for (const auto& [id, name] : st.developers)
+            names.push_back(name);
+        set_combo_items(v.developer, names);
+    }
     gtk_combo_box_set_active(GTK_COMBO_BOX(v.developer), st.developer_index);
+    gtk_widget_set_visible(v.no_lines, !st.has_lines);
     set_entry_text(v.filter, st.film_filter);
     if (!v.lines_shown || !same_rows(st.lines.rows, v.shown_lines)) {
         std::vector<std::vector<std::string>> rows;
@@ -248,6 +259,20 @@ GtkWidget* build_line_page(WizardView& v) {
         set_label_text(v.line_source, wizard_line_source(v.st));
     });
     g_signal_connect(v.lines, "row-activated", G_CALLBACK(on_row_activated), &v);
+    v.no_lines = new_row();
+    v.no_lines_label = new_label(kWizardNoLines);
+    gtk_label_set_line_wrap(GTK_LABEL(v.no_lines_label), TRUE);
+    gtk_label_set_max_width_chars(GTK_LABEL(v.no_lines_label), 60);
+    pack(v.no_lines, v.no_lines_label, true);
+    GtkWidget* import =
+        button("Importer un CSV...", v, [](WizardView& v) { wizard_import_times(*v.ctx, v.st); });
+    pack(v.no_lines, import);
+    // Shown by render only when no line exists; its children are shown
+    // here, since show_all does not reach them.
+    gtk_widget_show(v.no_lines_label);
+    gtk_widget_show(import);
+    gtk_widget_set_no_show_all(v.no_lines, TRUE);
+    pack(box, v.no_lines);
     return box;
 }
 
