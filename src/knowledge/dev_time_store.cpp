@@ -166,6 +166,18 @@ std::vector<DevTimeLine> list_lines(Db& db, std::string_view filter,
     return out;
 }
 
+std::vector<DevTimeLine> developer_lines(Db& db, std::string_view developer,
+                                         std::vector<LineSource>& sources) {
+    Stmt s(db, std::string(kLineSelect) + "WHERE d.name = ? ORDER BY t.id", {developer});
+    std::vector<DevTimeLine> out;
+    sources.clear();
+    while (s.step()) {
+        out.push_back(read_line_row(s));
+        sources.push_back(read_source_row(s));
+    }
+    return out;
+}
+
 std::vector<DevTimeLine> list_lines(Db& db, std::string_view filter) {
     std::vector<LineSource> sources;
     return list_lines(db, filter, sources);

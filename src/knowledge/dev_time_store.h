@@ -77,6 +77,10 @@ LineSource user_source(const LineSource& basis);
 std::string source_for_file(const LineSource& source);
 LineSource source_from_file(std::string_view field);
 
+// Every line of one developer, in the order they were stored, with the
+// source of each in the same order.
+std::vector<DevTimeLine> developer_lines(Db& db, std::string_view developer,
+                                         std::vector<LineSource>& sources);
 // list_lines with the source of each line, in the same order.
 std::vector<DevTimeLine> list_lines(Db& db, std::string_view filter,
                                     std::vector<LineSource>& sources);

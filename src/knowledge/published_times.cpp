@@ -435,24 +435,10 @@ AgitationReference agitation_reference(std::string_view source) {
 }
 
 std::vector<DevTimeLine> family_lines(Db& db, const DevTimeLine& base, LineSources& sources) {
-    Stmt s(db,
-           "SELECT t.id, d.name, f.name, t.dilution, t.iso, t.temperature_c, t.duration_sec, "
-           "t.source, t.user_modified FROM dev_times t JOIN films f ON f.id = t.film_id JOIN "
-           "developers d ON d.id = t.developer_id WHERE d.name = ? ORDER BY t.id",
-           {base.developer});
-    std::vector<DevTimeLine> lines;
-    while (s.step()) {
-        DevTimeLine l;
-        l.id = s.int64(0);
-        l.developer = s.text(1);
-        l.film = s.text(2);
-        l.dilution = s.text(3);
-        l.iso = s.text(4);
-        l.temperature_c = s.real(5);
-        l.duration_sec = s.int64(6);
-        sources[l.id] = LineSource{s.text(7), s.int64(8) != 0};
-        lines.push_back(std::move(l));
-    }
+    std::vector<LineSource> in_order;
+    std::vector<DevTimeLine> lines = developer_lines(db, base.developer, in_order);
+    for (size_t i = 0; i < lines.size(); ++i)
+        sources[lines[i].id] = std::move(in_order[i]);
     return lines;
 }
 
