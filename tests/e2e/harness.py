@@ -230,6 +230,34 @@ class Session:
         shutil.rmtree(self.home, ignore_errors=True)
 
 
+# The lists of published lines are filled by this query (the chooser of the
+# wizard and the editor adds "WHERE t.developer_id = ? AND f.name LIKE ?
+# ORDER BY f.name, t.dilution, t.temperature_c", the time manager "WHERE
+# f.name LIKE ? OR d.name LIKE ? ORDER BY d.name, f.name, t.dilution,
+# t.temperature_c"). Lines that differ only by ISO sort in the order SQLite
+# returns them, so a test finds its row by running the same statement on the
+# same file rather than by counting rows on a screenshot.
+LINE_SELECT = ("SELECT t.id, d.name, f.name, t.dilution, t.iso, t.temperature_c, t.duration_sec, "
+               "t.source, t.user_modified FROM dev_times t JOIN films f ON f.id = t.film_id "
+               "JOIN developers d ON d.id = t.developer_id ")
+
+
+def row_of_line(s, where_order, params, developer, film, dilution, iso, temperature):
+    """0-based row of one line in a list filled by LINE_SELECT + where_order."""
+    rows = s.query(LINE_SELECT + where_order, params)
+    hits = [i for i, r in enumerate(rows)
+            if r[1:5] == (developer, film, dilution, iso) and abs(r[5] - temperature) < 0.001]
+    assert len(hits) == 1, (developer, film, dilution, iso, temperature, hits)
+    return hits[0]
+
+
+def select_row(s, window, index):
+    """With the keyboard focus in a list: its row `index` (0-based) selected,
+    whatever the fonts make of the rows' height."""
+    s.key(window, "Home", *(["Down"] * index))
+    time.sleep(0.3)
+
+
 def pass_first_start(s):
     """First start: answer the disclaimer (closing it declines the night
     display it offers), leave the main window ready."""
