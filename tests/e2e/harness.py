@@ -22,12 +22,16 @@ def parse_args():
 
 
 class Display:
-    """An Xvfb server on a free display number."""
+    """An Xvfb server on a free display number. -noreset: by default the
+    server starts over each time its last client leaves, which drops the
+    keyboard settings a test made with xset and refuses the connections made
+    meanwhile (an xdotool call, the program's own start)."""
 
     def __init__(self, width=1280, height=1024):
         r, w = os.pipe()
         self.proc = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(w), "-screen", "0", f"{width}x{height}x24", "-nolisten", "tcp"],
+            ["Xvfb", "-displayfd", str(w), "-screen", "0", f"{width}x{height}x24", "-nolisten", "tcp",
+             "-noreset"],
             pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(w)
         number = b""
