@@ -22,12 +22,16 @@ def parse_args():
 
 
 class Display:
-    """An Xvfb server on a free display number."""
+    """An Xvfb server on a free display number. -noreset: by default the
+    server starts over each time its last client leaves, which drops the
+    keyboard settings a test made with xset and refuses the connections made
+    meanwhile (an xdotool call, the program's own start)."""
 
     def __init__(self, width=1280, height=1024):
         r, w = os.pipe()
         self.proc = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(w), "-screen", "0", f"{width}x{height}x24", "-nolisten", "tcp"],
+            ["Xvfb", "-displayfd", str(w), "-screen", "0", f"{width}x{height}x24", "-nolisten", "tcp",
+             "-noreset"],
             pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(w)
         number = b""
@@ -228,6 +232,34 @@ class Session:
         subprocess.run(["pkill", "-f", self.fakebin], check=False)
         self.display.close()
         shutil.rmtree(self.home, ignore_errors=True)
+
+
+# The lists of published lines are filled by this query (the chooser of the
+# wizard and the editor adds "WHERE t.developer_id = ? AND f.name LIKE ?
+# ORDER BY f.name, t.dilution, t.temperature_c", the time manager "WHERE
+# f.name LIKE ? OR d.name LIKE ? ORDER BY d.name, f.name, t.dilution,
+# t.temperature_c"). Lines that differ only by ISO sort in the order SQLite
+# returns them, so a test finds its row by running the same statement on the
+# same file rather than by counting rows on a screenshot.
+LINE_SELECT = ("SELECT t.id, d.name, f.name, t.dilution, t.iso, t.temperature_c, t.duration_sec, "
+               "t.source, t.user_modified FROM dev_times t JOIN films f ON f.id = t.film_id "
+               "JOIN developers d ON d.id = t.developer_id ")
+
+
+def row_of_line(s, where_order, params, developer, film, dilution, iso, temperature):
+    """0-based row of one line in a list filled by LINE_SELECT + where_order."""
+    rows = s.query(LINE_SELECT + where_order, params)
+    hits = [i for i, r in enumerate(rows)
+            if r[1:5] == (developer, film, dilution, iso) and abs(r[5] - temperature) < 0.001]
+    assert len(hits) == 1, (developer, film, dilution, iso, temperature, hits)
+    return hits[0]
+
+
+def select_row(s, window, index):
+    """With the keyboard focus in a list: its row `index` (0-based) selected,
+    whatever the fonts make of the rows' height."""
+    s.key(window, "Home", *(["Down"] * index))
+    time.sleep(0.3)
 
 
 def pass_first_start(s):

@@ -4,7 +4,8 @@ Tri-X 400 at 1+1, EI 400 (Kodak F-4017 publishes 18, 20, 21, 22 and 24 °C):
 24 °C is a published line, 23 °C is interpolated, 29 °C extrapolated. A
 scenario made at 23 °C runs the log-linear time between 22 and 24 °C.
 
-Controls are reached by position inside the fixed-size windows; every
+Controls are reached by position inside the fixed-size windows, the lines
+of a list by their row in the database's order and the keyboard; every
 screen is saved for a person to look at."""
 import math
 import time
@@ -18,8 +19,9 @@ CORRECTION = "Corriger le temps de développement"
 XTOL_INDEX = 19  # in the alphabetical developer list of the starter set
 
 
-def choose_xtol_tri_x(s, window, combo, entry, row_x, row_y):
-    """The developer choice, the film filter and the line 1+1, 400, 20 °C."""
+def choose_xtol_tri_x(s, window, combo, entry, tabs_to_list):
+    """The developer choice, the film filter and the line 1+1, 400, 20 °C,
+    reached from the filter by Tab and picked by its row in the list."""
     click(s, window, *combo)
     for _ in range(XTOL_INDEX):
         s.xdo("key", "Down")
@@ -27,7 +29,13 @@ def choose_xtol_tri_x(s, window, combo, entry, row_x, row_y):
     time.sleep(0.5)
     retype(s, window, *entry, "Tri-X 400")
     time.sleep(0.5)
-    click(s, window, row_x, row_y)
+    developer = s.query("SELECT id FROM developers WHERE name = 'Kodak XTOL'")[0][0]
+    row = harness.row_of_line(
+        s, "WHERE t.developer_id = ? AND f.name LIKE ? ORDER BY f.name, t.dilution, "
+        "t.temperature_c", (developer, "%Tri-X 400%"), "Kodak XTOL", "Kodak Tri-X 400", "1+1",
+        "400", 20)
+    s.key(window, *(["Tab"] * tabs_to_list))
+    harness.select_row(s, window, row)
 
 
 def test_correction_basis(s):
@@ -38,7 +46,7 @@ def test_correction_basis(s):
     s.key(main, "w")
     wiz = wait_window(s, WIZARD)
     click(s, wiz, 600, 444)  # Suivant >
-    choose_xtol_tri_x(s, wiz, (200, 101), (450, 101), 45, 260)
+    choose_xtol_tri_x(s, wiz, (200, 101), (450, 101), 1)
     s.screenshot("wizard-line")
     click(s, wiz, 600, 444)
     for temp, case in (("24", "published"), ("29", "extrapolated"), ("23", "interpolated")):
@@ -64,7 +72,7 @@ def test_correction_basis(s):
     wiz = wait_window(s, WIZARD)
     click(s, wiz, 240, 444)  # Éditeur complet
     editor = wait_window(s, EDITOR)
-    choose_xtol_tri_x(s, editor, (255, 95), (206, 129), 60, 286)
+    choose_xtol_tri_x(s, editor, (255, 95), (206, 129), 3)  # past the two buttons
     click(s, editor, 90, 466)  # Corriger le temps...
     dialog = wait_window(s, CORRECTION)
     for temp, case in (("24", "published"), ("23", "interpolated"), ("29", "extrapolated")):

@@ -40,7 +40,9 @@ def test_held_return_then_escape_leave_the_developer_running(s):
     subprocess.run(["xset", "r", "on"], env=s.env(), check=True)
     subprocess.run(["xset", "r", "rate", "500", "30"], env=s.env(), check=True)
     q = subprocess.run(["xset", "q"], env=s.env(), capture_output=True, text=True).stdout
-    assert "auto repeat:  on" in q, q
+    # The delay and rate set above are the ones in force: the display keeps
+    # them (harness.Display), the held keys below repeat after 0.5 s.
+    assert "auto repeat:  on" in q and "auto repeat delay:  500    repeat rate:  30" in q, q
     main = harness.pass_first_start(s)
     s.key(main, "space")
     wait_for(lambda: run_state(s)[0] == 0, what="the developer running")

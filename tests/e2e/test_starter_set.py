@@ -49,6 +49,18 @@ def test_first_start_imports_every_line_once(s):
     assert s.query("SELECT COUNT(*) FROM dev_times") == [(lines,)]
 
 
+def pick_id11_tri_x(s, tm):
+    """In the time manager: the filter, then the line Ilford ID-11, Kodak
+    Tri-X 400, 1+1, 400, 20 °C selected from the keyboard, by its row."""
+    retype(s, tm, 317, 26, "Tri-X 400")
+    time.sleep(0.8)
+    row = harness.row_of_line(
+        s, "WHERE f.name LIKE ?1 OR d.name LIKE ?1 ORDER BY d.name, f.name, t.dilution, "
+        "t.temperature_c", ("%Tri-X 400%",), "Ilford ID-11", "Kodak Tri-X 400", "1+1", "400", 20)
+    s.key(tm, "Tab")  # from the filter to the list
+    harness.select_row(s, tm, row)
+
+
 def test_sources_where_a_time_is_picked(s):
     main = harness.pass_first_start(s)
     # The wizard's choice of line: Kodak T-MAX Developer, T-MAX 400.
@@ -61,7 +73,8 @@ def test_sources_where_a_time_is_picked(s):
         time.sleep(0.05)
     time.sleep(0.5)
     retype(s, wiz, 450, 101, "T-MAX 400")
-    click(s, wiz, 45, 164)
+    s.key(wiz, "Tab")  # from the filter to the list of lines
+    harness.select_row(s, wiz, 0)
     s.screenshot("starter-wizard-line")
 
     # The time manager, from the full editor.
@@ -71,9 +84,7 @@ def test_sources_where_a_time_is_picked(s):
     click(s, editor, 564, 129)  # Gérer les temps...
     tm = wait_window(s, TIMES)
     assert geometry(s, tm) == (940, 640)
-    retype(s, tm, 317, 26, "Tri-X 400")
-    time.sleep(0.8)
-    click(s, tm, 100, 89)  # the first line: Ilford ID-11, Kodak Tri-X 400, 1+1, 400
+    pick_id11_tri_x(s, tm)
     s.screenshot("starter-time-manager")
 
     # The correction dialog shows the source under the published time.
@@ -84,8 +95,13 @@ def test_sources_where_a_time_is_picked(s):
     s.wait_window_count(0, name=CORRECTION)
 
     # Changing the published time makes the line the user's.
-    retype(s, tm, 647, 412, "11:30")
-    click(s, tm, 142, 493)  # Modifier
+    # From the list, Tab walks the form: developer and film (an entry and its
+    # button each), dilution, ISO, temperature, then the time, whose text it
+    # selects; two more reach "Modifier" past "Ajouter".
+    pick_id11_tri_x(s, tm)
+    s.key(tm, *(["Tab"] * 8))
+    s.xdo("type", "--delay", "30", "11:30")
+    s.key(tm, "Tab", "Tab", "space")  # Modifier
     time.sleep(0.5)
     s.screenshot("starter-time-manager-modified")
     rows = s.query("SELECT t.duration_sec, t.source, t.user_modified FROM dev_times t "
