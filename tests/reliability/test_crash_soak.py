@@ -129,7 +129,9 @@ def test_crash_soak(s):
         figures["runs"] += 1
 
         assert s.query("PRAGMA integrity_check") == [("ok",)], "integrity after kill %d" % run
-        if kill_wall >= end_epoch + 1:
+        # Both instants are whole seconds: two apart is at least one real
+        # second after the end, ten passes of the countdown.
+        if kill_wall >= end_epoch + 2:
             figures["records_expected"] += 1
             rows = s.query("SELECT COUNT(*) FROM run_log WHERE step_label = ? AND "
                            "finished_at BETWEEN ? AND ?", (label, end_epoch - 2, end_epoch + 2))
