@@ -246,6 +246,17 @@ LINE_SELECT = ("SELECT t.id, d.name, f.name, t.dilution, t.iso, t.temperature_c,
                "JOIN developers d ON d.id = t.developer_id ")
 
 
+def wait_for(cond, timeout=10, what="condition"):
+    """Polls cond every 0.1 s; its first true value, or a failure after timeout s."""
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        value = cond()
+        if value:
+            return value
+        time.sleep(0.1)
+    raise AssertionError("timed out waiting for " + what)
+
+
 def row_of_line(s, where_order, params, developer, film, dilution, iso, temperature):
     """0-based row of one line in a list filled by LINE_SELECT + where_order."""
     rows = s.query(LINE_SELECT + where_order, params)

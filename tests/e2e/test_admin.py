@@ -3,6 +3,7 @@ changing a row, which the main display shows once the window is closed."""
 import time
 
 import harness
+from harness import wait_for
 
 ADMIN = "Administration de la base"
 
@@ -10,16 +11,6 @@ ADMIN = "Administration de la base"
 def geometry(s, window):
     out = s.xdo("getwindowgeometry", window, check=False)
     return out[out.index("Geometry:") + 1] if "Geometry:" in out else ""
-
-
-def wait_for(cond, timeout=10, what="condition"):
-    deadline = time.time() + timeout
-    while time.time() < deadline:
-        value = cond()
-        if value:
-            return value
-        time.sleep(0.1)
-    raise AssertionError("timed out waiting for " + what)
 
 
 def admin_window(s):

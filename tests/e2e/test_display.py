@@ -3,15 +3,7 @@ the memo beside the countdown."""
 import time
 
 import harness
-
-
-def wait_for(cond, timeout=10, what="condition"):
-    deadline = time.time() + timeout
-    while time.time() < deadline:
-        if cond():
-            return
-        time.sleep(0.1)
-    raise AssertionError("timed out waiting for " + what)
+from harness import wait_for
 
 
 def night_setting(s):

@@ -7,18 +7,10 @@ import os
 import time
 
 import harness
+from harness import wait_for
 
 WIZARD = "Nouveau scénario : assistant"
 MANAGER = "Gestion des scénarios"
-
-
-def wait_for(cond, timeout=15, what="condition"):
-    deadline = time.time() + timeout
-    while time.time() < deadline:
-        if cond():
-            return
-        time.sleep(0.1)
-    raise AssertionError("timed out waiting for " + what)
 
 
 def geometry(s, window):
@@ -181,7 +173,7 @@ def test_first_evening(s):
     # The developer step runs to its end while the memo is open: the
     # countdown, its cues and the display go on behind it.
     s.key(main, "Down", "space")
-    wait_for(lambda: s.query("SELECT running_index FROM run_state") == [(1,)],
+    wait_for(lambda: s.query("SELECT running_index FROM run_state") == [(1,)], timeout=15,
              what="the developer step counting down")
     s.key(main, "i")
     memo = wait_window(s, memo_title)

@@ -4,20 +4,12 @@ import subprocess
 import time
 
 import harness
+from harness import wait_for
 
 RESET_Q = ("Un décompte est en cours sur cette étape, souhaitez-vous vraiment la "
            "réinitialiser ?")
 QUIT_Q = ("Un décompte est en cours. Quitter quand même ?\n\nIl pourra être repris au "
           "prochain lancement.")
-
-
-def wait_for(cond, timeout=10, what="condition"):
-    deadline = time.time() + timeout
-    while time.time() < deadline:
-        if cond():
-            return
-        time.sleep(0.1)
-    raise AssertionError("timed out waiting for " + what)
 
 
 def run_state(s):

@@ -6,6 +6,7 @@ import struct
 import time
 
 import harness
+from harness import wait_for
 
 INHIBIT_ARGS = ["--what=idle:sleep", "--who=Tempiro", "--why=Developpement", "--mode=block",
                 "sleep", "10800"]
@@ -26,15 +27,6 @@ def stops(s):
 def local_now():
     """The program's wall clock: local calendar time read as UTC."""
     return calendar.timegm(time.localtime())
-
-
-def wait_for(cond, timeout=10, what="condition"):
-    deadline = time.time() + timeout
-    while time.time() < deadline:
-        if cond():
-            return
-        time.sleep(0.1)
-    raise AssertionError("timed out waiting for " + what)
 
 
 def test_space_starts_inhibitor_and_pause_kills_it(s):

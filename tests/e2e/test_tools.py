@@ -7,17 +7,9 @@ import sys
 import time
 
 import harness
+from harness import wait_for
 
 TOOLS = "Outils"
-
-
-def wait_for(cond, timeout=10, what="condition"):
-    deadline = time.time() + timeout
-    while time.time() < deadline:
-        if cond():
-            return
-        time.sleep(0.1)
-    raise AssertionError("timed out waiting for " + what)
 
 
 def geometry(s, window):
