@@ -232,6 +232,15 @@ const HeaderRule* header_rule(std::string_view field, std::string* unit_out) {
     return nullptr;
 }
 
+// What a bare number means in a column, and whether it holds °F: the rule's
+// own unit first, then the one the header field names.
+int rule_time_unit(const HeaderRule& r, const std::string& unit) {
+    return r.time_unit ? r.time_unit : time_unit_of(unit) ? 1 : 60;
+}
+bool rule_fahrenheit(const HeaderRule& r, const std::string& unit) {
+    return r.fahrenheit == 1 || fahrenheit_unit(unit);
+}
+
 } // namespace
 
 TimesColumns positional_times_columns() {
@@ -248,8 +257,8 @@ TimesRole times_header_role(std::string_view field, int* time_unit, bool* fahren
     std::string unit;
     const HeaderRule* r = header_rule(field, &unit);
     if (!r) return TimesRole::None;
-    if (time_unit) *time_unit = r->time_unit ? r->time_unit : time_unit_of(unit) ? 1 : 60;
-    if (fahrenheit) *fahrenheit = r->fahrenheit == 1 || fahrenheit_unit(unit);
+    if (time_unit) *time_unit = rule_time_unit(*r, unit);
+    if (fahrenheit) *fahrenheit = rule_fahrenheit(*r, unit);
     return r->role;
 }
 
@@ -280,11 +289,11 @@ TimesColumns find_times_columns(const std::vector<std::string>& header) {
             break;
         case TimesRole::Time:
             c.time = pos;
-            c.time_unit = r->time_unit ? r->time_unit : time_unit_of(unit) ? 1 : 60;
+            c.time_unit = rule_time_unit(*r, unit);
             break;
         case TimesRole::Temperature:
             c.temperature = pos;
-            c.fahrenheit = r->fahrenheit == 1 || fahrenheit_unit(unit);
+            c.fahrenheit = rule_fahrenheit(*r, unit);
             break;
         case TimesRole::None:
             break;
