@@ -62,6 +62,7 @@ def test_the_first_start_offers_night_mode(s):
     s.key(ids[-1], "alt+o")  # _Oui
     s.wait_window_count(1)
     wait_for(lambda: night_setting(s) == "1", what="night mode stored")
+    time.sleep(0.5)  # the main window takes the focus back from the closed question
     s.key(s.windows()[0], "Escape")
     assert s.wait_exit() == 0
 
