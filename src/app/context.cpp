@@ -1,12 +1,13 @@
 #include "app/context.h"
 
-#include "app/clock.h"
+#include "app/inhibitor.h"
 
 namespace tempiro {
 
-void show_status(AppContext& ctx, std::string text) {
-    ctx.status.text = std::move(text);
-    ctx.status.shown_at_tick = ctx.clock.tick_ms();
+AppContext::AppContext(Clock& c, Sounds& s, Processes& p, Dialogs& d)
+    : DisplaySession(c, s, d), processes(p) {
+    // The machine stays awake while a step counts down.
+    follow_countdown = [this](bool counting_down) { inhibitor_follow(*this, counting_down); };
 }
 
 } // namespace tempiro

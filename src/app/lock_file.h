@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "base/process_identity.h"
+
 namespace tempiro {
 
 struct AppContext;
@@ -19,29 +21,6 @@ std::string lock_path(const std::string& database);
 // The file exists and was modified less than 900 s before now (real epoch seconds).
 bool lock_is_live(const std::string& lock, std::int64_t now_epoch);
 
-// Who wrote a lock file, or a saved running state: process id (0 when not
-// recorded, as in a three-line lock) and boot id; the program's path when
-// known.
-struct Writer {
-    long pid = 0;
-    std::string boot_id;
-    std::string program;
-};
-enum class WriterState {
-    Gone,    // provably not running any more
-    Live,    // this program, running now on this machine
-    Unknown, // cannot tell: another program, another machine, no /proc
-};
-
-// proc_root is the kernel's process view ("/proc"; a folder of files in tests).
-std::string read_boot_id(const std::string& proc_root);
-// "pid boot-id" of this run, the form stored with a saved running state.
-std::string instance_id(AppContext& ctx);
-Writer parse_instance_id(const std::string& text);
-// written_epoch: when the writer last wrote (real epoch seconds), so that a
-// lock written before this machine started counts as a past boot's; -1 when
-// unknown, and then any other boot counts as gone.
-WriterState writer_state(const std::string& proc_root, const Writer& w, std::int64_t written_epoch);
 // The writer named by a lock file (pid 0 when it names none).
 Writer read_lock_writer(const std::string& lock);
 

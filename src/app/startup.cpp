@@ -14,7 +14,7 @@
 #include "storage/schema.h"
 #include "storage/settings.h"
 #include "timer/engine.h"
-#include "timer/night_mode.h"
+#include "display/night_mode.h"
 #include "timer/run_state.h"
 #include "timer/sound_levels.h"
 #include "timer/sounds.h"

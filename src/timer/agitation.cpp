@@ -2,9 +2,8 @@
 
 #include <algorithm>
 
-#include "app/context.h"
-#include "app/inhibitor.h"
 #include "storage/settings.h"
+#include "timer/session.h"
 #include "timer/sounds.h"
 
 namespace tempiro {
@@ -58,7 +57,7 @@ AgitationState agitation_state(const AgitationPlan& plan, int total, int elapsed
     return st;
 }
 
-void cue_update(AppContext& ctx) {
+void cue_update(TimerSession& ctx) {
     TimerEngine& t = ctx.timer;
     t.agit_in = false;
     t.agit_left = 0;
@@ -74,7 +73,7 @@ void cue_update(AppContext& ctx) {
     }
     const bool wanted = t.agit_in && t.running_mode == 2 && !ctx.muted;
 
-    inhibitor_follow(ctx, t.counting_down());
+    if (ctx.follow_countdown) ctx.follow_countdown(t.counting_down());
 
     if (wanted && !t.melody_playing) {
         if (ctx.sounds.melody_loaded()) {
@@ -94,7 +93,7 @@ void cue_update(AppContext& ctx) {
     }
 }
 
-void toggle_mute(AppContext& ctx) {
+void toggle_mute(TimerSession& ctx) {
     ctx.muted = !ctx.muted;
     cue_update(ctx);
     write_setting(ctx.db, "mute_melody", ctx.muted ? "1" : "0");

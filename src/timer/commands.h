@@ -1,8 +1,7 @@
 #pragma once
-// The keyboard commands of the main window.
+// The keyboard commands of the main window, as the key rules and the
+// chooser name them; app/command_dispatch.h runs them.
 namespace tempiro {
-
-struct AppContext;
 
 enum Command : int {
     CmdUp = 0,
@@ -21,10 +20,5 @@ enum Command : int {
     CmdReset = 13,
     CmdQuit = 14
 };
-
-// Runs one command; returns non-zero only for a confirmed quit.
-int dispatch_command(AppContext& ctx, int command);
-// Asks first while a step counts down; true when the program should quit.
-bool quit_decision(AppContext& ctx);
 
 } // namespace tempiro

@@ -3,9 +3,9 @@
 #include <glib.h>
 
 #include "app/clock.h"
-#include "app/context.h"
 #include "knowledge/values.h"
 #include "storage/db.h"
+#include "timer/session.h"
 
 namespace tempiro {
 
@@ -87,11 +87,11 @@ std::string chemical_kind(std::string_view label, int kind) {
     return "other";
 }
 
-bool record_completion(AppContext& ctx, int index) {
+bool record_completion(TimerSession& ctx, int index) {
     return record_completion(ctx, index, ctx.clock.wall());
 }
 
-bool record_completion(AppContext& ctx, int index, std::int64_t now) {
+bool record_completion(TimerSession& ctx, int index, std::int64_t now) {
     TimerEngine& t = ctx.timer;
     if (t.scenario_id == 0 || !t.has_step(index)) return true;
     const RunStep& step = t.steps[static_cast<size_t>(index)];

@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "app/clock.h"
-#include "app/context.h"
 #include "knowledge/values.h"
 #include "storage/db.h"
 #include "storage/settings.h"
 #include "timer/agitation.h"
 #include "timer/completion.h"
 #include "timer/run_state.h"
+#include "timer/session.h"
 #include "timer/sounds.h"
 
 namespace tempiro {
@@ -27,7 +27,7 @@ int position_of(const ScenarioList& list, std::int64_t id) {
 }
 
 // The running step reached its end instant: finished, recorded, announced.
-void finish_running(AppContext& ctx) {
+void finish_running(TimerSession& ctx) {
     TimerEngine& t = ctx.timer;
     const int i = t.running;
     RunStep& s = step_at(t, i);
@@ -56,7 +56,7 @@ void finish_running(AppContext& ctx) {
 
 // A command may reach the running step after its end instant but before
 // the pass that would finish it; it finishes first, as the pass would have.
-bool finish_if_due(AppContext& ctx, std::int64_t tick) {
+bool finish_if_due(TimerSession& ctx, std::int64_t tick) {
     TimerEngine& t = ctx.timer;
     if (!t.has_step(t.running) || step_at(t, t.running).EndTick - tick > 0) return false;
     finish_running(ctx);
@@ -67,7 +67,7 @@ bool finish_if_due(AppContext& ctx, std::int64_t tick) {
 // drift of 3 s or more between them is a sleep, caught up on the end instant.
 // (The local wall clock would also jump by an hour at a daylight-saving
 // change and cut a running bath short.)
-void sleep_detection(AppContext& ctx) {
+void sleep_detection(TimerSession& ctx) {
     TimerEngine& t = ctx.timer;
     if (!t.counting_down()) {
         t.last_tick = 0;
@@ -86,7 +86,7 @@ void sleep_detection(AppContext& ctx) {
     t.last_wall = wall;
 }
 
-void tick(AppContext& ctx) {
+void tick(TimerSession& ctx) {
     TimerEngine& t = ctx.timer;
     const std::int64_t now = ctx.clock.tick_ms();
     if (!t.counting_down()) return;
@@ -120,7 +120,7 @@ int seconds_left(std::int64_t end_tick, std::int64_t tick) {
     return static_cast<int>((left + 999) / 1000);
 }
 
-int load_step_list(AppContext& ctx, std::int64_t scenario_id) {
+int load_step_list(TimerSession& ctx, std::int64_t scenario_id) {
     TimerEngine& t = ctx.timer;
     t.steps.clear();
     for (const StepDef& d : read_scenario_steps(ctx.db, scenario_id)) {
@@ -134,7 +134,7 @@ int load_step_list(AppContext& ctx, std::int64_t scenario_id) {
     return static_cast<int>(t.steps.size());
 }
 
-bool select_scenario(AppContext& ctx, int position) {
+bool select_scenario(TimerSession& ctx, int position) {
     TimerEngine& t = ctx.timer;
     if (t.scenarios.empty()) return false;
     position = std::clamp(position, 0, static_cast<int>(t.scenarios.size()) - 1);
@@ -151,7 +151,7 @@ bool select_scenario(AppContext& ctx, int position) {
     return true;
 }
 
-bool select_stored_scenario(AppContext& ctx) {
+bool select_stored_scenario(TimerSession& ctx) {
     TimerEngine& t = ctx.timer;
     t.scenarios = read_scenario_list(ctx.db);
     if (t.scenarios.empty()) return false;
@@ -159,13 +159,13 @@ bool select_stored_scenario(AppContext& ctx) {
     return select_scenario(ctx, position_of(t.scenarios, id));
 }
 
-bool select_scenario_by_id(AppContext& ctx, std::int64_t id) {
+bool select_scenario_by_id(TimerSession& ctx, std::int64_t id) {
     TimerEngine& t = ctx.timer;
     t.scenarios = read_scenario_list(ctx.db);
     return select_scenario(ctx, position_of(t.scenarios, id));
 }
 
-void show_no_active_scenario(AppContext& ctx) {
+void show_no_active_scenario(TimerSession& ctx) {
     if (select_stored_scenario(ctx)) return;
     TimerEngine& t = ctx.timer;
     t.steps.clear();
@@ -180,7 +180,7 @@ void show_no_active_scenario(AppContext& ctx) {
     cue_update(ctx);
 }
 
-void reload_scenario_record(AppContext& ctx) {
+void reload_scenario_record(TimerSession& ctx) {
     TimerEngine& t = ctx.timer;
     if (t.scenario_id == 0) {
         t.scenario = ScenarioRecord{};
@@ -189,28 +189,28 @@ void reload_scenario_record(AppContext& ctx) {
     read_scenario(ctx.db, t.scenario_id, t.scenario);
 }
 
-void move_selection(AppContext& ctx, int delta) {
+void move_selection(TimerSession& ctx, int delta) {
     TimerEngine& t = ctx.timer;
     const int n = static_cast<int>(t.steps.size());
     if (n > 0) t.selected = ((t.selected + delta) % n + n) % n;
     save_run_state(ctx);
 }
 
-void next_scenario(AppContext& ctx, int delta) {
+void next_scenario(TimerSession& ctx, int delta) {
     TimerEngine& t = ctx.timer;
     const int count = static_cast<int>(t.scenarios.size());
     if (count < 2 || t.counting_down()) return;
     select_scenario(ctx, ((t.scenario_pos + delta) % count + count) % count);
 }
 
-void start_or_pause(AppContext& ctx) {
+void start_or_pause(TimerSession& ctx) {
     if (ctx.timer.running == ctx.timer.selected)
         pause_running(ctx);
     else
         start_selected(ctx);
 }
 
-void start_selected(AppContext& ctx) {
+void start_selected(TimerSession& ctx) {
     TimerEngine& t = ctx.timer;
     const std::int64_t now = ctx.clock.tick_ms();
     if (!t.has_step(t.selected)) return;
@@ -233,7 +233,7 @@ void start_selected(AppContext& ctx) {
     save_run_state(ctx);
 }
 
-void pause_running(AppContext& ctx) {
+void pause_running(TimerSession& ctx) {
     TimerEngine& t = ctx.timer;
     const std::int64_t now = ctx.clock.tick_ms();
     if (!t.counting_down()) return;
@@ -251,7 +251,7 @@ void pause_running(AppContext& ctx) {
     save_run_state(ctx);
 }
 
-void reset_step(AppContext& ctx, int index) {
+void reset_step(TimerSession& ctx, int index) {
     TimerEngine& t = ctx.timer;
     if (t.has_step(index)) {
         RunStep& s = step_at(t, index);
@@ -264,19 +264,19 @@ void reset_step(AppContext& ctx, int index) {
     save_run_state(ctx);
 }
 
-void countdown_pass(AppContext& ctx) {
+void countdown_pass(TimerSession& ctx) {
     sleep_detection(ctx);
     tick(ctx);
     cue_update(ctx);
 }
 
-bool finish_running_if_due(AppContext& ctx) {
+bool finish_running_if_due(TimerSession& ctx) {
     if (!finish_if_due(ctx, ctx.clock.tick_ms())) return false;
     cue_update(ctx);
     return true;
 }
 
-bool apply_session_correction(AppContext& ctx, int index, int seconds, double temperature) {
+bool apply_session_correction(TimerSession& ctx, int index, int seconds, double temperature) {
     TimerEngine& t = ctx.timer;
     if (t.counting_down() || seconds < 1 || !t.has_step(index)) return false;
     RunStep& s = step_at(t, index);
@@ -290,7 +290,7 @@ bool apply_session_correction(AppContext& ctx, int index, int seconds, double te
     return true;
 }
 
-bool report_sleep(AppContext& ctx) {
+bool report_sleep(TimerSession& ctx) {
     if (ctx.slept_seconds <= 0) return false;
     show_status(ctx, "L'ordinateur s'est mis en veille " + format_duration(ctx.slept_seconds) +
                          " : le décompte a été rattrapé, vérifiez vos temps");

@@ -10,7 +10,7 @@
 
 namespace tempiro {
 
-struct AppContext;
+struct TimerSession;
 
 struct RunStep {
     std::string Label;
@@ -62,28 +62,28 @@ struct TimerEngine {
 int seconds_left(std::int64_t end_tick, std::int64_t tick);
 
 // Step list of a timer run, from the database.
-int load_step_list(AppContext& ctx, std::int64_t scenario_id);
-bool select_scenario(AppContext& ctx, int position);
-bool select_stored_scenario(AppContext& ctx);
-bool select_scenario_by_id(AppContext& ctx, std::int64_t id);
+int load_step_list(TimerSession& ctx, std::int64_t scenario_id);
+bool select_scenario(TimerSession& ctx, int position);
+bool select_stored_scenario(TimerSession& ctx);
+bool select_scenario_by_id(TimerSession& ctx, std::int64_t id);
 // Tries the stored scenario once more, else empties the timer.
-void show_no_active_scenario(AppContext& ctx);
-void reload_scenario_record(AppContext& ctx);
-void move_selection(AppContext& ctx, int delta);
-void next_scenario(AppContext& ctx, int delta);
-void start_or_pause(AppContext& ctx);
-void start_selected(AppContext& ctx);
-void pause_running(AppContext& ctx);
-void reset_step(AppContext& ctx, int index);
+void show_no_active_scenario(TimerSession& ctx);
+void reload_scenario_record(TimerSession& ctx);
+void move_selection(TimerSession& ctx, int delta);
+void next_scenario(TimerSession& ctx, int delta);
+void start_or_pause(TimerSession& ctx);
+void start_selected(TimerSession& ctx);
+void pause_running(TimerSession& ctx);
+void reset_step(TimerSession& ctx, int index);
 // Sleep detection, tick, cue update: once per 100 ms pass. Never opens a dialog.
-void countdown_pass(AppContext& ctx);
+void countdown_pass(TimerSession& ctx);
 // A command reaching the running step after its end instant, before the pass
 // that would finish it, finishes it first (record, memo, end cue). True when
 // it did.
-bool finish_running_if_due(AppContext& ctx);
-bool apply_session_correction(AppContext& ctx, int index, int seconds, double temperature);
+bool finish_running_if_due(TimerSession& ctx);
+bool apply_session_correction(TimerSession& ctx, int index, int seconds, double temperature);
 // After a pass: tells the user once how long the machine slept during the
 // countdown (the time was caught up), and clears the count. True when told.
-bool report_sleep(AppContext& ctx);
+bool report_sleep(TimerSession& ctx);
 
 } // namespace tempiro

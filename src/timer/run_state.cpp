@@ -5,15 +5,15 @@
 #include <glib.h>
 
 #include "app/clock.h"
-#include "app/context.h"
 #include "app/dialogs.h"
-#include "app/lock_file.h"
+#include "base/process_identity.h"
 #include "knowledge/values.h"
 #include "storage/db.h"
 #include "storage/records.h"
 #include "timer/agitation.h"
 #include "timer/completion.h"
 #include "timer/engine.h"
+#include "timer/session.h"
 
 namespace tempiro {
 
@@ -38,12 +38,12 @@ bool worth_keeping(const TimerEngine& t) {
 }
 
 // A state that could not be written would offer a stale resume after a crash.
-void report_unsaved(AppContext& ctx) {
+void report_unsaved(TimerSession& ctx) {
     g_warning("run state not saved: %s", ctx.db.last_error().c_str());
     show_status(ctx, "L'état du décompte n'a pas pu être enregistré dans la base");
 }
 
-void discard(AppContext& ctx) {
+void discard(TimerSession& ctx) {
     ctx.resume_pending = false;
     clear_run_state(ctx);
 }
@@ -51,7 +51,7 @@ void discard(AppContext& ctx) {
 // The saved state is another Tempiro's, running now on this database (the
 // user let a second one start): it is that one's crash protection.
 enum class Other { None, Idle, CountingDown };
-Other other_instance_state(AppContext& ctx) {
+Other other_instance_state(TimerSession& ctx) {
     Stmt s(ctx.db, "SELECT owner, running_index FROM run_state WHERE id = 1");
     if (!s.step()) return Other::None;
     const std::string owner = s.text(0);
@@ -61,13 +61,13 @@ Other other_instance_state(AppContext& ctx) {
     return s.integer(1) >= 0 ? Other::CountingDown : Other::Idle;
 }
 
-bool held_by_other_instance(AppContext& ctx) {
+bool held_by_other_instance(TimerSession& ctx) {
     return other_instance_state(ctx) != Other::None;
 }
 
 } // namespace
 
-bool save_run_state(AppContext& ctx) {
+bool save_run_state(TimerSession& ctx) {
     if (!ctx.persistence_enabled) return true;
     const TimerEngine& t = ctx.timer;
     // Another instance's countdown is never overwritten; its paused steps
@@ -116,7 +116,7 @@ bool save_run_state(AppContext& ctx) {
     return saved;
 }
 
-bool clear_run_state(AppContext& ctx) {
+bool clear_run_state(TimerSession& ctx) {
     if (held_by_other_instance(ctx)) return true; // another instance's: left alone
     Transaction tx(ctx.db);
     const bool cleared = tx.ok() && ctx.db.execute("DELETE FROM run_steps") &&
@@ -125,7 +125,7 @@ bool clear_run_state(AppContext& ctx) {
     return cleared;
 }
 
-bool read_pending_run_state(AppContext& ctx) {
+bool read_pending_run_state(TimerSession& ctx) {
     SavedRun& saved = ctx.timer.saved_run;
     saved = SavedRun{};
     ctx.resume_pending = false;
@@ -174,7 +174,7 @@ std::string ended_ago_text(std::int64_t s) {
     return save_age_text(s);
 }
 
-void resume_prompt(AppContext& ctx) {
+void resume_prompt(TimerSession& ctx) {
     if (!ctx.resume_pending) return;
     const SavedRun& saved = ctx.timer.saved_run;
     std::string name;
@@ -213,19 +213,19 @@ void resume_prompt(AppContext& ctx) {
     }
     text += "\nReprendre là où elle s'était arrêtée ?";
 
-    if (!ask_yes_no(ctx.dialogs, AppContext::kTitle, text, Icon::Warning)) {
+    if (!ask_yes_no(ctx.dialogs, TimerSession::kTitle, text, Icon::Warning)) {
         discard(ctx);
         return;
     }
     std::string status = apply_resume(ctx);
     if (status.empty())
-        inform(ctx.dialogs, AppContext::kTitle,
+        inform(ctx.dialogs, TimerSession::kTitle,
                "Cette session ne peut pas être reprise (le scénario a changé ou n'existe plus).");
     else
         show_status(ctx, status);
 }
 
-std::string apply_resume(AppContext& ctx) {
+std::string apply_resume(TimerSession& ctx) {
     ctx.resume_pending = false;
     const SavedRun saved = ctx.timer.saved_run;
     TimerEngine& t = ctx.timer;
@@ -295,7 +295,7 @@ std::string apply_resume(AppContext& ctx) {
     return text;
 }
 
-void final_save(AppContext& ctx) {
+void final_save(TimerSession& ctx) {
     if (ctx.persistence_enabled) {
         if (ctx.timer.counting_down())
             save_run_state(ctx);

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/context.h"
 #include "storage/settings.h"
+#include "timer/session.h"
 
 namespace tempiro {
 
@@ -27,13 +27,13 @@ int read_sound_level(Db& db, SoundCue cue) {
     return clamp_sound_level(cue, value);
 }
 
-void set_sound_level(AppContext& ctx, SoundCue cue, int percent) {
+void set_sound_level(TimerSession& ctx, SoundCue cue, int percent) {
     int level = clamp_sound_level(cue, percent);
     write_setting(ctx.db, sound_level_info(cue).setting, std::to_string(level));
     ctx.sounds.set_volume(cue, level);
 }
 
-void apply_sound_levels(AppContext& ctx) {
+void apply_sound_levels(TimerSession& ctx) {
     for (const auto& info : kSoundLevels)
         ctx.sounds.set_volume(info.cue, read_sound_level(ctx.db, info.cue));
 }

@@ -7,7 +7,7 @@
 
 namespace tempiro {
 
-struct AppContext;
+struct TimerSession;
 class Db;
 
 struct SoundLevelInfo {
@@ -31,9 +31,9 @@ int clamp_sound_level(SoundCue cue, int percent);
 // The remembered level, 100 when none.
 int read_sound_level(Db& db, SoundCue cue);
 // Remembers the level and puts it in force at once.
-void set_sound_level(AppContext& ctx, SoundCue cue, int percent);
+void set_sound_level(TimerSession& ctx, SoundCue cue, int percent);
 // At start: every remembered level to the sound output.
-void apply_sound_levels(AppContext& ctx);
+void apply_sound_levels(TimerSession& ctx);
 // "80 %"
 std::string sound_level_text(int percent);
 

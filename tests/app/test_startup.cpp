@@ -8,7 +8,7 @@
 #include "csv/resources_import.h"
 #include "storage/settings.h"
 #include "support/temp_dir.h"
-#include "timer/night_mode.h"
+#include "display/night_mode.h"
 
 using namespace tempiro;
 

@@ -11,8 +11,8 @@
 
 #include "paint/display_scenes.h"
 #include "support/temp_dir.h"
-#include "timer/chooser.h"
-#include "timer/display_model.h"
+#include "display/chooser.h"
+#include "display/display_model.h"
 
 namespace tempiro::test {
 namespace {

@@ -3,7 +3,7 @@
 #include "lines_fixture.h"
 #include "scenarios/manager.h"
 #include "scenarios/memo.h"
-#include "timer/commands.h"
+#include "app/command_dispatch.h"
 #include "timer/engine.h"
 
 namespace tempiro::test {

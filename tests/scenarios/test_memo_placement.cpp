@@ -1,12 +1,12 @@
 // The memo opens where it leaves the countdown in sight, and says itself
 // how long the running step has left.
-#include "scenarios/memo_placement.h"
+#include "display/memo_placement.h"
 
 #include <gtest/gtest.h>
 
 #include "paint/display_scenes.h"
 #include "support/temp_dir.h"
-#include "timer/display_model.h"
+#include "display/display_model.h"
 
 namespace tempiro::test {
 namespace {

@@ -4,7 +4,7 @@
 #include "app/context.h"
 #include "storage/settings.h"
 #include "timer/agitation.h"
-#include "timer/commands.h"
+#include "app/command_dispatch.h"
 #include "timer_fixture.h"
 
 namespace tempiro::test {

@@ -1,4 +1,4 @@
-#include "timer/chooser.h"
+#include "display/chooser.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include "storage/settings.h"
 #include "support/temp_dir.h"
 #include "timer/commands.h"
-#include "timer/display_model.h"
+#include "display/display_model.h"
 #include "timer/engine.h"
 
 namespace tempiro::test {

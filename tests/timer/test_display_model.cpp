@@ -1,4 +1,4 @@
-#include "timer/display_model.h"
+#include "display/display_model.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // the timer and the 100 ms pass.
 #include <gtk/gtk.h>
 
-#include "ui/paint/display_model.h"
+#include "display/display_model.h"
 
 namespace tempiro {
 

@@ -2,7 +2,7 @@
 // The main display, drawn from plain data onto any cairo surface.
 #include <cairo.h>
 
-#include "ui/paint/display_model.h"
+#include "display/display_model.h"
 
 namespace tempiro {
 

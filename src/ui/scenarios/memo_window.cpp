@@ -2,8 +2,8 @@
 
 #include "app/context.h"
 #include "scenarios/memo.h"
-#include "scenarios/memo_placement.h"
-#include "timer/display_model.h"
+#include "display/memo_placement.h"
+#include "display/display_model.h"
 #include "ui/modal.h"
 #include "ui/scenarios/scenario_widgets.h"
 

@@ -1,13 +1,13 @@
-#include "timer/commands.h"
+#include "app/command_dispatch.h"
 
 #include <string>
 
 #include "app/context.h"
 #include "app/dialogs.h"
 #include "app/windows.h"
+#include "display/chooser.h"
 #include "storage/settings.h"
 #include "timer/agitation.h"
-#include "timer/chooser.h"
 #include "timer/engine.h"
 #include "timer/sounds.h"
 

@@ -3,14 +3,14 @@
 // a dark red theme, for a room lit by a safelight. Key R, remembered.
 namespace tempiro {
 
-struct AppContext;
+struct DisplaySession;
 
 inline constexpr const char* kNightModeKey = "night_mode";
 
 // Reads the remembered choice (setting night_mode, "1" = on).
-void load_night_mode(AppContext& ctx);
+void load_night_mode(DisplaySession& view);
 // Sets it, remembers it and says so on the information line.
-void set_night_mode(AppContext& ctx, bool on);
-void toggle_night_mode(AppContext& ctx);
+void set_night_mode(DisplaySession& view, bool on);
+void toggle_night_mode(DisplaySession& view);
 
 } // namespace tempiro

@@ -1,4 +1,4 @@
-#include "scenarios/memo_placement.h"
+#include "display/memo_placement.h"
 
 #include <algorithm>
 #include <cmath>

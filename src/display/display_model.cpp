@@ -1,4 +1,4 @@
-#include "timer/display_model.h"
+#include "display/display_model.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,11 +6,11 @@
 #include <glib.h>
 
 #include "app/clock.h"
-#include "app/context.h"
+#include "display/chooser.h"
+#include "display/display_session.h"
 #include "knowledge/ui_numbers.h"
 #include "knowledge/values.h"
 #include "timer/agitation.h"
-#include "timer/chooser.h"
 
 namespace tempiro {
 
@@ -53,18 +53,18 @@ void append_part(std::string& text, const std::string& part) {
     text += part;
 }
 
-ChooserView chooser_view(const AppContext& ctx) {
+ChooserView chooser_view(const DisplaySession& view) {
     ChooserView v;
-    const auto& list = ctx.timer.scenarios;
-    if (!ctx.chooser.open || list.empty()) return v;
+    const auto& list = view.timer.scenarios;
+    if (!view.chooser.open || list.empty()) return v;
     int count = static_cast<int>(list.size());
-    int rows = chooser_shown_rows(ctx);
-    int highlight = std::clamp(ctx.chooser.highlight, 0, count - 1);
+    int rows = chooser_shown_rows(view);
+    int highlight = std::clamp(view.chooser.highlight, 0, count - 1);
     int first = chooser_first_row(highlight, rows);
     v.open = true;
     for (int i = first; i < first + rows && i < count; ++i) {
         const auto& [id, name] = list[static_cast<size_t>(i)];
-        v.rows.push_back(id == ctx.timer.scenario_id && id != 0 ? name + "   (actif)" : name);
+        v.rows.push_back(id == view.timer.scenario_id && id != 0 ? name + "   (actif)" : name);
         if (i == highlight) v.highlight_row = i - first;
     }
     return v;
@@ -99,8 +99,8 @@ std::string information_text(const TimerEngine& timer) {
     return text;
 }
 
-std::string countdown_line(const AppContext& ctx) {
-    const TimerEngine& t = ctx.timer;
+std::string countdown_line(const TimerSession& run) {
+    const TimerEngine& t = run.timer;
     const RunStep* running = step_at(t, t.running);
     if (!running || !t.counting_down()) return {};
     std::string line = running->Label + " : " + format_duration(running->RemainingSec);
@@ -113,28 +113,28 @@ std::string countdown_line(const AppContext& ctx) {
     return line;
 }
 
-DisplayModel build_display_model(AppContext& ctx, std::int64_t now_tick,
+DisplayModel build_display_model(const DisplaySession& view, std::int64_t now_tick,
                                  std::string_view stock_notice) {
-    const TimerEngine& t = ctx.timer;
+    const TimerEngine& t = view.timer;
     DisplayModel m;
-    m.scale = ctx.scale;
+    m.scale = view.scale;
     m.blink_on = blink_phase_on(now_tick);
-    m.night = ctx.night_mode;
+    m.night = view.night_mode;
     m.colours = palette_for(m.night);
     const Palette& k = m.colours;
     m.panel = k.panel;
     m.title = t.title.empty() && t.scenario_id == 0 ? "Aucun scénario actif" : t.title;
-    m.chooser = chooser_view(ctx);
+    m.chooser = chooser_view(view);
 
     // The information line and the help are there even without a scenario:
     // that is when the user needs them most.
-    if (ctx.status.visible(now_tick))
-        m.info = {ctx.status.text, k.amber};
+    if (view.status.visible(now_tick))
+        m.info = {view.status.text, k.amber};
     else if (!stock_notice.empty())
         m.info = {std::string(stock_notice), k.warning, m.night};
     else
         m.info = {information_text(t), k.grey};
-    m.muted = ctx.muted;
+    m.muted = view.muted;
 
     if (t.scenarios.size() >= 2 && t.scenario_id != 0)
         m.position =
@@ -259,9 +259,9 @@ double resolve_display_scale(const std::optional<std::string>& arg, const std::s
     return effective_display_scale(read_user_scale(arg, setting), device_scale);
 }
 
-bool apply_display_scale(AppContext& ctx, double effective) {
-    if (std::fabs(effective - ctx.scale) <= 0.01) return false;
-    ctx.scale = effective;
+bool apply_display_scale(DisplaySession& view, double effective) {
+    if (std::fabs(effective - view.scale) <= 0.01) return false;
+    view.scale = effective;
     return true;
 }
 

@@ -1,11 +1,14 @@
 #pragma once
 // What the main display shows, as plain data: every text already written,
-// every colour already chosen. Built headless from the timer state
-// (timer/display_model.h) and painted by draw_main_display (display.h), which
-// only adds positions and fonts. No cairo, no GTK here.
+// every colour already chosen, and the rules that build it headless from the
+// timer session. Painted by draw_main_display (ui/paint/display.h), which only
+// adds positions and fonts. No cairo, no GTK here.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tempiro {
@@ -246,5 +249,45 @@ inline int chooser_rows_fitting(int height, double scale) {
     if (n > kChooserMaxRows) n = kChooserMaxRows;
     return n < 1 ? 1 : n;
 }
+
+// ---- Building the model from the session
+
+struct TimerSession;
+struct DisplaySession;
+struct TimerEngine;
+
+// Everything that blinks follows the tick: 450 ms on, 450 ms off.
+inline constexpr std::int64_t kBlinkMs = 450;
+inline bool blink_phase_on(std::int64_t tick) {
+    std::int64_t q = tick / kBlinkMs;
+    if (tick < 0 && tick % kBlinkMs != 0) --q; // floor, should a tick ever be negative
+    return q % 2 == 0;
+}
+
+// The line about the current scenario: memo times and films, or the process
+// temperature; also shown once at start-up.
+std::string information_text(const TimerEngine& timer);
+
+// One line for the windows that may open during a countdown (the memo): the
+// running step, its time left and its agitation; empty when nothing runs.
+std::string countdown_line(const TimerSession& run);
+
+// stock_notice: the stock-developer warning of the selected scenario
+// (possibly empty), shown when no status message is visible.
+DisplayModel build_display_model(const DisplaySession& view, std::int64_t now_tick,
+                                 std::string_view stock_notice = {});
+
+// The user's scale from the "scale=" argument when given (even empty), else
+// the ui_scale setting: a factor from 0.5 to 6.0 ("." or ","), or 0 for
+// automatic; a text that is not a number as a whole is automatic.
+double read_user_scale(const std::optional<std::string>& arg, const std::string& setting);
+// The user's scale when set, else the screen's device-pixel ratio rounded to
+// a quarter and kept within 1 to 4.
+double effective_display_scale(double user_scale, double device_scale);
+double resolve_display_scale(const std::optional<std::string>& arg, const std::string& setting,
+                             double device_scale);
+// Puts an effective scale in force; true when it changed (by more than 0.01),
+// so that the caller lays out again.
+bool apply_display_scale(DisplaySession& view, double effective);
 
 } // namespace tempiro

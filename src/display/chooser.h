@@ -2,22 +2,22 @@
 // The scenario chooser drawn over the main display (key S).
 namespace tempiro {
 
-struct AppContext;
+struct DisplaySession;
 
 // Opens the chooser with its highlight on the current scenario.
-void chooser_open(AppContext& ctx);
+void chooser_open(DisplaySession& view);
 // Handles a command number while the chooser is open (0, 1, 4, 13, 14;
 // others are ignored).
-void chooser_key(AppContext& ctx, int command);
+void chooser_key(DisplaySession& view, int command);
 
 // The window tells the chooser how high its drawing area is (device pixels,
-// at ctx.scale), on every resize or simply before each draw: the chooser
+// at view.scale), on every resize or simply before each draw: the chooser
 // keeps at most eight rows, fewer when they would not fit.
-void chooser_fit(AppContext& ctx, int height);
+void chooser_fit(DisplaySession& view, int height);
 // The same at the layout scale the display is drawn at (layout_scale).
-void chooser_fit(AppContext& ctx, int height, double layout_scale);
+void chooser_fit(DisplaySession& view, int height, double layout_scale);
 // Rows shown now: the scenarios, at most the rows that fit.
-int chooser_shown_rows(const AppContext& ctx);
+int chooser_shown_rows(const DisplaySession& view);
 // The list scrolls so that a highlight beyond the first page is the last row.
 int chooser_first_row(int highlight, int shown_rows);
 

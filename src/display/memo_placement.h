@@ -1,7 +1,7 @@
 #pragma once
 // Where the memo window goes when it opens over the main window: never on
 // the countdown. Screen coordinates, logical pixels.
-#include "ui/paint/display_model.h"
+#include "display/display_model.h"
 
 namespace tempiro {
 

@@ -1,0 +1,29 @@
+#pragma once
+// The timer session as the main display shows it: with the scenario chooser
+// drawn over it, the scale it is drawn at and the night mode.
+#include <string>
+
+#include "timer/session.h"
+
+namespace tempiro {
+
+// The scenario chooser drawn over the main display (key S).
+struct ChooserState {
+    bool open = false;
+    int highlight = 0;    // index in the timer's scenario list
+    int first_row = 0;    // first visible row
+    int visible_rows = 8; // rows the window has room for, set by chooser_fit
+};
+
+struct DisplaySession : TimerSession {
+    using TimerSession::TimerSession;
+
+    ChooserState chooser;
+    // Display scale in force (command line, setting, or the screen's), and
+    // the ui_scale setting as read at start.
+    double scale = 1.0;
+    std::string ui_scale_setting = "auto";
+    bool night_mode = false; // red-only display and windows (key R, setting night_mode)
+};
+
+} // namespace tempiro
