@@ -6,14 +6,14 @@
 #include <glib.h>
 #include <glib/gstdio.h>
 
-#include "app/clock.h"
+#include "app/system_clock.h"
 #include "app/context.h"
-#include "app/dialogs.h"
-#include "app/processes.h"
+#include "seams/dialogs.h"
+#include "seams/processes.h"
 #include "storage/db.h"
 #include "storage/schema.h"
 #include "timer/engine.h"
-#include "timer/sounds.h"
+#include "seams/sounds.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "admin/row_editing.h"
 #include "admin/table_csv.h"
 #include "app/context.h"
-#include "app/dialogs.h"
+#include "seams/dialogs.h"
 #include "app/paths.h"
 #include "csv/csv_writer.h"
 #include "csv/resources_import.h"

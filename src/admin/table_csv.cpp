@@ -10,7 +10,7 @@
 
 #include "admin/row_editing.h"
 #include "admin/table_browser.h"
-#include "app/dialogs.h"
+#include "seams/dialogs.h"
 #include "app/paths.h"
 #include "csv/csv_writer.h"
 #include "csv/dialect.h"

@@ -3,13 +3,13 @@
 #include <string>
 
 #include "app/context.h"
-#include "app/dialogs.h"
-#include "app/windows.h"
+#include "seams/dialogs.h"
+#include "seams/windows.h"
 #include "display/chooser.h"
 #include "storage/settings.h"
 #include "timer/agitation.h"
 #include "timer/engine.h"
-#include "timer/sounds.h"
+#include "seams/sounds.h"
 
 namespace tempiro {
 

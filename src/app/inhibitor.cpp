@@ -1,7 +1,7 @@
 #include "app/inhibitor.h"
 
 #include "app/context.h"
-#include "app/processes.h"
+#include "seams/processes.h"
 
 namespace tempiro {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "timer/sounds.h"
+#include "seams/sounds.h"
 
 namespace tempiro {
 

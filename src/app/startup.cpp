@@ -4,9 +4,9 @@
 #include <glib.h>
 #include <glib/gstdio.h>
 
-#include "app/clock.h"
+#include "seams/clock.h"
 #include "app/context.h"
-#include "app/dialogs.h"
+#include "seams/dialogs.h"
 #include "app/inhibitor.h"
 #include "app/lock_file.h"
 #include "csv/resources_import.h"
@@ -17,7 +17,7 @@
 #include "display/night_mode.h"
 #include "timer/run_state.h"
 #include "timer/sound_levels.h"
-#include "timer/sounds.h"
+#include "seams/sounds.h"
 
 namespace tempiro {
 

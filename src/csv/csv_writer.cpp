@@ -7,7 +7,7 @@
 #include <glib/gstdio.h>
 #include <unistd.h>
 
-#include "app/clock.h"
+#include "seams/clock.h"
 #include "app/paths.h"
 
 namespace tempiro {

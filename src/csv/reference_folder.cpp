@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "app/context.h"
-#include "app/dialogs.h"
+#include "seams/dialogs.h"
 #include "app/paths.h"
 #include "csv/coefficient_files.h"
 #include "csv/csv_writer.h"

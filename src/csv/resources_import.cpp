@@ -12,9 +12,9 @@
 #include <unistd.h>
 #include <unordered_map>
 
-#include "app/clock.h"
+#include "seams/clock.h"
 #include "app/context.h"
-#include "app/dialogs.h"
+#include "seams/dialogs.h"
 #include "app/paths.h"
 #include "csv/coefficient_files.h"
 #include "csv/dialect.h"

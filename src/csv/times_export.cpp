@@ -4,7 +4,7 @@
 #include <set>
 
 #include "app/context.h"
-#include "app/dialogs.h"
+#include "seams/dialogs.h"
 #include "app/paths.h"
 #include "csv/csv_writer.h"
 #include "knowledge/dev_time_store.h"

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <glib.h>
 
-#include "app/clock.h"
+#include "seams/clock.h"
 #include "display/chooser.h"
 #include "display/display_session.h"
 #include "knowledge/ui_numbers.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/dialogs.h"
+#include "seams/dialogs.h"
 #include "knowledge/values.h"
 #include "storage/db.h"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "app/dialogs.h"
+#include "seams/dialogs.h"
 #include "knowledge/dev_time_store.h"
 #include "knowledge/values.h"
 #include "scenarios/agitation_presets.h"

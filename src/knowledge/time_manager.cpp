@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "app/context.h"
-#include "app/dialogs.h"
-#include "app/windows.h"
+#include "seams/dialogs.h"
+#include "seams/windows.h"
 #include "knowledge/dev_time_store.h"
 #include "knowledge/values.h"
 

@@ -6,7 +6,7 @@
 #include <unordered_map>
 
 #include "app/context.h"
-#include "app/dialogs.h"
+#include "seams/dialogs.h"
 #include "app/paths.h"
 #include "csv/csv_writer.h"
 #include "csv/dialect.h"

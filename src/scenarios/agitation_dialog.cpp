@@ -2,7 +2,7 @@
 
 #include <climits>
 
-#include "app/dialogs.h"
+#include "seams/dialogs.h"
 #include "knowledge/values.h"
 #include "timer/agitation.h"
 

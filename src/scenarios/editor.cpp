@@ -4,8 +4,8 @@
 #include <climits>
 
 #include "app/context.h"
-#include "app/dialogs.h"
-#include "app/windows.h"
+#include "seams/dialogs.h"
+#include "seams/windows.h"
 #include "knowledge/correction.h"
 #include "knowledge/times_import.h"
 #include "knowledge/values.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "app/context.h"
-#include "app/dialogs.h"
+#include "seams/dialogs.h"
 #include "knowledge/values.h"
 #include "scenarios/memo.h"
 #include "storage/backups.h"

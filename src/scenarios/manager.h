@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/windows.h"
+#include "seams/windows.h"
 #include "storage/records.h"
 
 namespace tempiro {

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/clock.h"
+#include "seams/clock.h"
 #include "app/context.h"
-#include "app/dialogs.h"
+#include "seams/dialogs.h"
 #include "knowledge/ui_numbers.h"
 #include "knowledge/values.h"
 #include "storage/db.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "app/context.h"
-#include "app/dialogs.h"
+#include "seams/dialogs.h"
 #include "knowledge/values.h"
 #include "scenarios/agitation_presets.h"
 #include "storage/backups.h"

@@ -1,7 +1,7 @@
 #include "scenarios/sequence_pool.h"
 
 #include "app/context.h"
-#include "app/dialogs.h"
+#include "seams/dialogs.h"
 #include "knowledge/values.h"
 #include "storage/backups.h"
 #include "storage/db.h"

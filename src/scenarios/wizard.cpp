@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "app/context.h"
-#include "app/dialogs.h"
+#include "seams/dialogs.h"
 #include "knowledge/coefficients.h"
 #include "knowledge/times_import.h"
 #include "knowledge/values.h"

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/windows.h"
+#include "seams/windows.h"
 #include "knowledge/correction.h"
 #include "knowledge/dev_time_store.h"
 #include "knowledge/published_times.h"

@@ -11,9 +11,9 @@
 #include <unistd.h>
 #include <vector>
 
-#include "app/clock.h"
+#include "seams/clock.h"
 #include "app/context.h"
-#include "app/dialogs.h"
+#include "seams/dialogs.h"
 #include "app/paths.h"
 #include "knowledge/values.h"
 #include "storage/db.h"

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "app/context.h"
-#include "app/dialogs.h"
+#include "seams/dialogs.h"
 #include "storage/db.h"
 #include "storage/sample_data.h"
 

@@ -7,8 +7,8 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
-#include "app/clock.h"
 #include "app/paths.h"
+#include "base/wall_time.h"
 #include "storage/backups.h"
 #include "storage/db.h"
 #include "storage/records.h"
@@ -346,7 +346,7 @@ std::string copy_before_upgrade(Db& db, const std::string& path) {
     if (!g_file_test(folder.c_str(), G_FILE_TEST_IS_DIR) && g_mkdir(folder.c_str(), 0755) != 0)
         return {};
     const std::string base =
-        folder + "/" + stem_of(path) + "_avant_mise_a_jour_" + backup_stamp(SystemClock().wall());
+        folder + "/" + stem_of(path) + "_avant_mise_a_jour_" + backup_stamp(local_wall_now());
     std::string copy = base + ".db";
     for (int n = 2; g_file_test(copy.c_str(), G_FILE_TEST_EXISTS); ++n)
         copy = base + "_" + std::to_string(n) + ".db";

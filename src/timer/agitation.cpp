@@ -4,7 +4,7 @@
 
 #include "storage/settings.h"
 #include "timer/session.h"
-#include "timer/sounds.h"
+#include "seams/sounds.h"
 
 namespace tempiro {
 

@@ -2,7 +2,7 @@
 
 #include <glib.h>
 
-#include "app/clock.h"
+#include "seams/clock.h"
 #include "knowledge/values.h"
 #include "storage/db.h"
 #include "timer/session.h"

@@ -6,7 +6,7 @@
 #include <future>
 #include <memory>
 
-#include "timer/sounds.h"
+#include "seams/sounds.h"
 
 namespace tempiro {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/clock.h"
+#include "seams/clock.h"
 #include "knowledge/values.h"
 #include "storage/db.h"
 #include "storage/settings.h"
@@ -10,7 +10,7 @@
 #include "timer/completion.h"
 #include "timer/run_state.h"
 #include "timer/session.h"
-#include "timer/sounds.h"
+#include "seams/sounds.h"
 
 namespace tempiro {
 

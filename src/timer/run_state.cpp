@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <glib.h>
 
-#include "app/clock.h"
-#include "app/dialogs.h"
+#include "seams/clock.h"
+#include "seams/dialogs.h"
 #include "base/process_identity.h"
 #include "knowledge/values.h"
 #include "storage/db.h"

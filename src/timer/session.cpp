@@ -2,7 +2,7 @@
 
 #include <unistd.h>
 
-#include "app/clock.h"
+#include "seams/clock.h"
 #include "base/process_identity.h"
 
 namespace tempiro {

@@ -3,7 +3,7 @@
 // bell has a floor: a step that ends unheard is a film over-developed.
 #include <string>
 
-#include "timer/sounds.h"
+#include "seams/sounds.h"
 
 namespace tempiro {
 

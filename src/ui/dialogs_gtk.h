@@ -3,7 +3,7 @@
 // labels whatever the process locale.
 #include <gtk/gtk.h>
 
-#include "app/dialogs.h"
+#include "seams/dialogs.h"
 
 namespace tempiro {
 

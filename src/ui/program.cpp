@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "app/clock.h"
+#include "app/system_clock.h"
 #include "app/context.h"
 #include "app/paths.h"
-#include "app/processes.h"
+#include "app/system_processes.h"
 #include "app/sound_module.h"
 #include "app/startup.h"
 #include "timer/deferred_sounds.h"

@@ -2,7 +2,7 @@
 // The secondary windows opened from the main window.
 #include <gtk/gtk.h>
 
-#include "app/windows.h"
+#include "seams/windows.h"
 
 namespace tempiro {
 

@@ -6,6 +6,7 @@
 #include <utime.h>
 
 #include "app/inhibitor.h"
+#include "app/system_processes.h"
 #include "app/lock_file.h"
 #include "app/paths.h"
 #include "support/temp_dir.h"

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "app/clock.h"
-#include "app/processes.h"
-#include "app/windows.h"
-#include "timer/sounds.h"
+#include "seams/clock.h"
+#include "seams/processes.h"
+#include "seams/windows.h"
+#include "seams/sounds.h"
 
 namespace tempiro::test {
 

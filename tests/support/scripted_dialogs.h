@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/dialogs.h"
+#include "seams/dialogs.h"
 
 namespace tempiro::test {
 

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "support/temp_dir.h"
-#include "timer/sdl_sounds.h"
+#include "app/sdl_sounds.h"
 
 namespace tempiro::test {
 namespace {

@@ -10,7 +10,7 @@
 #include "support/fakes.h"
 #include "support/temp_dir.h"
 #include "timer/deferred_sounds.h"
-#include "timer/sdl_sounds.h"
+#include "app/sdl_sounds.h"
 
 namespace tempiro::test {
 namespace {

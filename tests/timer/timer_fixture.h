@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/clock.h"
+#include "seams/clock.h"
 #include "storage/db.h"
 #include "storage/records.h"
 #include "support/temp_dir.h"

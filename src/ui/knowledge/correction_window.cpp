@@ -1,7 +1,7 @@
 #include "ui/knowledge/correction_window.h"
 
 #include "app/context.h"
-#include "app/windows.h"
+#include "seams/windows.h"
 #include "knowledge/correction_dialog.h"
 #include "ui/dialog_fonts.h"
 #include "ui/knowledge/form_widgets.h"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <gdk/gdkx.h>
 
-#include "app/clock.h"
+#include "seams/clock.h"
 #include "app/context.h"
 #include "app/startup.h"
 #include "knowledge/correction.h"

@@ -1,7 +1,7 @@
 #include "ui/scenarios/editor_window.h"
 
 #include "app/context.h"
-#include "app/windows.h"
+#include "seams/windows.h"
 #include "scenarios/agitation_presets.h"
 #include "scenarios/editor.h"
 #include "ui/modal.h"

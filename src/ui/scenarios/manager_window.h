@@ -2,7 +2,7 @@
 // "Gestion des scénarios": 860 x 560.
 #include <gtk/gtk.h>
 
-#include "app/windows.h"
+#include "seams/windows.h"
 
 namespace tempiro {
 

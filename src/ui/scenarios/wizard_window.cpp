@@ -1,7 +1,7 @@
 #include "ui/scenarios/wizard_window.h"
 
 #include "app/context.h"
-#include "app/windows.h"
+#include "seams/windows.h"
 #include "scenarios/wizard.h"
 #include "ui/dialog_fonts.h"
 #include "ui/modal.h"

@@ -2,7 +2,7 @@
 // "Nouveau scénario : assistant": 660 x 470, five pages.
 #include <gtk/gtk.h>
 
-#include "app/windows.h"
+#include "seams/windows.h"
 
 namespace tempiro {
 

@@ -16,11 +16,4 @@ struct Processes {
     virtual void kill(int handle) = 0;
 };
 
-// g_spawn_async + waitpid(WNOHANG).
-struct SystemProcesses final : Processes {
-    int spawn(const std::vector<std::string>& argv) override;
-    bool is_running(int handle) override;
-    void kill(int handle) override;
-};
-
 } // namespace tempiro

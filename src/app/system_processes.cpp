@@ -1,4 +1,4 @@
-#include "app/processes.h"
+#include "app/system_processes.h"
 
 #include <cerrno>
 #include <csignal>

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "timer/sdl_sounds.h"
+#include "app/sdl_sounds.h"
 
 extern "C" __attribute__((visibility("default"))) tempiro::Sounds*
 tempiro_open_sounds(const char* const* folders, int count) {

@@ -1,4 +1,4 @@
-#include "timer/sdl_sounds.h"
+#include "app/sdl_sounds.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>

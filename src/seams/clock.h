@@ -3,6 +3,8 @@
 // sleeps; the wall time keeps going. Their drift is how a sleep is detected.
 #include <cstdint>
 
+#include "base/wall_time.h"
+
 namespace tempiro {
 
 struct Clock {
@@ -17,23 +19,5 @@ struct Clock {
     // not taken for a sleep. Clocks without such a counter use the wall time.
     virtual std::int64_t boot_s() { return wall(); }
 };
-
-// The real clocks: g_get_monotonic_time and localtime_r + timegm.
-struct SystemClock final : Clock {
-    SystemClock();
-    std::int64_t tick_ms() override;
-    std::int64_t wall() override;
-    std::int64_t boot_s() override;
-
-  private:
-    std::int64_t start_us_;
-};
-
-// Local calendar time of a wall value, for formatting ("%Y%m%d_%H%M%S" ...).
-// The value is already local, so it is broken down without any time zone.
-struct WallParts {
-    int year, month, day, hour, minute, second;
-};
-WallParts wall_parts(std::int64_t wall);
 
 } // namespace tempiro

@@ -1,0 +1,20 @@
+#pragma once
+// The program's real clocks, behind the Clock seam.
+#include <cstdint>
+
+#include "seams/clock.h"
+
+namespace tempiro {
+
+// The real clocks: g_get_monotonic_time and localtime_r + timegm.
+struct SystemClock final : Clock {
+    SystemClock();
+    std::int64_t tick_ms() override;
+    std::int64_t wall() override;
+    std::int64_t boot_s() override;
+
+  private:
+    std::int64_t start_us_;
+};
+
+} // namespace tempiro
