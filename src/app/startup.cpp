@@ -82,7 +82,7 @@ void startup_load(AppContext& ctx) {
     // Resource files that are new or changed since their last import; the
     // user's own changes to coefficients and sequences are kept.
     ResourceImportResult imported;
-    import_resources(ctx, false, true, imported);
+    import_resources(ctx.db, ctx.clock, {ctx.args.csv, ctx.paths.resources}, false, true, imported);
     std::string pending = resources_summary(imported, true);
     // Kept for "Dernier import..." whenever a file was read; shown after
     // the disclaimer when something was refused or is missing.

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 
+#include "app/clock.h"
 #include "app/context.h"
 #include "app/dialogs.h"
 #include "knowledge/values.h"
@@ -174,7 +175,8 @@ std::int64_t save_scenario(AppContext& ctx, const ScenarioSaveRequest& req) {
             rec.memo_orig_sec = first_developer_seconds(req.steps);
     }
 
-    if (replace_id > 0) automatic_backup(ctx, "remplacement scenario");
+    if (replace_id > 0)
+        automatic_backup(ctx.db, ctx.paths.database, ctx.clock.wall(), "remplacement scenario");
     const std::int64_t id = write_scenario(db, rec, req.steps, replace_id);
     if (id == 0) {
         fail(ctx.dialogs, "Enregistrer", "Le scénario n'a pas pu être enregistré.");
