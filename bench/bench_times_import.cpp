@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "csv/dialect.h"
+#include "csv/times_import.h"
 #include "knowledge/text_file.h"
-#include "knowledge/times_import.h"
 #include "knowledge/values.h"
 #include "storage/db.h"
 #include "storage/schema.h"

@@ -7,7 +7,7 @@
 #include <glib/gstdio.h>
 #include <string>
 
-#include "knowledge/times_import.h"
+#include "csv/times_import.h"
 #include "storage/db.h"
 #include "storage/schema.h"
 

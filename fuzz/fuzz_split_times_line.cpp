@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "knowledge/times_import.h"
+#include "csv/times_import.h"
 #include "knowledge/values.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

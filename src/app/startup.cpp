@@ -4,20 +4,20 @@
 #include <glib.h>
 #include <glib/gstdio.h>
 
-#include "seams/clock.h"
 #include "app/context.h"
-#include "seams/dialogs.h"
 #include "app/inhibitor.h"
 #include "app/lock_file.h"
 #include "csv/resources_import.h"
+#include "display/night_mode.h"
 #include "knowledge/values.h"
+#include "seams/clock.h"
+#include "seams/dialogs.h"
+#include "seams/sounds.h"
 #include "storage/schema.h"
 #include "storage/settings.h"
 #include "timer/engine.h"
-#include "display/night_mode.h"
 #include "timer/run_state.h"
 #include "timer/sound_levels.h"
-#include "seams/sounds.h"
 
 namespace tempiro {
 
@@ -82,7 +82,7 @@ void startup_load(AppContext& ctx) {
     // Resource files that are new or changed since their last import; the
     // user's own changes to coefficients and sequences are kept.
     ResourceImportResult imported;
-    import_resources(ctx, false, true, imported);
+    import_resources(ctx.db, ctx.clock, {ctx.args.csv, ctx.paths.resources}, false, true, imported);
     std::string pending = resources_summary(imported, true);
     // Kept for "Dernier import..." whenever a file was read; shown after
     // the disclaimer when something was refused or is missing.

@@ -7,8 +7,8 @@
 #include <glib/gstdio.h>
 #include <unistd.h>
 
-#include "seams/clock.h"
 #include "app/paths.h"
+#include "seams/clock.h"
 
 namespace tempiro {
 
@@ -147,13 +147,13 @@ std::string make_dated_folder(Clock& clock, const std::string& parent, std::stri
     return path;
 }
 
-std::string dialog_start_folder(const Paths& paths) {
+std::string dialog_start_folder(const std::string& database, const std::string& home) {
     auto with_slash = [](std::string s) {
         if (s.empty() || s.back() != '/') s += '/';
         return s;
     };
-    if (paths.database.empty()) return with_slash(paths.home.empty() ? home_folder() : paths.home);
-    std::string folder = folder_of(paths.database);
+    if (database.empty()) return with_slash(home.empty() ? std::string(g_get_home_dir()) : home);
+    std::string folder = folder_of(database);
     if (folder.empty()) {
         gchar* cwd = g_get_current_dir();
         folder = cwd;

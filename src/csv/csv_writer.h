@@ -9,7 +9,6 @@
 namespace tempiro {
 
 struct Clock;
-struct Paths;
 
 // A file being written. The lines go to a temporary file beside the target,
 // which finish_csv_file() moves over the target in one rename: a failed or
@@ -64,7 +63,8 @@ std::string make_dated_folder(Clock& clock, const std::string& parent, std::stri
 std::string dated_folder_name(std::int64_t wall, std::string_view prefix);
 
 // Where the CSV features' file and folder choosers open: the folder of the
-// database file, else the home folder; always ending with "/".
-std::string dialog_start_folder(const Paths& paths);
+// database file, else home (the user's home folder when empty); always
+// ending with "/".
+std::string dialog_start_folder(const std::string& database, const std::string& home);
 
 } // namespace tempiro

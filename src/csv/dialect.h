@@ -11,8 +11,6 @@
 
 namespace tempiro {
 
-struct Paths;
-
 using CsvRecord = std::vector<std::string>;
 
 // One pass over a decoded text. Pos counts from 1 and points at the next

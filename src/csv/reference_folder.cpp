@@ -4,25 +4,25 @@
 #include <vector>
 
 #include "app/context.h"
-#include "seams/dialogs.h"
 #include "app/paths.h"
 #include "csv/coefficient_files.h"
 #include "csv/csv_writer.h"
 #include "csv/resources_import.h"
 #include "csv/sequence_files.h"
 #include "csv/times_export.h"
+#include "seams/dialogs.h"
 #include "storage/db.h"
 
 namespace tempiro {
 
-void export_dev_and_sequences(AppContext& ctx, const StatusLine& status) {
-    auto chosen = ctx.dialogs.choose_folder("Dossier où créer l'export (un sous-dossier daté sera "
-                                            "créé)",
-                                            dialog_start_folder(ctx.paths));
+void export_dev_and_sequences(const AdminOperation& op) {
+    auto chosen = op.dialogs.choose_folder("Dossier où créer l'export (un sous-dossier daté sera "
+                                           "créé)",
+                                           op.start_folder);
     if (!chosen || chosen->empty()) return;
-    const std::string folder = make_dated_folder(ctx.clock, *chosen, "Tempiro_dev_suites");
+    const std::string folder = make_dated_folder(op.clock, *chosen, "Tempiro_dev_suites");
     if (folder.empty()) {
-        fail(ctx.dialogs, "Exporter", "Impossible de créer le sous-dossier dans :\n" + *chosen);
+        fail(op.dialogs, "Exporter", "Impossible de créer le sous-dossier dans :\n" + *chosen);
         return;
     }
     // In this order; the first failure stops the writing.
@@ -34,17 +34,17 @@ void export_dev_and_sequences(AppContext& ctx, const StatusLine& status) {
     };
     int written = 0;
     for (const auto& [name, writer] : files) {
-        if (!writer(ctx.db, join_path(folder, name))) {
-            fail(ctx.dialogs, "Exporter", "L'export a échoué dans :\n" + folder);
+        if (!writer(op.db, join_path(folder, name))) {
+            fail(op.dialogs, "Exporter", "L'export a échoué dans :\n" + folder);
             return;
         }
         ++written;
     }
-    inform(ctx.dialogs, "Export terminé",
+    inform(op.dialogs, "Export terminé",
            std::to_string(written) + " fichier(s) CSV créés dans :\n" + folder +
                "\n\nRevelateurs.csv, Coefficients.csv et Suites.csv : à garder comme "
                "sauvegarde,\nou à copier dans le dossier de ressources « csv ».");
-    if (status) status("Développements et suites exportés vers " + folder);
+    if (op.status) op.status("Développements et suites exportés vers " + folder);
 }
 
 bool import_typed_folder(Db& db, const std::string& folder, bool keep, ImportTally& tally) {
@@ -66,12 +66,11 @@ bool import_typed_folder(Db& db, const std::string& folder, bool keep, ImportTal
     return true;
 }
 
-bool import_dev_and_sequences(AppContext& ctx, const StatusLine& status) {
-    auto folder = ctx.dialogs.choose_folder(
-        "Dossier contenant les CSV (développements, coefficients, suites)",
-        dialog_start_folder(ctx.paths));
+bool import_dev_and_sequences(const AdminOperation& op) {
+    auto folder = op.dialogs.choose_folder(
+        "Dossier contenant les CSV (développements, coefficients, suites)", op.start_folder);
     if (!folder || folder->empty()) return false;
-    const Answer answer = ctx.dialogs.ask(
+    const Answer answer = op.dialogs.ask(
         "Importer développements + suites",
         "Fusion par nom : rien n'est supprimé, les lignes nouvelles sont ajoutées,\nles lignes "
         "existantes sont mises à jour.\n\nOui : les suites et coefficients modifiés dans "
@@ -80,17 +79,17 @@ bool import_dev_and_sequences(AppContext& ctx, const StatusLine& status) {
         Buttons::YesNoCancel, Icon::Warning, Answer::No);
     if (answer != Answer::Yes && answer != Answer::No) return false;
     const bool keep = answer == Answer::No;
-    if (!backup_before_operation(ctx, "l'import", status)) return false;
+    if (!op.backup_first("l'import")) return false;
     ImportTally tally;
-    if (!import_typed_folder(ctx.db, *folder, keep, tally)) {
-        fail(ctx.dialogs, "Importer", "Dossier illisible :\n" + *folder);
+    if (!import_typed_folder(op.db, *folder, keep, tally)) {
+        fail(op.dialogs, "Importer", "Dossier illisible :\n" + *folder);
         return false;
     }
-    inform(ctx.dialogs, "Import terminé", tally_summary(tally));
-    if (status)
-        status("Import ciblé : " + std::to_string(tally.TimesAdded + tally.TimesUpdated) +
-               " temps, " + std::to_string(tally.SeqAdded + tally.SeqUpdated) + " suite(s), " +
-               std::to_string(tally.CoeffUpdated) + " coefficient(s).");
+    inform(op.dialogs, "Import terminé", tally_summary(tally));
+    if (op.status)
+        op.status("Import ciblé : " + std::to_string(tally.TimesAdded + tally.TimesUpdated) +
+                  " temps, " + std::to_string(tally.SeqAdded + tally.SeqUpdated) + " suite(s), " +
+                  std::to_string(tally.CoeffUpdated) + " coefficient(s).");
     return true;
 }
 

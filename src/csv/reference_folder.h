@@ -5,16 +5,15 @@
 // any such folder merged back by name.
 #include <string>
 
+#include "csv/admin_operation.h"
 #include "csv/import_tally.h"
-#include "storage/backups.h"
 
 namespace tempiro {
 
 class Db;
-struct AppContext;
 
 // "Exporter dév. + suites..." of the administration window.
-void export_dev_and_sequences(AppContext& ctx, const StatusLine& status);
+void export_dev_and_sequences(const AdminOperation& op);
 
 // The folder's CSV files imported as the resources import does, in three
 // passes, without fingerprints. False when the folder cannot be listed.
@@ -22,6 +21,6 @@ bool import_typed_folder(Db& db, const std::string& folder, bool keep, ImportTal
 
 // "Importer dév. + suites...". True when the caller's table view should be
 // refreshed.
-bool import_dev_and_sequences(AppContext& ctx, const StatusLine& status);
+bool import_dev_and_sequences(const AdminOperation& op);
 
 } // namespace tempiro

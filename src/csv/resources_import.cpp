@@ -12,16 +12,16 @@
 #include <unistd.h>
 #include <unordered_map>
 
-#include "seams/clock.h"
 #include "app/context.h"
-#include "seams/dialogs.h"
 #include "app/paths.h"
 #include "csv/coefficient_files.h"
 #include "csv/dialect.h"
 #include "csv/sequence_files.h"
+#include "csv/times_import.h"
 #include "knowledge/text_file.h"
-#include "knowledge/times_import.h"
 #include "knowledge/values.h"
+#include "seams/clock.h"
+#include "seams/dialogs.h"
 #include "storage/db.h"
 #include "storage/settings.h"
 
@@ -148,15 +148,15 @@ void add_file_report_line(ImportTally& tally, std::string line) {
         ++r.HiddenLines;
 }
 
-bool csv_folder_chosen(AppContext& ctx) {
-    return !ctx.args.csv.empty() || !read_setting(ctx.db, "csv_import_dir", "").empty();
+bool csv_folder_chosen(Db& db, const CsvLocation& where) {
+    return !where.argument.empty() || !read_setting(db, "csv_import_dir", "").empty();
 }
 
-std::string csv_folder(AppContext& ctx) {
-    if (!ctx.args.csv.empty()) return ctx.args.csv;
-    std::string setting = read_setting(ctx.db, "csv_import_dir", "");
+std::string csv_folder(Db& db, const CsvLocation& where) {
+    if (!where.argument.empty()) return where.argument;
+    std::string setting = read_setting(db, "csv_import_dir", "");
     if (!setting.empty()) return setting;
-    return join_path(ctx.paths.resources, "csv");
+    return join_path(where.resources, "csv");
 }
 
 int detect_file_type(std::string_view text) {
@@ -364,10 +364,11 @@ int import_typed_file(Db& db, const std::string& path, bool keep, ImportTally& t
     return type;
 }
 
-void import_resources(AppContext& ctx, bool force, bool keep, ResourceImportResult& result) {
+void import_resources(Db& db, Clock& clock, const CsvLocation& where, bool force, bool keep,
+                      ResourceImportResult& result) {
     result = ResourceImportResult{};
-    result.Folder = csv_folder(ctx);
-    result.Chosen = csv_folder_chosen(ctx);
+    result.Folder = csv_folder(db, where);
+    result.Chosen = csv_folder_chosen(db, where);
     result.FolderExists = g_file_test(result.Folder.c_str(), G_FILE_TEST_IS_DIR);
     if (!result.FolderExists) return;
     std::vector<std::string> names;
@@ -385,7 +386,7 @@ void import_resources(AppContext& ctx, bool force, bool keep, ResourceImportResu
     // transaction would lock and check the database file a hundred times.
     std::unordered_map<std::string, std::string> known;
     if (!force) {
-        Stmt rows(ctx.db, "SELECT file_name, fingerprint FROM csv_imports");
+        Stmt rows(db, "SELECT file_name, fingerprint FROM csv_imports");
         while (rows.step())
             known.emplace(rows.text(0), rows.text(1));
     }
@@ -410,8 +411,8 @@ void import_resources(AppContext& ctx, bool force, bool keep, ResourceImportResu
 
     // Developers and films from the time files exist before the coefficient
     // files update them; sequences, and whatever is not recognised, last.
-    Stmt record(ctx.db, "INSERT OR REPLACE INTO csv_imports (file_name, fingerprint, imported, "
-                        "skipped, imported_at) VALUES (?, ?, ?, ?, ?)");
+    Stmt record(db, "INSERT OR REPLACE INTO csv_imports (file_name, fingerprint, imported, "
+                    "skipped, imported_at) VALUES (?, ?, ?, ?, ?)");
     ImportTally& tally = result.Tally;
     auto pass_of = [](int type) {
         return type == FileTimes ? 0 : type == FileCoefficients ? 1 : 2;
@@ -421,11 +422,11 @@ void import_resources(AppContext& ctx, bool force, bool keep, ResourceImportResu
             if (pass_of(c.type) != pass) continue;
             const std::int64_t failed_before = tally.FilesFailed;
             const std::int64_t read_before = times_read(tally);
-            import_typed_file(ctx.db, c.path, keep, tally);
+            import_typed_file(db, c.path, keep, tally);
             if (tally.FilesFailed != failed_before || c.fingerprint.empty()) continue;
             record.reset();
             record.bind_all(
-                {c.name, c.fingerprint, times_read(tally) - read_before, 0, ctx.clock.wall()});
+                {c.name, c.fingerprint, times_read(tally) - read_before, 0, clock.wall()});
             record.run();
         }
     }
@@ -510,33 +511,33 @@ std::string resources_summary(const ResourceImportResult& r, bool short_form) {
     return s + tally_summary(t);
 }
 
-bool reimport_resources(AppContext& ctx, const StatusLine& status) {
+bool reimport_resources(const AdminOperation& op, const CsvLocation& where) {
     const std::string title = "Réimporter les ressources";
     const std::string question =
-        "Réimporte TOUS les fichiers .csv du dossier de ressources :\n" + csv_folder(ctx) +
+        "Réimporte TOUS les fichiers .csv du dossier de ressources :\n" + csv_folder(op.db, where) +
         "\n\nLes temps, suites et coefficients de même nom seront remis aux valeurs des "
         "fichiers\n(vos corrections manuelles de ces lignes seront écrasées), sauf les temps "
         "que vous avez\nsaisis ou modifiés, qui sont conservés. Continuer ?";
-    if (ctx.dialogs.ask(title, question, Buttons::YesNo, Icon::Warning, Answer::No) != Answer::Yes)
+    if (op.dialogs.ask(title, question, Buttons::YesNo, Icon::Warning, Answer::No) != Answer::Yes)
         return false;
-    if (!backup_before_operation(ctx, "la réimportation", status)) return false;
+    if (!op.backup_first("la réimportation")) return false;
     ResourceImportResult r;
-    import_resources(ctx, true, false, r);
+    import_resources(op.db, op.clock, where, true, false, r);
     if (!r.FolderExists) {
-        warn(ctx.dialogs, title,
+        warn(op.dialogs, title,
              "Dossier introuvable :\n" + r.Folder + "\n\nCréez-le et déposez-y vos fichiers .csv.");
         return false;
     }
     const std::string report = import_report(r);
-    write_setting(ctx.db, kLastImportReportKey, "Réimportation des ressources\n\n" + report);
+    write_setting(op.db, kLastImportReportKey, "Réimportation des ressources\n\n" + report);
     if (import_needs_report(r))
-        warn(ctx.dialogs, title, report);
+        warn(op.dialogs, title, report);
     else
-        inform(ctx.dialogs, title, report);
+        inform(op.dialogs, title, report);
     const ImportTally& t = r.Tally;
-    if (status)
-        status("Ressources réimportées : " + decimal(t.TimesAdded + t.TimesUpdated) + " temps, " +
-               decimal(t.SeqAdded + t.SeqUpdated) + " suite(s).");
+    if (op.status)
+        op.status("Ressources réimportées : " + decimal(t.TimesAdded + t.TimesUpdated) +
+                  " temps, " + decimal(t.SeqAdded + t.SeqUpdated) + " suite(s).");
     return true;
 }
 

@@ -9,13 +9,13 @@
 #include <string_view>
 #include <vector>
 
+#include "csv/admin_operation.h"
 #include "csv/import_tally.h"
-#include "storage/backups.h"
 
 namespace tempiro {
 
 class Db;
-struct AppContext;
+struct Clock;
 
 // What a file's header line says it is.
 enum FileType : int {
@@ -35,11 +35,17 @@ struct ResourceImportResult {
     ImportTally Tally;
 };
 
+// Where the CSV folder is looked for.
+struct CsvLocation {
+    std::string argument;  // the "csv=" argument of the run, empty without one
+    std::string resources; // the program's resources folder
+};
+
 // The "csv=" argument, else the csv_import_dir setting, else the "csv"
 // folder of the resources.
-std::string csv_folder(AppContext& ctx);
+std::string csv_folder(Db& db, const CsvLocation& where);
 // True when the folder is the user's choice rather than the resources'.
-bool csv_folder_chosen(AppContext& ctx);
+bool csv_folder_chosen(Db& db, const CsvLocation& where);
 
 // The type from the first record of a decoded text.
 int detect_file_type(std::string_view text);
@@ -63,8 +69,10 @@ int import_typed_file(Db& db, const std::string& path, bool keep, ImportTally& t
 
 // Imports the files of the CSV folder: development times first, then
 // coefficients, then the rest. Without force, a file whose fingerprint is
-// the one recorded at its last import is skipped.
-void import_resources(AppContext& ctx, bool force, bool keep, ResourceImportResult& result);
+// the one recorded at its last import is skipped. Each file imported is
+// recorded with its fingerprint and the clock's wall time.
+void import_resources(Db& db, Clock& clock, const CsvLocation& where, bool force, bool keep,
+                      ResourceImportResult& result);
 
 // The multi-line report of an import run.
 std::string tally_summary(const ImportTally& tally);
@@ -84,6 +92,6 @@ inline constexpr const char* kImportReportTitle = "Import des fichiers CSV";
 
 // "Réimporter ressources": every file again, user changes overwritten. True
 // when the caller's table view should be refreshed.
-bool reimport_resources(AppContext& ctx, const StatusLine& status);
+bool reimport_resources(const AdminOperation& op, const CsvLocation& where);
 
 } // namespace tempiro

@@ -4,11 +4,11 @@
 #include <set>
 
 #include "app/context.h"
-#include "seams/dialogs.h"
 #include "app/paths.h"
 #include "csv/csv_writer.h"
 #include "knowledge/dev_time_store.h"
 #include "knowledge/values.h"
+#include "seams/dialogs.h"
 #include "storage/db.h"
 
 namespace tempiro {
@@ -130,26 +130,25 @@ std::optional<std::int64_t> write_times_per_developer(Db& db, const std::string&
     return files;
 }
 
-void export_times(AppContext& ctx, const StatusLine& status) {
-    auto chosen = ctx.dialogs.choose_folder(
-        "Dossier où créer l'export des temps (un sous-dossier daté sera créé)",
-        dialog_start_folder(ctx.paths));
+void export_times(const AdminOperation& op) {
+    auto chosen = op.dialogs.choose_folder(
+        "Dossier où créer l'export des temps (un sous-dossier daté sera créé)", op.start_folder);
     if (!chosen || chosen->empty()) return;
-    const std::string folder = make_dated_folder(ctx.clock, *chosen, "Tempiro_temps");
+    const std::string folder = make_dated_folder(op.clock, *chosen, "Tempiro_temps");
     if (folder.empty()) {
-        fail(ctx.dialogs, "Exporter", "Impossible de créer le sous-dossier dans :\n" + *chosen);
+        fail(op.dialogs, "Exporter", "Impossible de créer le sous-dossier dans :\n" + *chosen);
         return;
     }
-    const auto files = write_times_per_developer(ctx.db, folder);
+    const auto files = write_times_per_developer(op.db, folder);
     if (!files) {
-        fail(ctx.dialogs, "Exporter", "L'export a échoué dans :\n" + folder);
+        fail(op.dialogs, "Exporter", "L'export a échoué dans :\n" + folder);
         return;
     }
-    inform(ctx.dialogs, "Export terminé",
+    inform(op.dialogs, "Export terminé",
            std::to_string(*files) + " fichier(s) (un par révélateur) créés dans :\n" + folder +
                "\n\nCopiez-les dans le dossier de ressources « csv » pour les importer "
                "automatiquement.");
-    if (status) status("Temps exportés vers " + folder);
+    if (op.status) op.status("Temps exportés vers " + folder);
 }
 
 } // namespace tempiro

@@ -7,12 +7,11 @@
 #include <string>
 #include <string_view>
 
-#include "storage/backups.h"
+#include "csv/admin_operation.h"
 
 namespace tempiro {
 
 class Db;
-struct AppContext;
 
 inline constexpr const char* kAllTimesHeader =
     "Révélateur;Film;ISO;Dilution;Temps;Température;Source";
@@ -39,6 +38,6 @@ std::string unique_file_stem(const std::string& stem, std::set<std::string>& tak
 std::optional<std::int64_t> write_times_per_developer(Db& db, const std::string& folder);
 
 // "Exporter les temps..." of the administration window.
-void export_times(AppContext& ctx, const StatusLine& status);
+void export_times(const AdminOperation& op);
 
 } // namespace tempiro

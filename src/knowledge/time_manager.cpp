@@ -5,10 +5,10 @@
 #include <cmath>
 
 #include "app/context.h"
-#include "seams/dialogs.h"
-#include "seams/windows.h"
 #include "knowledge/dev_time_store.h"
 #include "knowledge/values.h"
+#include "seams/dialogs.h"
+#include "seams/windows.h"
 
 namespace tempiro {
 
@@ -212,22 +212,21 @@ void time_manager_clear_form(TimeManagerState& st) {
     st.selected = -1;
 }
 
-bool time_manager_correct(AppContext& ctx, TimeManagerState& st) {
-    if (!need_selection(ctx.dialogs, st, "Corriger le temps")) return false;
-    if (!ctx.windows) return false;
-    const std::int64_t id = ctx.windows->open_correction(st.selected_id());
+bool time_manager_correct(Db& db, Dialogs& dialogs, Windows& windows, TimeManagerState& st) {
+    if (!need_selection(dialogs, st, "Corriger le temps")) return false;
+    const std::int64_t id = windows.open_correction(st.selected_id());
     if (id <= 0) return false;
-    refresh_all(ctx.db, st, id);
+    refresh_all(db, st, id);
     if (st.selected_id() != id)
-        if (std::optional<DevTimeLine> l = load_line(ctx.db, id)) {
+        if (std::optional<DevTimeLine> l = load_line(db, id)) {
             time_manager_load_form(st.form, *l);
-            st.form_source = source_label(load_line_source(ctx.db, id));
+            st.form_source = source_label(load_line_source(db, id));
         }
     return true;
 }
 
-void time_manager_tools(AppContext& ctx) {
-    if (ctx.windows) ctx.windows->open_tools(false);
+void time_manager_tools(Windows& windows) {
+    windows.open_tools(false);
 }
 
 } // namespace tempiro

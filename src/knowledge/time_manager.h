@@ -14,8 +14,8 @@
 namespace tempiro {
 
 class Db;
-struct AppContext;
 struct Dialogs;
+struct Windows;
 
 inline constexpr const char* kTimeManagerTitle = "Temps de développement";
 inline constexpr int kTimeManagerWidth = 940;
@@ -107,10 +107,10 @@ bool time_manager_modify(Db& db, Dialogs& dialogs, TimeManagerState& st);
 bool time_manager_duplicate(Db& db, Dialogs& dialogs, TimeManagerState& st);
 bool time_manager_delete(Db& db, Dialogs& dialogs, TimeManagerState& st);
 void time_manager_clear_form(TimeManagerState& st);
-// "Corriger le temps..." opens the correction dialog through ctx.windows;
-// true when it returned a line, which is then selected and in the form.
-bool time_manager_correct(AppContext& ctx, TimeManagerState& st);
+// "Corriger le temps..." opens the correction dialog through windows; true
+// when it returned a line, which is then selected and in the form.
+bool time_manager_correct(Db& db, Dialogs& dialogs, Windows& windows, TimeManagerState& st);
 // "Outils": the tools window over this one.
-void time_manager_tools(AppContext& ctx);
+void time_manager_tools(Windows& windows);
 
 } // namespace tempiro

@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "app/context.h"
 #include "knowledge/coefficients.h"
 #include "knowledge/correction.h"
 #include "knowledge/dev_time_store.h"
 #include "knowledge/ui_numbers.h"
 #include "knowledge/values.h"
+#include "timer/engine.h"
 
 namespace tempiro {
 
@@ -77,13 +77,13 @@ std::int64_t stops_of(int item) {
 
 } // namespace
 
-ToolsState open_tools_state(AppContext& ctx, bool from_main) {
+ToolsState open_tools_state(Db& db, const TimerEngine& timer, bool from_main) {
     ToolsState st;
-    for (auto& [id, name] : list_names(ctx.db, "developers"))
+    for (auto& [id, name] : list_names(db, "developers"))
         st.push_pull.developers.push_back(std::move(name));
 
     CorrectionTab& c = st.correction;
-    const TimerEngine& t = ctx.timer;
+    const TimerEngine& t = timer;
     c.may_apply = from_main && t.scenario_id != 0 && !t.steps.empty() && t.has_step(t.selected);
     if (c.may_apply) {
         const RunStep& s = t.steps[static_cast<size_t>(t.selected)];
@@ -97,14 +97,14 @@ ToolsState open_tools_state(AppContext& ctx, bool from_main) {
     } else {
         c.step_label = tools_text::kNoStep;
     }
-    c.pct = format_trimmed(load_coefficients(ctx.db, c.developer).temp_coeff_pct, 2);
+    c.pct = format_trimmed(load_coefficients(db, c.developer).temp_coeff_pct, 2);
 
     dilution_update(st.dilution);
     conversions_ml_changed(st.conversions, true);
     conversions_celsius_changed(st.conversions, true);
     capacity_update(st.capacity);
-    push_pull_update(ctx.db, st.push_pull);
-    correction_tab_update(ctx.db, c);
+    push_pull_update(db, st.push_pull);
+    correction_tab_update(db, c);
     return st;
 }
 
@@ -333,15 +333,16 @@ std::optional<std::string> correction_copy_text(const CorrectionTab& tab) {
     return format_duration(tab.result_sec);
 }
 
-bool correction_apply(AppContext& ctx, const CorrectionTab& tab) {
+bool correction_apply(const TimerEngine& timer, const CorrectionTab& tab,
+                      const SessionCorrection& correct,
+                      const std::function<void(const std::string&)>& tell) {
     if (tab.result_sec < 1 || !tab.may_apply) return false;
-    const int index = ctx.timer.selected;
-    if (!apply_session_correction(ctx, index, static_cast<int>(tab.result_sec),
-                                  tab.remembered_temp))
-        return false;
-    const RunStep& s = ctx.timer.steps[static_cast<size_t>(index)];
-    show_status(ctx, "Étape corrigée pour cette session : " + format_duration(s.DurationSec) +
-                         " (origine " + format_duration(s.NominalSec) + ")");
+    const int index = timer.selected;
+    if (!correct(index, static_cast<int>(tab.result_sec), tab.remembered_temp)) return false;
+    const RunStep& s = timer.steps[static_cast<size_t>(index)];
+    if (tell)
+        tell("Étape corrigée pour cette session : " + format_duration(s.DurationSec) +
+             " (origine " + format_duration(s.NominalSec) + ")");
     return true;
 }
 

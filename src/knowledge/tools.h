@@ -4,6 +4,7 @@
 // session correction of the selected step when the window was opened from
 // the main window. Nothing here is stored in the database.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,7 +12,7 @@
 namespace tempiro {
 
 class Db;
-struct AppContext;
+struct TimerEngine;
 
 inline constexpr const char* kToolsTitle = "Outils";
 inline constexpr int kToolsWidth = 640;
@@ -140,8 +141,9 @@ struct ToolsState {
 };
 
 // The window as it opens, every calculator computed once. from_main: opened
-// from the main window, where the correction may go to the selected step.
-ToolsState open_tools_state(AppContext& ctx, bool from_main);
+// from the main window, where the correction may go to the timer's selected
+// step.
+ToolsState open_tools_state(Db& db, const TimerEngine& timer, bool from_main);
 
 void dilution_update(DilutionTab& tab);
 
@@ -161,9 +163,15 @@ void correction_tab_update(Db& db, CorrectionTab& tab);
 
 // "Copier le résultat": the text for the clipboard, nothing without a result.
 std::optional<std::string> correction_copy_text(const CorrectionTab& tab);
-// "Appliquer à l'étape sélectionnée (cette session)": true when the timer
-// took the corrected time (the window then closes and the main window tells
-// the user); a refusal leaves the window open and the step unchanged.
-bool correction_apply(AppContext& ctx, const CorrectionTab& tab);
+// The running timer's session correction of the step at index: false when
+// the timer refuses it (a step counting down, no such step).
+using SessionCorrection = std::function<bool(int index, int seconds, double temperature)>;
+// "Appliquer à l'étape sélectionnée (cette session)": true when the timer's
+// selected step took the corrected time through correct; the window then
+// closes and tell puts the news on the main window. A refusal leaves the
+// window open and the step unchanged.
+bool correction_apply(const TimerEngine& timer, const CorrectionTab& tab,
+                      const SessionCorrection& correct,
+                      const std::function<void(const std::string&)>& tell);
 
 } // namespace tempiro

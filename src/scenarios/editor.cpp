@@ -4,13 +4,14 @@
 #include <climits>
 
 #include "app/context.h"
-#include "seams/dialogs.h"
-#include "seams/windows.h"
+#include "csv/csv_writer.h"
+#include "csv/times_import.h"
 #include "knowledge/correction.h"
-#include "knowledge/times_import.h"
 #include "knowledge/values.h"
 #include "scenarios/agitation_presets.h"
 #include "scenarios/scenario_save.h"
+#include "seams/dialogs.h"
+#include "seams/windows.h"
 #include "storage/db.h"
 #include "timer/agitation.h"
 
@@ -385,7 +386,9 @@ void editor_filter_changed(AppContext& ctx, EditorState& st, std::string_view te
 
 void editor_import(AppContext& ctx, EditorState& st) {
     const bool hand_edited = is_hand_edited(ctx.db, st);
-    if (import_times_csv_dialog(ctx) != 1) return;
+    if (import_times_csv_dialog(ctx.db, ctx.dialogs,
+                                dialog_start_folder(ctx.paths.database, ctx.paths.home)) != 1)
+        return;
     refill_developers(ctx.db, st, st.basis.developer_id);
     refill_lines(ctx.db, st, st.basis.line_id);
     if (!hand_edited) recompose(ctx, st, st.basis.line_id);

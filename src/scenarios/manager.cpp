@@ -3,9 +3,10 @@
 #include <algorithm>
 
 #include "app/context.h"
-#include "seams/dialogs.h"
 #include "knowledge/values.h"
 #include "scenarios/memo.h"
+#include "seams/clock.h"
+#include "seams/dialogs.h"
 #include "storage/backups.h"
 #include "storage/db.h"
 
@@ -168,7 +169,8 @@ void manager_delete(AppContext& ctx, ManagerState& st) {
                     Icon::Warning, Answer::No))
         return;
     // The question promised a backup: no deletion without it.
-    if (automatic_backup(ctx, "suppression scenario").empty()) {
+    if (automatic_backup(ctx.db, ctx.paths.database, ctx.clock.wall(), "suppression scenario")
+            .empty()) {
         fail(ctx.dialogs, "Supprimer le scénario",
              "La sauvegarde de la base n'a pas pu être faite : le scénario n'a pas été "
              "supprimé.");

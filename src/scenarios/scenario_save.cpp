@@ -5,9 +5,10 @@
 #include <cmath>
 
 #include "app/context.h"
-#include "seams/dialogs.h"
 #include "knowledge/values.h"
 #include "scenarios/agitation_presets.h"
+#include "seams/clock.h"
+#include "seams/dialogs.h"
 #include "storage/backups.h"
 #include "storage/db.h"
 #include "storage/settings.h"
@@ -174,7 +175,8 @@ std::int64_t save_scenario(AppContext& ctx, const ScenarioSaveRequest& req) {
             rec.memo_orig_sec = first_developer_seconds(req.steps);
     }
 
-    if (replace_id > 0) automatic_backup(ctx, "remplacement scenario");
+    if (replace_id > 0)
+        automatic_backup(ctx.db, ctx.paths.database, ctx.clock.wall(), "remplacement scenario");
     const std::int64_t id = write_scenario(db, rec, req.steps, replace_id);
     if (id == 0) {
         fail(ctx.dialogs, "Enregistrer", "Le scénario n'a pas pu être enregistré.");

@@ -1,8 +1,9 @@
 #include "scenarios/sequence_pool.h"
 
 #include "app/context.h"
-#include "seams/dialogs.h"
 #include "knowledge/values.h"
+#include "seams/clock.h"
+#include "seams/dialogs.h"
 #include "storage/backups.h"
 #include "storage/db.h"
 
@@ -271,7 +272,7 @@ std::optional<std::int64_t> sequence_decision_at_save(AppContext& ctx,
         Buttons::YesNoCancel, Icon::Warning, Answer::Cancel);
     if (a == Answer::No) return 0;
     if (a != Answer::Yes) return std::nullopt;
-    automatic_backup(ctx, "modification suite");
+    automatic_backup(ctx.db, ctx.paths.database, ctx.clock.wall(), "modification suite");
     if (!rewrite_sequence(ctx.db, basis.id, tail, true)) {
         fail(ctx.dialogs, "Suite modifiée", "La suite n'a pas pu être mise à jour.");
         return std::nullopt;
@@ -313,7 +314,7 @@ DeleteSequenceResult delete_sequence(AppContext& ctx, std::int64_t selected_id,
         set_aside = a == Answer::No;
     }
 
-    automatic_backup(ctx, "suppression suite");
+    automatic_backup(ctx.db, ctx.paths.database, ctx.clock.wall(), "suppression suite");
     if (!delete_sequence_rows(ctx.db, selected_id, users, set_aside)) {
         fail(ctx.dialogs, "Supprimer la suite", "La suite n'a pas pu être supprimée.");
         return result;

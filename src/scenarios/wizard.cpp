@@ -4,14 +4,16 @@
 #include <cmath>
 
 #include "app/context.h"
-#include "seams/dialogs.h"
+#include "csv/csv_writer.h"
+#include "csv/times_import.h"
 #include "knowledge/coefficients.h"
-#include "knowledge/times_import.h"
 #include "knowledge/values.h"
 #include "scenarios/agitation_presets.h"
 #include "scenarios/editor.h"
 #include "scenarios/scenario_save.h"
 #include "scenarios/sequence_pool.h"
+#include "seams/clock.h"
+#include "seams/dialogs.h"
 #include "storage/backups.h"
 #include "storage/db.h"
 #include "storage/settings.h"
@@ -134,7 +136,9 @@ void fill_developers(AppContext& ctx, WizardState& st) {
 } // namespace
 
 bool wizard_import_times(AppContext& ctx, WizardState& st) {
-    if (import_times_csv_dialog(ctx) != 1) return false;
+    if (import_times_csv_dialog(ctx.db, ctx.dialogs,
+                                dialog_start_folder(ctx.paths.database, ctx.paths.home)) != 1)
+        return false;
     fill_developers(ctx, st);
     return true;
 }
@@ -432,7 +436,8 @@ std::int64_t wizard_create(AppContext& ctx, WizardState& st) {
                 break;
             }
     }
-    if (replace_id > 0) automatic_backup(ctx, "remplacement scenario");
+    if (replace_id > 0)
+        automatic_backup(ctx.db, ctx.paths.database, ctx.clock.wall(), "remplacement scenario");
     const std::int64_t id = write_scenario(db, rec, steps, replace_id);
     if (id < 1) {
         fail(ctx.dialogs, "Assistant", "Le scénario n'a pas pu être enregistré.");

@@ -11,11 +11,11 @@
 #include <unistd.h>
 #include <vector>
 
-#include "seams/clock.h"
 #include "app/context.h"
-#include "seams/dialogs.h"
 #include "app/paths.h"
 #include "knowledge/values.h"
+#include "seams/clock.h"
+#include "seams/dialogs.h"
 #include "storage/db.h"
 
 namespace tempiro {
@@ -160,10 +160,6 @@ std::string backup_reason_text(std::string_view reason) {
     return out.empty() ? std::string("sans_nom") : out;
 }
 
-bool copy_database(AppContext& ctx, const std::string& destination) {
-    return copy_database_file(ctx.db, ctx.paths.database, destination);
-}
-
 bool copy_database_file(Db& db, const std::string& source, const std::string& destination) {
     if (source.empty() || !g_file_test(source.c_str(), G_FILE_TEST_EXISTS)) return false;
     if (destination.empty() || same_file(source, destination)) return false;
@@ -206,8 +202,8 @@ bool copy_database_file(Db& db, const std::string& source, const std::string& de
     return ok;
 }
 
-std::string automatic_backup(AppContext& ctx, std::string_view reason) {
-    const std::string& database = ctx.paths.database;
+std::string automatic_backup(Db& db, const std::string& database, std::int64_t wall,
+                             std::string_view reason) {
     if (database.empty() || !g_file_test(database.c_str(), G_FILE_TEST_EXISTS)) return {};
     const std::string folder = folder_of(database) + "backups";
     if (!g_file_test(folder.c_str(), G_FILE_TEST_IS_DIR) && g_mkdir(folder.c_str(), 0755) != 0) {
@@ -215,9 +211,9 @@ std::string automatic_backup(AppContext& ctx, std::string_view reason) {
         return {};
     }
     const std::string stem = stem_of(database);
-    const std::string path = folder + "/" + stem + "_auto_" + backup_stamp(ctx.clock.wall()) + "_" +
+    const std::string path = folder + "/" + stem + "_auto_" + backup_stamp(wall) + "_" +
                              backup_reason_text(reason) + ".db";
-    if (!copy_database(ctx, path)) return {};
+    if (!copy_database_file(db, database, path)) return {};
     prune_automatic_backups(folder, stem);
     return path;
 }
@@ -244,33 +240,8 @@ std::size_t prune_automatic_backups(const std::string& folder, const std::string
     return removed;
 }
 
-std::string operation_backup_path(AppContext& ctx) {
-    const std::string& database = ctx.paths.database;
-    return folder_of(database) + stem_of(database) + "_backup_" + backup_stamp(ctx.clock.wall()) +
-           ".db";
-}
-
-bool backup_before_operation(AppContext& ctx, std::string_view label, const StatusLine& status) {
-    const std::string path = operation_backup_path(ctx);
-    if (copy_database(ctx, path)) {
-        if (status) status("Sauvegarde créée avant " + std::string(label) + " : " + path);
-        return true;
-    }
-    const std::string text = "La sauvegarde automatique a échoué.\nContinuer " +
-                             std::string(label) + " SANS sauvegarde ?";
-    return ctx.dialogs.ask("Sauvegarde impossible", text, Buttons::YesNo, Icon::Warning,
-                           Answer::No) == Answer::Yes;
-}
-
-bool manual_backup(AppContext& ctx, const StatusLine& status) {
-    const std::string path = operation_backup_path(ctx);
-    if (!copy_database(ctx, path)) {
-        fail(ctx.dialogs, "Sauvegarde", "La sauvegarde a échoué.");
-        return false;
-    }
-    inform(ctx.dialogs, "Sauvegarde", "Base copiée vers :\n" + path);
-    if (status) status("Sauvegarde créée : " + path);
-    return true;
+std::string operation_backup_path(const std::string& database, std::int64_t wall) {
+    return folder_of(database) + stem_of(database) + "_backup_" + backup_stamp(wall) + ".db";
 }
 
 } // namespace tempiro

@@ -52,18 +52,6 @@ std::string run_orphan_cleanup(Db& db) {
     return report;
 }
 
-bool clean_orphans(AppContext& ctx, const StatusLine& status) {
-    if (!ask_yes_no(ctx.dialogs, "Nettoyer les orphelins",
-                    "Supprime les lignes qui ne sont plus rattachées à rien (étapes sans "
-                    "scénario, temps sans film, films sans temps...).\n\nCette opération est "
-                    "IRRÉVERSIBLE (une sauvegarde est créée avant). Continuer ?",
-                    Icon::Warning, Answer::No))
-        return false;
-    if (!backup_before_operation(ctx, "le nettoyage", status)) return false;
-    inform(ctx.dialogs, "Nettoyage terminé", run_orphan_cleanup(ctx.db));
-    return true;
-}
-
 std::string integrity_report(Db& db) {
     std::string report = "Intégrité SQLite : ";
     {
@@ -95,17 +83,8 @@ std::string integrity_report(Db& db) {
     return report;
 }
 
-void check_integrity(AppContext& ctx) {
-    inform(ctx.dialogs, "Contrôle d'intégrité", integrity_report(ctx.db));
-}
-
-bool compact_database(AppContext& ctx, const StatusLine& status) {
-    if (!ctx.db.execute_checked("VACUUM", {}, nullptr)) {
-        fail(ctx.dialogs, "Compactage impossible", "VACUUM a échoué.\n\n" + ctx.db.last_error());
-        return false;
-    }
-    if (status) status("Base compactée.");
-    return true;
+bool vacuum_database(Db& db) {
+    return db.execute_checked("VACUUM", {}, nullptr);
 }
 
 bool empty_and_write_sample_data(Db& db) {
@@ -137,30 +116,6 @@ bool empty_and_write_sample_data(Db& db) {
     // The database stays emptied even when an example cannot be written.
     write_sample_sequences(db);
     if (db.query_int("SELECT COUNT(*) FROM developments") == 0) write_sample_scenario(db);
-    return true;
-}
-
-bool reset_to_sample_data(AppContext& ctx, const StatusLine& status) {
-    auto answer =
-        ctx.dialogs.prompt("Réinitialiser la base",
-                           "ATTENTION : TOUTES les tables seront vidées (temps, films, "
-                           "révélateurs, suites, scénarios, réglages) puis remplacées par les "
-                           "données d'exemple.\nOpération IRRÉVERSIBLE (une sauvegarde est créée "
-                           "avant).\n\nPour confirmer, tapez : REINITIALISER",
-                           "");
-    if (!answer || answer->empty()) return false;
-    if (*answer != kResetWord) {
-        inform(ctx.dialogs, "Réinitialiser la base",
-               "Confirmation incorrecte : opération annulée.");
-        return false;
-    }
-    if (!backup_before_operation(ctx, "la réinitialisation", status)) return false;
-    if (!empty_and_write_sample_data(ctx.db)) {
-        fail(ctx.dialogs, "Réinitialisation impossible",
-             "La base n'a pas été modifiée.\n\n" + ctx.db.last_error());
-        return false;
-    }
-    if (status) status("Base réinitialisée avec les données d'exemple.");
     return true;
 }
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "admin/admin_window.h"
+#include "admin/admin_state.h"
 #include "admin/row_editing.h"
 #include "storage/db.h"
 #include "support/temp_dir.h"
@@ -15,7 +15,7 @@
 namespace tempiro::test {
 
 struct AdminFixture : ContextFixture {
-    AdminWindow w{ctx};
+    AdminState w{ctx.db, ctx.dialogs, ctx.clock, "", ""}; // the paths once SetUp has them
     std::vector<std::string> statuses;
 
     // What the edit dialog was opened with, and what the "user" does in it.
@@ -30,6 +30,8 @@ struct AdminFixture : ContextFixture {
 
     void SetUp() override {
         ContextFixture::SetUp();
+        w.database = ctx.paths.database;
+        w.home = ctx.paths.home;
         w.on_status = [this] { statuses.push_back(w.status); };
         w.edit_row_dialog = [this](const std::string& title, std::vector<AdminColumn>& cols,
                                    bool add) {

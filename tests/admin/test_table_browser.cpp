@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "admin/admin_fixture.h"
-#include "admin/admin_window.h"
+#include "admin/admin_state.h"
 #include "admin/table_browser.h"
 #include "app/context.h"
 #include "storage/schema.h"
@@ -36,7 +36,8 @@ TEST_F(AdminAccess, TheConfirmationWord) {
         SCOPED_TRACE(c.reply.value_or("(fermé)"));
         ctx.status = {};
         dialogs.expect_prompt("Administration de la base", admin_prompt_text(), c.reply);
-        EXPECT_EQ(confirm_admin_access(ctx), c.opens);
+        const StatusLine main_status = [this](const std::string& text) { show_status(ctx, text); };
+        EXPECT_EQ(confirm_admin_access(ctx.dialogs, main_status), c.opens);
         dialogs.verify_all_answered();
         EXPECT_EQ(ctx.status.text, c.says_wrong ? kWrongWord : "");
     }

@@ -139,13 +139,13 @@ TEST(CsvWriter, DialogStartFolder) {
     Paths p;
     p.home = "/home/ann/";
     p.database = "/data/base/Tempiro.db";
-    EXPECT_EQ(dialog_start_folder(p), "/data/base/");
+    EXPECT_EQ(dialog_start_folder(p.database, p.home), "/data/base/");
     p.database.clear();
-    EXPECT_EQ(dialog_start_folder(p), "/home/ann/");
+    EXPECT_EQ(dialog_start_folder(p.database, p.home), "/home/ann/");
     p.home = "/home/bob";
-    EXPECT_EQ(dialog_start_folder(p), "/home/bob/");
+    EXPECT_EQ(dialog_start_folder(p.database, p.home), "/home/bob/");
     p.database = "Tempiro.db"; // a bare name lives in the current folder
-    const std::string start = dialog_start_folder(p);
+    const std::string start = dialog_start_folder(p.database, p.home);
     EXPECT_EQ(start.back(), '/');
     EXPECT_NE(start, "/Tempiro.db");
 }

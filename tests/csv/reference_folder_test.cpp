@@ -7,6 +7,7 @@
 #include "knowledge/coefficients.h"
 #include "knowledge/dev_time_store.h"
 #include "scenarios/sequence_pool.h"
+#include "support/admin_operation.h"
 
 namespace tempiro::test {
 namespace {
@@ -69,7 +70,7 @@ struct ReferenceFolder : CsvFixture {
                            "\n\nRevelateurs.csv, Coefficients.csv et Suites.csv : à garder comme "
                            "sauvegarde,\nou à copier dans le dossier de ressources « csv ».",
                        Answer::Ok, Buttons::Ok, Icon::Information);
-        export_dev_and_sequences(ctx, status);
+        export_dev_and_sequences(admin_operation_of(ctx, status));
         dialogs.verify_all_answered();
     }
 };
@@ -94,7 +95,7 @@ TEST_F(ReferenceFolder, ExportThenImportWithKeepChangesNothing) {
                    "Coefficients.csv : 0 coefficient(s) mis à jour, 1 conservé(s).\n"
                    "Suites.csv : 0 suite(s) ajoutée(s), 0 mise(s) à jour, 2 inchangée(s).\n",
                    Answer::Ok, Buttons::Ok, Icon::Information);
-    EXPECT_TRUE(import_dev_and_sequences(ctx, status));
+    EXPECT_TRUE(import_dev_and_sequences(admin_operation_of(ctx, status)));
     dialogs.verify_all_answered();
     EXPECT_EQ(status_text, "Import ciblé : 0 temps, 0 suite(s), 0 coefficient(s).");
     EXPECT_EQ(dump_database(ctx.db), before);
@@ -144,7 +145,7 @@ TEST_F(ReferenceFolder, YesReplacesWhatTheUserChanged) {
     dialogs.expect("Importer développements + suites", kImportQuestion, Answer::Yes,
                    Buttons::YesNoCancel, Icon::Warning);
     dialogs.expect_any("Import terminé", Answer::Ok, Buttons::Ok, Icon::Information);
-    EXPECT_TRUE(import_dev_and_sequences(ctx, status));
+    EXPECT_TRUE(import_dev_and_sequences(admin_operation_of(ctx, status)));
     dialogs.verify_all_answered();
     EXPECT_EQ(status_text, "Import ciblé : 0 temps, 1 suite(s), 1 coefficient(s).");
     EXPECT_EQ(steps_of("Arrêt + Fixateur").size(), 3u);
@@ -156,11 +157,11 @@ TEST_F(ReferenceFolder, CancelledOrClosedQuestionImportsNothingAndTakesNoBackup)
     export_folder();
     const std::string before = dump_database(ctx.db);
     expect_folder(dialogs, kImportChooser, std::nullopt);
-    EXPECT_FALSE(import_dev_and_sequences(ctx, status));
+    EXPECT_FALSE(import_dev_and_sequences(admin_operation_of(ctx, status)));
     expect_folder(dialogs, kImportChooser, exported);
     dialogs.expect("Importer développements + suites", kImportQuestion, Answer::Cancel,
                    Buttons::YesNoCancel, Icon::Warning);
-    EXPECT_FALSE(import_dev_and_sequences(ctx, status));
+    EXPECT_FALSE(import_dev_and_sequences(admin_operation_of(ctx, status)));
     dialogs.verify_all_answered();
     EXPECT_EQ(dump_database(ctx.db), before);
     EXPECT_EQ(status_text, "Développements et suites exportés vers " + exported);
@@ -175,7 +176,7 @@ TEST_F(ReferenceFolder, UnreadableFolder) {
                    Buttons::YesNoCancel, Icon::Warning);
     dialogs.expect("Importer", "Dossier illisible :\n" + missing, Answer::Ok, Buttons::Ok,
                    Icon::Error);
-    EXPECT_FALSE(import_dev_and_sequences(ctx, status));
+    EXPECT_FALSE(import_dev_and_sequences(admin_operation_of(ctx, status)));
     dialogs.verify_all_answered();
     // The backup was taken before the folder was read.
     EXPECT_EQ(status_text,
@@ -190,9 +191,9 @@ TEST_F(ReferenceFolder, ExportWithoutDatedFolderWritesNothing) {
     expect_folder(dialogs, kExportChooser, missing);
     dialogs.expect("Exporter", "Impossible de créer le sous-dossier dans :\n" + missing, Answer::Ok,
                    Buttons::Ok, Icon::Error);
-    export_dev_and_sequences(ctx, status);
+    export_dev_and_sequences(admin_operation_of(ctx, status));
     expect_folder(dialogs, kExportChooser, std::nullopt);
-    export_dev_and_sequences(ctx, status);
+    export_dev_and_sequences(admin_operation_of(ctx, status));
     dialogs.verify_all_answered();
     EXPECT_EQ(status_text, "");
     EXPECT_FALSE(g_file_test(missing.c_str(), G_FILE_TEST_EXISTS));

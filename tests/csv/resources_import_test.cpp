@@ -10,6 +10,7 @@
 #include "knowledge/coefficients.h"
 #include "scenarios/sequence_pool.h"
 #include "storage/settings.h"
+#include "support/admin_operation.h"
 
 namespace tempiro::test {
 namespace {
@@ -22,7 +23,9 @@ const char* const kUnrecognised =
 
 struct Resources : CsvFixture {
     ResourceImportResult result;
-    void run(bool force = false, bool keep = true) { import_resources(ctx, force, keep, result); }
+    void run(bool force = false, bool keep = true) {
+        import_resources(ctx.db, ctx.clock, csv_location_of(ctx), force, keep, result);
+    }
     std::string summary() { return resources_summary(result, true); }
 };
 
@@ -123,13 +126,13 @@ TEST_F(Resources, FingerprintIsTheMd5OfTheBytes) {
 }
 
 TEST_F(Resources, FolderComesFromTheArgumentThenTheSettingThenTheResources) {
-    EXPECT_EQ(csv_folder(ctx), csv);
+    EXPECT_EQ(csv_folder(ctx.db, csv_location_of(ctx)), csv);
     ctx.args.csv.clear();
-    EXPECT_EQ(csv_folder(ctx), ctx.paths.resources + "/csv");
+    EXPECT_EQ(csv_folder(ctx.db, csv_location_of(ctx)), ctx.paths.resources + "/csv");
     write_setting(ctx.db, "csv_import_dir", "/srv/csv");
-    EXPECT_EQ(csv_folder(ctx), "/srv/csv");
+    EXPECT_EQ(csv_folder(ctx.db, csv_location_of(ctx)), "/srv/csv");
     ctx.args.csv = "/from/args";
-    EXPECT_EQ(csv_folder(ctx), "/from/args");
+    EXPECT_EQ(csv_folder(ctx.db, csv_location_of(ctx)), "/from/args");
 }
 
 TEST_F(Resources, RecordsEachImportedFile) {
@@ -386,7 +389,7 @@ TEST_F(Reimport, RefusedDoesNothing) {
     dialogs
         .expect("Réimporter les ressources", question(), Answer::No, Buttons::YesNo, Icon::Warning)
         .with_default(Answer::No);
-    EXPECT_FALSE(reimport_resources(ctx, status));
+    EXPECT_FALSE(reimport_resources(admin_operation_of(ctx, status), csv_location_of(ctx)));
     dialogs.verify_all_answered();
     EXPECT_EQ(count("SELECT COUNT(*) FROM dev_times"), 0);
     EXPECT_EQ(backups(), 0);
@@ -411,7 +414,7 @@ TEST_F(Reimport, ImportsUnchangedFilesAndOverwritesUserChanges) {
                        "\nHP5.csv : 0 temps ajouté(s), 2 mis à jour, 0 inchangé(s).\n"
                        "Suites.csv : 0 suite(s) ajoutée(s), 1 mise(s) à jour, 0 inchangée(s).\n",
                    Answer::Ok, Buttons::Ok, Icon::Information);
-    EXPECT_TRUE(reimport_resources(ctx, status));
+    EXPECT_TRUE(reimport_resources(admin_operation_of(ctx, status), csv_location_of(ctx)));
     dialogs.verify_all_answered();
     EXPECT_EQ(status_text, "Ressources réimportées : 2 temps, 1 suite(s).");
     EXPECT_EQ(backups(), 1);
@@ -432,7 +435,7 @@ TEST_F(Reimport, MissingFolder) {
                    "Dossier introuvable :\n" + ctx.args.csv +
                        "\n\nCréez-le et déposez-y vos fichiers .csv.",
                    Answer::Ok, Buttons::Ok, Icon::Warning);
-    EXPECT_FALSE(reimport_resources(ctx, status));
+    EXPECT_FALSE(reimport_resources(admin_operation_of(ctx, status), csv_location_of(ctx)));
     dialogs.verify_all_answered();
 }
 

@@ -9,6 +9,7 @@
 #include "knowledge/coefficient_fit.h"
 #include "knowledge/coefficients.h"
 #include "knowledge/dev_time_store.h"
+#include "support/admin_operation.h"
 
 namespace tempiro::test {
 namespace {
@@ -22,7 +23,7 @@ struct ShippedFit : CsvFixture {
 
 TEST_F(ShippedFit, CoefficientsAreTheFitOfTheShippedLines) {
     ResourceImportResult r;
-    import_resources(ctx, false, true, r);
+    import_resources(ctx.db, ctx.clock, csv_location_of(ctx), false, true, r);
     ASSERT_EQ(r.Tally.FilesFailed, 0);
     const std::vector<DevTimeLine> lines = list_lines(ctx.db, "");
     ASSERT_FALSE(lines.empty());

@@ -11,6 +11,7 @@
 #include "knowledge/dev_time_store.h"
 #include "knowledge/time_manager.h"
 #include "storage/schema.h"
+#include "support/admin_operation.h"
 
 namespace tempiro::test {
 namespace {
@@ -24,7 +25,7 @@ struct StarterData : CsvFixture {
     }
     ResourceImportResult import(bool force = false, bool keep = true) {
         ResourceImportResult r;
-        import_resources(ctx, force, keep, r);
+        import_resources(ctx.db, ctx.clock, csv_location_of(ctx), force, keep, r);
         return r;
     }
 };
@@ -277,7 +278,7 @@ TEST_F(StarterData, AUserLineSurvivesAChangedFileAndTheReimport) {
                        "conservés. Continuer ?",
                    Answer::Yes, Buttons::YesNo, Icon::Warning);
     dialogs.expect_any("Réimporter les ressources", Answer::Ok, Buttons::Ok, Icon::Information);
-    EXPECT_TRUE(reimport_resources(ctx, {}));
+    EXPECT_TRUE(reimport_resources(admin_operation_of(ctx), csv_location_of(ctx)));
     dialogs.verify_all_answered();
     EXPECT_EQ(load_line(ctx.db, id)->duration_sec, 7 * 60 + 10);
     EXPECT_EQ(load_line_source(ctx.db, id), (LineSource{mine, true}));

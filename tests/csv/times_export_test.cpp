@@ -4,9 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "csv/csv_writer.h"
+#include "csv/times_import.h"
 #include "csv_fixture.h"
 #include "knowledge/dev_time_store.h"
-#include "knowledge/times_import.h"
+#include "support/admin_operation.h"
 
 namespace tempiro::test {
 namespace {
@@ -173,14 +174,14 @@ TEST_F(TimesExport, ExportButton) {
         "Dossier où créer l'export des temps (un sous-dossier daté sera créé)";
 
     expect_folder(dialogs, chooser, std::nullopt); // cancelled: nothing
-    export_times(ctx, status);
+    export_times(admin_operation_of(ctx, status));
     dialogs.verify_all_answered();
 
     const std::string missing = dir.file("missing");
     expect_folder(dialogs, chooser, missing);
     dialogs.expect("Exporter", "Impossible de créer le sous-dossier dans :\n" + missing, Answer::Ok,
                    Buttons::Ok, Icon::Error);
-    export_times(ctx, status);
+    export_times(admin_operation_of(ctx, status));
     dialogs.verify_all_answered();
     EXPECT_EQ(status_text, "");
 
@@ -191,7 +192,7 @@ TEST_F(TimesExport, ExportButton) {
                        "\n\nCopiez-les dans le dossier de ressources « csv » pour les importer "
                        "automatiquement.",
                    Answer::Ok, Buttons::Ok, Icon::Information);
-    export_times(ctx, status);
+    export_times(admin_operation_of(ctx, status));
     dialogs.verify_all_answered();
     EXPECT_EQ(status_text, "Temps exportés vers " + folder);
     EXPECT_TRUE(g_file_test((folder + "/D-76.csv").c_str(), G_FILE_TEST_IS_REGULAR));
@@ -200,7 +201,7 @@ TEST_F(TimesExport, ExportButton) {
     expect_folder(dialogs, chooser, dir.path);
     dialogs.expect("Exporter", "Impossible de créer le sous-dossier dans :\n" + dir.path,
                    Answer::Ok, Buttons::Ok, Icon::Error);
-    export_times(ctx, status);
+    export_times(admin_operation_of(ctx, status));
     dialogs.verify_all_answered();
 }
 

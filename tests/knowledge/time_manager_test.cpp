@@ -193,7 +193,7 @@ TEST_F(TimeManager, ButtonsThatNeedASelection) {
     EXPECT_FALSE(time_manager_modify(ctx.db, dialogs, st));
     EXPECT_FALSE(time_manager_duplicate(ctx.db, dialogs, st));
     EXPECT_FALSE(time_manager_delete(ctx.db, dialogs, st));
-    EXPECT_FALSE(time_manager_correct(ctx, st));
+    EXPECT_FALSE(time_manager_correct(ctx.db, ctx.dialogs, windows, st));
     dialogs.verify_all_answered();
     EXPECT_TRUE(windows.opened.empty());
     EXPECT_EQ(lines(), 2);
@@ -278,7 +278,7 @@ TEST_F(TimeManager, CorrectionOpensOnTheSelectedLine) {
     time_manager_select(st, row_of(st, rodinal));
 
     windows.correction_result = 0; // cancelled
-    EXPECT_FALSE(time_manager_correct(ctx, st));
+    EXPECT_FALSE(time_manager_correct(ctx.db, ctx.dialogs, windows, st));
     EXPECT_EQ(windows.opened,
               (std::vector<std::string>{"correction(" + std::to_string(rodinal) + ")"}));
 
@@ -288,14 +288,14 @@ TEST_F(TimeManager, CorrectionOpensOnTheSelectedLine) {
         adopted = save_line(ctx.db, 0, DevTimeLine{0, "Rodinal", "HP5", "1+25", "400", 24, 404});
         windows.correction_result = adopted;
     };
-    EXPECT_TRUE(time_manager_correct(ctx, st));
+    EXPECT_TRUE(time_manager_correct(ctx.db, ctx.dialogs, windows, st));
     EXPECT_EQ(st.selected_id(), adopted);
     EXPECT_EQ(st.count_text, "3 ligne(s)");
     expect_form(st.form, form("Rodinal", "HP5", "1+25", "400", "24", "06:44"));
 }
 
 TEST_F(TimeManager, ToolsOpenOverTheManagerWithoutTheSessionCorrection) {
-    time_manager_tools(ctx);
+    time_manager_tools(windows);
     EXPECT_EQ(windows.opened, (std::vector<std::string>{"tools"}));
 }
 

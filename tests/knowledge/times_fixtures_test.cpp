@@ -6,8 +6,8 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
+#include "csv/times_import.h"
 #include "knowledge/dev_time_store.h"
-#include "knowledge/times_import.h"
 #include "support/temp_dir.h"
 
 namespace tempiro {

@@ -1,7 +1,8 @@
-#include "knowledge/times_import.h"
+#include "csv/times_import.h"
 
 #include <gtest/gtest.h>
 
+#include "csv/csv_writer.h"
 #include "knowledge/dev_time_store.h"
 #include "support/temp_dir.h"
 
@@ -652,7 +653,9 @@ TEST_F(TimesImport, DialogImportsAndReports) {
                 "température illisibles).\n\nLignes non importées :\nligne 3 : « FP4;B;125;x;20 "
                 "» : temps illisible (x).",
                 Answer::Ok, Buttons::Ok, Icon::Information);
-    EXPECT_EQ(import_times_csv_dialog(app), 1);
+    EXPECT_EQ(import_times_csv_dialog(app.db, app.dialogs,
+                                      dialog_start_folder(app.paths.database, app.paths.home)),
+              1);
     dialogs.verify_all_answered();
     EXPECT_EQ(seam.proposal, "HC-110");
     EXPECT_EQ(list_lines(app.db, "").at(0).developer, "Kodak HC-110");
@@ -667,7 +670,9 @@ TEST_F(TimesImport, DialogImportsAndReports) {
                 "modifiées.\n\nLignes non importées :\nligne 3 : « FP4;B;125;x;20 » : temps "
                 "illisible (x).",
                 Answer::Ok, Buttons::Ok, Icon::Information);
-    EXPECT_EQ(import_times_csv_dialog(app), 1);
+    EXPECT_EQ(import_times_csv_dialog(app.db, app.dialogs,
+                                      dialog_start_folder(app.paths.database, app.paths.home)),
+              1);
     dialogs.verify_all_answered();
     EXPECT_EQ(list_lines(app.db, "").at(0).duration_sec, 330);
 }
@@ -675,13 +680,19 @@ TEST_F(TimesImport, DialogImportsAndReports) {
 TEST_F(TimesImport, DialogStopsOnCancelOrEmptyName) {
     const std::string path = file("Rodinal.csv", "Film;Temps;Temp\nHP5+;9;20\n");
     dialogs.expect_open("Importer un CSV de temps de développement", std::nullopt);
-    EXPECT_EQ(import_times_csv_dialog(ctx), 0);
+    EXPECT_EQ(import_times_csv_dialog(ctx.db, ctx.dialogs,
+                                      dialog_start_folder(ctx.paths.database, ctx.paths.home)),
+              0);
     dialogs.expect_open("Importer un CSV de temps de développement", path)
         .expect_prompt("Importer un CSV", kAsk, std::nullopt);
-    EXPECT_EQ(import_times_csv_dialog(ctx), 0);
+    EXPECT_EQ(import_times_csv_dialog(ctx.db, ctx.dialogs,
+                                      dialog_start_folder(ctx.paths.database, ctx.paths.home)),
+              0);
     dialogs.expect_open("Importer un CSV de temps de développement", path)
         .expect_prompt("Importer un CSV", kAsk, std::string("   "));
-    EXPECT_EQ(import_times_csv_dialog(ctx), 0);
+    EXPECT_EQ(import_times_csv_dialog(ctx.db, ctx.dialogs,
+                                      dialog_start_folder(ctx.paths.database, ctx.paths.home)),
+              0);
     dialogs.verify_all_answered();
     EXPECT_EQ(lines(), 0);
 }
@@ -692,7 +703,9 @@ TEST_F(TimesImport, DialogReportsAnUnreadableFile) {
         .expect_prompt("Importer un CSV", kAsk, std::string("Rodinal"))
         .expect("Import impossible", "Le fichier est vide ou illisible :\n" + path, Answer::Ok,
                 Buttons::Ok, Icon::Error);
-    EXPECT_EQ(import_times_csv_dialog(ctx), 0);
+    EXPECT_EQ(import_times_csv_dialog(ctx.db, ctx.dialogs,
+                                      dialog_start_folder(ctx.paths.database, ctx.paths.home)),
+              0);
     dialogs.verify_all_answered();
 }
 

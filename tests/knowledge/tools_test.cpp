@@ -18,7 +18,9 @@ const char* const kGenericNote =
     "le temps... » (nouveau scénario, gestion des temps).";
 
 struct Tools : test::TimerFixture {
-    ToolsState open(bool from_main = false) { return open_tools_state(ctx, from_main); }
+    ToolsState open(bool from_main = false) {
+        return open_tools_state(ctx.db, ctx.timer, from_main);
+    }
 };
 
 TEST_F(Tools, DilutionResults) {
@@ -399,6 +401,16 @@ struct ToolsFromMain : Tools {
               line});
         ctx.persistence_enabled = true;
     }
+    // "Appliquer...", wired to the running timer and the main display as
+    // the window wires it.
+    bool apply(const CorrectionTab& c) {
+        return correction_apply(
+            ctx.timer, c,
+            [this](int index, int seconds, double temperature) {
+                return apply_session_correction(ctx, index, seconds, temperature);
+            },
+            [this](const std::string& text) { show_status(ctx, text); });
+    }
 };
 
 TEST_F(ToolsFromMain, FilledFromTheSelectedStep) {
@@ -431,7 +443,7 @@ TEST_F(ToolsFromMain, OtherParentsCannotApply) {
     st.correction.start = "6:00";
     correction_tab_update(ctx.db, st.correction);
     EXPECT_FALSE(st.correction.apply_enabled);
-    EXPECT_FALSE(correction_apply(ctx, st.correction));
+    EXPECT_FALSE(apply(st.correction));
     EXPECT_EQ(at(0).DurationSec, 390);
 
     // The main window without a scenario.
@@ -446,7 +458,7 @@ TEST_F(ToolsFromMain, ApplyCorrectsTheStepForThisSession) {
     c.real_temp = "22";
     correction_tab_update(ctx.db, c);
     ASSERT_EQ(c.result_sec, 328); // 390 x 0.9175^2
-    ASSERT_TRUE(correction_apply(ctx, c));
+    ASSERT_TRUE(apply(c));
     EXPECT_EQ(at(0).DurationSec, 328);
     EXPECT_EQ(at(0).RemainingSec, 328);
     EXPECT_EQ(at(0).NominalSec, 390);
@@ -463,7 +475,7 @@ TEST_F(ToolsFromMain, ApplyCorrectsTheStepForThisSession) {
     st.correction.start = "6:30";
     st.correction.real_temp = "";
     correction_tab_update(ctx.db, st.correction);
-    ASSERT_TRUE(correction_apply(ctx, st.correction));
+    ASSERT_TRUE(apply(st.correction));
     EXPECT_FALSE(at(0).SessionCorrected);
     EXPECT_DOUBLE_EQ(at(0).CorrectedTempC, 0);
     EXPECT_EQ(ctx.status.text, "Étape corrigée pour cette session : 06:30 (origine 06:30)");
@@ -475,7 +487,7 @@ TEST_F(ToolsFromMain, ApplyIsRefusedWhileAStepRuns) {
     ASSERT_TRUE(ctx.timer.counting_down());
     st.correction.start = "7:00";
     correction_tab_update(ctx.db, st.correction);
-    EXPECT_FALSE(correction_apply(ctx, st.correction));
+    EXPECT_FALSE(apply(st.correction));
     EXPECT_EQ(at(0).DurationSec, 390);
     EXPECT_FALSE(at(0).SessionCorrected);
 }

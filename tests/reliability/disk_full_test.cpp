@@ -5,6 +5,7 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
+#include "admin/admin_actions.h"
 #include "csv/csv_writer.h"
 #include "storage/backups.h"
 #include "support/temp_dir.h"
@@ -68,9 +69,12 @@ TEST_F(ReliabilityDiskFull, BackupFailsCleanly) {
                 "réinitialisation SANS sauvegarde ?",
                 Answer::No, Buttons::YesNo, Icon::Warning)
         .with_default(Answer::No);
-    EXPECT_FALSE(backup_before_operation(ctx, "la réinitialisation", {}));
+    EXPECT_FALSE(backup_before_operation(ctx.db, ctx.dialogs, ctx.paths.database, ctx.clock.wall(),
+                                         "la réinitialisation", {}));
     dialogs.verify_all_answered();
-    EXPECT_EQ(automatic_backup(ctx, "remplacement scenario"), "");
+    EXPECT_EQ(
+        automatic_backup(ctx.db, ctx.paths.database, ctx.clock.wall(), "remplacement scenario"),
+        "");
 
     for (const auto& name : files_in(mnt + "/backups"))
         ADD_FAILURE() << "left in the backups folder: " << name;

@@ -4,6 +4,7 @@
 #include <set>
 #include <sys/resource.h>
 
+#include "admin/admin_actions.h"
 #include "storage/backups.h"
 #include "storage/db.h"
 #include "support/temp_dir.h"
@@ -70,7 +71,8 @@ struct Backups : ContextFixture {
 };
 
 TEST_F(Backups, AutomaticBackupIsAnExactCopyInTheBackupsFolder) {
-    std::string path = automatic_backup(ctx, "suppression suite");
+    std::string path =
+        automatic_backup(ctx.db, ctx.paths.database, ctx.clock.wall(), "suppression suite");
     EXPECT_EQ(path, dir.file("backups/Tempiro_auto_20240315_142530_suppression_suite.db"));
     EXPECT_EQ(read_file(path), read_file(ctx.paths.database));
 
@@ -85,18 +87,20 @@ TEST_F(Backups, PathsFollowTheDatabaseGivenOnTheCommandLine) {
     ctx.paths.database = dir.file("ailleurs/test.db");
     ASSERT_TRUE(open_database(ctx.db, ctx.paths.database).ok);
 
-    EXPECT_EQ(automatic_backup(ctx, "modification suite"),
+    EXPECT_EQ(automatic_backup(ctx.db, ctx.paths.database, ctx.clock.wall(), "modification suite"),
               dir.file("ailleurs/backups/test_auto_20240315_142530_modification_suite.db"));
-    EXPECT_EQ(operation_backup_path(ctx), dir.file("ailleurs/test_backup_20240315_142530.db"));
-    EXPECT_TRUE(backup_before_operation(ctx, "le nettoyage", status));
+    EXPECT_EQ(operation_backup_path(ctx.paths.database, ctx.clock.wall()),
+              dir.file("ailleurs/test_backup_20240315_142530.db"));
+    EXPECT_TRUE(backup_before_operation(ctx.db, ctx.dialogs, ctx.paths.database, ctx.clock.wall(),
+                                        "le nettoyage", status));
     EXPECT_TRUE(exists(dir.file("ailleurs/test_backup_20240315_142530.db")));
 }
 
 TEST_F(Backups, NoDatabaseFileMeansNoBackupAndNoFolder) {
     for (std::string path : {std::string(), dir.file("absente.db")}) {
         ctx.paths.database = path;
-        EXPECT_EQ(automatic_backup(ctx, "x"), "") << path;
-        EXPECT_FALSE(copy_database(ctx, dir.file("copie.db"))) << path;
+        EXPECT_EQ(automatic_backup(ctx.db, ctx.paths.database, ctx.clock.wall(), "x"), "") << path;
+        EXPECT_FALSE(copy_database_file(ctx.db, ctx.paths.database, dir.file("copie.db"))) << path;
     }
     EXPECT_FALSE(exists(backups()));
     EXPECT_FALSE(exists(dir.file("copie.db")));
@@ -105,7 +109,8 @@ TEST_F(Backups, NoDatabaseFileMeansNoBackupAndNoFolder) {
 TEST_F(Backups, TheTwentyFirstAutomaticBackupPrunesTheOldest) {
     std::vector<std::string> made;
     for (int i = 0; i < 21; ++i) {
-        made.push_back(automatic_backup(ctx, "remplacement scenario"));
+        made.push_back(automatic_backup(ctx.db, ctx.paths.database, ctx.clock.wall(),
+                                        "remplacement scenario"));
         ASSERT_FALSE(made.back().empty());
         clock.wall_s += 61; // a new name each time
         if (i == 19) {
@@ -120,9 +125,11 @@ TEST_F(Backups, TheTwentyFirstAutomaticBackupPrunesTheOldest) {
 }
 
 TEST_F(Backups, TwoBackupsInTheSameSecondMakeOneFile) {
-    std::string first = automatic_backup(ctx, "suppression suite");
+    std::string first =
+        automatic_backup(ctx.db, ctx.paths.database, ctx.clock.wall(), "suppression suite");
     ctx.db.execute("INSERT INTO films (name) VALUES ('HP5')");
-    std::string second = automatic_backup(ctx, "suppression suite");
+    std::string second =
+        automatic_backup(ctx.db, ctx.paths.database, ctx.clock.wall(), "suppression suite");
     EXPECT_EQ(first, second);
     EXPECT_EQ(files_in(backups()).size(), 1u);
     Db copy;
@@ -147,7 +154,9 @@ TEST_F(Backups, PruningKeepsOtherDatabasesAndOtherFiles) {
         write_file(backups() + "/" + n, "autre");
 
     for (int i = 0; i < 22; ++i) {
-        ASSERT_FALSE(automatic_backup(ctx, "suppression suite").empty());
+        ASSERT_FALSE(
+            automatic_backup(ctx.db, ctx.paths.database, ctx.clock.wall(), "suppression suite")
+                .empty());
         clock.wall_s += 1;
     }
     auto left = files_in(backups());
@@ -185,8 +194,9 @@ TEST_F(Backups, ACopyFailingHalfWayLeavesNoPartialFileAndKeepsTheOldOne) {
     std::string automatic;
     {
         FileSizeLimit cap(8192);
-        EXPECT_FALSE(copy_database(ctx, destination));
-        automatic = automatic_backup(ctx, "suppression suite");
+        EXPECT_FALSE(copy_database_file(ctx.db, ctx.paths.database, destination));
+        automatic =
+            automatic_backup(ctx.db, ctx.paths.database, ctx.clock.wall(), "suppression suite");
     }
     EXPECT_EQ(read_file(destination), "bonne sauvegarde");
     EXPECT_EQ(automatic, "");
@@ -196,15 +206,15 @@ TEST_F(Backups, ACopyFailingHalfWayLeavesNoPartialFileAndKeepsTheOldOne) {
     EXPECT_TRUE(files_in(backups()).empty());
 
     // Once the disk has room again the copy replaces the old file whole.
-    EXPECT_TRUE(copy_database(ctx, destination));
+    EXPECT_TRUE(copy_database_file(ctx.db, ctx.paths.database, destination));
     EXPECT_EQ(read_file(destination), read_file(ctx.paths.database));
     EXPECT_EQ(files_in(dir.path).size(), before.size() + 1);
 }
 
 TEST_F(Backups, CopyRefusesToOverwriteTheLiveFile) {
     const std::string content = read_file(ctx.paths.database);
-    EXPECT_FALSE(copy_database(ctx, ctx.paths.database));
-    EXPECT_FALSE(copy_database(ctx, dir.path + "./Tempiro.db"));
+    EXPECT_FALSE(copy_database_file(ctx.db, ctx.paths.database, ctx.paths.database));
+    EXPECT_FALSE(copy_database_file(ctx.db, ctx.paths.database, dir.path + "./Tempiro.db"));
     EXPECT_EQ(read_file(ctx.paths.database), content);
     EXPECT_EQ(ctx.db.query_int("SELECT COUNT(*) FROM developments"), 1);
 }
@@ -215,17 +225,17 @@ TEST_F(Backups, CopyIsRefusedWhileAWriterHoldsTheFile) {
         // Our own transaction: the file may already hold its pages.
         Transaction t(ctx.db);
         ctx.db.execute("INSERT INTO films (name) VALUES ('Tri-X')");
-        EXPECT_FALSE(copy_database(ctx, dir.file("a.db")));
+        EXPECT_FALSE(copy_database_file(ctx.db, ctx.paths.database, dir.file("a.db")));
     }
     // Another program in the middle of writing into the file.
     Db other;
     ASSERT_TRUE(other.open_raw(ctx.paths.database));
     ASSERT_TRUE(other.execute("BEGIN EXCLUSIVE"));
     other.execute("INSERT INTO films (name) VALUES ('Delta')");
-    EXPECT_FALSE(copy_database(ctx, dir.file("b.db")));
+    EXPECT_FALSE(copy_database_file(ctx.db, ctx.paths.database, dir.file("b.db")));
     ASSERT_TRUE(other.execute("COMMIT"));
 
-    ASSERT_TRUE(copy_database(ctx, dir.file("c.db")));
+    ASSERT_TRUE(copy_database_file(ctx.db, ctx.paths.database, dir.file("c.db")));
     Db copy;
     ASSERT_TRUE(copy.open_raw(dir.file("c.db")));
     EXPECT_EQ(copy.query_text("SELECT group_concat(name) FROM films"), "Delta");
@@ -235,7 +245,8 @@ TEST_F(Backups, CopyIsRefusedWhileAWriterHoldsTheFile) {
 }
 
 TEST_F(Backups, BackupBeforeAnOperation) {
-    EXPECT_TRUE(backup_before_operation(ctx, "le nettoyage", status));
+    EXPECT_TRUE(backup_before_operation(ctx.db, ctx.dialogs, ctx.paths.database, ctx.clock.wall(),
+                                        "le nettoyage", status));
     const std::string path = dir.file("Tempiro_backup_20240315_142530.db");
     EXPECT_EQ(read_file(path), read_file(ctx.paths.database));
     ASSERT_EQ(statuses.size(), 1u);
@@ -249,7 +260,9 @@ TEST_F(Backups, BackupBeforeAnOperation) {
                        "La sauvegarde automatique a échoué.\nContinuer la réinitialisation "
                        "SANS sauvegarde ?",
                        answer, Buttons::YesNo, Icon::Warning);
-        EXPECT_EQ(backup_before_operation(ctx, "la réinitialisation", status), proceed);
+        EXPECT_EQ(backup_before_operation(ctx.db, ctx.dialogs, ctx.paths.database, ctx.clock.wall(),
+                                          "la réinitialisation", status),
+                  proceed);
         dialogs.verify_all_answered();
     }
     EXPECT_EQ(statuses.size(), 1u);
@@ -259,14 +272,14 @@ TEST_F(Backups, ManualBackup) {
     const std::string path = dir.file("Tempiro_backup_20240315_142530.db");
     dialogs.expect("Sauvegarde", "Base copiée vers :\n" + path, Answer::Ok, Buttons::Ok,
                    Icon::Information);
-    EXPECT_TRUE(manual_backup(ctx, status));
+    EXPECT_TRUE(manual_backup(ctx.db, ctx.dialogs, ctx.paths.database, ctx.clock.wall(), status));
     EXPECT_TRUE(exists(path));
     EXPECT_EQ(statuses, std::vector<std::string>{"Sauvegarde créée : " + path});
     dialogs.verify_all_answered();
 
     ctx.paths.database.clear();
     dialogs.expect("Sauvegarde", "La sauvegarde a échoué.", Answer::Ok, Buttons::Ok, Icon::Error);
-    EXPECT_FALSE(manual_backup(ctx, status));
+    EXPECT_FALSE(manual_backup(ctx.db, ctx.dialogs, ctx.paths.database, ctx.clock.wall(), status));
     EXPECT_EQ(statuses.size(), 1u);
 }
 

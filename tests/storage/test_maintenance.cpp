@@ -1,9 +1,11 @@
 #include <glib.h>
 #include <gtest/gtest.h>
 
+#include "admin/admin_actions.h"
 #include "storage/db.h"
 #include "storage/maintenance.h"
 #include "storage/settings.h"
+#include "support/admin_operation.h"
 #include "support/temp_dir.h"
 
 namespace tempiro::test {
@@ -64,7 +66,7 @@ TEST_F(Maintenance, CleanupRemovesOrphansAndReportsEachCount) {
                    "Révélateurs sans aucun temps : 1\n"
                    "\nTotal : 6 ligne(s) traitée(s).",
                    Answer::Ok, Buttons::Ok, Icon::Information);
-    EXPECT_TRUE(clean_orphans(ctx, status));
+    EXPECT_TRUE(clean_orphans(admin_operation_of(ctx, status)));
     dialogs.verify_all_answered();
 
     EXPECT_EQ(statuses,
@@ -85,7 +87,7 @@ TEST_F(Maintenance, CleanupRefusedChangesNothing) {
         .expect("Nettoyer les orphelins", kCleanupQuestion, Answer::No, Buttons::YesNo,
                 Icon::Warning)
         .with_default(Answer::No);
-    EXPECT_FALSE(clean_orphans(ctx, status));
+    EXPECT_FALSE(clean_orphans(admin_operation_of(ctx, status)));
     ctx.paths.database = dir.file("absente.db");
     dialogs.expect("Nettoyer les orphelins", kCleanupQuestion, Answer::Yes, Buttons::YesNo,
                    Icon::Warning);
@@ -93,7 +95,7 @@ TEST_F(Maintenance, CleanupRefusedChangesNothing) {
                    "La sauvegarde automatique a échoué.\nContinuer le nettoyage SANS "
                    "sauvegarde ?",
                    Answer::No, Buttons::YesNo, Icon::Warning);
-    EXPECT_FALSE(clean_orphans(ctx, status));
+    EXPECT_FALSE(clean_orphans(admin_operation_of(ctx, status)));
     dialogs.verify_all_answered();
     EXPECT_EQ(count("steps"), 5);
     EXPECT_EQ(count("films"), 1);
@@ -118,7 +120,7 @@ TEST_F(Maintenance, IntegrityReport) {
     dialogs.expect("Contrôle d'intégrité",
                    "Intégrité SQLite : ok \nClés étrangères : aucune violation.", Answer::Ok,
                    Buttons::Ok, Icon::Information);
-    check_integrity(ctx);
+    check_integrity(ctx.db, ctx.dialogs);
     dialogs.verify_all_answered();
 
     ctx.db.execute("PRAGMA foreign_keys = OFF");
@@ -139,14 +141,14 @@ TEST_F(Maintenance, IntegrityChecksThatCannotRunSaySo) {
 }
 
 TEST_F(Maintenance, Compaction) {
-    EXPECT_TRUE(compact_database(ctx, status));
+    EXPECT_TRUE(compact_database(admin_operation_of(ctx, status)));
     EXPECT_EQ(statuses, std::vector<std::string>{"Base compactée."});
 
     Transaction t(ctx.db); // VACUUM cannot run inside one
     dialogs.expect("Compactage impossible",
                    "VACUUM a échoué.\n\ncannot VACUUM from within a transaction", Answer::Ok,
                    Buttons::Ok, Icon::Error);
-    EXPECT_FALSE(compact_database(ctx, status));
+    EXPECT_FALSE(compact_database(admin_operation_of(ctx, status)));
     EXPECT_EQ(statuses.size(), 1u);
 }
 
@@ -183,7 +185,7 @@ TEST_F(Reset, WrongOrMissingWordChangesNothing) {
         if (c.says_incorrect)
             dialogs.expect("Réinitialiser la base", "Confirmation incorrecte : opération annulée.",
                            Answer::Ok, Buttons::Ok, Icon::Information);
-        EXPECT_FALSE(reset_to_sample_data(ctx, status));
+        EXPECT_FALSE(reset_to_sample_data(admin_operation_of(ctx, status)));
         dialogs.verify_all_answered();
     }
     expect_untouched();
@@ -193,7 +195,7 @@ TEST_F(Reset, WrongOrMissingWordChangesNothing) {
 
 TEST_F(Reset, LeavesOnlyTheSampleDataWithFreshIds) {
     dialogs.expect_prompt("Réinitialiser la base", kResetPrompt, "REINITIALISER");
-    EXPECT_TRUE(reset_to_sample_data(ctx, status));
+    EXPECT_TRUE(reset_to_sample_data(admin_operation_of(ctx, status)));
     dialogs.verify_all_answered();
     EXPECT_EQ(statuses,
               (std::vector<std::string>{"Sauvegarde créée avant la réinitialisation : " + backup,
@@ -223,7 +225,7 @@ TEST_F(Reset, AFailingDeletionRollsEverythingBack) {
     dialogs.expect("Réinitialisation impossible",
                    "La base n'a pas été modifiée.\n\nréglages protégés", Answer::Ok, Buttons::Ok,
                    Icon::Error);
-    EXPECT_FALSE(reset_to_sample_data(ctx, status));
+    EXPECT_FALSE(reset_to_sample_data(admin_operation_of(ctx, status)));
     dialogs.verify_all_answered();
     expect_untouched(); // tables emptied before "settings" are back
     EXPECT_FALSE(ctx.db.in_transaction());
@@ -237,7 +239,7 @@ TEST_F(Reset, DeclinedAfterAFailedBackupChangesNothing) {
                    "La sauvegarde automatique a échoué.\nContinuer la réinitialisation SANS "
                    "sauvegarde ?",
                    Answer::No, Buttons::YesNo, Icon::Warning);
-    EXPECT_FALSE(reset_to_sample_data(ctx, status));
+    EXPECT_FALSE(reset_to_sample_data(admin_operation_of(ctx, status)));
     dialogs.verify_all_answered();
     expect_untouched();
 }

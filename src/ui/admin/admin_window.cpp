@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "admin/admin_window.h"
+#include "admin/admin_state.h"
 #include "app/context.h"
 #include "ui/admin/compact_style.h"
 #include "ui/admin/edit_row_dialog.h"
@@ -19,16 +19,16 @@ namespace tempiro {
 namespace {
 
 // The reference-data operations of the CSV files.
-void wire_reference_operations(AdminWindow& w) {
-    w.reimport_resources = [](AppContext& c, const StatusLine& s) {
-        return tempiro::reimport_resources(c, s);
+void wire_reference_operations(AdminState& w, const CsvLocation& where) {
+    w.reimport_resources = [where](const AdminOperation& op) {
+        return tempiro::reimport_resources(op, where);
     };
-    w.export_times = [](AppContext& c, const StatusLine& s) { tempiro::export_times(c, s); };
-    w.export_dev_and_sequences = [](AppContext& c, const StatusLine& s) {
-        tempiro::export_dev_and_sequences(c, s);
+    w.export_times = [](const AdminOperation& op) { tempiro::export_times(op); };
+    w.export_dev_and_sequences = [](const AdminOperation& op) {
+        tempiro::export_dev_and_sequences(op);
     };
-    w.import_dev_and_sequences = [](AppContext& c, const StatusLine& s) {
-        return tempiro::import_dev_and_sequences(c, s);
+    w.import_dev_and_sequences = [](const AdminOperation& op) {
+        return tempiro::import_dev_and_sequences(op);
     };
 }
 
@@ -37,8 +37,9 @@ constexpr int kButtonHeight = 30;
 constexpr int kGap = 6;
 
 struct AdminView {
-    explicit AdminView(AppContext& ctx) : state(ctx) {}
-    AdminWindow state;
+    explicit AdminView(AppContext& ctx)
+        : state(ctx.db, ctx.dialogs, ctx.clock, ctx.paths.database, ctx.paths.home) {}
+    AdminState state;
 
     GtkWidget* window = nullptr;
     GtkWidget* table_combo = nullptr;
@@ -215,7 +216,7 @@ void on_table_changed(GtkComboBox* combo, gpointer data) {
     if (!name) return;
     const std::string table = name;
     g_free(name);
-    act(v, [&](AdminWindow& w) { choose_table(w, table); });
+    act(v, [&](AdminState& w) { choose_table(w, table); });
 }
 
 void on_size_changed(GtkComboBox* combo, gpointer data) {
@@ -224,7 +225,7 @@ void on_size_changed(GtkComboBox* combo, gpointer data) {
     gchar* text = gtk_combo_box_text_get_active_text(GTK_COMBO_BOX_TEXT(combo));
     const std::string size = text ? text : "";
     g_free(text);
-    act(v, [&](AdminWindow& w) { choose_page_size(w, size); });
+    act(v, [&](AdminState& w) { choose_page_size(w, size); });
 }
 
 void on_search(GtkWidget*, gpointer data) {
@@ -264,7 +265,7 @@ void add_buttons(AdminView& v, RowPlacer& row, const AdminButton* buttons, std::
         g_signal_connect(w, "clicked", G_CALLBACK(on_button), &v);
         row.add(w);
         // A reference-data operation that is not wired in stays disabled.
-        const AdminWindow& s = v.state;
+        const AdminState& s = v.state;
         if ((b.action == reimport_resources_button && !s.reimport_resources) ||
             (b.action == export_times_button && !s.export_times) ||
             (b.action == export_dev_and_sequences_button && !s.export_dev_and_sequences) ||
@@ -364,14 +365,16 @@ void build(AdminView& v, GtkWindow* parent) {
 } // namespace
 
 bool open_administration(AppContext& ctx, GtkWindow* parent) {
-    if (!confirm_admin_access(ctx)) return false;
+    if (!confirm_admin_access(ctx.dialogs,
+                              [&ctx](const std::string& text) { show_status(ctx, text); }))
+        return false;
     run_admin_window(ctx, parent);
     return true;
 }
 
 void run_admin_window(AppContext& ctx, GtkWindow* parent) {
     AdminView v(ctx);
-    wire_reference_operations(v.state);
+    wire_reference_operations(v.state, {ctx.args.csv, ctx.paths.resources});
     v.state.on_status = [&v] {
         if (v.status_label) gtk_label_set_text(GTK_LABEL(v.status_label), v.state.status.c_str());
     };

@@ -295,9 +295,9 @@ void run_time_manager_window(AppContext& ctx, GtkWindow* parent) {
     });
     on_signal(correct, "clicked", [&w] {
         read_form(w);
-        if (time_manager_correct(*w.ctx, w.st)) show_all(w);
+        if (time_manager_correct(w.ctx->db, w.ctx->dialogs, *w.ctx->windows, w.st)) show_all(w);
     });
-    on_signal(tools, "clicked", [&w] { time_manager_tools(*w.ctx); });
+    on_signal(tools, "clicked", [&w] { time_manager_tools(*w.ctx->windows); });
     on_signal(close, "clicked", [&w] { close_modal(w.window); });
 
     ModalWindow modal{w.window, parent, {}};

@@ -301,7 +301,12 @@ GtkWidget* correction_tab(ToolsWindow& w) {
             gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), text->c_str(), -1);
     });
     on_signal(w.apply, "clicked", [&w] {
-        if (correction_apply(*w.ctx, w.st.correction)) close_modal(w.window);
+        AppContext& ctx = *w.ctx;
+        const auto correct = [&ctx](int index, int seconds, double temperature) {
+            return apply_session_correction(ctx, index, seconds, temperature);
+        };
+        const auto tell = [&ctx](const std::string& text) { show_status(ctx, text); };
+        if (correction_apply(ctx.timer, w.st.correction, correct, tell)) close_modal(w.window);
     });
     return g;
 }
@@ -311,7 +316,7 @@ GtkWidget* correction_tab(ToolsWindow& w) {
 void run_tools_window(AppContext& ctx, GtkWindow* parent, bool from_main) {
     ToolsWindow w;
     w.ctx = &ctx;
-    w.st = open_tools_state(ctx, from_main);
+    w.st = open_tools_state(ctx.db, ctx.timer, from_main);
     w.window = new_modal_window(kToolsTitle, parent, kToolsWidth, kToolsHeight);
     compact_controls(w.window);
 

@@ -1,17 +1,19 @@
-#include "admin/admin_window.h"
+#include "admin/admin_state.h"
 
 #include <algorithm>
 #include <glib.h>
 
+#include "admin/admin_actions.h"
 #include "admin/row_editing.h"
 #include "admin/table_csv.h"
 #include "app/context.h"
-#include "seams/dialogs.h"
 #include "app/paths.h"
 #include "csv/csv_writer.h"
 #include "csv/resources_import.h"
 #include "knowledge/values.h"
-#include "storage/maintenance.h"
+#include "seams/clock.h"
+#include "seams/dialogs.h"
+#include "storage/db.h"
 #include "storage/settings.h"
 
 namespace tempiro {
@@ -70,20 +72,20 @@ const FileFilter kCsvFilters[] = {
     {"Tous les fichiers (*.*)", {"*"}},
 };
 
-Db& db_of(AdminWindow& w) {
-    return w.ctx.db;
+Db& db_of(AdminState& w) {
+    return w.db;
 }
-const std::string& table_of(const AdminWindow& w) {
+const std::string& table_of(const AdminState& w) {
     return w.browser.table;
 }
 
 // The grid is rebuilt with every page: nothing stays selected.
-void refresh(AdminWindow& w) {
+void refresh(AdminState& w) {
     refresh_page(db_of(w), w.browser);
     w.selection.clear();
 }
 
-void reload(AdminWindow& w) {
+void reload(AdminState& w) {
     load_table(db_of(w), w.browser, w.browser.table);
     w.selection.clear();
 }
@@ -101,12 +103,25 @@ std::string count_text(std::int64_t n) {
 
 // The row of the grid is gone from the table (deleted meanwhile): say so
 // and show the table as it is now.
-void row_gone(AdminWindow& w, std::string_view title) {
-    warn(w.ctx.dialogs, title, "La ligne sélectionnée n'existe plus dans la table.");
+void row_gone(AdminState& w, std::string_view title) {
+    warn(w.dialogs, title, "La ligne sélectionnée n'existe plus dans la table.");
     refresh(w);
 }
 
-void insert_edited(AdminWindow& w, bool ok) {
+std::string start_folder(const AdminState& w) {
+    return dialog_start_folder(w.database, w.home);
+}
+
+bool backup_first(AdminState& w, std::string_view label) {
+    return backup_before_operation(w.db, w.dialogs, w.database, w.clock.wall(), label,
+                                   admin_status_line(w));
+}
+
+AdminOperation operation(AdminState& w) {
+    return admin_operation(w.db, w.dialogs, w.clock, w.database, w.home, admin_status_line(w));
+}
+
+void insert_edited(AdminState& w, bool ok) {
     if (ok) {
         admin_status(w, "Ligne ajoutée dans " + table_of(w) + ".");
         refresh(w);
@@ -124,19 +139,20 @@ std::string admin_prompt_text() {
            std::string(kAdminWord) + " :";
 }
 
-bool confirm_admin_access(AppContext& ctx) {
-    auto answer = ctx.dialogs.prompt(kAdminTitle, admin_prompt_text(), "");
+bool confirm_admin_access(Dialogs& dialogs, const StatusLine& main_status) {
+    auto answer = dialogs.prompt(kAdminTitle, admin_prompt_text(), "");
     if (!answer) return false;
     const std::string word = trim(*answer);
     if (word.empty()) return false;
     gchar* upper = g_utf8_strup(word.c_str(), static_cast<gssize>(word.size()));
     const bool right = upper && kAdminWord == upper;
     g_free(upper);
-    if (!right) show_status(ctx, "Mot de confirmation incorrect : administration non ouverte");
+    if (!right && main_status)
+        main_status("Mot de confirmation incorrect : administration non ouverte");
     return right;
 }
 
-void open_admin_window(AdminWindow& w) {
+void open_admin_window(AdminState& w) {
     w.browser = TableBrowser{};
     w.browser.page_size = kDefaultPageSize;
     w.browser.tables = list_tables(db_of(w));
@@ -145,20 +161,20 @@ void open_admin_window(AdminWindow& w) {
     if (!w.browser.tables.empty()) load_table(db_of(w), w.browser, w.browser.tables.front());
 }
 
-void admin_status(AdminWindow& w, const std::string& text) {
+void admin_status(AdminState& w, const std::string& text) {
     w.status = text;
     if (w.on_status) w.on_status();
 }
 
-void admin_error(AdminWindow& w, std::string_view title, std::string_view text) {
-    fail(w.ctx.dialogs, title, std::string(text) + "\n\n" + w.ctx.db.last_error());
+void admin_error(AdminState& w, std::string_view title, std::string_view text) {
+    fail(w.dialogs, title, std::string(text) + "\n\n" + w.db.last_error());
 }
 
-StatusLine admin_status_line(AdminWindow& w) {
+StatusLine admin_status_line(AdminState& w) {
     return [&w](const std::string& text) { admin_status(w, text); };
 }
 
-std::vector<int> selected_rows(const AdminWindow& w) {
+std::vector<int> selected_rows(const AdminState& w) {
     std::vector<int> out;
     const int n = static_cast<int>(w.browser.rows.size());
     for (int p : w.selection)
@@ -168,54 +184,54 @@ std::vector<int> selected_rows(const AdminWindow& w) {
     return out;
 }
 
-void choose_table(AdminWindow& w, const std::string& name) {
+void choose_table(AdminState& w, const std::string& name) {
     load_table(db_of(w), w.browser, name);
     w.selection.clear();
 }
 
-void search_rows(AdminWindow& w) {
+void search_rows(AdminState& w) {
     w.browser.page = 0;
     refresh(w);
 }
 
-void clear_search(AdminWindow& w) {
+void clear_search(AdminState& w) {
     w.browser.search.clear();
     w.browser.page = 0;
     refresh(w);
 }
 
-void change_sort(AdminWindow& w) {
+void change_sort(AdminState& w) {
     w.browser.page = 0;
     refresh(w);
 }
 
-void choose_page_size(AdminWindow& w, std::string_view text) {
+void choose_page_size(AdminState& w, std::string_view text) {
     w.browser.page_size = page_size_from_text(text);
     w.browser.page = 0;
     refresh(w);
 }
 
-void first_page(AdminWindow& w) {
+void first_page(AdminState& w) {
     w.browser.page = 0;
     refresh(w);
 }
 
-void previous_page(AdminWindow& w) {
+void previous_page(AdminState& w) {
     w.browser.page = std::max(0, w.browser.page - 1);
     refresh(w);
 }
 
-void next_page(AdminWindow& w) {
+void next_page(AdminState& w) {
     w.browser.page = std::min(kLastPageRequest, w.browser.page + 1);
     refresh(w);
 }
 
-void last_page(AdminWindow& w) {
+void last_page(AdminState& w) {
     w.browser.page = kLastPageRequest;
     refresh(w);
 }
 
-void add_row(AdminWindow& w) {
+void add_row(AdminState& w) {
     if (table_of(w).empty() || !w.edit_row_dialog) return;
     std::vector<AdminColumn> columns = w.browser.columns;
     for (auto& c : columns)
@@ -224,10 +240,10 @@ void add_row(AdminWindow& w) {
     insert_edited(w, insert_row(db_of(w), table_of(w), columns));
 }
 
-void duplicate_row(AdminWindow& w) {
+void duplicate_row(AdminState& w) {
     const auto sel = selected_rows(w);
     if (sel.empty()) {
-        warn(w.ctx.dialogs, "Dupliquer", "Sélectionnez d'abord une ligne dans la grille.");
+        warn(w.dialogs, "Dupliquer", "Sélectionnez d'abord une ligne dans la grille.");
         return;
     }
     if (!w.edit_row_dialog) return;
@@ -246,10 +262,10 @@ void duplicate_row(AdminWindow& w) {
     insert_edited(w, insert_row_copy(db_of(w), table_of(w), rowid, columns, *shown));
 }
 
-void modify_row(AdminWindow& w) {
+void modify_row(AdminState& w) {
     const auto sel = selected_rows(w);
     if (sel.empty()) {
-        warn(w.ctx.dialogs, "Modifier", "Sélectionnez d'abord une ligne dans la grille.");
+        warn(w.dialogs, "Modifier", "Sélectionnez d'abord une ligne dans la grille.");
         return;
     }
     if (!w.edit_row_dialog) return;
@@ -276,14 +292,14 @@ void modify_row(AdminWindow& w) {
     }
 }
 
-void delete_selection(AdminWindow& w) {
+void delete_selection(AdminState& w) {
     const auto sel = selected_rows(w);
     if (sel.empty()) {
-        warn(w.ctx.dialogs, "Supprimer",
+        warn(w.dialogs, "Supprimer",
              "Sélectionnez d'abord une ou plusieurs lignes dans la grille.");
         return;
     }
-    if (!ask_yes_no(w.ctx.dialogs, "Supprimer",
+    if (!ask_yes_no(w.dialogs, "Supprimer",
                     "Supprimer " + count_text(static_cast<std::int64_t>(sel.size())) +
                         " ligne(s) de la table « " + table_of(w) +
                         " » ?\n\nCette opération est IRRÉVERSIBLE. Les lignes liées peuvent être "
@@ -302,97 +318,95 @@ void delete_selection(AdminWindow& w) {
     refresh(w);
 }
 
-void export_table(AdminWindow& w) {
+void export_table(AdminState& w) {
     if (table_of(w).empty()) return;
     const std::string& t = table_of(w);
-    auto chosen =
-        w.ctx.dialogs.save_file("Exporter la table « " + t + " » en CSV",
-                                dialog_start_folder(w.ctx.paths), table_file_name(t), kCsvFilters);
+    auto chosen = w.dialogs.save_file("Exporter la table « " + t + " » en CSV", start_folder(w),
+                                      table_file_name(t), kCsvFilters);
     if (!chosen || chosen->empty()) return;
     std::string path = *chosen;
     if (lower_extension(path) != "csv") path += ".csv";
     if (g_file_test(path.c_str(), G_FILE_TEST_EXISTS) &&
-        w.ctx.dialogs.ask("Exporter", "Le fichier existe déjà :\n" + path + "\n\nLe remplacer ?",
-                          Buttons::YesNo, Icon::Warning, Answer::No) != Answer::Yes)
+        w.dialogs.ask("Exporter", "Le fichier existe déjà :\n" + path + "\n\nLe remplacer ?",
+                      Buttons::YesNo, Icon::Warning, Answer::No) != Answer::Yes)
         return;
     const std::int64_t n = write_table_file(db_of(w), t, path);
     if (n < 0) {
-        fail(w.ctx.dialogs, "Exporter", "L'export a échoué (fichier non créé ?) :\n" + path);
+        fail(w.dialogs, "Exporter", "L'export a échoué (fichier non créé ?) :\n" + path);
         return;
     }
     admin_status(w, count_text(n) + " ligne(s) exportée(s) vers " + path);
 }
 
-void import_into_table(AdminWindow& w) {
+void import_into_table(AdminState& w) {
     if (table_of(w).empty()) return;
     const std::string t = table_of(w);
-    auto path = w.ctx.dialogs.open_file("Importer un CSV dans la table « " + t + " »",
-                                        dialog_start_folder(w.ctx.paths), kCsvFilters);
+    auto path = w.dialogs.open_file("Importer un CSV dans la table « " + t + " »", start_folder(w),
+                                    kCsvFilters);
     if (!path || path->empty()) return;
-    const int mode = ask_import_mode(w.ctx.dialogs, "la table « " + t + " »");
+    const int mode = ask_import_mode(w.dialogs, "la table « " + t + " »");
     if (mode == ImportCancel) return;
-    if (!backup_before_operation(w.ctx, "l'import", admin_status_line(w))) return;
+    if (!backup_first(w, "l'import")) return;
     TableImportReport report;
     if (import_table_file(db_of(w), t, *path, mode == ImportReplace, report)) {
-        inform(w.ctx.dialogs, "Import terminé", report_text(report));
+        inform(w.dialogs, "Import terminé", report_text(report));
         admin_status(w,
                      "Import CSV dans " + t + " : " + count_text(report.Imported) + " ligne(s).");
     } else {
-        fail(w.ctx.dialogs, "Import annulé", report_text(report));
+        fail(w.dialogs, "Import annulé", report_text(report));
     }
     refresh(w);
 }
 
-void export_all_tables(AdminWindow& w) {
-    auto chosen =
-        w.ctx.dialogs.choose_folder("Dossier où créer l'export (un sous-dossier daté sera créé)",
-                                    dialog_start_folder(w.ctx.paths));
+void export_all_tables(AdminState& w) {
+    auto chosen = w.dialogs.choose_folder(
+        "Dossier où créer l'export (un sous-dossier daté sera créé)", start_folder(w));
     if (!chosen || chosen->empty()) return;
-    const std::string folder = make_dated_folder(w.ctx.clock, *chosen, "Tempiro_export");
+    const std::string folder = make_dated_folder(w.clock, *chosen, "Tempiro_export");
     if (folder.empty()) {
-        fail(w.ctx.dialogs, "Exporter", "Impossible de créer le sous-dossier dans :\n" + *chosen);
+        fail(w.dialogs, "Exporter", "Impossible de créer le sous-dossier dans :\n" + *chosen);
         return;
     }
     int count = 0;
     for (const auto& t : data_tables(db_of(w))) {
         if (write_table_file(db_of(w), t, join_path(folder, table_file_name(t))) < 0) {
-            fail(w.ctx.dialogs, "Exporter", "L'export a échoué dans :\n" + folder);
+            fail(w.dialogs, "Exporter", "L'export a échoué dans :\n" + folder);
             return;
         }
         ++count;
     }
-    inform(w.ctx.dialogs, "Export terminé",
+    inform(w.dialogs, "Export terminé",
            count_text(count) + " fichier(s) CSV créés dans :\n" + folder +
                "\n\n(les tables techniques - reprise après incident, suivi des imports - ne sont "
                "pas exportées)");
     admin_status(w, "Export de " + count_text(count) + " table(s) vers " + folder);
 }
 
-void import_folder(AdminWindow& w) {
-    auto folder = w.ctx.dialogs.choose_folder("Dossier contenant les fichiers <table>.csv",
-                                              dialog_start_folder(w.ctx.paths));
+void import_folder(AdminState& w) {
+    auto folder =
+        w.dialogs.choose_folder("Dossier contenant les fichiers <table>.csv", start_folder(w));
     if (!folder || folder->empty()) return;
-    const int mode = ask_import_mode(w.ctx.dialogs, "TOUTES les tables présentes dans le dossier");
+    const int mode = ask_import_mode(w.dialogs, "TOUTES les tables présentes dans le dossier");
     if (mode == ImportCancel) return;
-    if (!backup_before_operation(w.ctx, "l'import du dossier", admin_status_line(w))) return;
+    if (!backup_first(w, "l'import du dossier")) return;
     TableImportReport report;
     const int n = import_tables_folder(db_of(w), *folder, mode == ImportReplace, report);
     if (n >= 0) {
-        inform(w.ctx.dialogs, "Import terminé",
+        inform(w.dialogs, "Import terminé",
                count_text(n) + " fichier(s) importé(s), " + count_text(report.Imported) +
                    " ligne(s).\n" + report_text(report));
         admin_status(w, "Import du dossier " + *folder + " : " + count_text(report.Imported) +
                             " ligne(s).");
     } else {
-        fail(w.ctx.dialogs, "Import annulé", report_text(report));
+        fail(w.dialogs, "Import annulé", report_text(report));
     }
     reload(w);
 }
 
-void empty_table(AdminWindow& w) {
+void empty_table(AdminState& w) {
     if (table_of(w).empty()) return;
     const std::string t = table_of(w);
-    auto answer = w.ctx.dialogs.prompt(
+    auto answer = w.dialogs.prompt(
         "Vider la table",
         "ATTENTION : toutes les lignes de « " + t +
             " » seront supprimées, ainsi que les lignes liées en cascade.\nOpération IRRÉVERSIBLE "
@@ -401,11 +415,10 @@ void empty_table(AdminWindow& w) {
         "");
     if (!answer || answer->empty()) return;
     if (*answer != t) {
-        inform(w.ctx.dialogs, "Vider la table",
-               "Le nom saisi ne correspond pas : opération annulée.");
+        inform(w.dialogs, "Vider la table", "Le nom saisi ne correspond pas : opération annulée.");
         return;
     }
-    if (!backup_before_operation(w.ctx, "le vidage", admin_status_line(w))) return;
+    if (!backup_first(w, "le vidage")) return;
     Db& db = db_of(w);
     {
         Transaction tx(db);
@@ -429,47 +442,46 @@ void empty_table(AdminWindow& w) {
     refresh(w);
 }
 
-void backup_database(AdminWindow& w) {
-    manual_backup(w.ctx, admin_status_line(w));
+void backup_database(AdminState& w) {
+    manual_backup(w.db, w.dialogs, w.database, w.clock.wall(), admin_status_line(w));
 }
 
-void clean_orphans_button(AdminWindow& w) {
-    if (clean_orphans(w.ctx, admin_status_line(w))) refresh(w);
+void clean_orphans_button(AdminState& w) {
+    if (clean_orphans(operation(w))) refresh(w);
 }
 
-void check_integrity_button(AdminWindow& w) {
-    check_integrity(w.ctx);
+void check_integrity_button(AdminState& w) {
+    check_integrity(w.db, w.dialogs);
 }
 
-void compact_button(AdminWindow& w) {
-    compact_database(w.ctx, admin_status_line(w));
+void compact_button(AdminState& w) {
+    compact_database(operation(w));
 }
 
-void reset_button(AdminWindow& w) {
-    if (reset_to_sample_data(w.ctx, admin_status_line(w)) && !table_of(w).empty()) reload(w);
+void reset_button(AdminState& w) {
+    if (reset_to_sample_data(operation(w)) && !table_of(w).empty()) reload(w);
 }
 
-void reimport_resources_button(AdminWindow& w) {
-    if (w.reimport_resources && w.reimport_resources(w.ctx, admin_status_line(w))) refresh(w);
+void reimport_resources_button(AdminState& w) {
+    if (w.reimport_resources && w.reimport_resources(operation(w))) refresh(w);
 }
 
-void export_times_button(AdminWindow& w) {
-    if (w.export_times) w.export_times(w.ctx, admin_status_line(w));
+void export_times_button(AdminState& w) {
+    if (w.export_times) w.export_times(operation(w));
 }
 
-void export_dev_and_sequences_button(AdminWindow& w) {
-    if (w.export_dev_and_sequences) w.export_dev_and_sequences(w.ctx, admin_status_line(w));
+void export_dev_and_sequences_button(AdminState& w) {
+    if (w.export_dev_and_sequences) w.export_dev_and_sequences(operation(w));
 }
 
-void last_import_button(AdminWindow& w) {
+void last_import_button(AdminState& w) {
     const std::string report = read_setting(db_of(w), kLastImportReportKey, "");
-    inform(w.ctx.dialogs, "Dernier import",
+    inform(w.dialogs, "Dernier import",
            report.empty() ? "Aucun import de fichiers CSV n'a encore été fait." : report);
 }
 
-void import_dev_and_sequences_button(AdminWindow& w) {
-    if (w.import_dev_and_sequences && w.import_dev_and_sequences(w.ctx, admin_status_line(w)))
-        refresh(w);
+void import_dev_and_sequences_button(AdminState& w) {
+    if (w.import_dev_and_sequences && w.import_dev_and_sequences(operation(w))) refresh(w);
 }
 
 } // namespace tempiro

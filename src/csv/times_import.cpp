@@ -1,4 +1,4 @@
-#include "knowledge/times_import.h"
+#include "csv/times_import.h"
 
 #include <limits>
 #include <optional>
@@ -6,13 +6,13 @@
 #include <unordered_map>
 
 #include "app/context.h"
-#include "seams/dialogs.h"
 #include "app/paths.h"
 #include "csv/csv_writer.h"
 #include "csv/dialect.h"
 #include "knowledge/dev_time_store.h"
 #include "knowledge/text_file.h"
 #include "knowledge/values.h"
+#include "seams/dialogs.h"
 #include "storage/db.h"
 
 namespace tempiro {
@@ -586,26 +586,26 @@ bool import_times_file(Db& db, const std::string& path, std::string_view default
     return true;
 }
 
-int import_times_csv_dialog(AppContext& ctx) {
+int import_times_csv_dialog(Db& db, Dialogs& dialogs, const std::string& start_folder) {
     const FileFilter filters[] = {{"Fichiers CSV (*.csv)", {"*.csv", "*.CSV"}},
                                   {"Tous les fichiers (*.*)", {"*"}}};
-    auto path = ctx.dialogs.open_file("Importer un CSV de temps de développement",
-                                      dialog_start_folder(ctx.paths), filters);
+    auto path =
+        dialogs.open_file("Importer un CSV de temps de développement", start_folder, filters);
     if (!path || path->empty()) return 0;
-    auto answer = ctx.dialogs.prompt(
-        "Importer un CSV", "Nom du révélateur correspondant à ce fichier :", stem_of(*path));
+    auto answer = dialogs.prompt("Importer un CSV",
+                                 "Nom du révélateur correspondant à ce fichier :", stem_of(*path));
     if (!answer) return 0;
     const std::string developer = trim(*answer);
     if (developer.empty()) return 0;
     TimesImportCounts counts;
-    if (!import_times_file(ctx.db, *path, developer, counts)) {
+    if (!import_times_file(db, *path, developer, counts)) {
         if (!counts.failure.empty())
-            fail(ctx.dialogs, "Import impossible",
+            fail(dialogs, "Import impossible",
                  "Le fichier n'est pas importé :\n" + *path + "\n\n" + counts.failure + ".");
         else if (trim(read_text_file(*path)).empty())
-            fail(ctx.dialogs, "Import impossible", "Le fichier est vide ou illisible :\n" + *path);
+            fail(dialogs, "Import impossible", "Le fichier est vide ou illisible :\n" + *path);
         else
-            fail(ctx.dialogs, "Import impossible",
+            fail(dialogs, "Import impossible",
                  "Les temps n'ont pas pu être enregistrés dans la base ; aucune ligne n'a été "
                  "importée :\n" +
                      *path);
@@ -631,7 +631,7 @@ int import_times_csv_dialog(AppContext& ctx) {
                     std::to_string(total - static_cast<std::int64_t>(counts.refused.size())) +
                     " autre(s).";
     }
-    inform(ctx.dialogs, "Import terminé", text);
+    inform(dialogs, "Import terminé", text);
     return 1;
 }
 

@@ -2,7 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "admin/admin_fixture.h"
-#include "admin/admin_window.h"
+#include "admin/admin_state.h"
+#include "csv/csv_writer.h"
 #include "storage/settings.h"
 
 namespace tempiro::test {
@@ -71,18 +72,16 @@ TEST_F(AdminButtons, EachButtonRunsItsOwnAction) {
     ctx.db.execute("INSERT INTO films (name) VALUES ('A')");
     show("films");
     std::vector<std::string> given; // the reference-data operations called
-    w.reimport_resources = [&](AppContext&, const StatusLine&) {
+    w.reimport_resources = [&](const AdminOperation&) {
         given.push_back("reimport");
         return false;
     };
-    w.import_dev_and_sequences = [&](AppContext&, const StatusLine&) {
+    w.import_dev_and_sequences = [&](const AdminOperation&) {
         given.push_back("import dev");
         return false;
     };
-    w.export_times = [&](AppContext&, const StatusLine&) { given.push_back("export times"); };
-    w.export_dev_and_sequences = [&](AppContext&, const StatusLine&) {
-        given.push_back("export dev");
-    };
+    w.export_times = [&](const AdminOperation&) { given.push_back("export times"); };
+    w.export_dev_and_sequences = [&](const AdminOperation&) { given.push_back("export dev"); };
     const std::string none = "Sélectionnez d'abord une ligne dans la grille.";
     struct Case {
         const AdminButton& button;
@@ -245,21 +244,23 @@ TEST_F(AdminButtons, ReferenceDataOperations) {
     std::vector<std::string> calls;
     bool changed = false;
     auto changes = [&](const char* name) {
-        return [&, name](AppContext& c, const StatusLine& status) {
+        return [&, name](const AdminOperation& op) {
             calls.push_back(name);
-            EXPECT_EQ(&c, &ctx);
-            c.db.execute("INSERT INTO films (name) VALUES (?)", {name});
-            status(std::string(name) + " fait");
+            EXPECT_EQ(&op.db, &ctx.db);
+            EXPECT_EQ(&op.dialogs, &ctx.dialogs);
+            EXPECT_EQ(op.start_folder, dialog_start_folder(ctx.paths.database, ctx.paths.home));
+            op.db.execute("INSERT INTO films (name) VALUES (?)", {name});
+            op.status(std::string(name) + " fait");
             return changed;
         };
     };
     w.reimport_resources = changes("reimport");
     w.import_dev_and_sequences = changes("import");
-    w.export_times = [&](AppContext&, const StatusLine& s) {
+    w.export_times = [&](const AdminOperation& op) {
         calls.push_back("times");
-        s("t");
+        op.status("t");
     };
-    w.export_dev_and_sequences = [&](AppContext&, const StatusLine&) { calls.push_back("dev"); };
+    w.export_dev_and_sequences = [&](const AdminOperation&) { calls.push_back("dev"); };
 
     reimport_resources_button(w);
     EXPECT_EQ(w.browser.total, 1); // false: the view stays as it was

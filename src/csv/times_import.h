@@ -10,7 +10,7 @@
 namespace tempiro {
 
 class Db;
-struct AppContext;
+struct Dialogs;
 
 // A data line that was not stored, as the report names it.
 struct RefusedLine {
@@ -83,8 +83,9 @@ bool import_times_file(Db& db, const std::string& path, std::string_view default
                        TimesImportCounts& counts);
 
 // "Importer un CSV..." of the scenario editor: chooses a file, asks the
-// developer name, imports and reports. 1 when a file was imported, else 0.
-int import_times_csv_dialog(AppContext& ctx);
+// developer name, imports and reports; the chooser opens in start_folder.
+// 1 when a file was imported, else 0.
+int import_times_csv_dialog(Db& db, Dialogs& dialogs, const std::string& start_folder);
 
 // "ligne 4 : « HP5;1+1;400;25:99;20 » : temps illisible (25:99)."
 std::string refused_line_text(const RefusedLine& refused);
