@@ -17,12 +17,12 @@
 #include <string>
 #include <vector>
 
+#include "base/values.h"
 #include "csv/coefficient_files.h"
 #include "csv/csv_writer.h"
 #include "knowledge/coefficient_fit.h"
 #include "knowledge/coefficients.h"
 #include "knowledge/published_times.h"
-#include "knowledge/values.h"
 #include "starter_lines.h"
 
 using namespace tempiro;

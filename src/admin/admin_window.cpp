@@ -8,9 +8,9 @@
 #include "app/context.h"
 #include "app/dialogs.h"
 #include "app/paths.h"
+#include "base/values.h"
 #include "csv/csv_writer.h"
 #include "csv/resources_import.h"
-#include "knowledge/values.h"
 #include "storage/maintenance.h"
 #include "storage/settings.h"
 

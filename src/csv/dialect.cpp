@@ -4,7 +4,7 @@
 #include <iterator>
 #include <utility>
 
-#include "knowledge/values.h"
+#include "base/values.h"
 
 namespace tempiro {
 

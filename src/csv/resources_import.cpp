@@ -16,12 +16,12 @@
 #include "app/context.h"
 #include "app/dialogs.h"
 #include "app/paths.h"
+#include "base/values.h"
 #include "csv/coefficient_files.h"
 #include "csv/dialect.h"
 #include "csv/sequence_files.h"
 #include "knowledge/text_file.h"
 #include "knowledge/times_import.h"
-#include "knowledge/values.h"
 #include "storage/db.h"
 #include "storage/settings.h"
 

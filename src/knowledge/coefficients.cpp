@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "app/dialogs.h"
-#include "knowledge/values.h"
+#include "base/values.h"
 #include "storage/db.h"
 
 namespace tempiro {

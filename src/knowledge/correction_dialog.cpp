@@ -5,8 +5,8 @@
 #include <cstdlib>
 
 #include "app/dialogs.h"
+#include "base/values.h"
 #include "knowledge/dev_time_store.h"
-#include "knowledge/values.h"
 #include "scenarios/agitation_presets.h"
 #include "scenarios/scenario_save.h"
 #include "storage/settings.h"

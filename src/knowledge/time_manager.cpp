@@ -7,8 +7,8 @@
 #include "app/context.h"
 #include "app/dialogs.h"
 #include "app/windows.h"
+#include "base/values.h"
 #include "knowledge/dev_time_store.h"
-#include "knowledge/values.h"
 
 namespace tempiro {
 

@@ -3,7 +3,7 @@
 #include <climits>
 
 #include "app/dialogs.h"
-#include "knowledge/values.h"
+#include "base/values.h"
 #include "timer/agitation.h"
 
 namespace tempiro {

@@ -2,7 +2,7 @@
 
 #include "app/context.h"
 #include "app/dialogs.h"
-#include "knowledge/values.h"
+#include "base/values.h"
 #include "storage/backups.h"
 #include "storage/db.h"
 

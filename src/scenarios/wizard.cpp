@@ -5,9 +5,9 @@
 
 #include "app/context.h"
 #include "app/dialogs.h"
+#include "base/values.h"
 #include "knowledge/coefficients.h"
 #include "knowledge/times_import.h"
-#include "knowledge/values.h"
 #include "scenarios/agitation_presets.h"
 #include "scenarios/editor.h"
 #include "scenarios/scenario_save.h"

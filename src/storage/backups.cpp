@@ -15,7 +15,7 @@
 #include "app/context.h"
 #include "app/dialogs.h"
 #include "app/paths.h"
-#include "knowledge/values.h"
+#include "base/values.h"
 #include "storage/db.h"
 
 namespace tempiro {

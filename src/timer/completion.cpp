@@ -4,7 +4,7 @@
 
 #include "app/clock.h"
 #include "app/context.h"
-#include "knowledge/values.h"
+#include "base/values.h"
 #include "storage/db.h"
 
 namespace tempiro {

@@ -8,7 +8,7 @@
 #include "app/context.h"
 #include "app/dialogs.h"
 #include "app/lock_file.h"
-#include "knowledge/values.h"
+#include "base/values.h"
 #include "storage/db.h"
 #include "storage/records.h"
 #include "timer/agitation.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "knowledge/values.h"
+#include "base/values.h"
 
 namespace tempiro::test {
 namespace {
