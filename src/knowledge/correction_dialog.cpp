@@ -1,5 +1,5 @@
 #include "knowledge/correction_dialog.h"
-#include "knowledge/ui_numbers.h"
+#include "base/ui_numbers.h"
 
 #include <cmath>
 #include <cstdlib>

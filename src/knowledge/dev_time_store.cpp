@@ -1,5 +1,5 @@
 #include "knowledge/dev_time_store.h"
-#include "knowledge/ui_numbers.h"
+#include "base/ui_numbers.h"
 
 #include "base/values.h"
 #include "storage/db.h"

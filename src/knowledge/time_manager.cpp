@@ -1,5 +1,5 @@
 #include "knowledge/time_manager.h"
-#include "knowledge/ui_numbers.h"
+#include "base/ui_numbers.h"
 
 #include <climits>
 #include <cmath>

@@ -6,8 +6,8 @@
 #include "app/clock.h"
 #include "app/context.h"
 #include "app/dialogs.h"
+#include "base/ui_numbers.h"
 #include "base/values.h"
-#include "knowledge/ui_numbers.h"
 #include "storage/db.h"
 
 namespace tempiro {

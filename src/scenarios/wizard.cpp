@@ -1,5 +1,5 @@
 #include "scenarios/wizard.h"
-#include "knowledge/ui_numbers.h"
+#include "base/ui_numbers.h"
 
 #include <cmath>
 

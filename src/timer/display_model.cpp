@@ -7,8 +7,8 @@
 
 #include "app/clock.h"
 #include "app/context.h"
+#include "base/ui_numbers.h"
 #include "base/values.h"
-#include "knowledge/ui_numbers.h"
 #include "timer/agitation.h"
 #include "timer/chooser.h"
 

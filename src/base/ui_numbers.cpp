@@ -1,4 +1,4 @@
-#include "knowledge/ui_numbers.h"
+#include "base/ui_numbers.h"
 
 #include "base/values.h"
 
