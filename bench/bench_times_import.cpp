@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "base/text_file.h"
 #include "base/values.h"
 #include "csv/dialect.h"
-#include "knowledge/text_file.h"
 #include "knowledge/times_import.h"
 #include "storage/db.h"
 #include "storage/schema.h"

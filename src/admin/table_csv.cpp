@@ -12,10 +12,10 @@
 #include "admin/table_browser.h"
 #include "app/dialogs.h"
 #include "app/paths.h"
+#include "base/text_file.h"
 #include "base/values.h"
 #include "csv/csv_writer.h"
 #include "csv/dialect.h"
-#include "knowledge/text_file.h"
 #include "storage/db.h"
 
 namespace tempiro {
