@@ -7,7 +7,7 @@
 #include "admin/table_csv.h"
 #include "app/context.h"
 #include "app/dialogs.h"
-#include "app/paths.h"
+#include "base/path_names.h"
 #include "base/values.h"
 #include "csv/csv_writer.h"
 #include "csv/resources_import.h"

@@ -11,7 +11,7 @@
 #include "admin/row_editing.h"
 #include "admin/table_browser.h"
 #include "app/dialogs.h"
-#include "app/paths.h"
+#include "base/path_names.h"
 #include "base/text_file.h"
 #include "base/values.h"
 #include "csv/csv_writer.h"

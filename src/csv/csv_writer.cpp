@@ -9,6 +9,7 @@
 
 #include "app/clock.h"
 #include "app/paths.h"
+#include "base/path_names.h"
 
 namespace tempiro {
 

@@ -15,7 +15,7 @@
 #include "app/clock.h"
 #include "app/context.h"
 #include "app/dialogs.h"
-#include "app/paths.h"
+#include "base/path_names.h"
 #include "base/text_file.h"
 #include "base/values.h"
 #include "csv/coefficient_files.h"

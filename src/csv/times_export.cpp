@@ -5,7 +5,7 @@
 
 #include "app/context.h"
 #include "app/dialogs.h"
-#include "app/paths.h"
+#include "base/path_names.h"
 #include "base/values.h"
 #include "csv/csv_writer.h"
 #include "knowledge/dev_time_store.h"

@@ -14,7 +14,7 @@
 #include "app/clock.h"
 #include "app/context.h"
 #include "app/dialogs.h"
-#include "app/paths.h"
+#include "base/path_names.h"
 #include "base/values.h"
 #include "storage/db.h"
 

@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "app/clock.h"
-#include "app/paths.h"
+#include "base/path_names.h"
 #include "storage/backups.h"
 #include "storage/db.h"
 #include "storage/records.h"
