@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "base/csv_tokens.h"
 #include "base/text_fold.h"
 #include "base/values.h"
 
@@ -45,43 +46,10 @@ CsvReader make_csv_reader(std::string text) {
 
 bool read_csv_record(CsvReader& r, CsvRecord& record) {
     record.clear();
-    const std::string& t = r.Text;
-    const size_t n = t.size();
     if (r.Pos < 1) r.Pos = 1;
-    size_t i = r.Pos - 1; // 0-based index of the next byte
-    if (i >= n) return false;
-    std::string field;
-    bool quoted = false;
-    while (i < n) {
-        const char c = t[i];
-        if (quoted) {
-            if (c == '"') {
-                if (i + 1 < n && t[i + 1] == '"') {
-                    field += '"';
-                    ++i;
-                } else {
-                    quoted = false;
-                }
-            } else {
-                field += c;
-            }
-            ++i;
-            continue;
-        }
-        ++i;
-        if (c == '"') {
-            quoted = true;
-        } else if (c == r.Sep) {
-            record.push_back(std::move(field));
-            field.clear();
-        } else if (c == '\n') {
-            break;
-        } else if (c != '\r') {
-            field += c;
-        }
-    }
-    record.push_back(std::move(field));
-    r.Pos = i + 1;
+    const std::size_t start = r.Pos - 1; // 0-based index of the next byte
+    if (start >= r.Text.size()) return false;
+    r.Pos = read_csv_fields(r.Text, start, r.Sep, CsvLineBreaks::EndRecord, record) + 1;
     return true;
 }
 
