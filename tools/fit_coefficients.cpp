@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "base/csv_tokens.h"
 #include "base/values.h"
 #include "csv/coefficient_files.h"
 #include "csv/csv_writer.h"
@@ -35,10 +36,9 @@ std::string folded(std::string_view s) {
 
 std::vector<std::string> split(const std::string& line) {
     std::vector<std::string> out;
-    std::string field;
-    std::istringstream in(line);
-    while (std::getline(in, field, ';'))
-        out.push_back(trim(field));
+    read_csv_fields(line, 0, ';', CsvLineBreaks::Content, out);
+    for (auto& field : out)
+        field = trim(field);
     return out;
 }
 
