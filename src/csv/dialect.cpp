@@ -45,10 +45,12 @@ CsvReader make_csv_reader(std::string text) {
 }
 
 bool read_csv_record(CsvReader& r, CsvRecord& record) {
-    record.clear();
     if (r.Pos < 1) r.Pos = 1;
     const std::size_t start = r.Pos - 1; // 0-based index of the next byte
-    if (start >= r.Text.size()) return false;
+    if (start >= r.Text.size()) {
+        record.clear();
+        return false;
+    }
     r.Pos = read_csv_fields(r.Text, start, r.Sep, CsvLineBreaks::EndRecord, record) + 1;
     return true;
 }
