@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "admin/table_browser.h"
-#include "knowledge/values.h"
+#include "base/values.h"
 #include "storage/db.h"
 #include "storage/schema.h"
 

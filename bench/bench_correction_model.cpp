@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "../tools/starter_lines.h"
+#include "base/values.h"
 #include "knowledge/coefficient_fit.h"
 #include "knowledge/coefficients.h"
 #include "knowledge/published_times.h"
-#include "knowledge/values.h"
 
 using namespace tempiro;
 

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "base/text_file.h"
+#include "base/values.h"
 #include "csv/dialect.h"
 #include "csv/times_import.h"
-#include "knowledge/text_file.h"
-#include "knowledge/values.h"
 #include "storage/db.h"
 #include "storage/schema.h"
 

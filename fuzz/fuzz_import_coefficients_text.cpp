@@ -8,8 +8,8 @@
 #include <glib/gstdio.h>
 #include <string>
 
+#include "base/text_file.h"
 #include "csv/coefficient_files.h"
-#include "knowledge/text_file.h"
 #include "storage/db.h"
 #include "storage/schema.h"
 

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/values.h"
 #include "csv/csv_writer.h"
-#include "knowledge/values.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace tempiro;

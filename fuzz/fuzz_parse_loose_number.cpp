@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "knowledge/values.h"
+#include "base/values.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace tempiro;

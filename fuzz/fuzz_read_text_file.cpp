@@ -6,7 +6,7 @@
 #include <glib.h>
 #include <string>
 
-#include "knowledge/text_file.h"
+#include "base/text_file.h"
 
 namespace {
 // g_utf8_validate refuses NUL bytes, which are valid UTF-8: check the parts

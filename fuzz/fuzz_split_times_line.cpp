@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/values.h"
 #include "csv/times_import.h"
-#include "knowledge/values.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace tempiro;

@@ -17,12 +17,13 @@
 #include <string>
 #include <vector>
 
+#include "base/csv_tokens.h"
+#include "base/values.h"
 #include "csv/coefficient_files.h"
 #include "csv/csv_writer.h"
 #include "knowledge/coefficient_fit.h"
 #include "knowledge/coefficients.h"
 #include "knowledge/published_times.h"
-#include "knowledge/values.h"
 #include "starter_lines.h"
 
 using namespace tempiro;
@@ -35,10 +36,9 @@ std::string folded(std::string_view s) {
 
 std::vector<std::string> split(const std::string& line) {
     std::vector<std::string> out;
-    std::string field;
-    std::istringstream in(line);
-    while (std::getline(in, field, ';'))
-        out.push_back(trim(field));
+    read_csv_fields(line, 0, ';', CsvLineBreaks::Content, out);
+    for (auto& field : out)
+        field = trim(field);
     return out;
 }
 

@@ -8,12 +8,14 @@
 #include "admin/table_csv.h"
 #include "app/context.h"
 #include "app/paths.h"
+#include "base/path_names.h"
+#include "base/values.h"
 #include "csv/csv_writer.h"
 #include "csv/resources_import.h"
-#include "knowledge/values.h"
 #include "seams/clock.h"
 #include "seams/dialogs.h"
 #include "storage/db.h"
+#include "storage/maintenance.h"
 #include "storage/settings.h"
 
 namespace tempiro {

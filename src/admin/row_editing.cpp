@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <glib.h>
 
-#include "knowledge/values.h"
+#include "base/values.h"
 #include "storage/db.h"
 
 namespace tempiro {

@@ -4,7 +4,7 @@
 #include <charconv>
 #include <glib.h>
 
-#include "knowledge/values.h"
+#include "base/values.h"
 #include "storage/db.h"
 
 namespace tempiro {

@@ -10,12 +10,13 @@
 
 #include "admin/row_editing.h"
 #include "admin/table_browser.h"
-#include "seams/dialogs.h"
 #include "app/paths.h"
+#include "base/path_names.h"
+#include "base/text_file.h"
+#include "base/values.h"
 #include "csv/csv_writer.h"
 #include "csv/dialect.h"
-#include "knowledge/text_file.h"
-#include "knowledge/values.h"
+#include "seams/dialogs.h"
 #include "storage/db.h"
 
 namespace tempiro {

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "base/path_names.h" // the path-name helpers, for this file's users
+
 namespace tempiro {
 
 struct Args {
@@ -28,8 +30,6 @@ struct Paths {
     std::string resources;      // program folder + "resources"
 };
 
-// folder + "/" + name, without doubling a trailing "/".
-std::string join_path(const std::string& folder, const std::string& name);
 std::string home_folder();
 std::string data_folder(const std::string& home);
 // Creates the data folder (and its parents) when it is not a directory.
@@ -37,9 +37,5 @@ bool ensure_data_folder(const std::string& folder);
 // The folder of the running executable, resolved through links.
 std::string program_folder();
 Paths resolve_paths(const Args& args);
-
-// Folder of a file path ("" for a bare name) and its name without extension.
-std::string folder_of(const std::string& path);
-std::string stem_of(const std::string& path);
 
 } // namespace tempiro

@@ -6,7 +6,7 @@
 #include <glib.h>
 #include <system_error>
 
-#include "app/paths.h"
+#include "base/path_names.h"
 
 namespace tempiro {
 

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
+#include "base/values.h"
 #include "csv/csv_writer.h"
 #include "csv/dialect.h"
 #include "knowledge/coefficients.h"
-#include "knowledge/values.h"
 #include "storage/db.h"
 
 namespace tempiro {

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "app/paths.h"
+#include "base/path_names.h"
 #include "seams/clock.h"
 
 namespace tempiro {

@@ -1,10 +1,10 @@
 #include "csv/dialect.h"
 
-#include <algorithm>
-#include <iterator>
 #include <utility>
 
-#include "knowledge/values.h"
+#include "base/csv_tokens.h"
+#include "base/text_fold.h"
+#include "base/values.h"
 
 namespace tempiro {
 
@@ -45,44 +45,13 @@ CsvReader make_csv_reader(std::string text) {
 }
 
 bool read_csv_record(CsvReader& r, CsvRecord& record) {
-    record.clear();
-    const std::string& t = r.Text;
-    const size_t n = t.size();
     if (r.Pos < 1) r.Pos = 1;
-    size_t i = r.Pos - 1; // 0-based index of the next byte
-    if (i >= n) return false;
-    std::string field;
-    bool quoted = false;
-    while (i < n) {
-        const char c = t[i];
-        if (quoted) {
-            if (c == '"') {
-                if (i + 1 < n && t[i + 1] == '"') {
-                    field += '"';
-                    ++i;
-                } else {
-                    quoted = false;
-                }
-            } else {
-                field += c;
-            }
-            ++i;
-            continue;
-        }
-        ++i;
-        if (c == '"') {
-            quoted = true;
-        } else if (c == r.Sep) {
-            record.push_back(std::move(field));
-            field.clear();
-        } else if (c == '\n') {
-            break;
-        } else if (c != '\r') {
-            field += c;
-        }
+    const std::size_t start = r.Pos - 1; // 0-based index of the next byte
+    if (start >= r.Text.size()) {
+        record.clear();
+        return false;
     }
-    record.push_back(std::move(field));
-    r.Pos = i + 1;
+    r.Pos = read_csv_fields(r.Text, start, r.Sep, CsvLineBreaks::EndRecord, record) + 1;
     return true;
 }
 
@@ -110,32 +79,7 @@ std::string fold_header(std::string_view text) {
         ++b;
     while (e > b && text[e - 1] == ' ')
         --e;
-    const std::string lower = unicode_lower(text.substr(b, e - b));
-    // The French accents, all two-byte forms C3 xx once lower-cased.
-    static constexpr std::pair<unsigned char, char> kPlain[] = {
-        {0xA9, 'e'}, {0xA8, 'e'}, {0xAA, 'e'}, {0xAB, 'e'}, // é è ê ë
-        {0xA0, 'a'}, {0xA2, 'a'}, {0xA4, 'a'},              // à â ä
-        {0xAE, 'i'}, {0xAF, 'i'},                           // î ï
-        {0xB4, 'o'}, {0xB6, 'o'},                           // ô ö
-        {0xB9, 'u'}, {0xBB, 'u'}, {0xBC, 'u'},              // ù û ü
-        {0xA7, 'c'},                                        // ç
-    };
-    std::string out;
-    out.reserve(lower.size());
-    for (size_t i = 0; i < lower.size(); ++i) {
-        if (static_cast<unsigned char>(lower[i]) == 0xC3 && i + 1 < lower.size()) {
-            const unsigned char next = static_cast<unsigned char>(lower[i + 1]);
-            auto it = std::find_if(std::begin(kPlain), std::end(kPlain),
-                                   [next](const auto& p) { return p.first == next; });
-            if (it != std::end(kPlain)) {
-                out += it->second;
-                ++i;
-                continue;
-            }
-        }
-        out += lower[i];
-    }
-    return out;
+    return fold_text(text.substr(b, e - b));
 }
 
 int find_column(const CsvRecord& header, std::string_view aliases) {

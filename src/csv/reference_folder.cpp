@@ -5,6 +5,7 @@
 
 #include "app/context.h"
 #include "app/paths.h"
+#include "base/path_names.h"
 #include "csv/coefficient_files.h"
 #include "csv/csv_writer.h"
 #include "csv/resources_import.h"

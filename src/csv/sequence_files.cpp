@@ -4,9 +4,9 @@
 #include <climits>
 #include <unordered_map>
 
+#include "base/values.h"
 #include "csv/csv_writer.h"
 #include "csv/dialect.h"
-#include "knowledge/values.h"
 #include "scenarios/sequence_pool.h"
 #include "storage/db.h"
 

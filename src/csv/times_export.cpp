@@ -5,9 +5,10 @@
 
 #include "app/context.h"
 #include "app/paths.h"
+#include "base/path_names.h"
+#include "base/values.h"
 #include "csv/csv_writer.h"
 #include "knowledge/dev_time_store.h"
-#include "knowledge/values.h"
 #include "seams/dialogs.h"
 #include "storage/db.h"
 

@@ -7,11 +7,13 @@
 
 #include "app/context.h"
 #include "app/paths.h"
+#include "base/csv_tokens.h"
+#include "base/path_names.h"
+#include "base/text_file.h"
+#include "base/values.h"
 #include "csv/csv_writer.h"
 #include "csv/dialect.h"
 #include "knowledge/dev_time_store.h"
-#include "knowledge/text_file.h"
-#include "knowledge/values.h"
 #include "seams/dialogs.h"
 #include "storage/db.h"
 
@@ -19,39 +21,24 @@ namespace tempiro {
 
 namespace {
 
-void finish_field(std::string& field, std::vector<std::string>& out) {
-    // U+00A0 (C2 A0) becomes a plain space before trimming.
-    size_t pos = 0;
-    while ((pos = field.find("\xC2\xA0", pos)) != std::string::npos)
-        field.replace(pos, 2, " ");
-    out.push_back(trim(field));
-    field.clear();
-}
-
 void split_into(std::string_view line, char sep, std::vector<std::string>& out) {
-    out.clear();
-    std::string field;
-    bool quoted = false;
-    for (size_t i = 0; i < line.size(); ++i) {
-        const char c = line[i];
-        if (quoted) {
-            if (c != '"') {
-                field += c;
-            } else if (i + 1 < line.size() && line[i + 1] == '"') {
-                field += '"';
-                ++i;
-            } else {
-                quoted = false;
-            }
-        } else if (c == '"') {
-            quoted = true;
-        } else if (c == sep) {
-            finish_field(field, out);
+    read_csv_fields(line, 0, sep, CsvLineBreaks::Content, out);
+    for (std::string& field : out) {
+        // U+00A0 (C2 A0) becomes a plain space before trimming.
+        size_t pos = 0;
+        while ((pos = field.find("\xC2\xA0", pos)) != std::string::npos)
+            field.replace(pos, 2, " ");
+        // The blanks trim() removes, in place: a 100 000-line file keeps
+        // its field buffers from line to line.
+        constexpr const char* kBlanks = " \t\r\n\v\f";
+        const size_t last = field.find_last_not_of(kBlanks);
+        if (last == std::string::npos) {
+            field.clear();
         } else {
-            field += c;
+            field.erase(last + 1);
+            field.erase(0, field.find_first_not_of(kBlanks));
         }
     }
-    finish_field(field, out);
 }
 
 const std::string& field_or_empty(const std::vector<std::string>& fields, int pos) {

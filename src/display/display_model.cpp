@@ -5,11 +5,12 @@
 #include <cstdio>
 #include <glib.h>
 
-#include "seams/clock.h"
+#include "app/context.h"
+#include "base/ui_numbers.h"
+#include "base/values.h"
 #include "display/chooser.h"
 #include "display/display_session.h"
-#include "knowledge/ui_numbers.h"
-#include "knowledge/values.h"
+#include "seams/clock.h"
 #include "timer/agitation.h"
 
 namespace tempiro {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/values.h"
 #include "knowledge/coefficients.h"
 #include "knowledge/published_times.h"
-#include "knowledge/values.h"
 
 namespace tempiro {
 

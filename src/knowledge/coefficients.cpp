@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "base/values.h"
 #include "seams/dialogs.h"
-#include "knowledge/values.h"
 #include "storage/db.h"
 
 namespace tempiro {

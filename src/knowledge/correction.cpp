@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/values.h"
 #include "knowledge/coefficients.h"
 #include "knowledge/dev_time_store.h"
-#include "knowledge/values.h"
 #include "storage/records.h"
 
 namespace tempiro {

@@ -1,14 +1,14 @@
 #include "knowledge/correction_dialog.h"
-#include "knowledge/ui_numbers.h"
+#include "base/ui_numbers.h"
 
 #include <cmath>
 #include <cstdlib>
 
-#include "seams/dialogs.h"
+#include "base/values.h"
 #include "knowledge/dev_time_store.h"
-#include "knowledge/values.h"
 #include "scenarios/agitation_presets.h"
 #include "scenarios/scenario_save.h"
+#include "seams/dialogs.h"
 #include "storage/settings.h"
 
 namespace tempiro {

@@ -1,7 +1,7 @@
 #include "knowledge/dev_time_store.h"
-#include "knowledge/ui_numbers.h"
+#include "base/ui_numbers.h"
 
-#include "knowledge/values.h"
+#include "base/values.h"
 #include "storage/db.h"
 
 namespace tempiro {

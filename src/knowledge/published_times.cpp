@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <optional>
 
+#include "base/values.h"
 #include "knowledge/coefficient_fit.h"
-#include "knowledge/values.h"
 #include "storage/db.h"
 
 namespace tempiro {

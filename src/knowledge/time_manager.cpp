@@ -1,12 +1,12 @@
 #include "knowledge/time_manager.h"
-#include "knowledge/ui_numbers.h"
+#include "base/ui_numbers.h"
 
 #include <climits>
 #include <cmath>
 
 #include "app/context.h"
+#include "base/values.h"
 #include "knowledge/dev_time_store.h"
-#include "knowledge/values.h"
 #include "seams/dialogs.h"
 #include "seams/windows.h"
 

@@ -6,11 +6,12 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "app/context.h"
+#include "base/ui_numbers.h"
+#include "base/values.h"
 #include "knowledge/coefficients.h"
 #include "knowledge/correction.h"
 #include "knowledge/dev_time_store.h"
-#include "knowledge/ui_numbers.h"
-#include "knowledge/values.h"
 #include "timer/engine.h"
 
 namespace tempiro {

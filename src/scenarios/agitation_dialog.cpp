@@ -2,8 +2,8 @@
 
 #include <climits>
 
+#include "base/values.h"
 #include "seams/dialogs.h"
-#include "knowledge/values.h"
 #include "timer/agitation.h"
 
 namespace tempiro {

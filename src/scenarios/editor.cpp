@@ -4,10 +4,10 @@
 #include <climits>
 
 #include "app/context.h"
+#include "base/values.h"
 #include "csv/csv_writer.h"
 #include "csv/times_import.h"
 #include "knowledge/correction.h"
-#include "knowledge/values.h"
 #include "scenarios/agitation_presets.h"
 #include "scenarios/scenario_save.h"
 #include "seams/dialogs.h"

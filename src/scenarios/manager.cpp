@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "app/context.h"
-#include "knowledge/values.h"
+#include "base/values.h"
 #include "scenarios/memo.h"
 #include "seams/clock.h"
 #include "seams/dialogs.h"

@@ -3,11 +3,11 @@
 #include <cmath>
 #include <cstdio>
 
-#include "seams/clock.h"
 #include "app/context.h"
+#include "base/ui_numbers.h"
+#include "base/values.h"
+#include "seams/clock.h"
 #include "seams/dialogs.h"
-#include "knowledge/ui_numbers.h"
-#include "knowledge/values.h"
 #include "storage/db.h"
 
 namespace tempiro {

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "app/context.h"
-#include "knowledge/values.h"
+#include "base/values.h"
 #include "scenarios/agitation_presets.h"
 #include "seams/clock.h"
 #include "seams/dialogs.h"

@@ -1,7 +1,7 @@
 #include "scenarios/sequence_pool.h"
 
 #include "app/context.h"
-#include "knowledge/values.h"
+#include "base/values.h"
 #include "seams/clock.h"
 #include "seams/dialogs.h"
 #include "storage/backups.h"

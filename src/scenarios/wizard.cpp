@@ -1,13 +1,13 @@
 #include "scenarios/wizard.h"
-#include "knowledge/ui_numbers.h"
+#include "base/ui_numbers.h"
 
 #include <cmath>
 
 #include "app/context.h"
+#include "base/values.h"
 #include "csv/csv_writer.h"
 #include "csv/times_import.h"
 #include "knowledge/coefficients.h"
-#include "knowledge/values.h"
 #include "scenarios/agitation_presets.h"
 #include "scenarios/editor.h"
 #include "scenarios/scenario_save.h"

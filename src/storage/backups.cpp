@@ -13,7 +13,8 @@
 
 #include "app/context.h"
 #include "app/paths.h"
-#include "knowledge/values.h"
+#include "base/path_names.h"
+#include "base/values.h"
 #include "seams/clock.h"
 #include "seams/dialogs.h"
 #include "storage/db.h"

@@ -2,8 +2,10 @@
 
 #include <glib.h>
 
+#include "app/context.h"
+#include "base/text_fold.h"
+#include "base/values.h"
 #include "seams/clock.h"
-#include "knowledge/values.h"
 #include "storage/db.h"
 #include "timer/session.h"
 
@@ -13,35 +15,6 @@ namespace {
 
 bool contains(const std::string& text, std::string_view word) {
     return text.find(word) != std::string::npos;
-}
-
-// The accented letters a French label may carry, as their base letter.
-char base_letter(gunichar c) {
-    switch (c) {
-    case 0xE9:
-    case 0xE8:
-    case 0xEA:
-    case 0xEB:
-        return 'e'; // é è ê ë
-    case 0xE0:
-    case 0xE2:
-    case 0xE4:
-        return 'a'; // à â ä
-    case 0xEE:
-    case 0xEF:
-        return 'i'; // î ï
-    case 0xF4:
-    case 0xF6:
-        return 'o'; // ô ö
-    case 0xF9:
-    case 0xFB:
-    case 0xFC:
-        return 'u'; // ù û ü
-    case 0xE7:
-        return 'c'; // ç
-    default:
-        return 0;
-    }
 }
 
 // The temperature a finished step ran at.
@@ -54,24 +27,7 @@ double step_temperature(const ScenarioRecord& sc, const RunStep& step) {
 } // namespace
 
 std::string fold_label(std::string_view text) {
-    std::string t = trim(text);
-    if (!g_utf8_validate(t.data(), static_cast<gssize>(t.size()), nullptr))
-        return ascii_lower(t); // not UTF-8: at least the plain letters match
-    std::string out;
-    out.reserve(t.size());
-    const char* p = t.data();
-    const char* end = p + t.size();
-    while (p < end) {
-        gunichar c = g_unichar_tolower(g_utf8_get_char(p));
-        if (char b = base_letter(c)) {
-            out += b;
-        } else {
-            char buf[6];
-            out.append(buf, static_cast<size_t>(g_unichar_to_utf8(c, buf)));
-        }
-        p = g_utf8_next_char(p);
-    }
-    return out;
+    return fold_text(trim(text));
 }
 
 std::string chemical_kind(std::string_view label, int kind) {

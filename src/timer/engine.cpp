@@ -2,15 +2,16 @@
 
 #include <algorithm>
 
+#include "app/context.h"
+#include "base/values.h"
 #include "seams/clock.h"
-#include "knowledge/values.h"
+#include "seams/sounds.h"
 #include "storage/db.h"
 #include "storage/settings.h"
 #include "timer/agitation.h"
 #include "timer/completion.h"
 #include "timer/run_state.h"
 #include "timer/session.h"
-#include "seams/sounds.h"
 
 namespace tempiro {
 

@@ -4,10 +4,12 @@
 #include <cstdio>
 #include <glib.h>
 
+#include "app/context.h"
+#include "app/lock_file.h"
+#include "base/process_identity.h"
+#include "base/values.h"
 #include "seams/clock.h"
 #include "seams/dialogs.h"
-#include "base/process_identity.h"
-#include "knowledge/values.h"
 #include "storage/db.h"
 #include "storage/records.h"
 #include "timer/agitation.h"

@@ -3,7 +3,7 @@
 
 #include "admin/admin_fixture.h"
 #include "admin/table_csv.h"
-#include "knowledge/text_file.h"
+#include "base/text_file.h"
 
 namespace tempiro::test {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "base/text_file.h"
 #include "csv_fixture.h"
 #include "knowledge/coefficients.h"
-#include "knowledge/text_file.h"
 
 namespace tempiro::test {
 namespace {

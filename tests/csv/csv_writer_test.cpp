@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/paths.h"
-#include "knowledge/values.h"
+#include "base/values.h"
 #include "support/temp_dir.h"
 
 namespace tempiro {

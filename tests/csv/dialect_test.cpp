@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "knowledge/values.h"
+#include "base/values.h"
 
 namespace tempiro {
 namespace {

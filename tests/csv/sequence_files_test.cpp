@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/text_file.h"
 #include "csv_fixture.h"
-#include "knowledge/text_file.h"
 #include "scenarios/sequence_pool.h"
 
 namespace tempiro::test {

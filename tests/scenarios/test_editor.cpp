@@ -1,7 +1,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-#include "knowledge/values.h"
+#include "base/values.h"
 #include "lines_fixture.h"
 #include "scenarios/agitation_presets.h"
 #include "scenarios/editor.h"

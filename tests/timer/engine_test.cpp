@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/context.h"
-#include "knowledge/values.h"
+#include "base/values.h"
 #include "storage/settings.h"
 #include "timer/agitation.h"
 #include "timer_fixture.h"

@@ -1,4 +1,4 @@
-#include "knowledge/text_file.h"
+#include "base/text_file.h"
 
 #include <glib.h>
 #include <gtest/gtest.h>

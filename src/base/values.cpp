@@ -1,4 +1,4 @@
-#include "knowledge/values.h"
+#include "base/values.h"
 
 #include <algorithm>
 #include <cmath>

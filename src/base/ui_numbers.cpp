@@ -1,6 +1,6 @@
-#include "knowledge/ui_numbers.h"
+#include "base/ui_numbers.h"
 
-#include "knowledge/values.h"
+#include "base/values.h"
 
 namespace tempiro {
 

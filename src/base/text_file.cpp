@@ -1,4 +1,4 @@
-#include "knowledge/text_file.h"
+#include "base/text_file.h"
 
 #include <cstdint>
 #include <glib.h>

@@ -1,10 +1,10 @@
 // Numbers shown to the user take a decimal comma; everything else in the
 // text stays as it was, and the written formats keep their point.
-#include "knowledge/ui_numbers.h"
+#include "base/ui_numbers.h"
 
 #include <gtest/gtest.h>
 
-#include "knowledge/values.h"
+#include "base/values.h"
 
 namespace tempiro::test {
 namespace {
