@@ -7,7 +7,7 @@
 #include "csv/csv_writer.h"
 #include "csv/dialect.h"
 #include "knowledge/values.h"
-#include "scenarios/sequence_pool.h"
+#include "storage/sequences.h"
 #include "storage/db.h"
 
 namespace tempiro {

@@ -4,7 +4,7 @@
 
 #include "csv_fixture.h"
 #include "knowledge/text_file.h"
-#include "scenarios/sequence_pool.h"
+#include "storage/sequences.h"
 
 namespace tempiro::test {
 namespace {
