@@ -10,7 +10,7 @@
 #include "csv/import_tally.h"
 #include "knowledge/coefficient_fit.h"
 #include "knowledge/coefficients.h"
-#include "knowledge/correction_dialog.h"
+#include "scenarios/correction_dialog.h"
 #include "knowledge/dev_time_store.h"
 #include "support/temp_dir.h"
 

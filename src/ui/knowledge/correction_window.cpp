@@ -2,7 +2,7 @@
 
 #include "app/context.h"
 #include "app/windows.h"
-#include "knowledge/correction_dialog.h"
+#include "scenarios/correction_dialog.h"
 #include "ui/dialog_fonts.h"
 #include "ui/knowledge/form_widgets.h"
 #include "ui/modal.h"
