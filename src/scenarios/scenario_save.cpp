@@ -4,11 +4,10 @@
 #include <climits>
 #include <cmath>
 
-#include "app/context.h"
 #include "app/dialogs.h"
 #include "knowledge/values.h"
 #include "scenarios/agitation_presets.h"
-#include "storage/backups.h"
+#include "scenarios/scenario_deps.h"
 #include "storage/db.h"
 #include "storage/settings.h"
 
@@ -109,13 +108,13 @@ std::string process_entries_refusal(std::string_view target, std::string_view to
     return {};
 }
 
-std::int64_t save_scenario(AppContext& ctx, const ScenarioSaveRequest& req) {
-    Db& db = ctx.db;
+std::int64_t save_scenario(const ScenarioDeps& deps, const ScenarioSaveRequest& req) {
+    Db& db = deps.db;
     const std::string name = trim(req.name);
     if (req.process) {
         const std::string refusal = process_entries_refusal(req.target_temp, req.temp_tol);
         if (!refusal.empty()) {
-            warn(ctx.dialogs, "Enregistrer", refusal);
+            warn(deps.dialogs, "Enregistrer", refusal);
             return 0;
         }
     }
@@ -128,12 +127,12 @@ std::int64_t save_scenario(AppContext& ctx, const ScenarioSaveRequest& req) {
     std::int64_t replace_id = 0;
     if (req.editing_id > 0) {
         if (same_name > 0 && same_name != req.editing_id) {
-            warn(ctx.dialogs, "Enregistrer",
+            warn(deps.dialogs, "Enregistrer",
                  "Un autre scénario porte déjà le nom « " + name + " ». Choisissez un autre nom.");
             return 0;
         }
     } else if (same_name > 0) {
-        if (!ask_yes_no(ctx.dialogs, "Scénario existant",
+        if (!ask_yes_no(deps.dialogs, "Scénario existant",
                         "Un scénario nommé « " + name + " » existe déjà.\nLe remplacer ?",
                         Icon::Warning, Answer::No))
             return 0;
@@ -141,11 +140,11 @@ std::int64_t save_scenario(AppContext& ctx, const ScenarioSaveRequest& req) {
     }
 
     if (!req.process && !req.stand_warning.empty() &&
-        !ask_yes_no(ctx.dialogs, "Temps d'1 heure : à vérifier",
+        !ask_yes_no(deps.dialogs, "Temps d'1 heure : à vérifier",
                     req.stand_warning + "\n\nEnregistrer quand même ?", Icon::Warning))
         return 0;
 
-    const auto sequence_id = sequence_decision_at_save(ctx, req.steps, req.basis_sequence);
+    const auto sequence_id = sequence_decision_at_save(deps, req.steps, req.basis_sequence);
     if (!sequence_id) return 0;
 
     ScenarioRecord rec; // empty: active, everything else 0 or empty
@@ -174,10 +173,10 @@ std::int64_t save_scenario(AppContext& ctx, const ScenarioSaveRequest& req) {
             rec.memo_orig_sec = first_developer_seconds(req.steps);
     }
 
-    if (replace_id > 0) automatic_backup(ctx, "remplacement scenario");
+    if (replace_id > 0) deps.backup_before("remplacement scenario");
     const std::int64_t id = write_scenario(db, rec, req.steps, replace_id);
     if (id == 0) {
-        fail(ctx.dialogs, "Enregistrer", "Le scénario n'a pas pu être enregistré.");
+        fail(deps.dialogs, "Enregistrer", "Le scénario n'a pas pu être enregistré.");
         return 0;
     }
     return id;

@@ -13,7 +13,7 @@
 
 namespace tempiro {
 
-struct AppContext;
+struct ScenarioDeps;
 class Db;
 
 // The record and steps in one transaction. A record with id 0 is inserted
@@ -53,7 +53,7 @@ std::string process_entries_refusal(std::string_view target, std::string_view to
 
 // The save procedure: the saved scenario's id, or 0 when nothing was saved
 // (every refusal has shown its message; the editor stays open).
-std::int64_t save_scenario(AppContext& ctx, const ScenarioSaveRequest& request);
+std::int64_t save_scenario(const ScenarioDeps& deps, const ScenarioSaveRequest& request);
 
 // The default developer agitation in the settings key agit_dev_default:
 // "Mode;InitSec;EverySec;DurSec;MidSec".

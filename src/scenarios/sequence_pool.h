@@ -17,7 +17,9 @@
 
 namespace tempiro {
 
-struct AppContext;
+class Db;
+struct Dialogs;
+struct ScenarioDeps;
 
 // The sequence of the editor's composition basis: its id (0 for none) and
 // its name as the sequence choice shows it.
@@ -38,14 +40,14 @@ struct SaveSequenceResult {
 };
 // selected_id: the sequence selected in the editor's choice at this moment.
 // The button form makes the saved sequence the basis sequence.
-SaveSequenceResult save_steps_as_sequence(AppContext& ctx, const std::vector<StepDef>& steps,
-                                          SequenceBasis& basis, std::int64_t selected_id,
-                                          SaveSequenceForm form);
+SaveSequenceResult save_steps_as_sequence(Db& db, Dialogs& dialogs,
+                                          const std::vector<StepDef>& steps, SequenceBasis& basis,
+                                          std::int64_t selected_id, SaveSequenceForm form);
 
 // At the scenario's save: the sequence id to store (0 for none), or nothing
 // when the user went back to the editor or the sequence could not be
 // changed (the message was shown).
-std::optional<std::int64_t> sequence_decision_at_save(AppContext& ctx,
+std::optional<std::int64_t> sequence_decision_at_save(const ScenarioDeps& deps,
                                                       const std::vector<StepDef>& steps,
                                                       const SequenceBasis& basis);
 
@@ -59,7 +61,7 @@ struct DeleteSequenceResult {
 // The "Supprimer" button of the editor's "Suite" tab, on the sequence
 // selected in the choice (0 or less: none). The users keep a copy of the
 // steps; "Non" also sets them aside. The basis loses a deleted sequence.
-DeleteSequenceResult delete_sequence(AppContext& ctx, std::int64_t selected_id,
+DeleteSequenceResult delete_sequence(const ScenarioDeps& deps, std::int64_t selected_id,
                                      SequenceBasis& basis);
 
 } // namespace tempiro

@@ -5,6 +5,7 @@
 #include "scenarios/agitation_presets.h"
 #include "scenarios/editor.h"
 #include "ui/modal.h"
+#include "ui/scenarios/scenario_deps.h"
 #include "ui/scenarios/scenario_widgets.h"
 
 namespace tempiro {
@@ -143,7 +144,7 @@ EditorView& view_of(gpointer data) {
 }
 
 void confirm(EditorView& v) {
-    const std::int64_t id = editor_confirm(*v.ctx, v.st);
+    const std::int64_t id = editor_confirm(scenario_deps(*v.ctx), v.st);
     if (id >= 1) {
         v.result = id;
         close_modal(v.window);
@@ -151,13 +152,13 @@ void confirm(EditorView& v) {
 }
 
 bool try_cancel(EditorView& v) {
-    if (editor_cancel(*v.ctx, v.st)) return true;
+    if (editor_cancel(v.ctx->db, v.ctx->dialogs, v.st)) return true;
     render(v);
     return false;
 }
 
 void cancel(EditorView& v) {
-    if (editor_cancel(*v.ctx, v.st)) close_modal(v.window);
+    if (editor_cancel(v.ctx->db, v.ctx->dialogs, v.st)) close_modal(v.window);
 }
 
 // The pre-wash duration is checked once the focus has settled elsewhere:
@@ -166,7 +167,7 @@ void cancel(EditorView& v) {
 gboolean prewash_left_idle(gpointer data) {
     EditorView& v = view_of(data);
     v.prewash_idle = 0;
-    editor_prewash_duration_left(*v.ctx, v.st);
+    editor_prewash_duration_left(v.ctx->db, v.ctx->dialogs, v.st);
     render(v);
     return G_SOURCE_REMOVE;
 }
@@ -201,19 +202,21 @@ GtkWidget* build_film_tab(EditorView& v) {
     pack(row, new_label("Révélateur :"));
     v.developer = new_combo(320);
     on_signal(v.developer, "changed", v, [](EditorView& v) {
-        editor_developer_chosen(*v.ctx, v.st, chosen_index(v.developer));
+        editor_developer_chosen(v.ctx->db, v.ctx->dialogs, v.st, chosen_index(v.developer));
     });
     pack(row, v.developer);
     pack(box, row);
 
     row = new_row();
     pack(row, new_label("Filtre film :"));
-    v.filter = entry(
-        240, v, [](EditorView& v) { editor_filter_changed(*v.ctx, v.st, entry_text(v.filter)); });
+    v.filter = entry(240, v, [](EditorView& v) {
+        editor_filter_changed(v.ctx->db, v.st, entry_text(v.filter));
+    });
     pack(row, v.filter);
-    v.import = button("Importer un CSV...", v, [](EditorView& v) { editor_import(*v.ctx, v.st); });
-    v.manage =
-        button("Gérer les temps...", v, [](EditorView& v) { editor_manage_times(*v.ctx, v.st); });
+    v.import = button("Importer un CSV...", v,
+                      [](EditorView& v) { editor_import(scenario_deps(*v.ctx), v.st); });
+    v.manage = button("Gérer les temps...", v,
+                      [](EditorView& v) { editor_manage_times(scenario_deps(*v.ctx), v.st); });
     pack(row, v.import);
     pack(row, v.manage);
     pack(box, row);
@@ -223,13 +226,13 @@ GtkWidget* build_film_tab(EditorView& v) {
         300, &v.lines);
     on_signal(gtk_tree_view_get_selection(GTK_TREE_VIEW(v.lines)), "changed", v, [](EditorView& v) {
         const int row = selected_list_row(v.lines);
-        if (row >= 0) editor_line_chosen(*v.ctx, v.st, row);
+        if (row >= 0) editor_line_chosen(v.ctx->db, v.ctx->dialogs, v.st, row);
     });
     pack(box, v.lines_scroll);
 
     row = new_row(10);
-    v.correct =
-        button("Corriger le temps...", v, [](EditorView& v) { editor_correct_time(*v.ctx, v.st); });
+    v.correct = button("Corriger le temps...", v,
+                       [](EditorView& v) { editor_correct_time(scenario_deps(*v.ctx), v.st); });
     pack(row, v.correct);
     v.correct_text =
         new_label("Adapter le temps choisi : température, dilution, agitation, poussée / retrait.");
@@ -244,8 +247,9 @@ GtkWidget* build_sequence_tab(EditorView& v) {
 
     GtkWidget* row = new_row();
     v.prewash = gtk_check_button_new_with_label("Prémouillage");
-    on_signal(v.prewash, "toggled", v,
-              [](EditorView& v) { editor_prewash_toggled(*v.ctx, v.st, is_active(v.prewash)); });
+    on_signal(v.prewash, "toggled", v, [](EditorView& v) {
+        editor_prewash_toggled(v.ctx->db, v.ctx->dialogs, v.st, is_active(v.prewash));
+    });
     pack(row, v.prewash);
     v.prewash_label = new_label("Durée :");
     pack(row, v.prewash_label);
@@ -262,12 +266,13 @@ GtkWidget* build_sequence_tab(EditorView& v) {
                                             "modifier la modifie dans tous les scénarios qui "
                                             "l'utilisent");
     on_signal(v.sequence, "changed", v, [](EditorView& v) {
-        editor_sequence_chosen(*v.ctx, v.st, chosen_index(v.sequence));
+        editor_sequence_chosen(v.ctx->db, v.ctx->dialogs, v.st, chosen_index(v.sequence));
     });
     pack(row, v.sequence);
     pack(row, button("Enregistrer la suite...", v,
-                     [](EditorView& v) { editor_save_sequence(*v.ctx, v.st); }));
-    pack(row, button("Supprimer", v, [](EditorView& v) { editor_delete_sequence(*v.ctx, v.st); }));
+                     [](EditorView& v) { editor_save_sequence(v.ctx->db, v.ctx->dialogs, v.st); }));
+    pack(row, button("Supprimer", v,
+                     [](EditorView& v) { editor_delete_sequence(scenario_deps(*v.ctx), v.st); }));
     pack(box, row);
 
     row = new_row();
@@ -290,8 +295,10 @@ GtkWidget* build_sequence_tab(EditorView& v) {
     v.step_duration =
         entry(80, v, [](EditorView& v) { v.st.step_duration = entry_text(v.step_duration); });
     pack(row, v.step_duration);
-    pack(row, button("Modifier", v, [](EditorView& v) { editor_modify_step(*v.ctx, v.st); }));
-    pack(row, button("Ajouter après", v, [](EditorView& v) { editor_add_step(*v.ctx, v.st); }));
+    pack(row,
+         button("Modifier", v, [](EditorView& v) { editor_modify_step(v.ctx->dialogs, v.st); }));
+    pack(row,
+         button("Ajouter après", v, [](EditorView& v) { editor_add_step(v.ctx->dialogs, v.st); }));
     pack(row, button("Supprimer", v, [](EditorView& v) { editor_delete_step(v.st); }));
     pack(box, row);
 
@@ -305,11 +312,11 @@ GtkWidget* build_sequence_tab(EditorView& v) {
     gtk_widget_set_tooltip_text(v.agitation, "Consigne d'agitation de l'étape sélectionnée "
                                              "(burst, périodique, mi-parcours, continue)");
     on_signal(v.agitation, "changed", v, [](EditorView& v) {
-        editor_choose_agitation(*v.ctx, v.st, chosen_index(v.agitation));
+        editor_choose_agitation(v.ctx->windows, v.st, chosen_index(v.agitation));
     });
     pack(row, v.agitation);
     pack(row, button("Personnaliser...", v,
-                     [](EditorView& v) { editor_customize_agitation(*v.ctx, v.st); }));
+                     [](EditorView& v) { editor_customize_agitation(v.ctx->windows, v.st); }));
     v.agitation_text = new_label("");
     gtk_label_set_ellipsize(GTK_LABEL(v.agitation_text), PANGO_ELLIPSIZE_END);
     gtk_label_set_max_width_chars(GTK_LABEL(v.agitation_text), 30);
@@ -343,8 +350,9 @@ void build(EditorView& v) {
     GtkWidget* row = new_row();
     v.process = gtk_check_button_new_with_label(
         "Procédé : suite seule, sans révélateur (kit C-41, E-6, RA-4, bains Diafine, MZB...)");
-    on_signal(v.process, "toggled", v,
-              [](EditorView& v) { editor_process_toggled(*v.ctx, v.st, is_active(v.process)); });
+    on_signal(v.process, "toggled", v, [](EditorView& v) {
+        editor_process_toggled(v.ctx->db, v.ctx->dialogs, v.st, is_active(v.process));
+    });
     pack(row, v.process, true);
     pack(row, button("Outils", v, [](EditorView& v) {
              if (v.ctx->windows) v.ctx->windows->open_tools(false);
@@ -384,7 +392,7 @@ void build(EditorView& v) {
 std::int64_t run_editor_window(AppContext& ctx, GtkWindow* parent, std::int64_t scenario_id) {
     EditorView v;
     v.ctx = &ctx;
-    v.st = open_editor_state(ctx, scenario_id);
+    v.st = open_editor_state(ctx.db, scenario_id);
     v.window = new_modal_window(editor_title(v.st).c_str(), parent, kEditorWidth, kEditorHeight);
     compact_style(v.window);
     build(v);

@@ -5,6 +5,7 @@
 #include "scenarios/wizard.h"
 #include "ui/dialog_fonts.h"
 #include "ui/modal.h"
+#include "ui/scenarios/scenario_deps.h"
 #include "ui/scenarios/scenario_widgets.h"
 
 namespace tempiro {
@@ -162,7 +163,7 @@ WizardView& view_of(gpointer data) {
 }
 
 void next(WizardView& v) {
-    if (wizard_next(*v.ctx, v.st)) close_modal(v.window);
+    if (wizard_next(scenario_deps(*v.ctx), v.st)) close_modal(v.window);
 }
 
 void on_row_activated(GtkTreeView*, GtkTreePath*, GtkTreeViewColumn*, gpointer data) {
@@ -237,12 +238,12 @@ GtkWidget* build_line_page(WizardView& v) {
     for (const auto& [id, name] : v.st.developers)
         developers.push_back(name);
     v.developer = combo(developers, 220, v, [](WizardView& v) {
-        wizard_choose_developer(*v.ctx, v.st, chosen_index(v.developer));
+        wizard_choose_developer(v.ctx->db, v.st, chosen_index(v.developer));
     });
     pack(row, v.developer);
     pack(row, new_label("Film :"));
     v.filter = entry(
-        0, v, [](WizardView& v) { wizard_filter_changed(*v.ctx, v.st, entry_text(v.filter)); });
+        0, v, [](WizardView& v) { wizard_filter_changed(v.ctx->db, v.st, entry_text(v.filter)); });
     pack(row, v.filter, true);
     pack(box, row);
     pack(box,
@@ -264,8 +265,9 @@ GtkWidget* build_line_page(WizardView& v) {
     gtk_label_set_line_wrap(GTK_LABEL(v.no_lines_label), TRUE);
     gtk_label_set_max_width_chars(GTK_LABEL(v.no_lines_label), 60);
     pack(v.no_lines, v.no_lines_label, true);
-    GtkWidget* import =
-        button("Importer un CSV...", v, [](WizardView& v) { wizard_import_times(*v.ctx, v.st); });
+    GtkWidget* import = button("Importer un CSV...", v, [](WizardView& v) {
+        wizard_import_times(scenario_deps(*v.ctx), v.st);
+    });
     pack(v.no_lines, import);
     // Shown by render only when no line exists; its children are shown
     // here, since show_all does not reach them.
@@ -284,7 +286,7 @@ GtkWidget* build_conditions_page(WizardView& v) {
     gtk_grid_attach(GTK_GRID(grid), new_label("Température du bain (°C) :"), 0, 0, 1, 1);
     v.temperature = entry(80, v, [](WizardView& v) {
         v.st.temperature = entry_text(v.temperature);
-        wizard_conditions_changed(*v.ctx, v.st);
+        wizard_conditions_changed(v.ctx->db, v.st);
     });
     gtk_widget_set_halign(v.temperature, GTK_ALIGN_START);
     gtk_grid_attach(GTK_GRID(grid), v.temperature, 1, 0, 1, 1);
@@ -293,7 +295,7 @@ GtkWidget* build_conditions_page(WizardView& v) {
     GtkWidget* row = new_row();
     v.dilution = entry(120, v, [](WizardView& v) {
         v.st.dilution = entry_text(v.dilution);
-        wizard_conditions_changed(*v.ctx, v.st);
+        wizard_conditions_changed(v.ctx->db, v.st);
     });
     gtk_widget_set_tooltip_text(v.dilution,
                                 "Stock, 1+1, 1+25, 1:50... Le temps est ajusté (temps "
@@ -307,7 +309,7 @@ GtkWidget* build_conditions_page(WizardView& v) {
     gtk_grid_attach(GTK_GRID(grid), new_label("Agitation :"), 0, 2, 1, 1);
     v.agitation = combo(agitations, 380, v, [](WizardView& v) {
         v.st.agitation = chosen_index(v.agitation);
-        wizard_conditions_changed(*v.ctx, v.st);
+        wizard_conditions_changed(v.ctx->db, v.st);
     });
     gtk_widget_set_halign(v.agitation, GTK_ALIGN_START);
     gtk_grid_attach(GTK_GRID(grid), v.agitation, 1, 2, 1, 1);
@@ -316,7 +318,7 @@ GtkWidget* build_conditions_page(WizardView& v) {
     gtk_grid_attach(GTK_GRID(grid), new_label("Poussée / retrait :"), 0, 3, 1, 1);
     v.push = combo(pushes, 260, v, [](WizardView& v) {
         v.st.push = chosen_index(v.push);
-        wizard_conditions_changed(*v.ctx, v.st);
+        wizard_conditions_changed(v.ctx->db, v.st);
     });
     gtk_widget_set_halign(v.push, GTK_ALIGN_START);
     gtk_grid_attach(GTK_GRID(grid), v.push, 1, 3, 1, 1);
@@ -354,7 +356,7 @@ GtkWidget* build_sequence_page(WizardView& v) {
     GtkWidget* row = new_row();
     pack(row, new_label("Suite (bain d'arrêt, fixateur, rinçage) :"));
     v.sequence = combo({}, 0, v, [](WizardView& v) {
-        wizard_choose_sequence(*v.ctx, v.st, chosen_index(v.sequence));
+        wizard_choose_sequence(v.ctx->db, v.st, chosen_index(v.sequence));
     });
     pack(row, v.sequence, true);
     pack(box, row);
@@ -402,7 +404,7 @@ GtkWidget* build_summary_page(WizardView& v) {
     v.total = new_label("");
     pack(box, v.total);
     GtkWidget* edit = button("Enregistrer puis ouvrir l'éditeur complet", v, [](WizardView& v) {
-        if (wizard_save_then_edit(*v.ctx, v.st)) close_modal(v.window);
+        if (wizard_save_then_edit(scenario_deps(*v.ctx), v.st)) close_modal(v.window);
     });
     gtk_widget_set_halign(edit, GTK_ALIGN_START);
     pack(box, edit);
@@ -459,7 +461,7 @@ void build(WizardView& v) {
 WizardResult run_wizard_window(AppContext& ctx, GtkWindow* parent) {
     WizardView v;
     v.ctx = &ctx;
-    v.st = open_wizard_state(ctx);
+    v.st = open_wizard_state(ctx.db);
     v.window = new_modal_window(kWizardTitle, parent, kWizardWidth, kWizardHeight);
     compact_style(v.window);
     build(v);
@@ -467,7 +469,7 @@ WizardResult run_wizard_window(AppContext& ctx, GtkWindow* parent) {
     WindowsParent windows_parent(ctx, v.window);
     ModalWindow modal{v.window, parent, {}};
     run_modal(ctx, modal);
-    return wizard_close(ctx, v.st);
+    return wizard_close(ctx.db, v.st);
 }
 
 } // namespace tempiro
