@@ -513,14 +513,6 @@ std::int64_t editor_confirm(const ScenarioDeps& deps, EditorState& st) {
              "»).");
         return 0;
     }
-    if (trim(st.name).empty()) {
-        warn(deps.dialogs, "Enregistrer", "Donnez un nom au scénario.");
-        return 0;
-    }
-    if (st.steps.empty()) {
-        warn(deps.dialogs, "Enregistrer", "La séquence est vide.");
-        return 0;
-    }
     ScenarioSaveRequest request;
     request.editing_id = st.editing_id;
     request.name = st.name;
@@ -532,9 +524,7 @@ std::int64_t editor_confirm(const ScenarioDeps& deps, EditorState& st) {
     request.temp_tol = st.temp_tol;
     request.notes = st.notes;
     request.stand_warning = stand_time_warning(st.steps);
-    const std::int64_t id = save_scenario(deps, request);
-    if (id >= 1 && !st.process) write_default_dev_agitation(deps.db, st.steps);
-    return id;
+    return save_scenario(deps, request);
 }
 
 } // namespace tempiro

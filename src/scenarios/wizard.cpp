@@ -73,14 +73,6 @@ std::string same_text(std::string_view s) {
     return unicode_lower(trim(s));
 }
 
-// A process's target temperature and tolerance: nothing read, or a
-// negative value, gives 0.
-double process_number(std::string_view text) {
-    auto v = parse_loose_number(text);
-    if (!v || !std::isfinite(*v) || *v < 0) return 0.0;
-    return *v;
-}
-
 void fill_summary(WizardState& st) {
     st.step_lines.clear();
     std::int64_t total = 0;
@@ -389,58 +381,31 @@ void wizard_previous(WizardState& st) {
 }
 
 std::int64_t wizard_create(const ScenarioDeps& deps, WizardState& st) {
-    Db& db = deps.db;
-    const std::string name = trim(st.name);
-    if (name.empty()) {
-        warn_assistant(deps.dialogs, "Donnez un nom au scénario.");
-        return 0;
-    }
-    std::int64_t replace_id = 0;
-    {
-        Stmt s(db, "SELECT id FROM developments WHERE name = ?", {name});
-        if (s.step()) replace_id = s.int64(0);
-    }
-    if (replace_id > 0 &&
-        !ask_yes_no(deps.dialogs, "Scénario existant",
-                    "Un scénario nommé « " + name + " » existe déjà.\nLe remplacer ?",
-                    Icon::Warning, Answer::No))
-        return 0;
-    if (!st.process) {
-        const std::string text = stand_time_warning(st.steps);
-        if (!text.empty() && !ask_yes_no(deps.dialogs, "Temps d'1 heure : à vérifier",
-                                         text + "\n\nEnregistrer quand même ?", Icon::Warning))
-            return 0;
-    }
+    ScenarioSaveRequest request;
+    request.title = "Assistant";
+    request.name = st.name;
+    request.process = st.process;
+    request.steps = st.steps;
+    const std::int64_t sequence_id = wizard_sequence_id(st);
+    if (sequence_id >= 1)
+        request.basis_sequence = {sequence_id,
+                                  st.sequences[static_cast<size_t>(st.sequence_index)].second};
+    request.target_temp = st.target_temp;
+    request.temp_tol = st.temp_tol;
+    request.notes = st.notes;
+    if (!st.process) request.stand_warning = stand_time_warning(st.steps);
 
-    ScenarioRecord rec;
-    rec.name = name;
-    rec.sequence_id = wizard_sequence_id(st);
-    std::vector<StepDef> steps = st.steps;
-    if (st.process) {
-        rec.proc_kind = 1;
-        rec.target_temp = parse_temperature(st.target_temp).value_or(0.0);
-        rec.temp_tol = process_number(st.temp_tol);
-        rec.notes = trim(st.notes);
-    } else {
+    const std::optional<SaveDecision> decision = ask_before_saving(deps, request);
+    if (!decision) return 0;
+    if (!st.process) {
+        // The corrected line is stored only now that the user has said yes.
         auto line = wizard_resolve_line(deps.db, deps.dialogs, st, true);
         if (!line) return 0;
-        steps = wizard_build_steps(deps.db, st, &*line);
-        rec.proc_kind = 0;
-        rec.dev_time_id = line->id;
-        for (const auto& s : steps)
-            if (s.Kind == KindDeveloper) {
-                rec.memo_orig_sec = s.DurationSec;
-                break;
-            }
+        request.steps = wizard_build_steps(deps.db, st, &*line);
+        request.basis_line_id = line->id;
     }
-    if (replace_id > 0) deps.backup_before("remplacement scenario");
-    const std::int64_t id = write_scenario(db, rec, steps, replace_id);
-    if (id < 1) {
-        fail(deps.dialogs, "Assistant", "Le scénario n'a pas pu être enregistré.");
-        return 0;
-    }
-    if (!st.process) write_default_dev_agitation(db, steps);
-    st.steps = std::move(steps);
+    const std::int64_t id = write_saved_scenario(deps, request, *decision);
+    if (id >= 1) st.steps = std::move(request.steps);
     return id;
 }
 

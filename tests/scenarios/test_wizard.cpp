@@ -318,6 +318,45 @@ TEST_F(Wizard, AWarmerBathStoresTheCorrectedTimeAsItsOwnLine) {
     EXPECT_EQ(record(id).name, "HP5+ - D76 1+1 - 800 (push +1) - 22 °C");
 }
 
+// The wizard saves through the editor's procedure: a question answered
+// "Non" stores nothing, not even the corrected line, and a step list the
+// editor would refuse is refused here too.
+TEST_F(Wizard, TheSaveAsksBeforeStoringAndRefusesWhatTheEditorRefuses) {
+    add_scenario("HP5+ - D76 1+1 - 800 (push +1) - 22 °C", 0, {developer(700)});
+    const std::int64_t lines_before = count("dev_times");
+    WizardState st = conditions(hp5_11);
+    st.temperature = "22";
+    st.push = 1;
+    to_summary(st);
+    dialogs.expect("Scénario existant",
+                   "Un scénario nommé « HP5+ - D76 1+1 - 800 (push +1) - 22 °C » existe déjà.\nLe "
+                   "remplacer ?",
+                   Answer::No, Buttons::YesNo, Icon::Warning);
+    EXPECT_FALSE(wizard_next(scenario_deps(ctx), st));
+    EXPECT_EQ(count("dev_times"), lines_before) << "no corrected line without the scenario";
+    EXPECT_EQ(count("developments"), 2);
+    EXPECT_EQ(st.page, 4);
+
+    // A process on a sequence without steps would be a scenario with none.
+    const std::int64_t empty = create_sequence(ctx.db, "Vide", {}, true);
+    ASSERT_GT(empty, 0);
+    WizardState process = open();
+    process.process_option = true;
+    wizard_next(scenario_deps(ctx), process);
+    int index = -1;
+    for (size_t i = 0; i < process.sequences.size(); ++i)
+        if (process.sequences[i].first == empty) index = static_cast<int>(i);
+    ASSERT_GE(index, 0);
+    wizard_choose_sequence(ctx.db, process, index);
+    wizard_next(scenario_deps(ctx), process);
+    ASSERT_EQ(process.page, 4);
+    EXPECT_TRUE(process.steps.empty());
+    dialogs.expect("Assistant", "La séquence est vide.", Answer::Ok, Buttons::Ok, Icon::Warning);
+    EXPECT_FALSE(wizard_next(scenario_deps(ctx), process));
+    EXPECT_EQ(count("developments"), 2);
+    EXPECT_TRUE(dialogs.queue.empty());
+}
+
 TEST_F(Wizard, PrewashIsReadInMinutes) {
     struct Case {
         const char* text;
