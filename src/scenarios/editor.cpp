@@ -29,30 +29,6 @@ bool prewash_entry_ok(Dialogs& dialogs, const EditorState& st) {
     return false;
 }
 
-int developer_position(const ScenarioList& developers, std::int64_t id) {
-    for (size_t i = 0; i < developers.size(); ++i)
-        if (developers[i].first == id) return static_cast<int>(i);
-    return -1;
-}
-
-// The developer choice refilled, the given developer selected (the first
-// one when it is gone).
-void refill_developers(Db& db, EditorState& st, std::int64_t developer_id) {
-    st.developers = list_names(db, "developers");
-    st.developer_index = developer_position(st.developers, developer_id);
-    if (st.developer_index < 0 && !st.developers.empty()) st.developer_index = 0;
-}
-
-void refill_lines(Db& db, EditorState& st, std::int64_t select_id) {
-    st.lines = fill_line_chooser(db, selected_developer_id(st), st.film_filter, select_id);
-}
-
-std::int64_t selected_line_id(const EditorState& st) {
-    if (st.lines.selected < 0 || st.lines.selected >= static_cast<int>(st.lines.rows.size()))
-        return 0;
-    return st.lines.rows[static_cast<size_t>(st.lines.selected)].id;
-}
-
 std::string selected_sequence_text(const EditorState& st) {
     const auto& items = st.sequences.items;
     if (st.sequences.selected < 1 || st.sequences.selected >= static_cast<int>(items.size()))
@@ -140,9 +116,7 @@ Composition compose(Db& db, bool prewash, std::int64_t prewash_sec, std::int64_t
 }
 
 std::int64_t selected_developer_id(const EditorState& st) {
-    if (st.developer_index < 0 || st.developer_index >= static_cast<int>(st.developers.size()))
-        return 0;
-    return st.developers[static_cast<size_t>(st.developer_index)].first;
+    return chosen_developer_id(st.lines);
 }
 
 std::int64_t selected_sequence_id(const EditorState& st) {
@@ -165,7 +139,7 @@ std::string editor_confirm_label(const EditorState& st) {
 }
 
 std::string editor_hint(const EditorState& st) {
-    if (!st.developers.empty())
+    if (!st.lines.developers.empty())
         return "Choisissez un révélateur, puis une ligne film / dilution. Si vous modifiez la "
                "séquence à la main puis changez ces choix, un avertissement vous proposera de "
                "l'enregistrer comme suite.";
@@ -236,8 +210,8 @@ bool is_hand_edited(Db& db, const EditorState& st) {
 }
 
 void revert_controls_to_basis(Db& db, EditorState& st) {
-    refill_developers(db, st, st.basis.developer_id);
-    refill_lines(db, st, st.basis.line_id);
+    refill_line_developers(db, st.lines, st.basis.developer_id);
+    refill_line_rows(db, st.lines, st.basis.line_id);
     st.sequences = sequence_choice(db, st.basis.sequence.id);
     st.prewash = st.basis.prewash;
     st.prewash_text = st.basis.prewash_text;
@@ -276,9 +250,9 @@ EditorState open_editor_state(Db& db, std::int64_t scenario_id) {
     const bool existing = scenario_id >= 1 && read_scenario(db, scenario_id, rec);
 
     if (!existing) {
-        refill_developers(db, st, 0);
+        refill_line_developers(db, st.lines, 0);
         st.sequences = sequence_choice(db, -1);
-        refill_lines(db, st, 0);
+        refill_line_rows(db, st.lines, 0);
         recompose(db, st, 0);
     } else {
         st.editing_id = rec.id;
@@ -287,8 +261,8 @@ EditorState open_editor_state(Db& db, std::int64_t scenario_id) {
         st.process = rec.proc_kind == 1;
         const std::int64_t developer = db.query_int(
             "SELECT COALESCE(developer_id, 0) FROM dev_times WHERE id = ?", {rec.dev_time_id});
-        refill_developers(db, st, developer);
-        refill_lines(db, st, rec.dev_time_id);
+        refill_line_developers(db, st.lines, developer);
+        refill_line_rows(db, st.lines, rec.dev_time_id);
         st.sequences = sequence_choice(db, rec.sequence_id);
         const auto prewash_step =
             std::find_if(st.steps.begin(), st.steps.end(),
@@ -331,15 +305,15 @@ void editor_process_toggled(Db& db, Dialogs& dialogs, EditorState& st, bool chec
         st.prewash = false;
         recompose(db, st, 0);
     } else {
-        recompose(db, st, selected_line_id(st));
+        recompose(db, st, chosen_line_id(st.lines));
     }
     suggest_name(st);
 }
 
 void editor_developer_chosen(Db& db, Dialogs& dialogs, EditorState& st, int index) {
-    st.developer_index = index;
+    st.lines.developer_index = index;
     if (!hand_edit_warning(db, dialogs, st, kPhraseDeveloper)) return;
-    refill_lines(db, st, 0);
+    refill_line_rows(db, st.lines, 0);
     recompose(db, st, 0);
 }
 
@@ -377,15 +351,15 @@ bool editor_cancel(Db& db, Dialogs& dialogs, EditorState& st) {
 }
 
 void editor_filter_changed(Db& db, EditorState& st, std::string_view text) {
-    st.film_filter = std::string(text);
-    refill_lines(db, st, st.basis.line_id);
+    st.lines.film_filter = std::string(text);
+    refill_line_rows(db, st.lines, st.basis.line_id);
 }
 
 void editor_import(const ScenarioDeps& deps, EditorState& st) {
     const bool hand_edited = is_hand_edited(deps.db, st);
     if (!deps.import_times_file()) return;
-    refill_developers(deps.db, st, st.basis.developer_id);
-    refill_lines(deps.db, st, st.basis.line_id);
+    refill_line_developers(deps.db, st.lines, st.basis.developer_id);
+    refill_line_rows(deps.db, st.lines, st.basis.line_id);
     if (!hand_edited) recompose(deps.db, st, st.basis.line_id);
     st.hint = editor_hint(st);
 }
@@ -393,13 +367,13 @@ void editor_import(const ScenarioDeps& deps, EditorState& st) {
 void editor_manage_times(const ScenarioDeps& deps, EditorState& st) {
     const bool hand_edited = is_hand_edited(deps.db, st);
     if (deps.windows) deps.windows->open_time_manager();
-    refill_developers(deps.db, st, st.basis.developer_id);
+    refill_line_developers(deps.db, st.lines, st.basis.developer_id);
     if (st.basis.line_id >= 1 && !load_line(deps.db, st.basis.line_id)) {
         st.basis.line_id = 0;
         st.basis_line_found = false;
         st.basis_line = DevTimeLine{};
     }
-    refill_lines(deps.db, st, st.basis.line_id);
+    refill_line_rows(deps.db, st.lines, st.basis.line_id);
     if (!hand_edited) recompose(deps.db, st, st.basis.line_id);
     st.basis.developer_id = selected_developer_id(st);
     st.hint = editor_hint(st);
@@ -415,11 +389,11 @@ void editor_correct_time(const ScenarioDeps& deps, EditorState& st) {
     const std::int64_t basis_line = st.basis.line_id;
     const std::int64_t chosen = deps.windows ? deps.windows->open_correction(basis_line) : 0;
     if (chosen == basis_line) {
-        refill_lines(deps.db, st, chosen);
+        refill_line_rows(deps.db, st.lines, chosen);
         if (!hand_edited) recompose(deps.db, st, chosen);
     } else if (chosen >= 1) {
         if (!hand_edit_warning(deps.db, deps.dialogs, st, kPhraseLine)) return;
-        refill_lines(deps.db, st, chosen);
+        refill_line_rows(deps.db, st.lines, chosen);
         recompose(deps.db, st, chosen);
     }
 }

@@ -54,10 +54,7 @@ struct EditorState {
 
     // The controls, as the window shows them.
     bool process = false;
-    ScenarioList developers; // the "Révélateur :" choice
-    int developer_index = -1;
-    std::string film_filter;
-    LineChooser lines; // the dev-time list
+    LineChooser lines; // the developer, the film filter and the dev-time list
     bool prewash = false;
     std::string prewash_text = "01:00";
     SequenceChoice sequences;  // the "Suite :" choice

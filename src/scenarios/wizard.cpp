@@ -58,10 +58,7 @@ const Page& page_of(const WizardState& st) {
 }
 
 void refill_lines(Db& db, WizardState& st) {
-    std::int64_t developer = 0;
-    if (st.developer_index >= 0 && st.developer_index < static_cast<int>(st.developers.size()))
-        developer = st.developers[static_cast<size_t>(st.developer_index)].first;
-    st.lines = fill_line_chooser(db, developer, st.film_filter, 0);
+    refill_line_rows(db, st.lines, 0);
     st.has_base = false;
     st.base = DevTimeLine{};
     st.others.clear();
@@ -115,8 +112,7 @@ namespace {
 
 // The developers that have lines, and whether any line exists at all.
 void fill_developers(Db& db, WizardState& st) {
-    st.developers = list_names(db, "developers");
-    st.developer_index = st.developers.empty() ? -1 : 0;
+    refill_line_developers(db, st.lines, 0);
     st.has_lines = db.query_int("SELECT COUNT(*) FROM dev_times") > 0;
     refill_lines(db, st);
 }
@@ -151,12 +147,12 @@ std::string wizard_next_label(const WizardState& st) {
 }
 
 void wizard_choose_developer(Db& db, WizardState& st, int index) {
-    st.developer_index = index;
+    st.lines.developer_index = index;
     refill_lines(db, st);
 }
 
 void wizard_filter_changed(Db& db, WizardState& st, std::string_view text) {
-    st.film_filter = std::string(text);
+    st.lines.film_filter = std::string(text);
     refill_lines(db, st);
 }
 

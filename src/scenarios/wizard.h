@@ -45,10 +45,7 @@ struct WizardState {
 
     // Page 1.
     bool has_lines = false; // some developer has a published time
-    ScenarioList developers;
-    int developer_index = -1;
-    std::string film_filter;
-    LineChooser lines;
+    LineChooser lines; // the developer, the film filter and the dev-time list
     DevTimeLine base;
     bool has_base = false;
     std::vector<DevTimeLine> others; // the other lines of the base line

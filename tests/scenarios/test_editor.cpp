@@ -29,7 +29,7 @@ std::string hand_edit_text(const std::string& phrase) {
 // Everything a refusal must leave alone, as text.
 std::string dump(const EditorState& st) {
     std::string out = steps_text(st.steps);
-    out += "process=" + std::to_string(st.process) + " dev=" + std::to_string(st.developer_index) +
+    out += "process=" + std::to_string(st.process) + " dev=" + std::to_string(st.lines.developer_index) +
            " line=" + std::to_string(st.lines.selected) + "/" +
            std::to_string(st.lines.rows.size()) + " seq=" + std::to_string(st.sequences.selected) +
            "/" + std::to_string(st.sequences.items.size()) +
@@ -46,7 +46,7 @@ std::string dump(const EditorState& st) {
 
 // The controls that the hand-edit warning's Cancel puts back.
 std::string controls(const EditorState& st) {
-    return "process=" + std::to_string(st.process) + " dev=" + std::to_string(st.developer_index) +
+    return "process=" + std::to_string(st.process) + " dev=" + std::to_string(st.lines.developer_index) +
            " line=" + std::to_string(st.lines.selected) + "/" +
            std::to_string(st.lines.rows.size()) + " seq=" + std::to_string(st.sequences.selected) +
            " prewash=" + std::to_string(st.prewash) + ":" + st.prewash_text;

@@ -58,7 +58,7 @@ TEST_F(Wizard, OpensOnTheFirstPage) {
     EXPECT_EQ(wizard_next_label(st), "Suivant >");
     EXPECT_TRUE(st.new_expert);
     EXPECT_FALSE(st.process_option);
-    EXPECT_EQ(st.developer_index, 0);
+    EXPECT_EQ(st.lines.developer_index, 0);
     EXPECT_EQ(st.lines.rows.size(), 3u);
     ASSERT_EQ(st.sequences.size(), 4u);
     EXPECT_EQ(st.sequences[0].second, "(aucune suite)");
@@ -357,6 +357,33 @@ TEST_F(Wizard, TheSaveAsksBeforeStoringAndRefusesWhatTheEditorRefuses) {
     EXPECT_TRUE(dialogs.queue.empty());
 }
 
+// The wizard's list is rebuilt when a row it shows changes. It used to
+// compare only the id, film, dilution and time, so a line whose ISO,
+// temperature or source the time manager had changed kept its old cells.
+TEST_F(Wizard, TheLineListSeesEveryChangeOfARow) {
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}},
+        {"ISO", [&] { ctx.db.execute("UPDATE dev_times SET iso = '800' WHERE id = ?", {hp5_11}); }},
+        {"temperature",
+         [&] { ctx.db.execute("UPDATE dev_times SET temperature_c = 21 WHERE id = ?", {hp5_11}); }},
+        {"source",
+         [&] {
+             set_line_source(ctx.db, hp5_11, {"Fiche Ilford", false});
+         }},
+    };
+    for (const auto& c : cases) {
+        WizardState st = open();
+        const std::vector<LineChooserRow> shown = st.lines.rows;
+        c.change();
+        wizard_filter_changed(ctx.db, st, st.lines.film_filter);
+        EXPECT_EQ(st.lines.rows == shown, std::string(c.what) == "nothing") << c.what;
+    }
+}
+
 TEST_F(Wizard, PrewashIsReadInMinutes) {
     struct Case {
         const char* text;
@@ -415,10 +442,10 @@ TEST_F(Wizard, WithoutAnyLineItOffersTheImport) {
     dialogs.verify_all_answered();
     EXPECT_TRUE(st.has_lines);
     EXPECT_EQ(st.page, 1);
-    ASSERT_GE(st.developer_index, 0);
-    EXPECT_EQ(st.developers[static_cast<size_t>(st.developer_index)].second, "D76");
-    wizard_choose_developer(ctx.db, st, static_cast<int>(st.developers.size()) - 1);
-    EXPECT_EQ(st.developers.back().second, "Xtol");
+    ASSERT_GE(st.lines.developer_index, 0);
+    EXPECT_EQ(st.lines.developers[static_cast<size_t>(st.lines.developer_index)].second, "D76");
+    wizard_choose_developer(ctx.db, st, static_cast<int>(st.lines.developers.size()) - 1);
+    EXPECT_EQ(st.lines.developers.back().second, "Xtol");
     ASSERT_EQ(st.lines.rows.size(), 1u);
     EXPECT_EQ(st.lines.rows[0].duration, "07:30");
 }

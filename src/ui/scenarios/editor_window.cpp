@@ -5,6 +5,7 @@
 #include "scenarios/agitation_presets.h"
 #include "scenarios/editor.h"
 #include "ui/modal.h"
+#include "ui/scenarios/line_chooser_view.h"
 #include "ui/scenarios/scenario_deps.h"
 #include "ui/scenarios/scenario_widgets.h"
 
@@ -23,12 +24,9 @@ struct EditorView {
     GtkWidget* process = nullptr;
     GtkWidget* notebook = nullptr;
     // "Film"
-    GtkWidget* developer = nullptr;
-    GtkWidget* filter = nullptr;
+    LineChooserView chooser;
     GtkWidget* import = nullptr;
     GtkWidget* manage = nullptr;
-    GtkWidget* lines = nullptr;
-    GtkWidget* lines_scroll = nullptr;
     GtkWidget* correct = nullptr;
     GtkWidget* correct_text = nullptr;
     // "Suite"
@@ -42,32 +40,16 @@ struct EditorView {
     GtkWidget* step_duration = nullptr;
     GtkWidget* agitation = nullptr;
     GtkWidget* agitation_text = nullptr;
-    GtkWidget* target = nullptr;
-    GtkWidget* tolerance = nullptr;
-    GtkWidget* notes = nullptr;
-    GtkWidget* process_labels[3] = {};
+    ProcessEntriesView process_entries;
     // Bottom
     GtkWidget* name = nullptr;
     GtkWidget* hint = nullptr;
 
     // What the lists and choices show, so that a refresh only rebuilds what changed.
-    ScenarioList shown_developers;
-    std::vector<LineChooserRow> shown_lines;
-    bool lines_shown = false;
     ScenarioList shown_sequences;
     std::vector<StepRow> shown_steps;
     bool steps_shown = false;
 };
-
-bool same_rows(const std::vector<LineChooserRow>& a, const std::vector<LineChooserRow>& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (a[i].id != b[i].id || a[i].film != b[i].film || a[i].dilution != b[i].dilution ||
-            a[i].iso != b[i].iso || a[i].temperature != b[i].temperature ||
-            a[i].duration != b[i].duration)
-            return false;
-    return true;
-}
 
 std::vector<std::string> names_of(const ScenarioList& items) {
     std::vector<std::string> out;
@@ -82,32 +64,15 @@ void render(EditorView& v) {
     v.syncing = true;
     gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(v.process), st.process);
     const EditorEnabling e = editor_enabling(st);
-    for (GtkWidget* w :
-         {v.developer, v.filter, v.import, v.manage, v.lines_scroll, v.correct, v.correct_text})
+    for (GtkWidget* w : {v.chooser.developer, v.chooser.filter, v.import, v.manage,
+                         v.chooser.scroll, v.correct, v.correct_text})
         gtk_widget_set_sensitive(w, e.film_controls);
     for (GtkWidget* w : {v.prewash, v.prewash_label, v.prewash_entry})
         gtk_widget_set_sensitive(w, e.prewash_controls);
-    for (GtkWidget* w : {v.target, v.tolerance, v.notes, v.process_labels[0], v.process_labels[1],
-                         v.process_labels[2]})
-        gtk_widget_set_sensitive(w, e.process_entries);
     if (gtk_notebook_get_current_page(GTK_NOTEBOOK(v.notebook)) != st.tab)
         gtk_notebook_set_current_page(GTK_NOTEBOOK(v.notebook), st.tab);
 
-    if (st.developers != v.shown_developers) {
-        set_combo_items(v.developer, names_of(st.developers));
-        v.shown_developers = st.developers;
-    }
-    gtk_combo_box_set_active(GTK_COMBO_BOX(v.developer), st.developer_index);
-    set_entry_text(v.filter, st.film_filter);
-    if (!v.lines_shown || !same_rows(st.lines.rows, v.shown_lines)) {
-        std::vector<std::vector<std::string>> rows;
-        for (const auto& r : st.lines.rows)
-            rows.push_back({r.film, r.dilution, r.iso, r.temperature, r.duration});
-        set_list_rows(v.lines, rows);
-        v.shown_lines = st.lines.rows;
-        v.lines_shown = true;
-    }
-    select_list_row(v.lines, st.lines.selected);
+    render_line_chooser(v.chooser, st.lines);
 
     gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(v.prewash), st.prewash);
     set_entry_text(v.prewash_entry, st.prewash_text);
@@ -131,9 +96,8 @@ void render(EditorView& v) {
     set_entry_text(v.step_duration, st.step_duration);
     gtk_combo_box_set_active(GTK_COMBO_BOX(v.agitation), st.agitation_choice);
     set_label_text(v.agitation_text, editor_agitation_summary(st));
-    set_entry_text(v.target, st.target_temp);
-    set_entry_text(v.tolerance, st.temp_tol);
-    set_entry_text(v.notes, st.notes);
+    render_process_entries(v.process_entries, st.target_temp, st.temp_tol, st.notes,
+                           e.process_entries);
     set_entry_text(v.name, st.name);
     set_label_text(v.hint, st.hint);
     v.syncing = false;
@@ -198,21 +162,27 @@ GtkWidget* build_film_tab(EditorView& v) {
     GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 4);
     gtk_container_set_border_width(GTK_CONTAINER(box), 5);
 
+    const LineChooserLayout layout{320, 240, {430, 140, 120, 130, 110}, 955, 300};
+    build_line_chooser(
+        v.chooser, layout, v,
+        [](EditorView& v) {
+            editor_developer_chosen(v.ctx->db, v.ctx->dialogs, v.st,
+                                    chosen_index(v.chooser.developer));
+        },
+        [](EditorView& v) { editor_filter_changed(v.ctx->db, v.st, entry_text(v.chooser.filter)); },
+        [](EditorView& v) {
+            const int row = selected_list_row(v.chooser.list);
+            if (row >= 0) editor_line_chosen(v.ctx->db, v.ctx->dialogs, v.st, row);
+        });
+
     GtkWidget* row = new_row();
     pack(row, new_label("Révélateur :"));
-    v.developer = new_combo(320);
-    on_signal(v.developer, "changed", v, [](EditorView& v) {
-        editor_developer_chosen(v.ctx->db, v.ctx->dialogs, v.st, chosen_index(v.developer));
-    });
-    pack(row, v.developer);
+    pack(row, v.chooser.developer);
     pack(box, row);
 
     row = new_row();
     pack(row, new_label("Filtre film :"));
-    v.filter = entry(240, v, [](EditorView& v) {
-        editor_filter_changed(v.ctx->db, v.st, entry_text(v.filter));
-    });
-    pack(row, v.filter);
+    pack(row, v.chooser.filter);
     v.import = button("Importer un CSV...", v,
                       [](EditorView& v) { editor_import(scenario_deps(*v.ctx), v.st); });
     v.manage = button("Gérer les temps...", v,
@@ -220,15 +190,7 @@ GtkWidget* build_film_tab(EditorView& v) {
     pack(row, v.import);
     pack(row, v.manage);
     pack(box, row);
-
-    v.lines_scroll = new_text_list(
-        {{"Film", 430}, {"Dilution", 140}, {"ISO", 120}, {"Température", 130}, {"Temps", 110}}, 955,
-        300, &v.lines);
-    on_signal(gtk_tree_view_get_selection(GTK_TREE_VIEW(v.lines)), "changed", v, [](EditorView& v) {
-        const int row = selected_list_row(v.lines);
-        if (row >= 0) editor_line_chosen(v.ctx->db, v.ctx->dialogs, v.st, row);
-    });
-    pack(box, v.lines_scroll);
+    pack(box, v.chooser.scroll);
 
     row = new_row(10);
     v.correct = button("Corriger le temps...", v,
@@ -324,20 +286,15 @@ GtkWidget* build_sequence_tab(EditorView& v) {
     pack(box, row);
 
     row = new_row();
-    v.process_labels[0] = new_label("Température cible :");
-    pack(row, v.process_labels[0]);
-    v.target = entry(60, v, [](EditorView& v) { v.st.target_temp = entry_text(v.target); });
-    pack(row, v.target);
-    v.process_labels[1] = new_label("± °C :");
-    pack(row, v.process_labels[1]);
-    v.tolerance = entry(50, v, [](EditorView& v) { v.st.temp_tol = entry_text(v.tolerance); });
-    pack(row, v.tolerance);
-    v.process_labels[2] = new_label("Notes :");
-    pack(row, v.process_labels[2]);
-    v.notes = entry(0, v, [](EditorView& v) { v.st.notes = entry_text(v.notes); });
-    gtk_widget_set_tooltip_text(v.notes, "Procédé : remarques libres (ex. indice d'exposition "
+    static const char* const kProcessLabels[3] = {"Température cible :", "± °C :", "Notes :"};
+    build_process_entries(v, kProcessLabels, 60, 50);
+    ProcessEntriesView& p = v.process_entries;
+    gtk_widget_set_tooltip_text(p.notes, "Procédé : remarques libres (ex. indice d'exposition "
                                          "recommandé, fabricant du kit...)");
-    pack(row, v.notes, true);
+    for (int i = 0; i < 3; ++i) {
+        pack(row, p.labels[i]);
+        pack(row, i == 0 ? p.target : i == 1 ? p.tolerance : p.notes, i == 2);
+    }
     pack(box, row);
     return box;
 }
