@@ -285,12 +285,8 @@ bool wizard_next(const ScenarioDeps& deps, WizardState& st) {
                 wizard_import_times(deps, st);
             return false;
         }
-        if (st.lines.selected < 0 || st.lines.selected >= static_cast<int>(st.lines.rows.size())) {
-            warn_assistant(deps.dialogs,
-                           "Choisissez une ligne dans la liste (film, dilution, température).");
-            return false;
-        }
-        auto line = load_line(deps.db, st.lines.rows[static_cast<size_t>(st.lines.selected)].id);
+        const std::int64_t chosen = chosen_line_id(st.lines);
+        auto line = chosen >= 1 ? load_line(deps.db, chosen) : std::nullopt;
         if (!line) {
             warn_assistant(deps.dialogs,
                            "Choisissez une ligne dans la liste (film, dilution, température).");
