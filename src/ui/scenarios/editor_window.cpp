@@ -51,13 +51,6 @@ struct EditorView {
     bool steps_shown = false;
 };
 
-std::vector<std::string> names_of(const ScenarioList& items) {
-    std::vector<std::string> out;
-    for (const auto& [id, name] : items)
-        out.push_back(name);
-    return out;
-}
-
 // Shows the state again; the signals it raises are ignored.
 void render(EditorView& v) {
     EditorState& st = v.st;
@@ -76,11 +69,7 @@ void render(EditorView& v) {
 
     gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(v.prewash), st.prewash);
     set_entry_text(v.prewash_entry, st.prewash_text);
-    if (st.sequences.items != v.shown_sequences) {
-        set_combo_items(v.sequence, names_of(st.sequences.items));
-        v.shown_sequences = st.sequences.items;
-    }
-    gtk_combo_box_set_active(GTK_COMBO_BOX(v.sequence), st.sequences.selected);
+    render_choice(v.sequence, st.sequences.items, v.shown_sequences, st.sequences.selected);
     set_label_text(v.total, editor_total_text(st));
     const std::vector<StepRow> step_rows = editor_step_rows(st);
     if (!v.steps_shown || step_rows != v.shown_steps) {

@@ -9,15 +9,20 @@ GtkWidget* new_line_list(const LineChooserLayout& l, GtkWidget** view) {
         l.list_width, l.list_height, view);
 }
 
-void render_line_chooser(LineChooserView& w, const LineChooser& c) {
-    if (c.developers != w.shown_developers) {
+void render_choice(GtkWidget* combo, const std::vector<std::pair<std::int64_t, std::string>>& items,
+                   std::vector<std::pair<std::int64_t, std::string>>& shown, int index) {
+    if (items != shown) {
         std::vector<std::string> names;
-        for (const auto& [id, name] : c.developers)
+        for (const auto& [id, name] : items)
             names.push_back(name);
-        set_combo_items(w.developer, names);
-        w.shown_developers = c.developers;
+        set_combo_items(combo, names);
+        shown = items;
     }
-    gtk_combo_box_set_active(GTK_COMBO_BOX(w.developer), c.developer_index);
+    gtk_combo_box_set_active(GTK_COMBO_BOX(combo), index);
+}
+
+void render_line_chooser(LineChooserView& w, const LineChooser& c) {
+    render_choice(w.developer, c.developers, w.shown_developers, c.developer_index);
     set_entry_text(w.filter, c.film_filter);
     if (!w.rows_shown || c.rows != w.shown_rows) {
         std::vector<std::vector<std::string>> rows;

@@ -32,6 +32,11 @@ struct LineChooserLayout {
     int list_height = 0;
 };
 
+// Shows an (id, name) choice: its items are replaced only when they differ
+// from `shown` (so that the open list does not jump), then `index` chosen.
+void render_choice(GtkWidget* combo, const std::vector<std::pair<std::int64_t, std::string>>& items,
+                   std::vector<std::pair<std::int64_t, std::string>>& shown, int index);
+
 GtkWidget* new_line_list(const LineChooserLayout& layout, GtkWidget** view);
 
 // The three controls, each change running its action on the view (which

@@ -97,15 +97,8 @@ void render(WizardView& v) {
     set_markup(v.basis, st.proposal_basis, "size=\"small\"");
     set_markup(v.proposal[2], st.proposal_warnings, "foreground=\"#be0000\"");
 
-    if (st.sequences != v.shown_sequences) {
-        // A black-and-white scenario is offered fewer sequences than a process.
-        std::vector<std::string> names;
-        for (const auto& [id, name] : st.sequences)
-            names.push_back(name);
-        set_combo_items(v.sequence, names);
-        v.shown_sequences = st.sequences;
-    }
-    gtk_combo_box_set_active(GTK_COMBO_BOX(v.sequence), st.sequence_index);
+    // A black-and-white scenario is offered fewer sequences than a process.
+    render_choice(v.sequence, st.sequences, v.shown_sequences, st.sequence_index);
     set_list_rows(v.sequence_steps, one_column(st.sequence_lines));
     gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(v.prewash), st.prewash);
     set_entry_text(v.prewash_entry, st.prewash_text);
