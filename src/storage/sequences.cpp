@@ -26,6 +26,15 @@ bool insert_sequence_steps(Db& db, std::int64_t sequence_id, const std::vector<S
     return true;
 }
 
+// (id, name) of every row the query gives, in its order.
+ScenarioList id_name_rows(Db& db, std::string_view sql, const Params& params = {}) {
+    ScenarioList out;
+    Stmt s(db, sql, params);
+    while (s.step())
+        out.emplace_back(s.int64(0), s.text(1));
+    return out;
+}
+
 } // namespace
 
 std::string sequence_name(Db& db, std::int64_t id) {
@@ -102,19 +111,12 @@ void bind_step_columns(Stmt& stmt, int first, const StepDef& step) {
 }
 
 ScenarioList list_sequences(Db& db) {
-    ScenarioList out;
-    Stmt s(db, "SELECT id, name FROM sequences ORDER BY sort_order, name");
-    while (s.step())
-        out.emplace_back(s.int64(0), s.text(1));
-    return out;
+    return id_name_rows(db, "SELECT id, name FROM sequences ORDER BY sort_order, name");
 }
 
 ScenarioList list_sequences_after_developer(Db& db) {
-    ScenarioList out;
-    Stmt s(db, "SELECT id, name FROM sequences WHERE proc_kind <> 1 ORDER BY sort_order, name");
-    while (s.step())
-        out.emplace_back(s.int64(0), s.text(1));
-    return out;
+    return id_name_rows(
+        db, "SELECT id, name FROM sequences WHERE proc_kind <> 1 ORDER BY sort_order, name");
 }
 
 SequenceChoice sequence_choice(Db& db, std::int64_t sequence_id) {
@@ -134,12 +136,8 @@ SequenceChoice sequence_choice(Db& db, std::int64_t sequence_id) {
 }
 
 ScenarioList sequence_users(Db& db, std::int64_t sequence_id) {
-    ScenarioList out;
-    Stmt s(db, "SELECT id, name FROM developments WHERE sequence_id = ? ORDER BY name",
-           {sequence_id});
-    while (s.step())
-        out.emplace_back(s.int64(0), s.text(1));
-    return out;
+    return id_name_rows(db, "SELECT id, name FROM developments WHERE sequence_id = ? ORDER BY name",
+                        {sequence_id});
 }
 
 std::int64_t create_sequence(Db& db, std::string_view name, const std::vector<StepDef>& steps,
