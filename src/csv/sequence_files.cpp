@@ -9,6 +9,7 @@
 #include "csv/dialect.h"
 #include "scenarios/sequence_pool.h"
 #include "storage/db.h"
+#include "storage/sequences.h"
 
 namespace tempiro {
 

@@ -257,4 +257,28 @@ LineChooser fill_line_chooser(Db& db, std::int64_t developer_id, std::string_vie
     return out;
 }
 
+std::int64_t chosen_developer_id(const LineChooser& c) {
+    if (c.developer_index < 0 || c.developer_index >= static_cast<int>(c.developers.size()))
+        return 0;
+    return c.developers[static_cast<size_t>(c.developer_index)].first;
+}
+
+std::int64_t chosen_line_id(const LineChooser& c) {
+    if (c.selected < 0 || c.selected >= static_cast<int>(c.rows.size())) return 0;
+    return c.rows[static_cast<size_t>(c.selected)].id;
+}
+
+void refill_line_developers(Db& db, LineChooser& c, std::int64_t developer_id) {
+    c.developers = list_names(db, "developers");
+    c.developer_index = c.developers.empty() ? -1 : 0;
+    for (size_t i = 0; i < c.developers.size(); ++i)
+        if (c.developers[i].first == developer_id) c.developer_index = static_cast<int>(i);
+}
+
+void refill_line_rows(Db& db, LineChooser& c, std::int64_t select_id) {
+    LineChooser fresh = fill_line_chooser(db, chosen_developer_id(c), c.film_filter, select_id);
+    c.rows = std::move(fresh.rows);
+    c.selected = fresh.selected;
+}
+
 } // namespace tempiro

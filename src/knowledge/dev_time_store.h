@@ -89,8 +89,9 @@ std::vector<DevTimeLine> list_lines(Db& db, std::string_view filter,
 // drop-down lists of the time manager). Empty for any other table.
 std::vector<std::pair<std::int64_t, std::string>> list_names(Db& db, std::string_view table);
 
-// The dev-time list of the scenario editor: the lines of one developer whose
-// film contains the filter, with the cells as shown.
+// The dev-time line chooser of the scenario editor and the wizard: a
+// developer choice, a film filter, and the lines of the chosen developer
+// whose film contains the filter, with the cells as shown.
 struct LineChooserRow {
     std::int64_t id = 0; // item data
     std::string film;
@@ -99,12 +100,28 @@ struct LineChooserRow {
     std::string temperature; // "20 °C"
     std::string duration;    // "06:30"
     std::string source;      // source_label of the line
+    // Every field: a view that shows any of them must show a change of it.
+    bool operator==(const LineChooserRow&) const = default;
 };
 struct LineChooser {
+    std::vector<std::pair<std::int64_t, std::string>> developers; // "Révélateur :"
+    int developer_index = -1;
+    std::string film_filter;
     std::vector<LineChooserRow> rows;
     int selected = -1; // row index, -1 when nothing is selected
 };
+// The rows alone, for one developer and filter, the line select_id selected.
 LineChooser fill_line_chooser(Db& db, std::int64_t developer_id, std::string_view filter,
                               std::int64_t select_id);
+
+// The chosen developer's id, and the selected row's line id; 0 for none.
+std::int64_t chosen_developer_id(const LineChooser& chooser);
+std::int64_t chosen_line_id(const LineChooser& chooser);
+// The developer choice read again with developer_id chosen, the first
+// developer when it is not listed (none when there is none).
+void refill_line_developers(Db& db, LineChooser& chooser, std::int64_t developer_id);
+// The rows read again for the chosen developer and the filter, the line
+// select_id selected when it is listed.
+void refill_line_rows(Db& db, LineChooser& chooser, std::int64_t select_id);
 
 } // namespace tempiro

@@ -9,6 +9,7 @@
 #include "csv/times_import.h"
 #include "knowledge/correction.h"
 #include "scenarios/agitation_presets.h"
+#include "scenarios/scenario_deps.h"
 #include "scenarios/scenario_save.h"
 #include "seams/dialogs.h"
 #include "seams/windows.h"
@@ -25,34 +26,10 @@ constexpr const char* kBadPrewash =
 
 // The pre-wash entry, when the pre-wash is on, must be a step's duration;
 // otherwise the user is told and the entry stays as typed.
-bool prewash_entry_ok(AppContext& ctx, const EditorState& st) {
+bool prewash_entry_ok(Dialogs& dialogs, const EditorState& st) {
     if (!st.prewash || plausible_step_duration(parse_duration(st.prewash_text, 1))) return true;
-    warn(ctx.dialogs, "Prémouillage", kBadPrewash);
+    warn(dialogs, "Prémouillage", kBadPrewash);
     return false;
-}
-
-int developer_position(const ScenarioList& developers, std::int64_t id) {
-    for (size_t i = 0; i < developers.size(); ++i)
-        if (developers[i].first == id) return static_cast<int>(i);
-    return -1;
-}
-
-// The developer choice refilled, the given developer selected (the first
-// one when it is gone).
-void refill_developers(Db& db, EditorState& st, std::int64_t developer_id) {
-    st.developers = list_names(db, "developers");
-    st.developer_index = developer_position(st.developers, developer_id);
-    if (st.developer_index < 0 && !st.developers.empty()) st.developer_index = 0;
-}
-
-void refill_lines(Db& db, EditorState& st, std::int64_t select_id) {
-    st.lines = fill_line_chooser(db, selected_developer_id(st), st.film_filter, select_id);
-}
-
-std::int64_t selected_line_id(const EditorState& st) {
-    if (st.lines.selected < 0 || st.lines.selected >= static_cast<int>(st.lines.rows.size()))
-        return 0;
-    return st.lines.rows[static_cast<size_t>(st.lines.selected)].id;
 }
 
 std::string selected_sequence_text(const EditorState& st) {
@@ -75,12 +52,12 @@ bool step_selected(const EditorState& st) {
 
 // The "Étape :" and "Durée mm:ss :" entries as a step, or nothing after the
 // warning titled `title`.
-std::optional<StepDef> entered_step(AppContext& ctx, const EditorState& st,
+std::optional<StepDef> entered_step(Dialogs& dialogs, const EditorState& st,
                                     std::string_view title) {
     const std::string name = trim(st.step_name);
     const std::int64_t seconds = parse_duration(st.step_duration, 1);
     if (name.empty() || !plausible_step_duration(seconds)) {
-        warn(ctx.dialogs, title, kBadStep);
+        warn(dialogs, title, kBadStep);
         return std::nullopt;
     }
     return StepDef{name, static_cast<int>(seconds), KindOther, current_choice_plan(st)};
@@ -142,9 +119,7 @@ Composition compose(Db& db, bool prewash, std::int64_t prewash_sec, std::int64_t
 }
 
 std::int64_t selected_developer_id(const EditorState& st) {
-    if (st.developer_index < 0 || st.developer_index >= static_cast<int>(st.developers.size()))
-        return 0;
-    return st.developers[static_cast<size_t>(st.developer_index)].first;
+    return chosen_developer_id(st.lines);
 }
 
 std::int64_t selected_sequence_id(const EditorState& st) {
@@ -167,7 +142,7 @@ std::string editor_confirm_label(const EditorState& st) {
 }
 
 std::string editor_hint(const EditorState& st) {
-    if (!st.developers.empty())
+    if (!st.lines.developers.empty())
         return "Choisissez un révélateur, puis une ligne film / dilution. Si vous modifiez la "
                "séquence à la main puis changez ces choix, un avertissement vous proposera de "
                "l'enregistrer comme suite.";
@@ -212,10 +187,10 @@ void suggest_name(EditorState& st) {
     st.last_suggested = suggestion;
 }
 
-void recompose(AppContext& ctx, EditorState& st, std::int64_t line_id) {
+void recompose(Db& db, EditorState& st, std::int64_t line_id) {
     const std::int64_t sequence_id = selected_sequence_id(st);
     const std::int64_t prewash_sec = parse_duration(st.prewash_text, 1);
-    Composition c = compose(ctx.db, st.prewash, prewash_sec, line_id, sequence_id);
+    Composition c = compose(db, st.prewash, prewash_sec, line_id, sequence_id);
 
     st.basis.line_id = line_id;
     st.basis.developer_id = selected_developer_id(st);
@@ -237,17 +212,17 @@ bool is_hand_edited(Db& db, const EditorState& st) {
     return !same_list(fresh.steps, st.steps);
 }
 
-void revert_controls_to_basis(AppContext& ctx, EditorState& st) {
-    refill_developers(ctx.db, st, st.basis.developer_id);
-    refill_lines(ctx.db, st, st.basis.line_id);
-    st.sequences = sequence_choice(ctx.db, st.basis.sequence.id);
+void revert_controls_to_basis(Db& db, EditorState& st) {
+    refill_line_developers(db, st.lines, st.basis.developer_id);
+    refill_line_rows(db, st.lines, st.basis.line_id);
+    st.sequences = sequence_choice(db, st.basis.sequence.id);
     st.prewash = st.basis.prewash;
     st.prewash_text = st.basis.prewash_text;
 }
 
-bool hand_edit_warning(AppContext& ctx, EditorState& st, std::string_view action_phrase) {
-    if (!is_hand_edited(ctx.db, st)) return true;
-    const Answer a = ctx.dialogs.message(
+bool hand_edit_warning(Db& db, Dialogs& dialogs, EditorState& st, std::string_view action_phrase) {
+    if (!is_hand_edited(db, st)) return true;
+    const Answer a = dialogs.message(
         "Séquence modifiée",
         "Vous avez modifié la séquence à la main (étapes ajoutées, modifiées ou supprimées).\nSi "
         "vous " +
@@ -259,30 +234,29 @@ bool hand_edit_warning(AppContext& ctx, EditorState& st, std::string_view action
     if (a == Answer::No) return true;
     if (a == Answer::Yes) {
         const SaveSequenceResult r =
-            save_steps_as_sequence(ctx, st.steps, st.basis.sequence, selected_sequence_id(st),
-                                   SaveSequenceForm::HandEditWarning);
+            save_steps_as_sequence(db, dialogs, st.steps, st.basis.sequence,
+                                   selected_sequence_id(st), SaveSequenceForm::HandEditWarning);
         if (r.saved) {
             // The new sequence joins the choice; the user's new choice stands.
-            st.sequences = sequence_choice(ctx.db, r.select_id);
+            st.sequences = sequence_choice(db, r.select_id);
             return true;
         }
     }
-    revert_controls_to_basis(ctx, st);
+    revert_controls_to_basis(db, st);
     return false;
 }
 
-EditorState open_editor_state(AppContext& ctx, std::int64_t scenario_id) {
-    Db& db = ctx.db;
+EditorState open_editor_state(Db& db, std::int64_t scenario_id) {
     EditorState st;
     st.requested_id = scenario_id;
     ScenarioRecord rec;
     const bool existing = scenario_id >= 1 && read_scenario(db, scenario_id, rec);
 
     if (!existing) {
-        refill_developers(db, st, 0);
+        refill_line_developers(db, st.lines, 0);
         st.sequences = sequence_choice(db, -1);
-        refill_lines(db, st, 0);
-        recompose(ctx, st, 0);
+        refill_line_rows(db, st.lines, 0);
+        recompose(db, st, 0);
     } else {
         st.editing_id = rec.id;
         st.steps = read_scenario_steps(db, rec.id);
@@ -290,8 +264,8 @@ EditorState open_editor_state(AppContext& ctx, std::int64_t scenario_id) {
         st.process = rec.proc_kind == 1;
         const std::int64_t developer = db.query_int(
             "SELECT COALESCE(developer_id, 0) FROM dev_times WHERE id = ?", {rec.dev_time_id});
-        refill_developers(db, st, developer);
-        refill_lines(db, st, rec.dev_time_id);
+        refill_line_developers(db, st.lines, developer);
+        refill_line_rows(db, st.lines, rec.dev_time_id);
         st.sequences = sequence_choice(db, rec.sequence_id);
         const auto prewash_step =
             std::find_if(st.steps.begin(), st.steps.end(),
@@ -323,109 +297,107 @@ EditorState open_editor_state(AppContext& ctx, std::int64_t scenario_id) {
     return st;
 }
 
-void editor_process_toggled(AppContext& ctx, EditorState& st, bool checked) {
+void editor_process_toggled(Db& db, Dialogs& dialogs, EditorState& st, bool checked) {
     st.process = checked;
-    if (!hand_edit_warning(ctx, st, kPhraseNature)) {
+    if (!hand_edit_warning(db, dialogs, st, kPhraseNature)) {
         st.process = !checked;
         return;
     }
     st.tab = checked ? 1 : 0;
     if (checked) {
         st.prewash = false;
-        recompose(ctx, st, 0);
+        recompose(db, st, 0);
     } else {
-        recompose(ctx, st, selected_line_id(st));
+        recompose(db, st, chosen_line_id(st.lines));
     }
     suggest_name(st);
 }
 
-void editor_developer_chosen(AppContext& ctx, EditorState& st, int index) {
-    st.developer_index = index;
-    if (!hand_edit_warning(ctx, st, kPhraseDeveloper)) return;
-    refill_lines(ctx.db, st, 0);
-    recompose(ctx, st, 0);
+void editor_developer_chosen(Db& db, Dialogs& dialogs, EditorState& st, int index) {
+    st.lines.developer_index = index;
+    if (!hand_edit_warning(db, dialogs, st, kPhraseDeveloper)) return;
+    refill_line_rows(db, st.lines, 0);
+    recompose(db, st, 0);
 }
 
-void editor_line_chosen(AppContext& ctx, EditorState& st, int row) {
+void editor_line_chosen(Db& db, Dialogs& dialogs, EditorState& st, int row) {
     if (row < 0 || row >= static_cast<int>(st.lines.rows.size())) return;
     st.lines.selected = row;
     const std::int64_t id = st.lines.rows[static_cast<size_t>(row)].id;
     if (id == st.basis.line_id) return;
-    if (!hand_edit_warning(ctx, st, kPhraseLine)) return;
-    recompose(ctx, st, id);
+    if (!hand_edit_warning(db, dialogs, st, kPhraseLine)) return;
+    recompose(db, st, id);
 }
 
-void editor_prewash_toggled(AppContext& ctx, EditorState& st, bool checked) {
+void editor_prewash_toggled(Db& db, Dialogs& dialogs, EditorState& st, bool checked) {
     st.prewash = checked;
-    prewash_entry_ok(ctx, st); // told; the step takes the usual minute meanwhile
-    if (!hand_edit_warning(ctx, st, kPhraseChoice)) return;
-    recompose(ctx, st, st.basis.line_id);
+    prewash_entry_ok(dialogs, st); // told; the step takes the usual minute meanwhile
+    if (!hand_edit_warning(db, dialogs, st, kPhraseChoice)) return;
+    recompose(db, st, st.basis.line_id);
 }
 
-void editor_sequence_chosen(AppContext& ctx, EditorState& st, int index) {
+void editor_sequence_chosen(Db& db, Dialogs& dialogs, EditorState& st, int index) {
     st.sequences.selected = index;
-    if (!hand_edit_warning(ctx, st, kPhraseChoice)) return;
-    recompose(ctx, st, st.basis.line_id);
+    if (!hand_edit_warning(db, dialogs, st, kPhraseChoice)) return;
+    recompose(db, st, st.basis.line_id);
 }
 
-void editor_prewash_duration_left(AppContext& ctx, EditorState& st) {
+void editor_prewash_duration_left(Db& db, Dialogs& dialogs, EditorState& st) {
     if (!st.prewash || st.prewash_text == st.basis.prewash_text) return;
-    if (!prewash_entry_ok(ctx, st)) return;
-    if (!hand_edit_warning(ctx, st, kPhrasePrewash)) return;
-    recompose(ctx, st, st.basis.line_id);
+    if (!prewash_entry_ok(dialogs, st)) return;
+    if (!hand_edit_warning(db, dialogs, st, kPhrasePrewash)) return;
+    recompose(db, st, st.basis.line_id);
 }
 
-bool editor_cancel(AppContext& ctx, EditorState& st) {
-    return hand_edit_warning(ctx, st, kPhraseClose);
+bool editor_cancel(Db& db, Dialogs& dialogs, EditorState& st) {
+    return hand_edit_warning(db, dialogs, st, kPhraseClose);
 }
 
-void editor_filter_changed(AppContext& ctx, EditorState& st, std::string_view text) {
-    st.film_filter = std::string(text);
-    refill_lines(ctx.db, st, st.basis.line_id);
+void editor_filter_changed(Db& db, EditorState& st, std::string_view text) {
+    st.lines.film_filter = std::string(text);
+    refill_line_rows(db, st.lines, st.basis.line_id);
 }
 
-void editor_import(AppContext& ctx, EditorState& st) {
-    const bool hand_edited = is_hand_edited(ctx.db, st);
-    if (import_times_csv_dialog(ctx.db, ctx.dialogs,
-                                dialog_start_folder(ctx.paths.database, ctx.paths.home)) != 1)
-        return;
-    refill_developers(ctx.db, st, st.basis.developer_id);
-    refill_lines(ctx.db, st, st.basis.line_id);
-    if (!hand_edited) recompose(ctx, st, st.basis.line_id);
+void editor_import(const ScenarioDeps& deps, EditorState& st) {
+    const bool hand_edited = is_hand_edited(deps.db, st);
+    if (!deps.import_times_file()) return;
+    refill_line_developers(deps.db, st.lines, st.basis.developer_id);
+    refill_line_rows(deps.db, st.lines, st.basis.line_id);
+    if (!hand_edited) recompose(deps.db, st, st.basis.line_id);
     st.hint = editor_hint(st);
 }
 
-void editor_manage_times(AppContext& ctx, EditorState& st) {
-    const bool hand_edited = is_hand_edited(ctx.db, st);
-    if (ctx.windows) ctx.windows->open_time_manager();
-    refill_developers(ctx.db, st, st.basis.developer_id);
-    if (st.basis.line_id >= 1 && !load_line(ctx.db, st.basis.line_id)) {
+void editor_manage_times(const ScenarioDeps& deps, EditorState& st) {
+    const bool hand_edited = is_hand_edited(deps.db, st);
+    if (deps.windows) deps.windows->open_time_manager();
+    refill_line_developers(deps.db, st.lines, st.basis.developer_id);
+    if (st.basis.line_id >= 1 && !load_line(deps.db, st.basis.line_id)) {
         st.basis.line_id = 0;
         st.basis_line_found = false;
         st.basis_line = DevTimeLine{};
     }
-    refill_lines(ctx.db, st, st.basis.line_id);
-    if (!hand_edited) recompose(ctx, st, st.basis.line_id);
+    refill_line_rows(deps.db, st.lines, st.basis.line_id);
+    if (!hand_edited) recompose(deps.db, st, st.basis.line_id);
     st.basis.developer_id = selected_developer_id(st);
     st.hint = editor_hint(st);
 }
 
-void editor_correct_time(AppContext& ctx, EditorState& st) {
+void editor_correct_time(const ScenarioDeps& deps, EditorState& st) {
     if (!has_basis_line(st)) {
-        warn(ctx.dialogs, "Corriger le temps",
+        warn(deps.dialogs, "Corriger le temps",
              "Sélectionnez d'abord une ligne film / dilution dans la liste.");
         return;
     }
-    const bool hand_edited = is_hand_edited(ctx.db, st);
+    const bool hand_edited = is_hand_edited(deps.db, st);
     const std::int64_t basis_line = st.basis.line_id;
-    const std::int64_t chosen = ctx.windows ? ctx.windows->open_correction(basis_line) : 0;
+    const std::int64_t chosen = deps.windows ? deps.windows->open_correction(basis_line) : 0;
     if (chosen == basis_line) {
-        refill_lines(ctx.db, st, chosen);
-        if (!hand_edited) recompose(ctx, st, chosen);
+        refill_line_rows(deps.db, st.lines, chosen);
+        if (!hand_edited) recompose(deps.db, st, chosen);
     } else if (chosen >= 1) {
-        if (!hand_edit_warning(ctx, st, kPhraseLine)) return;
-        refill_lines(ctx.db, st, chosen);
-        recompose(ctx, st, chosen);
+        if (!hand_edit_warning(deps.db, deps.dialogs, st, kPhraseLine)) return;
+        refill_line_rows(deps.db, st.lines, chosen);
+        recompose(deps.db, st, chosen);
     }
 }
 
@@ -441,12 +413,12 @@ void editor_select_step(EditorState& st, int row) {
     show_plan(st, s.Agit);
 }
 
-void editor_modify_step(AppContext& ctx, EditorState& st) {
+void editor_modify_step(Dialogs& dialogs, EditorState& st) {
     if (!step_selected(st)) {
-        warn(ctx.dialogs, "Modifier", "Sélectionnez d'abord une étape dans la séquence.");
+        warn(dialogs, "Modifier", "Sélectionnez d'abord une étape dans la séquence.");
         return;
     }
-    auto entered = entered_step(ctx, st, "Modifier");
+    auto entered = entered_step(dialogs, st, "Modifier");
     if (!entered) return;
     StepDef& s = st.steps[static_cast<size_t>(st.step_row)];
     s.Label = entered->Label;
@@ -455,8 +427,8 @@ void editor_modify_step(AppContext& ctx, EditorState& st) {
     editor_select_step(st, st.step_row);
 }
 
-void editor_add_step(AppContext& ctx, EditorState& st) {
-    auto entered = entered_step(ctx, st, "Ajouter");
+void editor_add_step(Dialogs& dialogs, EditorState& st) {
+    auto entered = entered_step(dialogs, st, "Ajouter");
     if (!entered) return;
     const size_t at = step_selected(st) ? static_cast<size_t>(st.step_row) + 1 : st.steps.size();
     st.steps.insert(st.steps.begin() + static_cast<std::ptrdiff_t>(at), std::move(*entered));
@@ -469,9 +441,9 @@ void editor_delete_step(EditorState& st) {
     editor_select_step(st, std::min(st.step_row, static_cast<int>(st.steps.size()) - 1));
 }
 
-void editor_choose_agitation(AppContext& ctx, EditorState& st, int index) {
+void editor_choose_agitation(Windows* windows, EditorState& st, int index) {
     if (index == kCustomPreset) {
-        editor_customize_agitation(ctx, st);
+        editor_customize_agitation(windows, st);
         return;
     }
     if (index < 0 || index >= kPresetCount) return;
@@ -485,12 +457,12 @@ void editor_choose_agitation(AppContext& ctx, EditorState& st, int index) {
     }
 }
 
-void editor_customize_agitation(AppContext& ctx, EditorState& st) {
+void editor_customize_agitation(Windows* windows, EditorState& st) {
     const bool on_step = step_selected(st);
     const AgitationPlan plan =
         on_step ? st.steps[static_cast<size_t>(st.step_row)].Agit : st.custom_agitation;
     const std::optional<AgitationPlan> edited =
-        ctx.windows ? ctx.windows->open_agitation(plan) : std::nullopt;
+        windows ? windows->open_agitation(plan) : std::nullopt;
     if (edited) {
         if (on_step) st.steps[static_cast<size_t>(st.step_row)].Agit = *edited;
         st.custom_agitation = *edited;
@@ -498,31 +470,24 @@ void editor_customize_agitation(AppContext& ctx, EditorState& st) {
     show_plan(st, on_step ? st.steps[static_cast<size_t>(st.step_row)].Agit : st.custom_agitation);
 }
 
-void editor_save_sequence(AppContext& ctx, EditorState& st) {
-    const SaveSequenceResult r = save_steps_as_sequence(
-        ctx, st.steps, st.basis.sequence, selected_sequence_id(st), SaveSequenceForm::Button);
-    if (r.saved) st.sequences = sequence_choice(ctx.db, r.select_id);
+void editor_save_sequence(Db& db, Dialogs& dialogs, EditorState& st) {
+    const SaveSequenceResult r =
+        save_steps_as_sequence(db, dialogs, st.steps, st.basis.sequence, selected_sequence_id(st),
+                               SaveSequenceForm::Button);
+    if (r.saved) st.sequences = sequence_choice(db, r.select_id);
 }
 
-void editor_delete_sequence(AppContext& ctx, EditorState& st) {
+void editor_delete_sequence(const ScenarioDeps& deps, EditorState& st) {
     const DeleteSequenceResult r =
-        delete_sequence(ctx, selected_sequence_id(st), st.basis.sequence);
-    if (r.deleted) st.sequences = sequence_choice(ctx.db, r.select_id);
+        delete_sequence(deps, selected_sequence_id(st), st.basis.sequence);
+    if (r.deleted) st.sequences = sequence_choice(deps.db, r.select_id);
 }
 
-std::int64_t editor_confirm(AppContext& ctx, EditorState& st) {
+std::int64_t editor_confirm(const ScenarioDeps& deps, EditorState& st) {
     if (!st.process && !has_basis_line(st)) {
-        warn(ctx.dialogs, "Enregistrer",
+        warn(deps.dialogs, "Enregistrer",
              "Sélectionnez d'abord une ligne film / dilution dans la liste (ou cochez « Procédé "
              "»).");
-        return 0;
-    }
-    if (trim(st.name).empty()) {
-        warn(ctx.dialogs, "Enregistrer", "Donnez un nom au scénario.");
-        return 0;
-    }
-    if (st.steps.empty()) {
-        warn(ctx.dialogs, "Enregistrer", "La séquence est vide.");
         return 0;
     }
     ScenarioSaveRequest request;
@@ -536,9 +501,7 @@ std::int64_t editor_confirm(AppContext& ctx, EditorState& st) {
     request.temp_tol = st.temp_tol;
     request.notes = st.notes;
     request.stand_warning = stand_time_warning(st.steps);
-    const std::int64_t id = save_scenario(ctx, request);
-    if (id >= 1 && !st.process) write_default_dev_agitation(ctx.db, st.steps);
-    return id;
+    return save_scenario(deps, request);
 }
 
 } // namespace tempiro

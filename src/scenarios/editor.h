@@ -16,8 +16,10 @@
 
 namespace tempiro {
 
-struct AppContext;
 class Db;
+struct Dialogs;
+struct ScenarioDeps;
+struct Windows;
 
 inline constexpr int kEditorWidth = 980;
 inline constexpr int kEditorHeight = 636;
@@ -52,10 +54,7 @@ struct EditorState {
 
     // The controls, as the window shows them.
     bool process = false;
-    ScenarioList developers; // the "Révélateur :" choice
-    int developer_index = -1;
-    std::string film_filter;
-    LineChooser lines; // the dev-time list
+    LineChooser lines; // the developer, the film filter and the dev-time list
     bool prewash = false;
     std::string prewash_text = "01:00";
     SequenceChoice sequences;  // the "Suite :" choice
@@ -97,7 +96,7 @@ std::string line_scenario_name(const DevTimeLine& line);
 
 // Opens the editor on a scenario (0 or a scenario that cannot be read: a
 // new one), composed or loaded, with enabling and hint applied.
-EditorState open_editor_state(AppContext& ctx, std::int64_t scenario_id);
+EditorState open_editor_state(Db& db, std::int64_t scenario_id);
 
 std::string editor_title(const EditorState& st);
 std::string editor_confirm_label(const EditorState& st);
@@ -119,45 +118,45 @@ std::int64_t selected_developer_id(const EditorState& st);
 std::int64_t selected_sequence_id(const EditorState& st);
 
 // Composes from the controls with the given line and makes them the basis.
-void recompose(AppContext& ctx, EditorState& st, std::int64_t line_id);
+void recompose(Db& db, EditorState& st, std::int64_t line_id);
 bool is_hand_edited(Db& db, const EditorState& st);
 // True to go on. Asks only when the list is hand-edited; Cancel puts the
 // controls back to the basis.
-bool hand_edit_warning(AppContext& ctx, EditorState& st, std::string_view action_phrase);
-void revert_controls_to_basis(AppContext& ctx, EditorState& st);
+bool hand_edit_warning(Db& db, Dialogs& dialogs, EditorState& st, std::string_view action_phrase);
+void revert_controls_to_basis(Db& db, EditorState& st);
 void suggest_name(EditorState& st);
 
 // Changes of choice. The control already holds the new value when they are
 // called (the window copies it in); refused, it is put back.
-void editor_process_toggled(AppContext& ctx, EditorState& st, bool checked);
-void editor_developer_chosen(AppContext& ctx, EditorState& st, int index);
-void editor_line_chosen(AppContext& ctx, EditorState& st, int row);
-void editor_prewash_toggled(AppContext& ctx, EditorState& st, bool checked);
-void editor_sequence_chosen(AppContext& ctx, EditorState& st, int index);
+void editor_process_toggled(Db& db, Dialogs& dialogs, EditorState& st, bool checked);
+void editor_developer_chosen(Db& db, Dialogs& dialogs, EditorState& st, int index);
+void editor_line_chosen(Db& db, Dialogs& dialogs, EditorState& st, int row);
+void editor_prewash_toggled(Db& db, Dialogs& dialogs, EditorState& st, bool checked);
+void editor_sequence_chosen(Db& db, Dialogs& dialogs, EditorState& st, int index);
 // The pre-wash duration entry lost the focus (its text is in st.prewash_text).
-void editor_prewash_duration_left(AppContext& ctx, EditorState& st);
+void editor_prewash_duration_left(Db& db, Dialogs& dialogs, EditorState& st);
 // "Annuler", Escape or the close button: true when the window closes.
-bool editor_cancel(AppContext& ctx, EditorState& st);
+bool editor_cancel(Db& db, Dialogs& dialogs, EditorState& st);
 
 // The "Film" tab's buttons.
-void editor_filter_changed(AppContext& ctx, EditorState& st, std::string_view text);
-void editor_import(AppContext& ctx, EditorState& st);
-void editor_manage_times(AppContext& ctx, EditorState& st);
-void editor_correct_time(AppContext& ctx, EditorState& st);
+void editor_filter_changed(Db& db, EditorState& st, std::string_view text);
+void editor_import(const ScenarioDeps& deps, EditorState& st);
+void editor_manage_times(const ScenarioDeps& deps, EditorState& st);
+void editor_correct_time(const ScenarioDeps& deps, EditorState& st);
 
 // The step list and its buttons.
 void editor_select_step(EditorState& st, int row);
-void editor_modify_step(AppContext& ctx, EditorState& st);
-void editor_add_step(AppContext& ctx, EditorState& st);
+void editor_modify_step(Dialogs& dialogs, EditorState& st);
+void editor_add_step(Dialogs& dialogs, EditorState& st);
 void editor_delete_step(EditorState& st);
-void editor_choose_agitation(AppContext& ctx, EditorState& st, int index);
-void editor_customize_agitation(AppContext& ctx, EditorState& st);
+void editor_choose_agitation(Windows* windows, EditorState& st, int index);
+void editor_customize_agitation(Windows* windows, EditorState& st);
 
 // The sequence buttons "Enregistrer la suite..." and "Supprimer".
-void editor_save_sequence(AppContext& ctx, EditorState& st);
-void editor_delete_sequence(AppContext& ctx, EditorState& st);
+void editor_save_sequence(Db& db, Dialogs& dialogs, EditorState& st);
+void editor_delete_sequence(const ScenarioDeps& deps, EditorState& st);
 
 // "Créer et charger" / "Enregistrer": the saved id, or 0 (the window stays).
-std::int64_t editor_confirm(AppContext& ctx, EditorState& st);
+std::int64_t editor_confirm(const ScenarioDeps& deps, EditorState& st);
 
 } // namespace tempiro

@@ -5,8 +5,10 @@
 #include "app/context.h"
 #include "base/values.h"
 #include "scenarios/memo.h"
+#include "scenarios/scenario_deps.h"
 #include "seams/clock.h"
 #include "seams/dialogs.h"
+#include "seams/windows.h"
 #include "storage/backups.h"
 #include "storage/db.h"
 
@@ -19,18 +21,18 @@ const ScenarioRecord* selected_record(const ManagerState& st) {
     return &st.scenarios[static_cast<size_t>(st.selected)];
 }
 
-void refresh_info(AppContext& ctx, ManagerState& st) {
+void refresh_info(Db& db, ManagerState& st) {
     st.info.clear();
     st.buttons_enabled = false;
     st.toggle_label = "Mettre de côté";
     const ScenarioRecord* row = selected_record(st);
     ScenarioRecord rec;
-    if (!row || !read_scenario(ctx.db, row->id, rec)) return;
+    if (!row || !read_scenario(db, row->id, rec)) return;
     st.buttons_enabled = true;
     st.info = scenario_statistics_text(rec);
     if (rec.sequence_id >= 1)
         st.info += "Suite liée : " +
-                   ctx.db.query_text("SELECT name FROM sequences WHERE id = ?", {rec.sequence_id}) +
+                   db.query_text("SELECT name FROM sequences WHERE id = ?", {rec.sequence_id}) +
                    " (modifier la suite la modifie ici aussi)\n";
     if (rec.active == 0) st.info += "Scénario mis de côté : absent de la liste S.\n";
     st.toggle_label = rec.active != 0 ? "Mettre de côté" : "Réactiver";
@@ -71,17 +73,16 @@ ManagerRow manager_row(const ScenarioRecord& r) {
                       std::to_string(r.memo_films)};
 }
 
-ManagerState open_manager_state(AppContext& ctx) {
+ManagerState open_manager_state(Db& db, std::int64_t select_id) {
     ManagerState st;
-    // The timer's scenario is where the user most likely wants to start.
-    manager_refill(ctx, st, ctx.timer.scenario_id);
+    manager_refill(db, st, select_id);
     return st;
 }
 
-void manager_refill(AppContext& ctx, ManagerState& st, std::int64_t select_id) {
+void manager_refill(Db& db, ManagerState& st, std::int64_t select_id) {
     const int previous = st.selected;
     st.scenarios.clear();
-    Stmt s(ctx.db, std::string(kScenarioSelect) + "ORDER BY d.active DESC, d.sort_order, d.name");
+    Stmt s(db, std::string(kScenarioSelect) + "ORDER BY d.active DESC, d.sort_order, d.name");
     while (s.step()) {
         ScenarioRecord rec;
         read_scenario_row(s, rec);
@@ -92,12 +93,12 @@ void manager_refill(AppContext& ctx, ManagerState& st, std::int64_t select_id) {
         if (st.scenarios[i].id == select_id) st.selected = static_cast<int>(i);
     if (st.selected < 0 && !st.scenarios.empty() && previous >= 0)
         st.selected = std::min(previous, static_cast<int>(st.scenarios.size()) - 1);
-    refresh_info(ctx, st);
+    refresh_info(db, st);
 }
 
-void manager_select(AppContext& ctx, ManagerState& st, int row) {
+void manager_select(Db& db, ManagerState& st, int row) {
     st.selected = row >= 0 && row < static_cast<int>(st.scenarios.size()) ? row : -1;
-    refresh_info(ctx, st);
+    refresh_info(db, st);
 }
 
 std::int64_t manager_selected_id(const ManagerState& st) {
@@ -105,17 +106,16 @@ std::int64_t manager_selected_id(const ManagerState& st) {
     return r ? r->id : 0;
 }
 
-bool manager_load(AppContext& ctx, ManagerState& st) {
+bool manager_load(Db& db, Dialogs& dialogs, ManagerState& st) {
     ScenarioRecord rec;
     const std::int64_t id = manager_selected_id(st);
-    if (id < 1 || !read_scenario(ctx.db, id, rec)) return false;
+    if (id < 1 || !read_scenario(db, id, rec)) return false;
     if (rec.active == 0) {
-        if (ctx.dialogs.message("Charger",
-                                "Ce scénario est mis de côté. Le réactiver et le charger ?",
-                                Buttons::YesNo, Icon::None) != Answer::Yes)
+        if (dialogs.message("Charger", "Ce scénario est mis de côté. Le réactiver et le charger ?",
+                            Buttons::YesNo, Icon::None) != Answer::Yes)
             return false;
-        if (!set_active(ctx.db, id, true)) {
-            fail(ctx.dialogs, "Charger", "Le scénario n'a pas pu être réactivé.");
+        if (!set_active(db, id, true)) {
+            fail(dialogs, "Charger", "Le scénario n'a pas pu être réactivé.");
             return false;
         }
         st.changed = true;
@@ -124,44 +124,43 @@ bool manager_load(AppContext& ctx, ManagerState& st) {
     return true;
 }
 
-void manager_modify(AppContext& ctx, ManagerState& st) {
+void manager_modify(Db& db, Windows* windows, ManagerState& st) {
     const std::int64_t id = manager_selected_id(st);
-    if (id < 1 || !ctx.windows) return;
-    const std::int64_t saved = ctx.windows->open_editor(id);
+    if (id < 1 || !windows) return;
+    const std::int64_t saved = windows->open_editor(id);
     if (saved < 1) return;
     st.changed = true;
-    manager_refill(ctx, st, saved);
+    manager_refill(db, st, saved);
 }
 
-void manager_duplicate(AppContext& ctx, ManagerState& st) {
+void manager_duplicate(Db& db, Dialogs& dialogs, ManagerState& st) {
     const ScenarioRecord* rec = selected_record(st);
     if (!rec) return;
     const std::int64_t id = rec->id;
     const auto answer =
-        ctx.dialogs.prompt("Dupliquer le scénario", "Nom de la copie :", rec->name + " (copie)");
+        dialogs.prompt("Dupliquer le scénario", "Nom de la copie :", rec->name + " (copie)");
     if (!answer) return;
     const std::string name = trim(*answer);
     if (name.empty()) return;
-    if (ctx.db.query_int(
-            "SELECT COUNT(*) FROM developments WHERE name = ? COLLATE NOCASE AND id <> ?",
-            {name, 0}) > 0) {
-        warn(ctx.dialogs, "Dupliquer", "Un scénario porte déjà ce nom : « " + name + " ».");
+    if (db.query_int("SELECT COUNT(*) FROM developments WHERE name = ? COLLATE NOCASE AND id <> ?",
+                     {name, 0}) > 0) {
+        warn(dialogs, "Dupliquer", "Un scénario porte déjà ce nom : « " + name + " ».");
         return;
     }
-    const std::int64_t copy = copy_scenario(ctx.db, id, name);
+    const std::int64_t copy = copy_scenario(db, id, name);
     if (copy < 1) {
-        fail(ctx.dialogs, "Dupliquer", "La copie n'a pas pu être créée.");
+        fail(dialogs, "Dupliquer", "La copie n'a pas pu être créée.");
         return;
     }
     st.changed = true;
-    manager_refill(ctx, st, copy);
+    manager_refill(db, st, copy);
 }
 
-void manager_delete(AppContext& ctx, ManagerState& st) {
+void manager_delete(const ScenarioDeps& deps, ManagerState& st) {
     const ScenarioRecord* rec = selected_record(st);
     if (!rec) return;
     const std::int64_t id = rec->id;
-    if (!ask_yes_no(ctx.dialogs, "Supprimer le scénario",
+    if (!ask_yes_no(deps.dialogs, "Supprimer le scénario",
                     "Supprimer définitivement le scénario :\n« " + rec->name +
                         " »\n\nSon mémo (temps, nombre de films, notes) sera perdu aussi.\nPour le "
                         "garder sans l'encombrer, utilisez plutôt « Mettre de côté ».\n\nUne "
@@ -169,9 +168,8 @@ void manager_delete(AppContext& ctx, ManagerState& st) {
                     Icon::Warning, Answer::No))
         return;
     // The question promised a backup: no deletion without it.
-    if (automatic_backup(ctx.db, ctx.paths.database, ctx.clock.wall(), "suppression scenario")
-            .empty()) {
-        fail(ctx.dialogs, "Supprimer le scénario",
+    if (deps.backup_before("suppression scenario").empty()) {
+        fail(deps.dialogs, "Supprimer le scénario",
              "La sauvegarde de la base n'a pas pu être faite : le scénario n'a pas été "
              "supprimé.");
         return;
@@ -179,39 +177,39 @@ void manager_delete(AppContext& ctx, ManagerState& st) {
     // The scenario with its steps, or nothing (its saved run state follows
     // by its foreign key). The steps are named too: a file made by an older
     // version may not cascade them.
-    Transaction t(ctx.db);
-    if (!t.ok() || !ctx.db.execute("DELETE FROM steps WHERE development_id = ?", {id}) ||
-        !ctx.db.execute("DELETE FROM developments WHERE id = ?", {id}) || !t.commit()) {
+    Transaction t(deps.db);
+    if (!t.ok() || !deps.db.execute("DELETE FROM steps WHERE development_id = ?", {id}) ||
+        !deps.db.execute("DELETE FROM developments WHERE id = ?", {id}) || !t.commit()) {
         t.rollback();
-        fail(ctx.dialogs, "Supprimer le scénario", "Le scénario n'a pas pu être supprimé.");
-        manager_refill(ctx, st, id);
+        fail(deps.dialogs, "Supprimer le scénario", "Le scénario n'a pas pu être supprimé.");
+        manager_refill(deps.db, st, id);
         return;
     }
     st.changed = true;
-    manager_refill(ctx, st, 0);
+    manager_refill(deps.db, st, 0);
 }
 
-void manager_toggle_active(AppContext& ctx, ManagerState& st) {
+void manager_toggle_active(Db& db, Dialogs& dialogs, ManagerState& st) {
     ScenarioRecord rec;
     const std::int64_t id = manager_selected_id(st);
-    if (id < 1 || !read_scenario(ctx.db, id, rec)) return;
-    if (set_active(ctx.db, id, rec.active == 0))
+    if (id < 1 || !read_scenario(db, id, rec)) return;
+    if (set_active(db, id, rec.active == 0))
         st.changed = true;
     else
-        fail(ctx.dialogs, rec.active == 0 ? "Réactiver" : "Mettre de côté",
+        fail(dialogs, rec.active == 0 ? "Réactiver" : "Mettre de côté",
              "Le scénario n'a pas pu être modifié.");
-    manager_refill(ctx, st, id);
+    manager_refill(db, st, id);
 }
 
-void manager_memo(AppContext& ctx, ManagerState& st) {
+void manager_memo(Db& db, Windows* windows, ManagerState& st) {
     const std::int64_t id = manager_selected_id(st);
-    if (id < 1 || !ctx.windows) return;
-    if (ctx.windows->open_memo(id)) st.changed = true;
-    manager_refill(ctx, st, id);
+    if (id < 1 || !windows) return;
+    if (windows->open_memo(id)) st.changed = true;
+    manager_refill(db, st, id);
 }
 
-void manager_tools(AppContext& ctx) {
-    if (ctx.windows) ctx.windows->open_tools(false);
+void manager_tools(Windows* windows) {
+    if (windows) windows->open_tools(false);
 }
 
 ManagerResult manager_result(const ManagerState& st) {

@@ -11,7 +11,9 @@
 
 namespace tempiro {
 
-struct AppContext;
+class Db;
+struct Dialogs;
+struct ScenarioDeps;
 
 inline constexpr int kManagerWidth = 860;
 inline constexpr int kManagerHeight = 560;
@@ -34,22 +36,24 @@ struct ManagerState {
     std::int64_t load_id = 0; // set by "Charger" when it closes the window
 };
 
-ManagerState open_manager_state(AppContext& ctx);
+// select_id: the scenario selected first (the timer's, where the user most
+// likely wants to start).
+ManagerState open_manager_state(Db& db, std::int64_t select_id);
 // Reads the list again and selects the scenario (or the row at the same
 // index, clamped), then refreshes the information text and buttons.
-void manager_refill(AppContext& ctx, ManagerState& st, std::int64_t select_id);
-void manager_select(AppContext& ctx, ManagerState& st, int row);
+void manager_refill(Db& db, ManagerState& st, std::int64_t select_id);
+void manager_select(Db& db, ManagerState& st, int row);
 std::int64_t manager_selected_id(const ManagerState& st);
 
 // "Charger" (and a double-click): true when the window closes, load_id set.
-bool manager_load(AppContext& ctx, ManagerState& st);
-void manager_modify(AppContext& ctx, ManagerState& st);
-void manager_duplicate(AppContext& ctx, ManagerState& st);
-void manager_delete(AppContext& ctx, ManagerState& st);
+bool manager_load(Db& db, Dialogs& dialogs, ManagerState& st);
+void manager_modify(Db& db, Windows* windows, ManagerState& st);
+void manager_duplicate(Db& db, Dialogs& dialogs, ManagerState& st);
+void manager_delete(const ScenarioDeps& deps, ManagerState& st);
 // "Mettre de côté" / "Réactiver".
-void manager_toggle_active(AppContext& ctx, ManagerState& st);
-void manager_memo(AppContext& ctx, ManagerState& st);
-void manager_tools(AppContext& ctx);
+void manager_toggle_active(Db& db, Dialogs& dialogs, ManagerState& st);
+void manager_memo(Db& db, Windows* windows, ManagerState& st);
+void manager_tools(Windows* windows);
 
 // What the window returns when it closes.
 ManagerResult manager_result(const ManagerState& st);

@@ -36,9 +36,9 @@ void refresh(MemoState& st) {
 
 // Reads the scenario back after a write; the free memo as last read stays
 // the reference of the unsaved question.
-void reread_keeping_note(AppContext& ctx, MemoState& st) {
+void reread_keeping_note(Db& db, MemoState& st) {
     ScenarioRecord rec;
-    if (!read_scenario(ctx.db, st.record.id, rec)) return;
+    if (!read_scenario(db, st.record.id, rec)) return;
     rec.memo_note = st.record.memo_note;
     st.record = rec;
 }
@@ -76,9 +76,9 @@ std::string scenario_statistics_text(const ScenarioRecord& r) {
     return out;
 }
 
-std::optional<MemoState> open_memo_state(AppContext& ctx, std::int64_t scenario_id) {
+std::optional<MemoState> open_memo_state(Db& db, std::int64_t scenario_id) {
     MemoState st;
-    if (scenario_id < 1 || !read_scenario(ctx.db, scenario_id, st.record)) return std::nullopt;
+    if (scenario_id < 1 || !read_scenario(db, scenario_id, st.record)) return std::nullopt;
     st.note = st.record.memo_note;
     refresh(st);
     return st;
@@ -97,9 +97,9 @@ std::string memo_stock_text(const MemoState& st) {
     return "Films depuis le révélateur neuf : " + std::to_string(st.record.memo_stock_films);
 }
 
-bool memo_change_films(AppContext& ctx, MemoState& st, int delta) {
+bool memo_change_films(Db& db, Dialogs& dialogs, MemoState& st, int delta) {
     ScenarioRecord rec;
-    if (!read_scenario(ctx.db, st.record.id, rec)) return false;
+    if (!read_scenario(db, st.record.id, rec)) return false;
     std::int64_t films = rec.memo_films + delta;
     if (films < 0) films = 0;
     // A film counted by mistake, or developed without the timer, went
@@ -107,61 +107,61 @@ bool memo_change_films(AppContext& ctx, MemoState& st, int delta) {
     std::int64_t stock = rec.memo_stock_films + delta;
     if (stock < 0) stock = 0;
     const bool written =
-        ctx.db.execute("UPDATE developments SET memo_films = ?, memo_stock_films = ? WHERE id = ?",
-                       {films, stock, rec.id});
+        db.execute("UPDATE developments SET memo_films = ?, memo_stock_films = ? WHERE id = ?",
+                   {films, stock, rec.id});
     if (written) st.changed = true;
-    if (read_scenario(ctx.db, rec.id, rec)) {
+    if (read_scenario(db, rec.id, rec)) {
         st.record.memo_films = rec.memo_films;
         st.record.memo_stock_films = rec.memo_stock_films;
     }
     refresh(st);
-    if (!written) fail(ctx.dialogs, "Mémo", "Le nombre de films n'a pas pu être enregistré.");
+    if (!written) fail(dialogs, "Mémo", "Le nombre de films n'a pas pu être enregistré.");
     return written;
 }
 
-bool memo_reset_statistics(AppContext& ctx, MemoState& st) {
-    if (!ask_yes_no(ctx.dialogs, "Mémo",
+bool memo_reset_statistics(Db& db, Dialogs& dialogs, MemoState& st) {
+    if (!ask_yes_no(dialogs, "Mémo",
                     "Remettre à zéro le nombre de films, le dernier temps, la température et la "
                     "date ?\n(Le temps d'origine et le mémo libre sont conservés.)",
                     Icon::Warning, Answer::No))
         return false;
-    const bool written = ctx.db.execute("UPDATE developments SET memo_last_sec = 0, "
-                                        "memo_last_temp = 0, memo_last_date = 0, memo_films = "
-                                        "0 WHERE id = ?",
-                                        {st.record.id});
+    const bool written = db.execute("UPDATE developments SET memo_last_sec = 0, "
+                                    "memo_last_temp = 0, memo_last_date = 0, memo_films = "
+                                    "0 WHERE id = ?",
+                                    {st.record.id});
     if (written) {
         st.changed = true;
-        reread_keeping_note(ctx, st);
+        reread_keeping_note(db, st);
         refresh(st);
     } else {
-        fail(ctx.dialogs, "Mémo", "Les statistiques n'ont pas pu être remises à zéro.");
+        fail(dialogs, "Mémo", "Les statistiques n'ont pas pu être remises à zéro.");
     }
     return written;
 }
 
-bool memo_renew_developer(AppContext& ctx, MemoState& st) {
-    if (!ask_yes_no(ctx.dialogs, "Mémo",
+bool memo_renew_developer(Db& db, Dialogs& dialogs, MemoState& st) {
+    if (!ask_yes_no(dialogs, "Mémo",
                     "Révélateur neuf : recompter les films traités à partir de zéro ?\n(Les "
                     "statistiques du mémo sont conservées.)",
                     Icon::Question))
         return false;
     const bool written =
-        ctx.db.execute("UPDATE developments SET memo_stock_films = 0 WHERE id = ?", {st.record.id});
+        db.execute("UPDATE developments SET memo_stock_films = 0 WHERE id = ?", {st.record.id});
     if (written) {
         st.changed = true;
-        reread_keeping_note(ctx, st);
+        reread_keeping_note(db, st);
         refresh(st);
     } else {
-        fail(ctx.dialogs, "Mémo", "Le compte du révélateur neuf n'a pas pu être enregistré.");
+        fail(dialogs, "Mémo", "Le compte du révélateur neuf n'a pas pu être enregistré.");
     }
     return written;
 }
 
-bool memo_save(AppContext& ctx, MemoState& st) {
-    if (!ctx.db.execute("UPDATE developments SET memo_note = ? WHERE id = ?",
-                        {st.note, st.record.id})) {
+bool memo_save(Db& db, Dialogs& dialogs, MemoState& st) {
+    if (!db.execute("UPDATE developments SET memo_note = ? WHERE id = ?",
+                    {st.note, st.record.id})) {
         // The typed text stays in the dialog, still unsaved.
-        fail(ctx.dialogs, "Mémo", "Le mémo libre n'a pas pu être enregistré.");
+        fail(dialogs, "Mémo", "Le mémo libre n'a pas pu être enregistré.");
         return false;
     }
     st.record.memo_note = st.note;
@@ -169,11 +169,11 @@ bool memo_save(AppContext& ctx, MemoState& st) {
     return true;
 }
 
-bool memo_close(AppContext& ctx, MemoState& st) {
+bool memo_close(Db& db, Dialogs& dialogs, MemoState& st) {
     if (st.note == st.record.memo_note) return true;
-    const Answer a = ctx.dialogs.message("Mémo", "Le mémo libre a été modifié. L'enregistrer ?",
-                                         Buttons::YesNoCancel, Icon::None);
-    if (a == Answer::Yes) return memo_save(ctx, st);
+    const Answer a = dialogs.message("Mémo", "Le mémo libre a été modifié. L'enregistrer ?",
+                                     Buttons::YesNoCancel, Icon::None);
+    if (a == Answer::Yes) return memo_save(db, dialogs, st);
     return a == Answer::No;
 }
 

@@ -11,7 +11,8 @@
 
 namespace tempiro {
 
-struct AppContext;
+class Db;
+struct Dialogs;
 
 inline constexpr int kMemoWidth = 640;
 inline constexpr int kMemoHeight = 560;
@@ -27,7 +28,7 @@ struct MemoState {
 };
 
 // Nothing when the scenario cannot be read (the dialog does not open).
-std::optional<MemoState> open_memo_state(AppContext& ctx, std::int64_t scenario_id);
+std::optional<MemoState> open_memo_state(Db& db, std::int64_t scenario_id);
 std::string memo_title(const MemoState& st);      // "Mémo : " + name
 std::string memo_films_text(const MemoState& st); // "Films développés : " + count
 // "Films depuis le révélateur neuf : " + count; empty for a process, which
@@ -37,17 +38,17 @@ std::string memo_stock_text(const MemoState& st);
 // "+" and "-": one film more or less, never below 0.
 // Each of these returns whether it was written; a failure has shown its
 // error and left the state as the database has it.
-bool memo_change_films(AppContext& ctx, MemoState& st, int delta);
+bool memo_change_films(Db& db, Dialogs& dialogs, MemoState& st, int delta);
 // "Remettre les statistiques à zéro", after its question.
-bool memo_reset_statistics(AppContext& ctx, MemoState& st);
+bool memo_reset_statistics(Db& db, Dialogs& dialogs, MemoState& st);
 // "Révélateur neuf", after its question: the stock-developer count starts
 // again; the statistics are kept.
-bool memo_renew_developer(AppContext& ctx, MemoState& st);
+bool memo_renew_developer(Db& db, Dialogs& dialogs, MemoState& st);
 // "Enregistrer": writes the free memo; the dialog then closes, unless it
 // could not be written.
-bool memo_save(AppContext& ctx, MemoState& st);
+bool memo_save(Db& db, Dialogs& dialogs, MemoState& st);
 // "Fermer", Escape, the close button: true when the dialog closes (the
 // unsaved free memo asked about first).
-bool memo_close(AppContext& ctx, MemoState& st);
+bool memo_close(Db& db, Dialogs& dialogs, MemoState& st);
 
 } // namespace tempiro

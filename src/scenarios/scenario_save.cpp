@@ -7,6 +7,7 @@
 #include "app/context.h"
 #include "base/values.h"
 #include "scenarios/agitation_presets.h"
+#include "scenarios/scenario_deps.h"
 #include "seams/clock.h"
 #include "seams/dialogs.h"
 #include "storage/backups.h"
@@ -110,14 +111,23 @@ std::string process_entries_refusal(std::string_view target, std::string_view to
     return {};
 }
 
-std::int64_t save_scenario(AppContext& ctx, const ScenarioSaveRequest& req) {
-    Db& db = ctx.db;
+std::optional<SaveDecision> ask_before_saving(const ScenarioDeps& deps,
+                                              const ScenarioSaveRequest& req) {
+    Db& db = deps.db;
     const std::string name = trim(req.name);
+    if (name.empty()) {
+        warn(deps.dialogs, req.title, "Donnez un nom au scénario.");
+        return std::nullopt;
+    }
+    if (req.steps.empty()) {
+        warn(deps.dialogs, req.title, "La séquence est vide.");
+        return std::nullopt;
+    }
     if (req.process) {
         const std::string refusal = process_entries_refusal(req.target_temp, req.temp_tol);
         if (!refusal.empty()) {
-            warn(ctx.dialogs, "Enregistrer", refusal);
-            return 0;
+            warn(deps.dialogs, req.title, refusal);
+            return std::nullopt;
         }
     }
 
@@ -126,35 +136,41 @@ std::int64_t save_scenario(AppContext& ctx, const ScenarioSaveRequest& req) {
         Stmt s(db, "SELECT id FROM developments WHERE name = ?", {name});
         if (s.step()) same_name = s.int64(0);
     }
-    std::int64_t replace_id = 0;
+    SaveDecision decision;
     if (req.editing_id > 0) {
         if (same_name > 0 && same_name != req.editing_id) {
-            warn(ctx.dialogs, "Enregistrer",
+            warn(deps.dialogs, req.title,
                  "Un autre scénario porte déjà le nom « " + name + " ». Choisissez un autre nom.");
-            return 0;
+            return std::nullopt;
         }
     } else if (same_name > 0) {
-        if (!ask_yes_no(ctx.dialogs, "Scénario existant",
+        if (!ask_yes_no(deps.dialogs, "Scénario existant",
                         "Un scénario nommé « " + name + " » existe déjà.\nLe remplacer ?",
                         Icon::Warning, Answer::No))
-            return 0;
-        replace_id = same_name;
+            return std::nullopt;
+        decision.replace_id = same_name;
     }
 
     if (!req.process && !req.stand_warning.empty() &&
-        !ask_yes_no(ctx.dialogs, "Temps d'1 heure : à vérifier",
+        !ask_yes_no(deps.dialogs, "Temps d'1 heure : à vérifier",
                     req.stand_warning + "\n\nEnregistrer quand même ?", Icon::Warning))
-        return 0;
+        return std::nullopt;
 
-    const auto sequence_id = sequence_decision_at_save(ctx, req.steps, req.basis_sequence);
-    if (!sequence_id) return 0;
+    const auto sequence_id = sequence_decision_at_save(deps, req.steps, req.basis_sequence);
+    if (!sequence_id) return std::nullopt;
+    decision.sequence_id = *sequence_id;
+    return decision;
+}
 
+std::int64_t write_saved_scenario(const ScenarioDeps& deps, const ScenarioSaveRequest& req,
+                                  const SaveDecision& decision) {
+    Db& db = deps.db;
     ScenarioRecord rec; // empty: active, everything else 0 or empty
     const bool modifying = req.editing_id > 0 && read_scenario(db, req.editing_id, rec);
     const std::int64_t stored_line = rec.dev_time_id;
     const std::int64_t stored_reference = rec.memo_orig_sec;
-    rec.name = name;
-    rec.sequence_id = *sequence_id;
+    rec.name = trim(req.name);
+    rec.sequence_id = decision.sequence_id;
     if (req.process) {
         rec.proc_kind = 1;
         rec.dev_time_id = 0;
@@ -175,14 +191,19 @@ std::int64_t save_scenario(AppContext& ctx, const ScenarioSaveRequest& req) {
             rec.memo_orig_sec = first_developer_seconds(req.steps);
     }
 
-    if (replace_id > 0)
-        automatic_backup(ctx.db, ctx.paths.database, ctx.clock.wall(), "remplacement scenario");
-    const std::int64_t id = write_scenario(db, rec, req.steps, replace_id);
+    if (decision.replace_id > 0) deps.backup_before("remplacement scenario");
+    const std::int64_t id = write_scenario(db, rec, req.steps, decision.replace_id);
     if (id == 0) {
-        fail(ctx.dialogs, "Enregistrer", "Le scénario n'a pas pu être enregistré.");
+        fail(deps.dialogs, req.title, "Le scénario n'a pas pu être enregistré.");
         return 0;
     }
+    if (!req.process) write_default_dev_agitation(db, req.steps);
     return id;
+}
+
+std::int64_t save_scenario(const ScenarioDeps& deps, const ScenarioSaveRequest& req) {
+    const std::optional<SaveDecision> decision = ask_before_saving(deps, req);
+    return decision ? write_saved_scenario(deps, req, *decision) : 0;
 }
 
 std::string format_agitation_setting(const AgitationPlan& p) {

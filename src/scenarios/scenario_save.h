@@ -1,9 +1,11 @@
 #pragma once
-// Writing a scenario: the save transaction shared by the editor and the
-// wizard, the editor's save procedure around it (name clash, replacement,
-// the one-hour question, the sequence decision, the record) and the default
-// agitation of new developer steps, written back after a save.
+// Writing a scenario: the save transaction, the one save procedure of the
+// editor and the wizard around it (name, step list, process entries, name
+// clash and replacement, the one-hour question, the sequence decision, the
+// record, the backup) and the default agitation of new developer steps,
+// written back after a save.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,7 +15,7 @@
 
 namespace tempiro {
 
-struct AppContext;
+struct ScenarioDeps;
 class Db;
 
 // The record and steps in one transaction. A record with id 0 is inserted
@@ -25,13 +27,14 @@ class Db;
 std::int64_t write_scenario(Db& db, const ScenarioRecord& record, const std::vector<StepDef>& steps,
                             std::int64_t replace_id);
 
-// What the editor holds when its confirm button is pressed, after its own
-// checks (a line or "Procédé", a name, a step list).
+// What the editor or the wizard holds when the user saves, after its own
+// checks (the editor's: a line or "Procédé").
 struct ScenarioSaveRequest {
-    std::int64_t editing_id = 0; // the scenario being modified, 0 for a new one
-    std::string name;            // the name entry (trimmed here)
-    bool process = false;        // "Procédé" checked
-    std::vector<StepDef> steps;  // the step list, in its final order
+    std::string title = "Enregistrer"; // of the messages: the window's button or name
+    std::int64_t editing_id = 0;       // the scenario being modified, 0 for a new one
+    std::string name;                  // the name entry (trimmed here)
+    bool process = false;              // "Procédé" checked
+    std::vector<StepDef> steps;        // the step list, in its final order
     // The composition basis.
     std::int64_t basis_line_id = 0;
     SequenceBasis basis_sequence;
@@ -52,8 +55,30 @@ inline constexpr double kWidestToleranceC = 5;
 std::string process_entries_refusal(std::string_view target, std::string_view tolerance);
 
 // The save procedure: the saved scenario's id, or 0 when nothing was saved
-// (every refusal has shown its message; the editor stays open).
-std::int64_t save_scenario(AppContext& ctx, const ScenarioSaveRequest& request);
+// (every refusal has shown its message; the window stays open). It is
+// ask_before_saving then write_saved_scenario; the wizard calls the two
+// itself, to store its corrected line only once the user has said yes.
+std::int64_t save_scenario(const ScenarioDeps& deps, const ScenarioSaveRequest& request);
+
+// What the questions decided: the scenario of the same name the new one
+// replaces (0: none), and the sequence to link (0: none).
+struct SaveDecision {
+    std::int64_t replace_id = 0;
+    std::int64_t sequence_id = 0;
+};
+// The checks and questions, in order: a name, a step list, the process
+// entries, a name already in use (refused when modifying, replaced after a
+// question when new), the one-hour question, the sequence decision (which
+// may rewrite the sequence). Nothing when a refusal was shown or the user
+// stopped.
+std::optional<SaveDecision> ask_before_saving(const ScenarioDeps& deps,
+                                              const ScenarioSaveRequest& request);
+// The record built from the request (a modification keeps the reference
+// time while it keeps the line), the backup before a replacement, the
+// transaction, then the default developer agitation of a black-and-white
+// scenario. The id, or 0 after the failure message.
+std::int64_t write_saved_scenario(const ScenarioDeps& deps, const ScenarioSaveRequest& request,
+                                  const SaveDecision& decision);
 
 // The default developer agitation in the settings key agit_dev_default:
 // "Mode;InitSec;EverySec;DurSec;MidSec".

@@ -10,6 +10,7 @@
 #include "knowledge/coefficients.h"
 #include "scenarios/agitation_presets.h"
 #include "scenarios/editor.h"
+#include "scenarios/scenario_deps.h"
 #include "scenarios/scenario_save.h"
 #include "scenarios/sequence_pool.h"
 #include "seams/clock.h"
@@ -61,11 +62,8 @@ const Page& page_of(const WizardState& st) {
     return kPages[st.page >= 0 && st.page < kWizardPages ? st.page : 0];
 }
 
-void refill_lines(AppContext& ctx, WizardState& st) {
-    std::int64_t developer = 0;
-    if (st.developer_index >= 0 && st.developer_index < static_cast<int>(st.developers.size()))
-        developer = st.developers[static_cast<size_t>(st.developer_index)].first;
-    st.lines = fill_line_chooser(ctx.db, developer, st.film_filter, 0);
+void refill_lines(Db& db, WizardState& st) {
+    refill_line_rows(db, st.lines, 0);
     st.has_base = false;
     st.base = DevTimeLine{};
     st.others.clear();
@@ -75,14 +73,6 @@ void refill_lines(AppContext& ctx, WizardState& st) {
 
 std::string same_text(std::string_view s) {
     return unicode_lower(trim(s));
-}
-
-// A process's target temperature and tolerance: nothing read, or a
-// negative value, gives 0.
-double process_number(std::string_view text) {
-    auto v = parse_loose_number(text);
-    if (!v || !std::isfinite(*v) || *v < 0) return 0.0;
-    return *v;
 }
 
 void fill_summary(WizardState& st) {
@@ -96,23 +86,23 @@ void fill_summary(WizardState& st) {
     st.total_text = "Durée totale : " + format_duration(total);
 }
 
-void warn_assistant(AppContext& ctx, const char* text) {
-    warn(ctx.dialogs, "Assistant", text);
+void warn_assistant(Dialogs& dialogs, const char* text) {
+    warn(dialogs, "Assistant", text);
 }
 
 // A black-and-white developer is followed by stop, fixer and wash, never by
 // a process that brings its own developer (a C-41 bath at 37.8 °C). The
 // chosen sequence stays chosen while it is still offered.
-void fill_sequences(AppContext& ctx, WizardState& st) {
+void fill_sequences(Db& db, WizardState& st) {
     const std::int64_t chosen = wizard_sequence_id(st);
     st.sequences.clear();
     st.sequences.emplace_back(0, kWizardNoSequenceItem);
-    for (auto& s : st.process ? list_sequences(ctx.db) : list_sequences_after_developer(ctx.db))
+    for (auto& s : st.process ? list_sequences(db) : list_sequences_after_developer(db))
         st.sequences.push_back(std::move(s));
     int index = 0;
     for (size_t i = 0; i < st.sequences.size(); ++i)
         if (st.sequences[i].first == chosen) index = static_cast<int>(i);
-    wizard_choose_sequence(ctx, st, index);
+    wizard_choose_sequence(db, st, index);
 }
 
 } // namespace
@@ -126,28 +116,25 @@ std::optional<double> wizard_bath(const WizardState& st) {
 namespace {
 
 // The developers that have lines, and whether any line exists at all.
-void fill_developers(AppContext& ctx, WizardState& st) {
-    st.developers = list_names(ctx.db, "developers");
-    st.developer_index = st.developers.empty() ? -1 : 0;
-    st.has_lines = ctx.db.query_int("SELECT COUNT(*) FROM dev_times") > 0;
-    refill_lines(ctx, st);
+void fill_developers(Db& db, WizardState& st) {
+    refill_line_developers(db, st.lines, 0);
+    st.has_lines = db.query_int("SELECT COUNT(*) FROM dev_times") > 0;
+    refill_lines(db, st);
 }
 
 } // namespace
 
-bool wizard_import_times(AppContext& ctx, WizardState& st) {
-    if (import_times_csv_dialog(ctx.db, ctx.dialogs,
-                                dialog_start_folder(ctx.paths.database, ctx.paths.home)) != 1)
-        return false;
-    fill_developers(ctx, st);
+bool wizard_import_times(const ScenarioDeps& deps, WizardState& st) {
+    if (!deps.import_times_file()) return false;
+    fill_developers(deps.db, st);
     return true;
 }
 
-WizardState open_wizard_state(AppContext& ctx) {
+WizardState open_wizard_state(Db& db) {
     WizardState st;
-    st.new_expert = setting_integer(ctx.db, "new_expert", "0") != 0;
-    fill_developers(ctx, st);
-    fill_sequences(ctx, st);
+    st.new_expert = setting_integer(db, "new_expert", "0") != 0;
+    fill_developers(db, st);
+    fill_sequences(db, st);
     return st;
 }
 
@@ -164,14 +151,14 @@ std::string wizard_next_label(const WizardState& st) {
     return st.page == 4 ? "Enregistrer" : "Suivant >";
 }
 
-void wizard_choose_developer(AppContext& ctx, WizardState& st, int index) {
-    st.developer_index = index;
-    refill_lines(ctx, st);
+void wizard_choose_developer(Db& db, WizardState& st, int index) {
+    st.lines.developer_index = index;
+    refill_lines(db, st);
 }
 
-void wizard_filter_changed(AppContext& ctx, WizardState& st, std::string_view text) {
-    st.film_filter = std::string(text);
-    refill_lines(ctx, st);
+void wizard_filter_changed(Db& db, WizardState& st, std::string_view text) {
+    st.lines.film_filter = std::string(text);
+    refill_lines(db, st);
 }
 
 std::string wizard_line_source(const WizardState& st) {
@@ -193,7 +180,7 @@ std::int64_t wizard_stops(const WizardState& st) {
     return st.push >= 0 && st.push < kWizardPushCount ? kWizardPushStops[st.push] : 0;
 }
 
-CorrectionInput wizard_correction_input(AppContext& ctx, const WizardState& st) {
+CorrectionInput wizard_correction_input(Db& db, const WizardState& st) {
     CorrectionInput in;
     in.real_temp_c = wizard_bath(st).value_or(st.base.temperature_c);
     const std::string dilution = trim(st.dilution);
@@ -203,7 +190,7 @@ CorrectionInput wizard_correction_input(AppContext& ctx, const WizardState& st) 
     in.stops = wizard_stops(st);
     in.manual_factor = 1.0;
     in.agitation_choice = wizard_preset_index(st);
-    in.coefficients = load_coefficients(ctx.db, st.base.developer);
+    in.coefficients = load_coefficients(db, st.base.developer);
     fill_from_base_line(in, st.base, st.others);
     BasisConditions c;
     c.real_temp_c = in.real_temp_c;
@@ -211,13 +198,13 @@ CorrectionInput wizard_correction_input(AppContext& ctx, const WizardState& st) 
     c.stops = in.stops;
     c.rotary = in.rotary;
     in.published = published_basis(st.base, st.family, st.sources, c,
-                                   load_model_coefficients(ctx.db, st.base.developer));
+                                   load_model_coefficients(db, st.base.developer));
     return in;
 }
 
-void wizard_conditions_changed(AppContext& ctx, WizardState& st) {
+void wizard_conditions_changed(Db& db, WizardState& st) {
     if (!st.has_base) return;
-    const CorrectionInput in = wizard_correction_input(ctx, st);
+    const CorrectionInput in = wizard_correction_input(db, st);
     const CorrectionResult r = compute_correction(in);
     st.proposal_time = "Temps proposé : " + format_duration(r.time_sec) +
                        "   (table : " + format_duration(st.base.duration_sec) + " à " +
@@ -239,17 +226,18 @@ std::int64_t wizard_sequence_id(const WizardState& st) {
     return st.sequences[static_cast<size_t>(st.sequence_index)].first;
 }
 
-void wizard_choose_sequence(AppContext& ctx, WizardState& st, int index) {
+void wizard_choose_sequence(Db& db, WizardState& st, int index) {
     st.sequence_index = index;
     st.sequence_lines.clear();
     const std::int64_t id = wizard_sequence_id(st);
     if (id < 1) return;
-    for (const auto& s : read_sequence_steps(ctx.db, id))
+    for (const auto& s : read_sequence_steps(db, id))
         st.sequence_lines.push_back(format_duration(s.DurationSec) + "   " + s.Label);
 }
 
-std::optional<DevTimeLine> wizard_resolve_line(AppContext& ctx, const WizardState& st, bool store) {
-    const CorrectionInput in = wizard_correction_input(ctx, st);
+std::optional<DevTimeLine> wizard_resolve_line(Db& db, Dialogs& dialogs, const WizardState& st,
+                                               bool store) {
+    const CorrectionInput in = wizard_correction_input(db, st);
     const CorrectionResult r = compute_correction(in);
     if (in.stops == 0 && !in.rotary && std::fabs(in.real_temp_c - in.ref_temp_c) < 0.001 &&
         same_text(in.real_dilution) == same_text(st.base.dilution) &&
@@ -263,53 +251,49 @@ std::optional<DevTimeLine> wizard_resolve_line(AppContext& ctx, const WizardStat
     derived.iso = derived_iso_label(st.base.iso, in.stops);
     derived.temperature_c = in.real_temp_c;
     derived.duration_sec = r.time_sec;
-    const std::int64_t found = find_line_id(ctx.db, derived.temperature_c, derived.film,
+    const std::int64_t found = find_line_id(db, derived.temperature_c, derived.film,
                                             derived.developer, derived.dilution, derived.iso);
     if (found >= 1)
-        if (auto stored = load_line(ctx.db, found)) return stored;
+        if (auto stored = load_line(db, found)) return stored;
     if (!store) return derived;
-    derived.id = save_line(ctx.db, 0, derived);
+    derived.id = save_line(db, 0, derived);
     if (derived.id < 1) {
-        fail(ctx.dialogs, "Assistant", "La ligne de temps n'a pas pu être enregistrée.");
+        fail(dialogs, "Assistant", "La ligne de temps n'a pas pu être enregistrée.");
         return std::nullopt;
     }
     // The corrected time is the user's, computed from the base line's sheet.
-    set_line_source(ctx.db, derived.id, user_source(load_line_source(ctx.db, st.base.id)));
+    set_line_source(db, derived.id, user_source(load_line_source(db, st.base.id)));
     return derived;
 }
 
-std::vector<StepDef> wizard_build_steps(AppContext& ctx, const WizardState& st,
+std::vector<StepDef> wizard_build_steps(Db& db, const WizardState& st,
                                         const DevTimeLine* resolved) {
     const std::int64_t sequence_id = wizard_sequence_id(st);
-    if (st.process) return compose_steps(ctx.db, false, 0, nullptr, AgitationPlan{}, sequence_id);
+    if (st.process) return compose_steps(db, false, 0, nullptr, AgitationPlan{}, sequence_id);
     // Here a bare number is minutes, unlike in the editor.
-    return compose_steps(ctx.db, st.prewash, parse_duration(st.prewash_text, 60), resolved,
+    return compose_steps(db, st.prewash, parse_duration(st.prewash_text, 60), resolved,
                          preset_plan(wizard_preset_index(st)), sequence_id);
 }
 
-bool wizard_next(AppContext& ctx, WizardState& st) {
+bool wizard_next(const ScenarioDeps& deps, WizardState& st) {
     switch (st.page) {
     case 0:
         st.process = st.process_option;
-        fill_sequences(ctx, st);
+        fill_sequences(deps.db, st);
         st.page = st.process ? 3 : 1;
         return false;
     case 1: {
         if (!st.has_lines) {
-            if (ask_yes_no(ctx.dialogs, "Assistant",
+            if (ask_yes_no(deps.dialogs, "Assistant",
                            std::string(kWizardNoLines) +
                                "\n\nImporter un fichier CSV de temps maintenant ?"))
-                wizard_import_times(ctx, st);
+                wizard_import_times(deps, st);
             return false;
         }
-        if (st.lines.selected < 0 || st.lines.selected >= static_cast<int>(st.lines.rows.size())) {
-            warn_assistant(ctx,
-                           "Choisissez une ligne dans la liste (film, dilution, température).");
-            return false;
-        }
-        auto line = load_line(ctx.db, st.lines.rows[static_cast<size_t>(st.lines.selected)].id);
+        const std::int64_t chosen = chosen_line_id(st.lines);
+        auto line = chosen >= 1 ? load_line(deps.db, chosen) : std::nullopt;
         if (!line) {
-            warn_assistant(ctx,
+            warn_assistant(deps.dialogs,
                            "Choisissez une ligne dans la liste (film, dilution, température).");
             return false;
         }
@@ -317,44 +301,46 @@ bool wizard_next(AppContext& ctx, WizardState& st) {
         st.has_base = true;
         st.temperature = format_temperature(st.base.temperature_c);
         st.dilution = st.base.dilution;
-        st.others = other_lines(ctx.db, st.base);
+        st.others = other_lines(deps.db, st.base);
         st.sources.clear();
-        st.family = family_lines(ctx.db, st.base, st.sources);
-        wizard_conditions_changed(ctx, st);
+        st.family = family_lines(deps.db, st.base, st.sources);
+        wizard_conditions_changed(deps.db, st);
         st.page = 2;
         return false;
     }
     case 2:
         if (!wizard_bath(st)) {
-            warn_assistant(ctx, kWizardBadBath);
+            warn_assistant(deps.dialogs, kWizardBadBath);
             return false;
         }
         st.page = 3;
         return false;
     case 3: {
         if (st.process && wizard_sequence_id(st) < 1) {
-            warn_assistant(ctx, "Un procédé a besoin d'une suite d'étapes : choisissez-en une "
-                                "dans la liste.");
+            warn_assistant(deps.dialogs,
+                           "Un procédé a besoin d'une suite d'étapes : choisissez-en une "
+                           "dans la liste.");
             return false;
         }
         if (st.process) {
             const std::string refusal = process_entries_refusal(st.target_temp, st.temp_tol);
             if (!refusal.empty()) {
-                warn_assistant(ctx, refusal.c_str());
+                warn_assistant(deps.dialogs, refusal.c_str());
                 return false;
             }
         } else if (st.prewash && !plausible_step_duration(parse_duration(st.prewash_text, 60))) {
-            warn_assistant(ctx, "Durée du prémouillage invalide (ex. 1:00, 30 s ; un nombre seul "
-                                "= minutes) : entre 1 s et 24 h.");
+            warn_assistant(deps.dialogs,
+                           "Durée du prémouillage invalide (ex. 1:00, 30 s ; un nombre seul "
+                           "= minutes) : entre 1 s et 24 h.");
             return false;
         }
         if (st.process) {
-            st.steps = wizard_build_steps(ctx, st, nullptr);
+            st.steps = wizard_build_steps(deps.db, st, nullptr);
             st.name = st.sequences[static_cast<size_t>(st.sequence_index)].second;
         } else {
-            auto line = wizard_resolve_line(ctx, st, false);
+            auto line = wizard_resolve_line(deps.db, deps.dialogs, st, false);
             if (!line) return false;
-            st.steps = wizard_build_steps(ctx, st, &*line);
+            st.steps = wizard_build_steps(deps.db, st, &*line);
             st.name = line_scenario_name(*line);
         }
         fill_summary(st);
@@ -362,7 +348,7 @@ bool wizard_next(AppContext& ctx, WizardState& st) {
         return false;
     }
     case 4: {
-        const std::int64_t id = wizard_create(ctx, st);
+        const std::int64_t id = wizard_create(deps, st);
         if (id < 1) return false;
         st.result.scenario_id = id;
         return true;
@@ -391,65 +377,37 @@ void wizard_previous(WizardState& st) {
     }
 }
 
-std::int64_t wizard_create(AppContext& ctx, WizardState& st) {
-    Db& db = ctx.db;
-    const std::string name = trim(st.name);
-    if (name.empty()) {
-        warn_assistant(ctx, "Donnez un nom au scénario.");
-        return 0;
-    }
-    std::int64_t replace_id = 0;
-    {
-        Stmt s(db, "SELECT id FROM developments WHERE name = ?", {name});
-        if (s.step()) replace_id = s.int64(0);
-    }
-    if (replace_id > 0 &&
-        !ask_yes_no(ctx.dialogs, "Scénario existant",
-                    "Un scénario nommé « " + name + " » existe déjà.\nLe remplacer ?",
-                    Icon::Warning, Answer::No))
-        return 0;
-    if (!st.process) {
-        const std::string text = stand_time_warning(st.steps);
-        if (!text.empty() && !ask_yes_no(ctx.dialogs, "Temps d'1 heure : à vérifier",
-                                         text + "\n\nEnregistrer quand même ?", Icon::Warning))
-            return 0;
-    }
+std::int64_t wizard_create(const ScenarioDeps& deps, WizardState& st) {
+    ScenarioSaveRequest request;
+    request.title = "Assistant";
+    request.name = st.name;
+    request.process = st.process;
+    request.steps = st.steps;
+    const std::int64_t sequence_id = wizard_sequence_id(st);
+    if (sequence_id >= 1)
+        request.basis_sequence = {sequence_id,
+                                  st.sequences[static_cast<size_t>(st.sequence_index)].second};
+    request.target_temp = st.target_temp;
+    request.temp_tol = st.temp_tol;
+    request.notes = st.notes;
+    if (!st.process) request.stand_warning = stand_time_warning(st.steps);
 
-    ScenarioRecord rec;
-    rec.name = name;
-    rec.sequence_id = wizard_sequence_id(st);
-    std::vector<StepDef> steps = st.steps;
-    if (st.process) {
-        rec.proc_kind = 1;
-        rec.target_temp = parse_temperature(st.target_temp).value_or(0.0);
-        rec.temp_tol = process_number(st.temp_tol);
-        rec.notes = trim(st.notes);
-    } else {
-        auto line = wizard_resolve_line(ctx, st, true);
+    const std::optional<SaveDecision> decision = ask_before_saving(deps, request);
+    if (!decision) return 0;
+    if (!st.process) {
+        // The corrected line is stored only now that the user has said yes.
+        auto line = wizard_resolve_line(deps.db, deps.dialogs, st, true);
         if (!line) return 0;
-        steps = wizard_build_steps(ctx, st, &*line);
-        rec.proc_kind = 0;
-        rec.dev_time_id = line->id;
-        for (const auto& s : steps)
-            if (s.Kind == KindDeveloper) {
-                rec.memo_orig_sec = s.DurationSec;
-                break;
-            }
+        request.steps = wizard_build_steps(deps.db, st, &*line);
+        request.basis_line_id = line->id;
     }
-    if (replace_id > 0)
-        automatic_backup(ctx.db, ctx.paths.database, ctx.clock.wall(), "remplacement scenario");
-    const std::int64_t id = write_scenario(db, rec, steps, replace_id);
-    if (id < 1) {
-        fail(ctx.dialogs, "Assistant", "Le scénario n'a pas pu être enregistré.");
-        return 0;
-    }
-    if (!st.process) write_default_dev_agitation(db, steps);
-    st.steps = std::move(steps);
+    const std::int64_t id = write_saved_scenario(deps, request, *decision);
+    if (id >= 1) st.steps = std::move(request.steps);
     return id;
 }
 
-bool wizard_save_then_edit(AppContext& ctx, WizardState& st) {
-    const std::int64_t id = wizard_create(ctx, st);
+bool wizard_save_then_edit(const ScenarioDeps& deps, WizardState& st) {
+    const std::int64_t id = wizard_create(deps, st);
     if (id < 1) return false;
     st.result.scenario_id = id;
     st.result.open_in_editor = true;
@@ -461,8 +419,8 @@ void wizard_full_editor(WizardState& st) {
     st.result.wants_full_editor = true;
 }
 
-WizardResult wizard_close(AppContext& ctx, const WizardState& st) {
-    write_setting(ctx.db, "new_expert", st.new_expert ? "1" : "0");
+WizardResult wizard_close(Db& db, const WizardState& st) {
+    write_setting(db, "new_expert", st.new_expert ? "1" : "0");
     return st.result;
 }
 

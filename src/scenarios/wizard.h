@@ -11,15 +11,17 @@
 #include <string_view>
 #include <vector>
 
-#include "seams/windows.h"
 #include "knowledge/correction.h"
 #include "knowledge/dev_time_store.h"
 #include "knowledge/published_times.h"
+#include "seams/windows.h"
 #include "storage/records.h"
 
 namespace tempiro {
 
-struct AppContext;
+class Db;
+struct Dialogs;
+struct ScenarioDeps;
 
 inline constexpr int kWizardWidth = 660;
 inline constexpr int kWizardHeight = 470;
@@ -43,10 +45,7 @@ struct WizardState {
 
     // Page 1.
     bool has_lines = false; // some developer has a published time
-    ScenarioList developers;
-    int developer_index = -1;
-    std::string film_filter;
-    LineChooser lines;
+    LineChooser lines;      // the developer, the film filter and the dev-time list
     DevTimeLine base;
     bool has_base = false;
     std::vector<DevTimeLine> others; // the other lines of the base line
@@ -80,7 +79,7 @@ struct WizardState {
     WizardResult result;
 };
 
-WizardState open_wizard_state(AppContext& ctx);
+WizardState open_wizard_state(Db& db);
 
 // Page 1 when no developer has a line: what it says, and its button.
 inline constexpr const char* kWizardNoLines =
@@ -88,7 +87,7 @@ inline constexpr const char* kWizardNoLines =
     "« Importer un CSV... ») ou ajoutez des temps dans le gestionnaire des temps.";
 // "Importer un CSV...": the times import, then the lists again. True when
 // a file was imported.
-bool wizard_import_times(AppContext& ctx, WizardState& st);
+bool wizard_import_times(const ScenarioDeps& deps, WizardState& st);
 
 // Page 2's bath entry, nothing when it is no bath (10 to 45 °C).
 std::optional<double> wizard_bath(const WizardState& st);
@@ -102,37 +101,37 @@ std::string wizard_next_label(const WizardState& st); // "Suivant >" or "Enregis
 
 // Page 1: the developer choice and the filter refill the list and clear
 // the chosen line.
-void wizard_choose_developer(AppContext& ctx, WizardState& st, int index);
-void wizard_filter_changed(AppContext& ctx, WizardState& st, std::string_view text);
+void wizard_choose_developer(Db& db, WizardState& st, int index);
+void wizard_filter_changed(Db& db, WizardState& st, std::string_view text);
 // Page 1: "Source : ..." of the selected line, empty when none is.
 std::string wizard_line_source(const WizardState& st);
 // Page 2: after every change of an entry or a choice.
-void wizard_conditions_changed(AppContext& ctx, WizardState& st);
+void wizard_conditions_changed(Db& db, WizardState& st);
 // Page 3.
-void wizard_choose_sequence(AppContext& ctx, WizardState& st, int index);
+void wizard_choose_sequence(Db& db, WizardState& st, int index);
 std::int64_t wizard_sequence_id(const WizardState& st);
 
 int wizard_preset_index(const WizardState& st); // also the model's agitation choice
 bool wizard_rotary(const WizardState& st);
 std::int64_t wizard_stops(const WizardState& st);
-CorrectionInput wizard_correction_input(AppContext& ctx, const WizardState& st);
+CorrectionInput wizard_correction_input(Db& db, const WizardState& st);
 // The line the scenario points to. Without `store` nothing is written and a
 // derived line may come back with id 0; with it, a derived line not yet in
 // the table is stored (nothing, after the error, when that fails).
-std::optional<DevTimeLine> wizard_resolve_line(AppContext& ctx, const WizardState& st, bool store);
-std::vector<StepDef> wizard_build_steps(AppContext& ctx, const WizardState& st,
-                                        const DevTimeLine* resolved);
+std::optional<DevTimeLine> wizard_resolve_line(Db& db, Dialogs& dialogs, const WizardState& st,
+                                               bool store);
+std::vector<StepDef> wizard_build_steps(Db& db, const WizardState& st, const DevTimeLine* resolved);
 
 // "Suivant >" (a double-click on a row of page 1 too): true when the
 // wizard closes, with result.scenario_id set.
-bool wizard_next(AppContext& ctx, WizardState& st);
+bool wizard_next(const ScenarioDeps& deps, WizardState& st);
 void wizard_previous(WizardState& st);
 // The creation shared by "Enregistrer" and "Enregistrer puis ouvrir
 // l'éditeur complet": the new id, or 0 after a message.
-std::int64_t wizard_create(AppContext& ctx, WizardState& st);
-bool wizard_save_then_edit(AppContext& ctx, WizardState& st);
+std::int64_t wizard_create(const ScenarioDeps& deps, WizardState& st);
+bool wizard_save_then_edit(const ScenarioDeps& deps, WizardState& st);
 void wizard_full_editor(WizardState& st);
 // Every close: writes new_expert from the page-0 checkbox.
-WizardResult wizard_close(AppContext& ctx, const WizardState& st);
+WizardResult wizard_close(Db& db, const WizardState& st);
 
 } // namespace tempiro

@@ -5,6 +5,7 @@
 #include "base/text_file.h"
 #include "csv_fixture.h"
 #include "scenarios/sequence_pool.h"
+#include "storage/sequences.h"
 
 namespace tempiro::test {
 namespace {

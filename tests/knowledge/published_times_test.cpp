@@ -10,8 +10,8 @@
 #include "csv/import_tally.h"
 #include "knowledge/coefficient_fit.h"
 #include "knowledge/coefficients.h"
-#include "knowledge/correction_dialog.h"
 #include "knowledge/dev_time_store.h"
+#include "scenarios/correction_dialog.h"
 #include "support/temp_dir.h"
 
 namespace tempiro {

@@ -1,6 +1,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+#include "app/context_deps.h"
 #include "base/values.h"
 #include "lines_fixture.h"
 #include "scenarios/agitation_presets.h"
@@ -28,7 +29,8 @@ std::string hand_edit_text(const std::string& phrase) {
 // Everything a refusal must leave alone, as text.
 std::string dump(const EditorState& st) {
     std::string out = steps_text(st.steps);
-    out += "process=" + std::to_string(st.process) + " dev=" + std::to_string(st.developer_index) +
+    out += "process=" + std::to_string(st.process) +
+           " dev=" + std::to_string(st.lines.developer_index) +
            " line=" + std::to_string(st.lines.selected) + "/" +
            std::to_string(st.lines.rows.size()) + " seq=" + std::to_string(st.sequences.selected) +
            "/" + std::to_string(st.sequences.items.size()) +
@@ -45,14 +47,15 @@ std::string dump(const EditorState& st) {
 
 // The controls that the hand-edit warning's Cancel puts back.
 std::string controls(const EditorState& st) {
-    return "process=" + std::to_string(st.process) + " dev=" + std::to_string(st.developer_index) +
+    return "process=" + std::to_string(st.process) +
+           " dev=" + std::to_string(st.lines.developer_index) +
            " line=" + std::to_string(st.lines.selected) + "/" +
            std::to_string(st.lines.rows.size()) + " seq=" + std::to_string(st.sequences.selected) +
            " prewash=" + std::to_string(st.prewash) + ":" + st.prewash_text;
 }
 
 struct Editor : LinesFixture {
-    EditorState fresh() { return open_editor_state(ctx, 0); }
+    EditorState fresh() { return open_editor_state(ctx.db, 0); }
 
     int row_of(const EditorState& st, std::int64_t line) {
         for (size_t i = 0; i < st.lines.rows.size(); ++i)
@@ -62,14 +65,14 @@ struct Editor : LinesFixture {
     // A new scenario on HP5+ D76 1+1 with the first sequence.
     EditorState on_line(std::int64_t line = 0) {
         EditorState st = fresh();
-        editor_line_chosen(ctx, st, row_of(st, line ? line : hp5_11));
+        editor_line_chosen(ctx.db, ctx.dialogs, st, row_of(st, line ? line : hp5_11));
         return st;
     }
     // Changes the developer step's time by hand.
     void retouch(EditorState& st, int row = 0, const char* duration = "14:00") {
         editor_select_step(st, row);
         st.step_duration = duration;
-        editor_modify_step(ctx, st);
+        editor_modify_step(ctx.dialogs, st);
     }
     std::int64_t stored_scenario(const std::string& name, std::int64_t sequence,
                                  const std::vector<StepDef>& own, std::int64_t line) {
@@ -123,17 +126,17 @@ TEST_F(Editor, ChoosingALineComposesTheDeveloperStepAndSuggestsAName) {
     EXPECT_EQ(st.step_row, -1);
 
     // A suggestion follows the choices while the user has not typed a name.
-    editor_line_chosen(ctx, st, row_of(st, trix_11));
+    editor_line_chosen(ctx.db, ctx.dialogs, st, row_of(st, trix_11));
     EXPECT_EQ(st.name, "Tri-X - D76 1+1 - 400 - 20 °C");
     st.name = "Mon Tri-X";
-    editor_line_chosen(ctx, st, row_of(st, hp5_stock));
+    editor_line_chosen(ctx.db, ctx.dialogs, st, row_of(st, hp5_stock));
     EXPECT_EQ(st.name, "Mon Tri-X");
     EXPECT_EQ(st.steps[0].Label, "Révélateur D76 Stock");
 
     // Without an ISO the part is left out; an empty dilution leaves no space.
     const std::int64_t bare = add_line("Pan F", d76, "", "", 21.5, 300);
     st = fresh();
-    editor_line_chosen(ctx, st, row_of(st, bare));
+    editor_line_chosen(ctx.db, ctx.dialogs, st, row_of(st, bare));
     EXPECT_EQ(st.name, "Pan F - D76 - 21.5 °C");
     EXPECT_EQ(st.steps[0].Label, "Révélateur D76");
 }
@@ -153,7 +156,7 @@ TEST_F(Editor, PrewashDurationIsReadAsSecondsAndFallsBackToOneMinute) {
                            "Durée du prémouillage invalide (ex. 01:00, 30s, 2min) : entre 1 s et "
                            "24 h.",
                            Answer::Ok, Buttons::Ok, Icon::Warning);
-        editor_prewash_toggled(ctx, st, true);
+        editor_prewash_toggled(ctx.db, ctx.dialogs, st, true);
         dialogs.verify_all_answered();
         EXPECT_EQ(st.prewash_text, c.text);
         ASSERT_FALSE(st.steps.empty());
@@ -193,7 +196,7 @@ TEST_F(Editor, OpeningAnExistingScenarioLoadsItsChoicesAndSteps) {
     const std::int64_t id = stored_scenario("Mon HP5", 2, own, hp5_11);
     ctx.db.execute("UPDATE developments SET notes = 'à 20' WHERE id = ?", {id});
 
-    EditorState st = open_editor_state(ctx, id);
+    EditorState st = open_editor_state(ctx.db, id);
     EXPECT_EQ(editor_title(st), "Modifier le scénario");
     EXPECT_EQ(editor_confirm_label(st), "Enregistrer");
     EXPECT_EQ(st.editing_id, id);
@@ -222,7 +225,7 @@ TEST_F(Editor, OpeningAnExistingScenarioLoadsItsChoicesAndSteps) {
     ctx.db.execute("UPDATE developments SET proc_kind = 1, target_temp = 37.8, temp_tol = 0 "
                    "WHERE id = ?",
                    {proc});
-    st = open_editor_state(ctx, proc);
+    st = open_editor_state(ctx.db, proc);
     EXPECT_TRUE(st.process);
     EXPECT_EQ(st.target_temp, "37.8");
     EXPECT_EQ(st.temp_tol, "");
@@ -232,7 +235,7 @@ TEST_F(Editor, OpeningAnExistingScenarioLoadsItsChoicesAndSteps) {
     EXPECT_FALSE(has_basis_line(st));
 
     // A scenario that is gone opens as a new one.
-    st = open_editor_state(ctx, 999);
+    st = open_editor_state(ctx.db, 999);
     EXPECT_EQ(st.editing_id, 0);
     EXPECT_EQ(steps_text(st.steps), kSimpleSteps);
 }
@@ -256,20 +259,20 @@ TEST_F(Editor, AStoredScenarioThatDiffersFromItsCompositionIsHandEditedFromTheSt
     for (const auto& c : cases) {
         const std::int64_t id =
             stored_scenario("Scénario " + std::to_string(n++), c.link, c.own, hp5_11);
-        EditorState st = open_editor_state(ctx, id);
+        EditorState st = open_editor_state(ctx.db, id);
         EXPECT_EQ(is_hand_edited(ctx.db, st), c.hand_edited) << c.what;
         // Closing asks first when the steps would be lost.
         if (c.hand_edited) {
             dialogs.expect("Séquence modifiée", hand_edit_text(kPhraseClose), Answer::Cancel,
                            Buttons::YesNoCancel, Icon::Warning);
-            EXPECT_FALSE(editor_cancel(ctx, st)) << c.what;
+            EXPECT_FALSE(editor_cancel(ctx.db, ctx.dialogs, st)) << c.what;
             // So does the first change of choice.
             dialogs.expect("Séquence modifiée", hand_edit_text(kPhraseChoice), Answer::Cancel,
                            Buttons::YesNoCancel, Icon::Warning);
-            editor_sequence_chosen(ctx, st, 0);
+            editor_sequence_chosen(ctx.db, ctx.dialogs, st, 0);
             EXPECT_EQ(selected_sequence_id(st), c.link) << c.what;
         } else {
-            EXPECT_TRUE(editor_cancel(ctx, st)) << c.what;
+            EXPECT_TRUE(editor_cancel(ctx.db, ctx.dialogs, st)) << c.what;
         }
         dialogs.verify_all_answered();
     }
@@ -285,21 +288,29 @@ struct ChoiceEvent {
 std::vector<ChoiceEvent> choice_events() {
     return {
         {"Procédé", kPhraseNature,
-         [](Editor& t, EditorState& st) { editor_process_toggled(t.ctx, st, true); }},
+         [](Editor& t, EditorState& st) {
+             editor_process_toggled(t.ctx.db, t.ctx.dialogs, st, true);
+         }},
         {"developer", kPhraseDeveloper,
-         [](Editor& t, EditorState& st) { editor_developer_chosen(t.ctx, st, 1); }},
+         [](Editor& t, EditorState& st) {
+             editor_developer_chosen(t.ctx.db, t.ctx.dialogs, st, 1);
+         }},
         {"line", kPhraseLine,
          [](Editor& t, EditorState& st) {
-             editor_line_chosen(t.ctx, st, t.row_of(st, t.trix_11));
+             editor_line_chosen(t.ctx.db, t.ctx.dialogs, st, t.row_of(st, t.trix_11));
          }},
         {"pre-wash", kPhraseChoice,
-         [](Editor& t, EditorState& st) { editor_prewash_toggled(t.ctx, st, false); }},
+         [](Editor& t, EditorState& st) {
+             editor_prewash_toggled(t.ctx.db, t.ctx.dialogs, st, false);
+         }},
         {"sequence", kPhraseChoice,
-         [](Editor& t, EditorState& st) { editor_sequence_chosen(t.ctx, st, 3); }},
+         [](Editor& t, EditorState& st) {
+             editor_sequence_chosen(t.ctx.db, t.ctx.dialogs, st, 3);
+         }},
         {"pre-wash duration", kPhrasePrewash,
          [](Editor& t, EditorState& st) {
              st.prewash_text = "2:00";
-             editor_prewash_duration_left(t.ctx, st);
+             editor_prewash_duration_left(t.ctx.db, t.ctx.dialogs, st);
          }},
     };
 }
@@ -307,7 +318,7 @@ std::vector<ChoiceEvent> choice_events() {
 TEST_F(Editor, EveryChangeOfChoiceWarnsAboutHandEditsAndCancelRevertsTheControls) {
     for (const auto& e : choice_events()) {
         EditorState st = on_line();
-        editor_prewash_toggled(ctx, st, true);
+        editor_prewash_toggled(ctx.db, ctx.dialogs, st, true);
         retouch(st, 1);
         ASSERT_TRUE(is_hand_edited(ctx.db, st));
         const std::string before_controls = controls(st);
@@ -326,7 +337,7 @@ TEST_F(Editor, EveryChangeOfChoiceWarnsAboutHandEditsAndCancelRevertsTheControls
 TEST_F(Editor, AnsweringNoGoesOnAndRecomposes) {
     for (const auto& e : choice_events()) {
         EditorState st = on_line();
-        editor_prewash_toggled(ctx, st, true);
+        editor_prewash_toggled(ctx.db, ctx.dialogs, st, true);
         retouch(st, 1);
         dialogs.expect("Séquence modifiée", hand_edit_text(e.phrase), Answer::No,
                        Buttons::YesNoCancel, Icon::Warning);
@@ -338,22 +349,22 @@ TEST_F(Editor, AnsweringNoGoesOnAndRecomposes) {
     retouch(st);
     dialogs.expect("Séquence modifiée", hand_edit_text(kPhraseClose), Answer::No,
                    Buttons::YesNoCancel, Icon::Warning);
-    EXPECT_TRUE(editor_cancel(ctx, st));
+    EXPECT_TRUE(editor_cancel(ctx.db, ctx.dialogs, st));
 }
 
 TEST_F(Editor, WithoutHandEditsChoicesRecomposeSilently) {
     EditorState st = on_line();
-    editor_developer_chosen(ctx, st, 1);
+    editor_developer_chosen(ctx.db, ctx.dialogs, st, 1);
     EXPECT_EQ(selected_developer_id(st), rodinal);
     EXPECT_EQ(st.lines.selected, -1);
     EXPECT_EQ(steps_text(st.steps), kSimpleSteps) << "no line, no developer step";
     EXPECT_EQ(st.basis.developer_id, rodinal);
     EXPECT_FALSE(has_basis_line(st));
 
-    editor_sequence_chosen(ctx, st, 0);
+    editor_sequence_chosen(ctx.db, ctx.dialogs, st, 0);
     EXPECT_TRUE(st.steps.empty());
     EXPECT_EQ(st.basis.sequence.id, 0);
-    EXPECT_TRUE(editor_cancel(ctx, st));
+    EXPECT_TRUE(editor_cancel(ctx.db, ctx.dialogs, st));
 }
 
 TEST_F(Editor, YesSavesTheStepsAsASequenceThenGoesOn) {
@@ -364,7 +375,7 @@ TEST_F(Editor, YesSavesTheStepsAsASequenceThenGoesOn) {
                 Buttons::YesNoCancel, Icon::Warning)
         .expect_any("Enregistrer la suite", Answer::No, Buttons::YesNoCancel, Icon::None)
         .expect_prompt("Enregistrer la suite", "Nom de la nouvelle suite :", "Arrêt long");
-    editor_sequence_chosen(ctx, st, 2);
+    editor_sequence_chosen(ctx.db, ctx.dialogs, st, 2);
     dialogs.verify_all_answered();
     // The new sequence is listed, the user's choice stands and is composed.
     EXPECT_EQ(st.sequences.items.size(), 5u);
@@ -382,15 +393,15 @@ TEST_F(Editor, YesSavesTheStepsAsASequenceThenGoesOn) {
         .expect("Séquence modifiée", hand_edit_text(kPhraseChoice), Answer::Yes,
                 Buttons::YesNoCancel, Icon::Warning)
         .expect_any("Enregistrer la suite", Answer::Cancel, Buttons::YesNoCancel, Icon::None);
-    editor_sequence_chosen(ctx, st, 1);
+    editor_sequence_chosen(ctx.db, ctx.dialogs, st, 1);
     dialogs.verify_all_answered();
     EXPECT_EQ(dump(st), before);
 }
 
 TEST_F(Editor, ProcedeSwitchesTheEnablingAndComposesWithoutALine) {
     EditorState st = on_line();
-    editor_prewash_toggled(ctx, st, true);
-    editor_process_toggled(ctx, st, true);
+    editor_prewash_toggled(ctx.db, ctx.dialogs, st, true);
+    editor_process_toggled(ctx.db, ctx.dialogs, st, true);
     EXPECT_TRUE(st.process);
     EXPECT_EQ(st.tab, 1);
     EXPECT_FALSE(st.prewash);
@@ -402,7 +413,7 @@ TEST_F(Editor, ProcedeSwitchesTheEnablingAndComposesWithoutALine) {
     EXPECT_EQ(st.name, kSimpleName) << "a process is named after its sequence";
 
     // Unchecked again: the line still selected in the list comes back.
-    editor_process_toggled(ctx, st, false);
+    editor_process_toggled(ctx.db, ctx.dialogs, st, false);
     EXPECT_EQ(st.tab, 0);
     EXPECT_EQ(st.basis.line_id, hp5_11);
     EXPECT_EQ(st.steps[0].Kind, KindDeveloper);
@@ -412,7 +423,7 @@ TEST_F(Editor, ProcedeSwitchesTheEnablingAndComposesWithoutALine) {
     retouch(st);
     dialogs.expect("Séquence modifiée", hand_edit_text(kPhraseNature), Answer::Cancel,
                    Buttons::YesNoCancel, Icon::Warning);
-    editor_process_toggled(ctx, st, true);
+    editor_process_toggled(ctx.db, ctx.dialogs, st, true);
     EXPECT_FALSE(st.process);
     EXPECT_EQ(st.tab, 0);
 }
@@ -420,10 +431,10 @@ TEST_F(Editor, ProcedeSwitchesTheEnablingAndComposesWithoutALine) {
 TEST_F(Editor, FilterRefillsTheListAndKeepsTheBasisLineSelected) {
     EditorState st = on_line(trix_11);
     const std::string steps = steps_text(st.steps);
-    editor_filter_changed(ctx, st, "  tri ");
+    editor_filter_changed(ctx.db, st, "  tri ");
     ASSERT_EQ(st.lines.rows.size(), 1u);
     EXPECT_EQ(st.lines.selected, 0);
-    editor_filter_changed(ctx, st, "HP5");
+    editor_filter_changed(ctx.db, st, "HP5");
     EXPECT_EQ(st.lines.rows.size(), 2u);
     EXPECT_EQ(st.lines.selected, -1);
     EXPECT_EQ(steps_text(st.steps), steps) << "a filter composes nothing";
@@ -437,9 +448,9 @@ TEST_F(Editor, StepButtonsEditTheListInPlace) {
     // Add without a selection appends a hand-made step with the choice's plan.
     st.step_name = "  Mouillant ";
     st.step_duration = "30";
-    editor_choose_agitation(ctx, st, PresetStand);
+    editor_choose_agitation(ctx.windows, st, PresetStand);
     EXPECT_TRUE(st.custom_agitation == preset_plan(PresetStand));
-    editor_add_step(ctx, st);
+    editor_add_step(ctx.dialogs, st);
     ASSERT_EQ(st.steps.size(), 5u);
     EXPECT_EQ(steps_text({st.steps[4]}), "Mouillant 30s k0 a2/30/0/0/0\n");
     EXPECT_EQ(st.step_row, 4);
@@ -448,7 +459,7 @@ TEST_F(Editor, StepButtonsEditTheListInPlace) {
     editor_select_step(st, 0);
     st.step_name = "Rinçage court";
     st.step_duration = "1:00";
-    editor_add_step(ctx, st);
+    editor_add_step(ctx.dialogs, st);
     EXPECT_EQ(st.steps[1].Label, "Rinçage court");
     EXPECT_EQ(st.steps[1].Kind, KindOther);
     EXPECT_TRUE(st.steps[1].Agit == st.steps[0].Agit) << "the row's plan was on display";
@@ -458,7 +469,7 @@ TEST_F(Editor, StepButtonsEditTheListInPlace) {
     editor_select_step(st, 0);
     st.step_name = "Révélateur maison";
     st.step_duration = "12:00";
-    editor_modify_step(ctx, st);
+    editor_modify_step(ctx.dialogs, st);
     EXPECT_EQ(steps_text({st.steps[0]}), "Révélateur maison 720s k2 a2/60/60/10/0\n");
     EXPECT_EQ(st.step_row, 0);
 
@@ -479,14 +490,14 @@ TEST_F(Editor, StepButtonsEditTheListInPlace) {
 
 TEST_F(Editor, DeletingTheOnlyStepLeavesAnEmptyListThatCannotBeSaved) {
     EditorState st = on_line();
-    editor_sequence_chosen(ctx, st, 0);
+    editor_sequence_chosen(ctx.db, ctx.dialogs, st, 0);
     ASSERT_EQ(st.steps.size(), 1u);
     editor_select_step(st, 0);
     editor_delete_step(st);
     EXPECT_TRUE(st.steps.empty());
     EXPECT_EQ(st.step_row, -1);
     dialogs.expect("Enregistrer", "La séquence est vide.", Answer::Ok, Buttons::Ok, Icon::Warning);
-    EXPECT_EQ(editor_confirm(ctx, st), 0);
+    EXPECT_EQ(editor_confirm(scenario_deps(ctx), st), 0);
 }
 
 TEST_F(Editor, RefusalsWarnAndLeaveTheStateUnchanged) {
@@ -498,9 +509,11 @@ TEST_F(Editor, RefusalsWarnAndLeaveTheStateUnchanged) {
         const char* text;
     };
     const char* bad = "Indiquez un nom et une durée valide (ex. 05:00, 30s, 2min).";
-    auto modify = [this](EditorState& st) { editor_modify_step(ctx, st); };
-    auto add = [this](EditorState& st) { editor_add_step(ctx, st); };
-    auto confirm = [this](EditorState& st) { EXPECT_EQ(editor_confirm(ctx, st), 0); };
+    auto modify = [this](EditorState& st) { editor_modify_step(ctx.dialogs, st); };
+    auto add = [this](EditorState& st) { editor_add_step(ctx.dialogs, st); };
+    auto confirm = [this](EditorState& st) {
+        EXPECT_EQ(editor_confirm(scenario_deps(ctx), st), 0);
+    };
     auto entries = [](const char* name, const char* duration) {
         return [=](EditorState& st) {
             st.step_row = 1;
@@ -518,11 +531,13 @@ TEST_F(Editor, RefusalsWarnAndLeaveTheStateUnchanged) {
         {"add, empty name", entries("", "30s"), add, "Ajouter", bad},
         {"add, letters", entries("Fixateur", "long"), add, "Ajouter", bad},
         {"add, zero seconds", entries("Fixateur", "0s"), add, "Ajouter", bad},
-        {"correct without a line", [this](EditorState& st) { editor_developer_chosen(ctx, st, 1); },
-         [this](EditorState& st) { editor_correct_time(ctx, st); }, "Corriger le temps",
-         "Sélectionnez d'abord une ligne film / dilution dans la liste."},
-        {"confirm without a line", [this](EditorState& st) { editor_developer_chosen(ctx, st, 1); },
-         confirm, "Enregistrer",
+        {"correct without a line",
+         [this](EditorState& st) { editor_developer_chosen(ctx.db, ctx.dialogs, st, 1); },
+         [this](EditorState& st) { editor_correct_time(scenario_deps(ctx), st); },
+         "Corriger le temps", "Sélectionnez d'abord une ligne film / dilution dans la liste."},
+        {"confirm without a line",
+         [this](EditorState& st) { editor_developer_chosen(ctx.db, ctx.dialogs, st, 1); }, confirm,
+         "Enregistrer",
          "Sélectionnez d'abord une ligne film / dilution dans la liste (ou cochez « Procédé »)."},
         {"confirm without a name", [](EditorState& st) { st.name = "  "; }, confirm, "Enregistrer",
          "Donnez un nom au scénario."},
@@ -551,7 +566,7 @@ TEST_F(Editor, AgitationChoiceFollowsTheSelectedStep) {
     EXPECT_EQ(editor_agitation_summary(st), agitation_summary(st.steps[2].Agit));
 
     // A preset applies at once to the selected step.
-    editor_choose_agitation(ctx, st, PresetSemiStand);
+    editor_choose_agitation(ctx.windows, st, PresetSemiStand);
     EXPECT_TRUE(st.steps[2].Agit == preset_plan(PresetSemiStand));
     EXPECT_EQ(st.agitation_choice, PresetSemiStand);
     EXPECT_EQ(st.step_row, 2);
@@ -559,7 +574,7 @@ TEST_F(Editor, AgitationChoiceFollowsTheSelectedStep) {
     // "Personnaliser..." edits a copy of the step's plan; OK stores it on the
     // step and as the custom agitation.
     windows.agitation_result = AgitationPlan{2, 20, 60, 10, 0};
-    editor_customize_agitation(ctx, st);
+    editor_customize_agitation(ctx.windows, st);
     EXPECT_TRUE(st.steps[2].Agit == (AgitationPlan{2, 20, 60, 10, 0}));
     EXPECT_TRUE(st.custom_agitation == (AgitationPlan{2, 20, 60, 10, 0}));
     EXPECT_EQ(st.agitation_choice, kCustomPreset);
@@ -567,7 +582,7 @@ TEST_F(Editor, AgitationChoiceFollowsTheSelectedStep) {
     // Cancelled, nothing changes and the choice shows the step's plan again.
     windows.agitation_result.reset();
     editor_select_step(st, 1);
-    editor_choose_agitation(ctx, st, kCustomPreset);
+    editor_choose_agitation(ctx.windows, st, kCustomPreset);
     EXPECT_TRUE(st.steps[1].Agit == preset_plan(PresetContinuous));
     EXPECT_EQ(st.agitation_choice, PresetContinuous);
     EXPECT_EQ(windows.opened, (std::vector<std::string>{"agitation", "agitation"}));
@@ -575,7 +590,7 @@ TEST_F(Editor, AgitationChoiceFollowsTheSelectedStep) {
     // Without a row the choice sets the custom agitation only.
     const std::string steps = steps_text(st.steps);
     st.step_row = -1;
-    editor_choose_agitation(ctx, st, PresetNone);
+    editor_choose_agitation(ctx.windows, st, PresetNone);
     EXPECT_TRUE(st.custom_agitation == preset_plan(PresetNone));
     EXPECT_EQ(steps_text(st.steps), steps);
 }
@@ -587,7 +602,7 @@ TEST_F(Editor, CorrectingTheTimeOfTheBasisLine) {
     windows.on_open = [this] {
         ctx.db.execute("UPDATE dev_times SET duration_sec = 700 WHERE id = ?", {hp5_11});
     };
-    editor_correct_time(ctx, st);
+    editor_correct_time(scenario_deps(ctx), st);
     EXPECT_EQ(windows.opened.back(), "correction(" + std::to_string(hp5_11) + ")");
     EXPECT_EQ(st.steps[0].DurationSec, 700);
     EXPECT_EQ(st.lines.rows[static_cast<size_t>(st.lines.selected)].duration, "11:40");
@@ -597,7 +612,7 @@ TEST_F(Editor, CorrectingTheTimeOfTheBasisLine) {
         ctx.db.execute("UPDATE dev_times SET duration_sec = 650 WHERE id = ?", {hp5_11});
     };
     retouch(st, 0, "12:00");
-    editor_correct_time(ctx, st);
+    editor_correct_time(scenario_deps(ctx), st);
     EXPECT_EQ(st.steps[0].DurationSec, 720);
     EXPECT_EQ(st.lines.rows[static_cast<size_t>(st.lines.selected)].duration, "10:50");
 
@@ -606,11 +621,11 @@ TEST_F(Editor, CorrectingTheTimeOfTheBasisLine) {
     windows.correction_result = hp5_stock;
     dialogs.expect("Séquence modifiée", hand_edit_text(kPhraseLine), Answer::Cancel,
                    Buttons::YesNoCancel, Icon::Warning);
-    editor_correct_time(ctx, st);
+    editor_correct_time(scenario_deps(ctx), st);
     EXPECT_EQ(st.basis.line_id, hp5_11);
     dialogs.expect("Séquence modifiée", hand_edit_text(kPhraseLine), Answer::No,
                    Buttons::YesNoCancel, Icon::Warning);
-    editor_correct_time(ctx, st);
+    editor_correct_time(scenario_deps(ctx), st);
     EXPECT_EQ(st.basis.line_id, hp5_stock);
     EXPECT_EQ(st.lines.selected, row_of(st, hp5_stock));
     EXPECT_EQ(st.steps[0].DurationSec, 480);
@@ -618,14 +633,14 @@ TEST_F(Editor, CorrectingTheTimeOfTheBasisLine) {
     // Nothing chosen changes nothing.
     windows.correction_result = 0;
     const std::string before = dump(st);
-    editor_correct_time(ctx, st);
+    editor_correct_time(scenario_deps(ctx), st);
     EXPECT_EQ(dump(st), before);
 }
 
 TEST_F(Editor, TimeManagerForgetsADeletedBasisLine) {
     EditorState st = on_line(trix_11);
     windows.on_open = [this] { ctx.db.execute("DELETE FROM dev_times WHERE id = ?", {trix_11}); };
-    editor_manage_times(ctx, st);
+    editor_manage_times(scenario_deps(ctx), st);
     EXPECT_EQ(windows.opened, std::vector<std::string>{"time_manager"});
     EXPECT_EQ(st.basis.line_id, 0);
     EXPECT_FALSE(has_basis_line(st));
@@ -635,9 +650,9 @@ TEST_F(Editor, TimeManagerForgetsADeletedBasisLine) {
 
     // A developer that disappears with its lines gives way to the first one.
     EditorState other = fresh();
-    editor_developer_chosen(ctx, other, 1);
+    editor_developer_chosen(ctx.db, ctx.dialogs, other, 1);
     windows.on_open = [this] { ctx.db.execute("DELETE FROM developers WHERE id = ?", {rodinal}); };
-    editor_manage_times(ctx, other);
+    editor_manage_times(scenario_deps(ctx), other);
     EXPECT_EQ(selected_developer_id(other), d76);
     EXPECT_EQ(other.basis.developer_id, d76);
 }
@@ -651,7 +666,7 @@ TEST_F(Editor, ImportRefillsTheChoicesAndRecomposes) {
     dialogs.expect_open("Importer un CSV de temps de développement", file)
         .expect_prompt("Importer un CSV", "Nom du révélateur correspondant à ce fichier :", "D76")
         .expect_any("Import terminé", Answer::Ok, Buttons::Ok, Icon::Information);
-    editor_import(ctx, st);
+    editor_import(scenario_deps(ctx), st);
     dialogs.verify_all_answered();
     EXPECT_EQ(selected_developer_id(st), d76);
     EXPECT_EQ(st.lines.rows.size(), 4u);
@@ -661,7 +676,7 @@ TEST_F(Editor, ImportRefillsTheChoicesAndRecomposes) {
     // Cancelled file choice: nothing happens.
     dialogs.expect_open("Importer un CSV de temps de développement", std::nullopt);
     const std::string before = dump(st);
-    editor_import(ctx, st);
+    editor_import(scenario_deps(ctx), st);
     EXPECT_EQ(dump(st), before);
 }
 
@@ -670,7 +685,7 @@ TEST_F(Editor, SequenceButtonsSaveAndDeleteFromTheEditor) {
     retouch(st, 3, "05:00");
     dialogs.expect_any("Enregistrer la suite", Answer::No, Buttons::YesNoCancel, Icon::None)
         .expect_prompt("Enregistrer la suite", "Nom de la nouvelle suite :", "Rinçage court");
-    editor_save_sequence(ctx, st);
+    editor_save_sequence(ctx.db, ctx.dialogs, st);
     const std::int64_t saved =
         ctx.db.query_int("SELECT id FROM sequences WHERE name = 'Rinçage court'");
     EXPECT_EQ(selected_sequence_id(st), saved);
@@ -683,7 +698,7 @@ TEST_F(Editor, SequenceButtonsSaveAndDeleteFromTheEditor) {
                 "Supprimer la suite « Rinçage court » ?\nAucun scénario ne l'utilise.", Answer::Yes,
                 Buttons::YesNo, Icon::Warning)
         .with_default(Answer::No);
-    editor_delete_sequence(ctx, st);
+    editor_delete_sequence(scenario_deps(ctx), st);
     EXPECT_EQ(selected_sequence_id(st), 0);
     EXPECT_EQ(st.basis.sequence.id, 0);
     EXPECT_EQ(st.steps.size(), 4u) << "the steps stay as hand-made ones";
@@ -693,8 +708,8 @@ TEST_F(Editor, SequenceButtonsSaveAndDeleteFromTheEditor) {
 TEST_F(Editor, ConfirmSavesAndWritesTheDefaultAgitationBack) {
     EditorState st = on_line();
     editor_select_step(st, 0);
-    editor_choose_agitation(ctx, st, PresetManualSpaced);
-    const std::int64_t id = editor_confirm(ctx, st);
+    editor_choose_agitation(ctx.windows, st, PresetManualSpaced);
+    const std::int64_t id = editor_confirm(scenario_deps(ctx), st);
     ASSERT_GT(id, 0);
     ScenarioRecord rec;
     ASSERT_TRUE(read_scenario(ctx.db, id, rec));
@@ -708,9 +723,9 @@ TEST_F(Editor, ConfirmSavesAndWritesTheDefaultAgitationBack) {
     EXPECT_TRUE(on_line().steps[0].Agit == preset_plan(PresetManualSpaced));
 
     // Modifying it updates the same row.
-    EditorState again = open_editor_state(ctx, id);
+    EditorState again = open_editor_state(ctx.db, id);
     again.name = "HP5 du dimanche";
-    EXPECT_EQ(editor_confirm(ctx, again), id);
+    EXPECT_EQ(editor_confirm(scenario_deps(ctx), again), id);
     EXPECT_EQ(ctx.db.query_text("SELECT name FROM developments WHERE id = ?", {id}),
               "HP5 du dimanche");
 }
@@ -718,10 +733,10 @@ TEST_F(Editor, ConfirmSavesAndWritesTheDefaultAgitationBack) {
 TEST_F(Editor, NamesThatDifferOnlyInCaseAreTwoScenarios) {
     EditorState first = on_line();
     first.name = "Essai du soir";
-    const std::int64_t a = editor_confirm(ctx, first);
+    const std::int64_t a = editor_confirm(scenario_deps(ctx), first);
     EditorState second = on_line();
     second.name = "ESSAI DU SOIR";
-    const std::int64_t b = editor_confirm(ctx, second); // no question asked
+    const std::int64_t b = editor_confirm(scenario_deps(ctx), second); // no question asked
     EXPECT_GT(a, 0);
     EXPECT_GT(b, a);
     EXPECT_EQ(count("developments"), 3);
@@ -732,16 +747,16 @@ TEST_F(Editor, NamesThatDifferOnlyInCaseAreTwoScenarios) {
     dialogs.expect("Scénario existant",
                    "Un scénario nommé « Essai du soir » existe déjà.\nLe remplacer ?", Answer::No,
                    Buttons::YesNo, Icon::Warning);
-    EXPECT_EQ(editor_confirm(ctx, third), 0);
+    EXPECT_EQ(editor_confirm(scenario_deps(ctx), third), 0);
 }
 
 TEST_F(Editor, AProcessSavesWithItsEntriesAndNoDefaultAgitation) {
     EditorState st = fresh();
-    editor_process_toggled(ctx, st, true);
+    editor_process_toggled(ctx.db, ctx.dialogs, st, true);
     st.target_temp = "38";
     st.temp_tol = "0,3";
     st.notes = "  Kit Tetenal ";
-    const std::int64_t id = editor_confirm(ctx, st);
+    const std::int64_t id = editor_confirm(scenario_deps(ctx), st);
     ASSERT_GT(id, 0);
     ScenarioRecord rec;
     ASSERT_TRUE(read_scenario(ctx.db, id, rec));

@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "app/command_dispatch.h"
+#include "app/context_deps.h"
 #include "lines_fixture.h"
 #include "scenarios/manager.h"
 #include "scenarios/memo.h"
-#include "app/command_dispatch.h"
 #include "timer/engine.h"
 
 namespace tempiro::test {
@@ -42,8 +43,8 @@ struct Manager : LinesFixture {
         return -1;
     }
     ManagerState open_on(std::int64_t id) {
-        ManagerState st = open_manager_state(ctx);
-        manager_select(ctx, st, row(st, id));
+        ManagerState st = open_manager_state(ctx.db, ctx.timer.scenario_id);
+        manager_select(ctx.db, st, row(st, id));
         return st;
     }
     std::int64_t active(std::int64_t id) {
@@ -52,7 +53,7 @@ struct Manager : LinesFixture {
 };
 
 TEST_F(Manager, ListsActiveScenariosFirstWithTheirFiveColumns) {
-    ManagerState st = open_manager_state(ctx);
+    ManagerState st = open_manager_state(ctx.db, ctx.timer.scenario_id);
     EXPECT_EQ(names(st), (std::vector<std::string>{"Développement N&B (exemple)", "HP5 1+1", "C-41",
                                                    "Ancien Tri-X"}));
     EXPECT_EQ(cells(st.scenarios[1]), "HP5 1+1|actif|Révélateur|28:30|0")
@@ -63,53 +64,53 @@ TEST_F(Manager, ListsActiveScenariosFirstWithTheirFiveColumns) {
 }
 
 TEST_F(Manager, InformationTextAndButtonsFollowTheSelection) {
-    ManagerState st = open_manager_state(ctx);
+    ManagerState st = open_manager_state(ctx.db, ctx.timer.scenario_id);
     EXPECT_EQ(st.selected, -1) << "the timer has no scenario yet";
     EXPECT_FALSE(st.buttons_enabled);
     EXPECT_EQ(st.info, "");
 
-    manager_select(ctx, st, row(st, linked));
+    manager_select(ctx.db, st, row(st, linked));
     EXPECT_TRUE(st.buttons_enabled);
     EXPECT_EQ(st.info,
               "HP5+ - D76 1+1\nAucun développement terminé pour l'instant.\nSuite liée : " +
                   std::string(kSimpleName) + " (modifier la suite la modifie ici aussi)\n");
     EXPECT_EQ(st.toggle_label, "Mettre de côté");
 
-    manager_select(ctx, st, row(st, aside));
+    manager_select(ctx.db, st, row(st, aside));
     EXPECT_EQ(st.info, "\nAucun développement terminé pour l'instant.\nScénario mis de côté : "
                        "absent de la liste S.\n");
     EXPECT_EQ(st.toggle_label, "Réactiver");
 
     // Deleted meanwhile: the buttons go off and "Charger" does nothing.
     ctx.db.execute("DELETE FROM developments WHERE id = ?", {aside});
-    manager_select(ctx, st, st.selected);
+    manager_select(ctx.db, st, st.selected);
     EXPECT_FALSE(st.buttons_enabled);
-    EXPECT_FALSE(manager_load(ctx, st));
+    EXPECT_FALSE(manager_load(ctx.db, ctx.dialogs, st));
 
     // The timer's scenario is selected at opening.
     ASSERT_TRUE(select_scenario_by_id(ctx, process));
-    EXPECT_EQ(manager_selected_id(open_manager_state(ctx)), process);
+    EXPECT_EQ(manager_selected_id(open_manager_state(ctx.db, ctx.timer.scenario_id)), process);
 }
 
 TEST_F(Manager, LoadingAScenarioSetAsideAsksToReactivateIt) {
     ManagerState st = open_on(aside);
     const char* question = "Ce scénario est mis de côté. Le réactiver et le charger ?";
     dialogs.expect("Charger", question, Answer::No, Buttons::YesNo, Icon::None);
-    EXPECT_FALSE(manager_load(ctx, st));
+    EXPECT_FALSE(manager_load(ctx.db, ctx.dialogs, st));
     // A question closed with its window button refuses too.
     dialogs.expect("Charger", question, Answer::No, Buttons::YesNo, Icon::None);
-    EXPECT_FALSE(manager_load(ctx, st));
+    EXPECT_FALSE(manager_load(ctx.db, ctx.dialogs, st));
     EXPECT_EQ(active(aside), 0);
     EXPECT_FALSE(st.changed);
 
     dialogs.expect("Charger", question, Answer::Yes, Buttons::YesNo, Icon::None);
-    EXPECT_TRUE(manager_load(ctx, st));
+    EXPECT_TRUE(manager_load(ctx.db, ctx.dialogs, st));
     EXPECT_EQ(active(aside), 1);
     EXPECT_EQ(manager_result(st).scenario_id, aside);
     EXPECT_TRUE(manager_result(st).changed);
 
     ManagerState other = open_on(linked);
-    EXPECT_TRUE(manager_load(ctx, other));
+    EXPECT_TRUE(manager_load(ctx.db, ctx.dialogs, other));
     EXPECT_EQ(manager_result(other).scenario_id, linked);
     EXPECT_FALSE(manager_result(other).changed);
 }
@@ -119,7 +120,7 @@ TEST_F(Manager, DuplicateRefusesANameThatDiffersOnlyInCase) {
     dialogs.expect_prompt("Dupliquer le scénario", "Nom de la copie :", "hp5 1+1")
         .expect("Dupliquer", "Un scénario porte déjà ce nom : « hp5 1+1 ».", Answer::Ok,
                 Buttons::Ok, Icon::Warning);
-    manager_duplicate(ctx, st);
+    manager_duplicate(ctx.db, ctx.dialogs, st);
     EXPECT_EQ(dialogs.proposals.back(), "HP5 1+1 (copie)");
     EXPECT_EQ(count("developments"), 4);
     EXPECT_FALSE(st.changed);
@@ -127,8 +128,8 @@ TEST_F(Manager, DuplicateRefusesANameThatDiffersOnlyInCase) {
     // An empty answer or a closed prompt does nothing.
     dialogs.expect_prompt("Dupliquer le scénario", "Nom de la copie :", "   ")
         .expect_prompt("Dupliquer le scénario", "Nom de la copie :", std::nullopt);
-    manager_duplicate(ctx, st);
-    manager_duplicate(ctx, st);
+    manager_duplicate(ctx.db, ctx.dialogs, st);
+    manager_duplicate(ctx.db, ctx.dialogs, st);
     EXPECT_EQ(count("developments"), 4);
 }
 
@@ -138,7 +139,7 @@ TEST_F(Manager, DuplicateCopiesTheScenarioWithAFreshMemo) {
                    {linked});
     ManagerState st = open_on(linked);
     dialogs.expect_prompt("Dupliquer le scénario", "Nom de la copie :", "  HP5 poussé ");
-    manager_duplicate(ctx, st);
+    manager_duplicate(ctx.db, ctx.dialogs, st);
     const std::int64_t copy = manager_selected_id(st);
     ASSERT_GT(copy, process);
     EXPECT_TRUE(st.changed);
@@ -165,14 +166,14 @@ TEST_F(Manager, DeleteTakesABackupAndSelectsTheNextRow) {
         "côté ».\n\nUne sauvegarde de la base est faite avant. Supprimer ?";
     dialogs.expect("Supprimer le scénario", question, Answer::No, Buttons::YesNo, Icon::Warning)
         .with_default(Answer::No);
-    manager_delete(ctx, st);
+    manager_delete(scenario_deps(ctx), st);
     dialogs.expect("Supprimer le scénario", question, Answer::No, Buttons::YesNo, Icon::Warning);
-    manager_delete(ctx, st);
+    manager_delete(scenario_deps(ctx), st);
     EXPECT_EQ(count("developments"), 4);
     EXPECT_TRUE(automatic_backups().empty());
 
     dialogs.expect("Supprimer le scénario", question, Answer::Yes, Buttons::YesNo, Icon::Warning);
-    manager_delete(ctx, st);
+    manager_delete(scenario_deps(ctx), st);
     EXPECT_EQ(count("developments"), 3);
     EXPECT_TRUE(stored_steps(linked).empty());
     ASSERT_EQ(automatic_backups().size(), 1u);
@@ -182,46 +183,46 @@ TEST_F(Manager, DeleteTakesABackupAndSelectsTheNextRow) {
     EXPECT_EQ(count("sequences"), 3) << "the sequence is not touched";
 
     // The last row deleted: the previous one takes the selection.
-    manager_select(ctx, st, row(st, aside));
+    manager_select(ctx.db, st, row(st, aside));
     dialogs.expect_any("Supprimer le scénario", Answer::Yes, Buttons::YesNo, Icon::Warning);
-    manager_delete(ctx, st);
+    manager_delete(scenario_deps(ctx), st);
     EXPECT_EQ(manager_selected_id(st), process);
 }
 
 TEST_F(Manager, SetAsideAndReactivate) {
     ManagerState st = open_on(linked);
-    manager_toggle_active(ctx, st);
+    manager_toggle_active(ctx.db, ctx.dialogs, st);
     EXPECT_EQ(active(linked), 0);
     EXPECT_TRUE(st.changed);
     EXPECT_EQ(manager_selected_id(st), linked);
     EXPECT_EQ(st.toggle_label, "Réactiver");
     EXPECT_EQ(names(st).back(), "HP5 1+1") << "now among those set aside";
-    manager_toggle_active(ctx, st);
+    manager_toggle_active(ctx.db, ctx.dialogs, st);
     EXPECT_EQ(active(linked), 1);
     EXPECT_EQ(st.toggle_label, "Mettre de côté");
 }
 
 TEST_F(Manager, ModifyAndMemoGoThroughTheirWindows) {
     ManagerState st = open_on(linked);
-    manager_modify(ctx, st);
+    manager_modify(ctx.db, ctx.windows, st);
     EXPECT_FALSE(st.changed) << "the editor saved nothing";
     windows.editor_result = linked;
-    manager_modify(ctx, st);
+    manager_modify(ctx.db, ctx.windows, st);
     EXPECT_TRUE(st.changed);
     EXPECT_EQ(manager_selected_id(st), linked);
 
     ManagerState memo = open_on(process);
-    manager_memo(ctx, memo);
+    manager_memo(ctx.db, ctx.windows, memo);
     EXPECT_FALSE(memo.changed);
     windows.memo_result = true;
     windows.on_open = [this] {
         ctx.db.execute("UPDATE developments SET memo_films = 6 WHERE id = ?", {process});
     };
-    manager_memo(ctx, memo);
+    manager_memo(ctx.db, ctx.windows, memo);
     EXPECT_TRUE(memo.changed);
     EXPECT_EQ(manager_row(memo.scenarios[static_cast<size_t>(memo.selected)]).films, "6");
     windows.on_open = nullptr;
-    manager_tools(ctx);
+    manager_tools(ctx.windows);
     EXPECT_EQ(windows.opened,
               (std::vector<std::string>{"editor(" + std::to_string(linked) + ")",
                                         "editor(" + std::to_string(linked) + ")",
@@ -233,7 +234,7 @@ TEST_F(Manager, ModifyAndMemoGoThroughTheirWindows) {
 struct ManagerFromMain : Manager {
     void run(const std::function<void(ManagerState&)>& user) {
         windows.on_open = [this, user] {
-            ManagerState st = open_manager_state(ctx);
+            ManagerState st = open_manager_state(ctx.db, ctx.timer.scenario_id);
             user(st);
             windows.manager_result = manager_result(st);
         };
@@ -248,7 +249,7 @@ TEST_F(ManagerFromMain, DeletingTheLastActiveScenarioLeavesNoActiveScenario) {
     run([this](ManagerState& st) {
         EXPECT_EQ(manager_selected_id(st), linked);
         dialogs.expect_any("Supprimer le scénario", Answer::Yes, Buttons::YesNo, Icon::Warning);
-        manager_delete(ctx, st);
+        manager_delete(scenario_deps(ctx), st);
     });
     EXPECT_EQ(ctx.timer.scenario_id, 0);
     EXPECT_EQ(ctx.timer.title, "Aucun scénario actif");
@@ -257,14 +258,14 @@ TEST_F(ManagerFromMain, DeletingTheLastActiveScenarioLeavesNoActiveScenario) {
 
 TEST_F(ManagerFromMain, SettingAsideTheCurrentScenarioMakesTheFirstActiveOneCurrent) {
     ASSERT_TRUE(select_scenario_by_id(ctx, linked));
-    run([this](ManagerState& st) { manager_toggle_active(ctx, st); });
+    run([this](ManagerState& st) { manager_toggle_active(ctx.db, ctx.dialogs, st); });
     EXPECT_EQ(ctx.timer.scenario_id, sample);
 
     // "Charger" makes the loaded scenario current, reactivated.
     run([this](ManagerState& st) {
-        manager_select(ctx, st, row(st, aside));
+        manager_select(ctx.db, st, row(st, aside));
         dialogs.expect_any("Charger", Answer::Yes, Buttons::YesNo, Icon::None);
-        EXPECT_TRUE(manager_load(ctx, st));
+        EXPECT_TRUE(manager_load(ctx.db, ctx.dialogs, st));
     });
     EXPECT_EQ(ctx.timer.scenario_id, aside);
     EXPECT_EQ(ctx.timer.title, "Ancien Tri-X");

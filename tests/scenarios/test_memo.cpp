@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "app/command_dispatch.h"
 #include "lines_fixture.h"
 #include "scenarios/memo.h"
-#include "app/command_dispatch.h"
 #include "timer/engine.h"
 
 namespace tempiro::test {
@@ -107,45 +107,45 @@ struct Memo : LinesFixture {
 };
 
 TEST_F(Memo, OpensOnTheScenarioOrNotAtAll) {
-    auto st = open_memo_state(ctx, id);
+    auto st = open_memo_state(ctx.db, id);
     ASSERT_TRUE(st);
     EXPECT_EQ(memo_title(*st), "Mémo : HP5 1+1");
     EXPECT_EQ(memo_films_text(*st), "Films développés : 2");
     EXPECT_EQ(st->note, "Négatifs denses");
     EXPECT_EQ(st->statistics, scenario_statistics_text(st->record));
     EXPECT_FALSE(st->changed);
-    EXPECT_FALSE(open_memo_state(ctx, 999));
-    EXPECT_FALSE(open_memo_state(ctx, 0));
+    EXPECT_FALSE(open_memo_state(ctx.db, 999));
+    EXPECT_FALSE(open_memo_state(ctx.db, 0));
 }
 
 TEST_F(Memo, FilmCountGoesUpAndDownButNotBelowZero) {
-    auto st = open_memo_state(ctx, id);
-    memo_change_films(ctx, *st, +1);
+    auto st = open_memo_state(ctx.db, id);
+    memo_change_films(ctx.db, ctx.dialogs, *st, +1);
     EXPECT_EQ(column("memo_films"), 3);
     EXPECT_EQ(memo_films_text(*st), "Films développés : 3");
     EXPECT_TRUE(st->changed);
     // The count is read again first: a film counted by the timer meanwhile stays.
     ctx.db.execute("UPDATE developments SET memo_films = 0 WHERE id = ?", {id});
-    memo_change_films(ctx, *st, -1);
+    memo_change_films(ctx.db, ctx.dialogs, *st, -1);
     EXPECT_EQ(column("memo_films"), 0);
     EXPECT_EQ(memo_films_text(*st), "Films développés : 0");
 }
 
 TEST_F(Memo, ResetKeepsTheReferenceTimeAndTheFreeMemo) {
-    auto st = open_memo_state(ctx, id);
+    auto st = open_memo_state(ctx.db, id);
     const char* question = "Remettre à zéro le nombre de films, le dernier temps, la température "
                            "et la date ?\n(Le temps d'origine et le mémo libre sont conservés.)";
     dialogs.expect("Mémo", question, Answer::No, Buttons::YesNo, Icon::Warning)
         .with_default(Answer::No);
-    memo_reset_statistics(ctx, *st);
+    memo_reset_statistics(ctx.db, ctx.dialogs, *st);
     dialogs.expect("Mémo", question, Answer::No, Buttons::YesNo,
                    Icon::Warning); // closed with its window button
-    memo_reset_statistics(ctx, *st);
+    memo_reset_statistics(ctx.db, ctx.dialogs, *st);
     EXPECT_EQ(column("memo_films"), 2);
     EXPECT_FALSE(st->changed);
 
     dialogs.expect("Mémo", question, Answer::Yes, Buttons::YesNo, Icon::Warning);
-    memo_reset_statistics(ctx, *st);
+    memo_reset_statistics(ctx.db, ctx.dialogs, *st);
     EXPECT_EQ(column("memo_films"), 0);
     EXPECT_EQ(column("memo_last_sec"), 0);
     EXPECT_EQ(column("memo_last_date"), 0);
@@ -160,21 +160,21 @@ TEST_F(Memo, ResetKeepsTheReferenceTimeAndTheFreeMemo) {
 
 TEST_F(Memo, NewDeveloperStartsTheStockCountAgainAndKeepsTheStatistics) {
     ctx.db.execute("UPDATE developments SET memo_stock_films = 2 WHERE id = ?", {id});
-    auto st = open_memo_state(ctx, id);
+    auto st = open_memo_state(ctx.db, id);
     EXPECT_EQ(memo_stock_text(*st), "Films depuis le révélateur neuf : 2");
     // The film count's corrections go through the same developer.
-    memo_change_films(ctx, *st, +1);
+    memo_change_films(ctx.db, ctx.dialogs, *st, +1);
     EXPECT_EQ(column("memo_stock_films"), 3);
     st->changed = false;
 
     const char* question = "Révélateur neuf : recompter les films traités à partir de zéro ?\n"
                            "(Les statistiques du mémo sont conservées.)";
     dialogs.expect("Mémo", question, Answer::No, Buttons::YesNo, Icon::Question);
-    memo_renew_developer(ctx, *st);
+    memo_renew_developer(ctx.db, ctx.dialogs, *st);
     EXPECT_EQ(column("memo_stock_films"), 3);
     EXPECT_FALSE(st->changed);
     dialogs.expect("Mémo", question, Answer::Yes, Buttons::YesNo, Icon::Question);
-    memo_renew_developer(ctx, *st);
+    memo_renew_developer(ctx.db, ctx.dialogs, *st);
     dialogs.verify_all_answered();
     EXPECT_EQ(column("memo_stock_films"), 0);
     EXPECT_EQ(memo_stock_text(*st), "Films depuis le révélateur neuf : 0");
@@ -182,51 +182,51 @@ TEST_F(Memo, NewDeveloperStartsTheStockCountAgainAndKeepsTheStatistics) {
     EXPECT_EQ(column("memo_films"), 3);
     EXPECT_EQ(column("memo_last_sec"), 800);
     EXPECT_EQ(column("memo_last_date"), kMarch5);
-    memo_change_films(ctx, *st, -1);
+    memo_change_films(ctx.db, ctx.dialogs, *st, -1);
     EXPECT_EQ(column("memo_stock_films"), 0) << "never below 0";
     EXPECT_EQ(column("memo_films"), 2);
 
     // Resetting the statistics is not renewing the developer.
     ctx.db.execute("UPDATE developments SET memo_stock_films = 4 WHERE id = ?", {id});
     dialogs.expect_any("Mémo", Answer::Yes, Buttons::YesNo, Icon::Warning);
-    memo_reset_statistics(ctx, *st);
+    memo_reset_statistics(ctx.db, ctx.dialogs, *st);
     EXPECT_EQ(column("memo_stock_films"), 4);
 
     // A process has no developer of its own.
     ctx.db.execute("UPDATE developments SET proc_kind = 1 WHERE id = ?", {id});
-    EXPECT_EQ(memo_stock_text(*open_memo_state(ctx, id)), "");
+    EXPECT_EQ(memo_stock_text(*open_memo_state(ctx.db, id)), "");
 }
 
 TEST_F(Memo, ClosingAsksOnlyAboutAnUnsavedFreeMemo) {
     const char* question = "Le mémo libre a été modifié. L'enregistrer ?";
-    auto st = open_memo_state(ctx, id);
-    EXPECT_TRUE(memo_close(ctx, *st)) << "nothing typed: nothing asked";
+    auto st = open_memo_state(ctx.db, id);
+    EXPECT_TRUE(memo_close(ctx.db, ctx.dialogs, *st)) << "nothing typed: nothing asked";
 
     st->note = "Négatifs denses, réduire de 5 %";
     // Cancel (also the question's window button) keeps the dialog open.
     dialogs.expect("Mémo", question, Answer::Cancel, Buttons::YesNoCancel, Icon::None);
-    EXPECT_FALSE(memo_close(ctx, *st));
+    EXPECT_FALSE(memo_close(ctx.db, ctx.dialogs, *st));
     EXPECT_EQ(st->note, "Négatifs denses, réduire de 5 %");
     dialogs.expect("Mémo", question, Answer::No, Buttons::YesNoCancel, Icon::None);
-    EXPECT_TRUE(memo_close(ctx, *st));
+    EXPECT_TRUE(memo_close(ctx.db, ctx.dialogs, *st));
     EXPECT_EQ(ctx.db.query_text("SELECT memo_note FROM developments WHERE id = ?", {id}),
               "Négatifs denses");
     EXPECT_FALSE(st->changed);
 
     dialogs.expect("Mémo", question, Answer::Yes, Buttons::YesNoCancel, Icon::None);
-    EXPECT_TRUE(memo_close(ctx, *st));
+    EXPECT_TRUE(memo_close(ctx.db, ctx.dialogs, *st));
     EXPECT_EQ(ctx.db.query_text("SELECT memo_note FROM developments WHERE id = ?", {id}),
               "Négatifs denses, réduire de 5 %");
     EXPECT_TRUE(st->changed);
 }
 
 TEST_F(Memo, SaveWritesTheFreeMemo) {
-    auto st = open_memo_state(ctx, id);
+    auto st = open_memo_state(ctx.db, id);
     st->note = "";
-    memo_save(ctx, *st);
+    memo_save(ctx.db, ctx.dialogs, *st);
     EXPECT_EQ(ctx.db.query_text("SELECT memo_note FROM developments WHERE id = ?", {id}), "");
     EXPECT_TRUE(st->changed);
-    EXPECT_TRUE(memo_close(ctx, *st));
+    EXPECT_TRUE(memo_close(ctx.db, ctx.dialogs, *st));
 }
 
 TEST_F(Memo, KeyIOpensItWhileAStepCountsDown) {
@@ -237,12 +237,12 @@ TEST_F(Memo, KeyIOpensItWhileAStepCountsDown) {
     // is not lost by the dialog's own writes.
     windows.memo_result = true;
     windows.on_open = [this] {
-        auto st = open_memo_state(ctx, id);
+        auto st = open_memo_state(ctx.db, id);
         ASSERT_TRUE(st);
         clock.advance_ms(781'000);
         countdown_pass(ctx);
         EXPECT_FALSE(ctx.timer.counting_down());
-        memo_change_films(ctx, *st, +1);
+        memo_change_films(ctx.db, ctx.dialogs, *st, +1);
     };
     dispatch_command(ctx, CmdMemo);
     EXPECT_EQ(windows.opened.back(), "memo(" + std::to_string(id) + ")");

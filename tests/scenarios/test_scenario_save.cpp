@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/context_deps.h"
 #include "knowledge/correction.h"
 #include "scenario_fixture.h"
 #include "scenarios/agitation_presets.h"
@@ -119,7 +120,7 @@ TEST_F(Save, NewBlackAndWhiteScenarioKeepsItsLink) {
     auto request = linked_request("HP5+ - D76 1+1 - 400 - 20 °C");
     request.target_temp = "21"; // ignored without "Procédé"
     request.notes = "x";
-    std::int64_t id = save_scenario(ctx, request);
+    std::int64_t id = save_scenario(scenario_deps(ctx), request);
     ASSERT_GT(id, 0);
     ScenarioRecord rec = record(id);
     EXPECT_EQ(rec.name, "HP5+ - D76 1+1 - 400 - 20 °C");
@@ -145,7 +146,7 @@ TEST_F(Save, NameClashes) {
     dialogs.expect("Enregistrer",
                    "Un autre scénario porte déjà le nom « Mon scénario ». Choisissez un autre nom.",
                    Answer::Ok, Buttons::Ok, Icon::Warning);
-    EXPECT_EQ(save_scenario(ctx, request), 0);
+    EXPECT_EQ(save_scenario(scenario_deps(ctx), request), 0);
     // Creating with it asks; No keeps everything.
     request.editing_id = 0;
     dialogs
@@ -153,15 +154,15 @@ TEST_F(Save, NameClashes) {
                 "Un scénario nommé « Mon scénario » existe déjà.\nLe remplacer ?", Answer::No,
                 Buttons::YesNo, Icon::Warning)
         .with_default(Answer::No);
-    EXPECT_EQ(save_scenario(ctx, request), 0);
+    EXPECT_EQ(save_scenario(scenario_deps(ctx), request), 0);
     dialogs.verify_all_answered();
     EXPECT_EQ(database(), before);
 
     // Letter case makes another name; keeping one's own name is no clash.
-    EXPECT_GT(save_scenario(ctx, linked_request("mon scénario")), 0);
+    EXPECT_GT(save_scenario(scenario_deps(ctx), linked_request("mon scénario")), 0);
     request = linked_request("Mon scénario");
     request.editing_id = a;
-    EXPECT_EQ(save_scenario(ctx, request), a);
+    EXPECT_EQ(save_scenario(scenario_deps(ctx), request), a);
 }
 
 TEST_F(Save, ReplacingTakesABackupAndGivesANewScenario) {
@@ -170,7 +171,7 @@ TEST_F(Save, ReplacingTakesABackupAndGivesANewScenario) {
     dialogs.expect("Scénario existant",
                    "Un scénario nommé « Mon scénario » existe déjà.\nLe remplacer ?", Answer::Yes,
                    Buttons::YesNo, Icon::Warning);
-    std::int64_t id = save_scenario(ctx, linked_request("Mon scénario"));
+    std::int64_t id = save_scenario(scenario_deps(ctx), linked_request("Mon scénario"));
     ASSERT_GT(id, old);
     EXPECT_EQ(ctx.db.query_int("SELECT COUNT(*) FROM developments WHERE id = ?", {old}), 0);
     EXPECT_EQ(ctx.db.query_int("SELECT COUNT(*) FROM steps WHERE development_id = ?", {old}), 0);
@@ -197,18 +198,18 @@ TEST_F(Save, OneHourQuestionForBlackAndWhiteOnly) {
     const std::string before = database();
     dialogs.expect("Temps d'1 heure : à vérifier", question, Answer::No, Buttons::YesNo,
                    Icon::Warning);
-    EXPECT_EQ(save_scenario(ctx, request), 0);
+    EXPECT_EQ(save_scenario(scenario_deps(ctx), request), 0);
     EXPECT_EQ(database(), before);
 
     dialogs.expect("Temps d'1 heure : à vérifier", question, Answer::Yes, Buttons::YesNo,
                    Icon::Warning);
-    EXPECT_GT(save_scenario(ctx, request), 0);
+    EXPECT_GT(save_scenario(scenario_deps(ctx), request), 0);
     dialogs.verify_all_answered();
 
     // A process has no developer step to warn about.
     request.name = "Procédé";
     request.process = true;
-    EXPECT_GT(save_scenario(ctx, request), 0);
+    EXPECT_GT(save_scenario(scenario_deps(ctx), request), 0);
 }
 
 TEST_F(Save, RetouchedSequenceIsDecidedBeforeWriting) {
@@ -224,12 +225,12 @@ TEST_F(Save, RetouchedSequenceIsDecidedBeforeWriting) {
     const std::string before = database();
     dialogs.expect("Suite modifiée", question, Answer::Cancel, Buttons::YesNoCancel, Icon::Warning)
         .with_default(Answer::Cancel);
-    EXPECT_EQ(save_scenario(ctx, request), 0);
+    EXPECT_EQ(save_scenario(scenario_deps(ctx), request), 0);
     EXPECT_EQ(database(), before);
 
     // No: a private copy with every step, the sequence untouched.
     dialogs.expect("Suite modifiée", question, Answer::No, Buttons::YesNoCancel, Icon::Warning);
-    std::int64_t id = save_scenario(ctx, request);
+    std::int64_t id = save_scenario(scenario_deps(ctx), request);
     ASSERT_GT(id, 0);
     EXPECT_EQ(link_of(id), 0);
     EXPECT_EQ(steps_text(stored_steps(id)), steps_text(request.steps));
@@ -238,7 +239,7 @@ TEST_F(Save, RetouchedSequenceIsDecidedBeforeWriting) {
     // Yes: the sequence changes everywhere and the scenario stays linked.
     request.name = "Partout";
     dialogs.expect("Suite modifiée", question, Answer::Yes, Buttons::YesNoCancel, Icon::Warning);
-    id = save_scenario(ctx, request);
+    id = save_scenario(scenario_deps(ctx), request);
     dialogs.verify_all_answered();
     ASSERT_GT(id, 0);
     EXPECT_EQ(link_of(id), kSimple);
@@ -251,7 +252,7 @@ TEST_F(Save, RetouchedSequenceIsDecidedBeforeWriting) {
 TEST_F(Save, SequenceStepsAllRemovedSavesWithoutLink) {
     auto request = linked_request("Sans suite");
     request.steps.resize(2);
-    std::int64_t id = save_scenario(ctx, request);
+    std::int64_t id = save_scenario(scenario_deps(ctx), request);
     EXPECT_EQ(link_of(id), 0);
     EXPECT_EQ(steps_text(stored_steps(id)), steps_text(request.steps));
 }
@@ -277,7 +278,7 @@ TEST_F(Save, ProcessRecord) {
         r.target_temp = c.temp;
         r.temp_tol = c.tol;
         r.notes = "  IE 400  ";
-        std::int64_t id = save_scenario(ctx, r);
+        std::int64_t id = save_scenario(scenario_deps(ctx), r);
         ASSERT_GT(id, 0) << c.temp;
         ScenarioRecord rec = record(id);
         EXPECT_EQ(rec.proc_kind, 1);
@@ -318,7 +319,7 @@ TEST_F(Save, ProcessEntriesOutOfRangeAreRefused) {
         r.target_temp = c.temp;
         r.temp_tol = c.tol;
         dialogs.expect("Enregistrer", c.refusal, Answer::Ok, Buttons::Ok, Icon::Warning);
-        EXPECT_EQ(save_scenario(ctx, r), 0) << c.temp << " / " << c.tol;
+        EXPECT_EQ(save_scenario(scenario_deps(ctx), r), 0) << c.temp << " / " << c.tol;
         dialogs.verify_all_answered();
     }
     EXPECT_EQ(ctx.db.query_int("SELECT COUNT(*) FROM developments"), before);
@@ -326,23 +327,23 @@ TEST_F(Save, ProcessEntriesOutOfRangeAreRefused) {
 
 TEST_F(Save, ModifyingKeepsTheReferenceTimeOnlyWithTheSameLine) {
     auto request = linked_request("Réf");
-    std::int64_t id = save_scenario(ctx, request);
+    std::int64_t id = save_scenario(scenario_deps(ctx), request);
     ctx.db.execute("UPDATE developments SET memo_orig_sec = 700 WHERE id = ?", {id});
     request.editing_id = id;
     request.steps[1].DurationSec = 820; // a retouched developer time
-    ASSERT_EQ(save_scenario(ctx, request), id);
+    ASSERT_EQ(save_scenario(scenario_deps(ctx), request), id);
     EXPECT_EQ(record(id).memo_orig_sec, 700);
 
     request.basis_line_id = other_line;
     request.steps[1].DurationSec = 480;
-    ASSERT_EQ(save_scenario(ctx, request), id);
+    ASSERT_EQ(save_scenario(scenario_deps(ctx), request), id);
     EXPECT_EQ(record(id).memo_orig_sec, 480);
     EXPECT_EQ(record(id).dev_time_id, other_line);
 
     // A reference never recorded is taken from the developer step.
     ctx.db.execute("UPDATE developments SET memo_orig_sec = 0 WHERE id = ?", {id});
     request.steps[1].DurationSec = 500;
-    ASSERT_EQ(save_scenario(ctx, request), id);
+    ASSERT_EQ(save_scenario(scenario_deps(ctx), request), id);
     EXPECT_EQ(record(id).memo_orig_sec, 500);
 }
 
@@ -352,7 +353,7 @@ TEST_F(Save, FailedWriteIsReported) {
     const std::string before = database();
     dialogs.expect("Enregistrer", "Le scénario n'a pas pu être enregistré.", Answer::Ok,
                    Buttons::Ok, Icon::Error);
-    EXPECT_EQ(save_scenario(ctx, request), 0);
+    EXPECT_EQ(save_scenario(scenario_deps(ctx), request), 0);
     EXPECT_EQ(database(), before);
 }
 
@@ -414,7 +415,7 @@ TEST_F(Save, OneHourQuestionFromTheCorrectionModel) {
             dialogs.expect("Temps d'1 heure : à vérifier",
                            request.stand_warning + "\n\nEnregistrer quand même ?", Answer::No,
                            Buttons::YesNo, Icon::Warning);
-        EXPECT_EQ(save_scenario(ctx, request) > 0, !c.asked);
+        EXPECT_EQ(save_scenario(scenario_deps(ctx), request) > 0, !c.asked);
         dialogs.verify_all_answered();
     }
 }

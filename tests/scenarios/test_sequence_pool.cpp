@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/context_deps.h"
 #include "scenario_fixture.h"
 #include "scenarios/sequence_pool.h"
 
@@ -118,8 +119,8 @@ TEST_F(Pool, RewriteReplacesStepsOrChangesNothing) {
 TEST_F(Pool, SaveAsSequenceNeedsPostDevelopmentSteps) {
     SequenceBasis basis = simple_basis();
     dialogs.expect("Enregistrer la suite", kNoTailStep, Answer::Ok, Buttons::Ok, Icon::Warning);
-    auto r =
-        save_steps_as_sequence(ctx, {prewash(), developer()}, basis, 2, SaveSequenceForm::Button);
+    auto r = save_steps_as_sequence(ctx.db, ctx.dialogs, {prewash(), developer()}, basis, 2,
+                                    SaveSequenceForm::Button);
     EXPECT_FALSE(r.saved);
     EXPECT_EQ(r.select_id, 2);
     EXPECT_EQ(basis.id, kSimple);
@@ -131,7 +132,8 @@ TEST_F(Pool, SaveAsSequenceUnderANewNameThenAgainFails) {
     dialogs.expect("Enregistrer la suite", save_question(kSimpleName), Answer::No,
                    Buttons::YesNoCancel, Icon::None);
     dialogs.expect_prompt("Enregistrer la suite", "Nom de la nouvelle suite :", "Personnalisée");
-    auto r = save_steps_as_sequence(ctx, list, basis, kSimple, SaveSequenceForm::Button);
+    auto r =
+        save_steps_as_sequence(ctx.db, ctx.dialogs, list, basis, kSimple, SaveSequenceForm::Button);
     dialogs.verify_all_answered();
     ASSERT_TRUE(r.saved);
     std::int64_t id = ctx.db.query_int("SELECT id FROM sequences WHERE name = 'Personnalisée'");
@@ -146,7 +148,7 @@ TEST_F(Pool, SaveAsSequenceUnderANewNameThenAgainFails) {
                    Buttons::YesNoCancel, Icon::None);
     dialogs.expect_prompt("Enregistrer la suite", "Nom de la nouvelle suite :", " Personnalisée ");
     dialogs.expect("Enregistrer la suite", kNameTaken, Answer::Ok, Buttons::Ok, Icon::Error);
-    r = save_steps_as_sequence(ctx, list, basis, id, SaveSequenceForm::Button);
+    r = save_steps_as_sequence(ctx.db, ctx.dialogs, list, basis, id, SaveSequenceForm::Button);
     EXPECT_FALSE(r.saved);
     EXPECT_EQ(basis.id, id);
     EXPECT_EQ(count("sequences"), 4);
@@ -157,7 +159,8 @@ TEST_F(Pool, SaveAsSequenceUpdatesTheBasisSequence) {
     std::vector<StepDef> list{developer(), kTail[0], kTail[1]};
     dialogs.expect("Enregistrer la suite", save_question(kSimpleName), Answer::Yes,
                    Buttons::YesNoCancel, Icon::None);
-    auto r = save_steps_as_sequence(ctx, list, basis, kSimple, SaveSequenceForm::Button);
+    auto r =
+        save_steps_as_sequence(ctx.db, ctx.dialogs, list, basis, kSimple, SaveSequenceForm::Button);
     ASSERT_TRUE(r.saved);
     EXPECT_EQ(r.select_id, kSimple);
     EXPECT_EQ(basis.name, kSimpleName);
@@ -184,7 +187,8 @@ TEST_F(Pool, SaveAsSequenceStoppedChangesNothing) {
                        Buttons::YesNoCancel, Icon::None);
         if (c.prompted)
             dialogs.expect_prompt("Enregistrer la suite", "Nom de la nouvelle suite :", c.reply);
-        auto r = save_steps_as_sequence(ctx, list, basis, 3, SaveSequenceForm::Button);
+        auto r =
+            save_steps_as_sequence(ctx.db, ctx.dialogs, list, basis, 3, SaveSequenceForm::Button);
         dialogs.verify_all_answered();
         EXPECT_FALSE(r.saved);
         EXPECT_EQ(r.select_id, 3);
@@ -198,7 +202,7 @@ TEST_F(Pool, SaveAsSequenceFromTheWarningKeepsTheNewChoice) {
     // No basis sequence: straight to the name.
     SequenceBasis basis;
     dialogs.expect_prompt("Enregistrer la suite", "Nom de la nouvelle suite :", "Ma suite");
-    auto r = save_steps_as_sequence(ctx, {developer(), kTail[0]}, basis, 2,
+    auto r = save_steps_as_sequence(ctx.db, ctx.dialogs, {developer(), kTail[0]}, basis, 2,
                                     SaveSequenceForm::HandEditWarning);
     EXPECT_TRUE(r.saved);
     EXPECT_EQ(r.select_id, 2);
@@ -209,9 +213,11 @@ TEST_F(Pool, SaveAsSequenceFromTheWarningKeepsTheNewChoice) {
 
 TEST_F(Pool, DecisionWithoutASequenceOrWithUntouchedSteps) {
     // Nothing asked in any of these.
-    EXPECT_EQ(sequence_decision_at_save(ctx, linked_list(), SequenceBasis{}), 0);
-    EXPECT_EQ(sequence_decision_at_save(ctx, {prewash(), developer()}, simple_basis()), 0);
-    EXPECT_EQ(sequence_decision_at_save(ctx, linked_list(), simple_basis()), kSimple);
+    EXPECT_EQ(sequence_decision_at_save(scenario_deps(ctx), linked_list(), SequenceBasis{}), 0);
+    EXPECT_EQ(
+        sequence_decision_at_save(scenario_deps(ctx), {prewash(), developer()}, simple_basis()), 0);
+    EXPECT_EQ(sequence_decision_at_save(scenario_deps(ctx), linked_list(), simple_basis()),
+              kSimple);
 }
 
 TEST_F(Pool, DecisionOnRetouchedSteps) {
@@ -224,18 +230,18 @@ TEST_F(Pool, DecisionOnRetouchedSteps) {
     // Cancel (or the close button): back to the editor.
     dialogs.expect("Suite modifiée", retouch_question(kSimpleName, 2), Answer::Cancel,
                    Buttons::YesNoCancel, Icon::Warning);
-    EXPECT_EQ(sequence_decision_at_save(ctx, list, simple_basis()), std::nullopt);
+    EXPECT_EQ(sequence_decision_at_save(scenario_deps(ctx), list, simple_basis()), std::nullopt);
     // No: a private copy, the sequence is unchanged.
     dialogs.expect("Suite modifiée", retouch_question(kSimpleName, 2), Answer::No,
                    Buttons::YesNoCancel, Icon::Warning);
-    EXPECT_EQ(sequence_decision_at_save(ctx, list, simple_basis()), 0);
+    EXPECT_EQ(sequence_decision_at_save(scenario_deps(ctx), list, simple_basis()), 0);
     EXPECT_EQ(steps_text(read_sequence_steps(ctx.db, kSimple)), before);
     EXPECT_TRUE(automatic_backups().empty());
 
     // Yes: a backup first, then the sequence changes for every user.
     dialogs.expect("Suite modifiée", retouch_question(kSimpleName, 2), Answer::Yes,
                    Buttons::YesNoCancel, Icon::Warning);
-    EXPECT_EQ(sequence_decision_at_save(ctx, list, simple_basis()), kSimple);
+    EXPECT_EQ(sequence_decision_at_save(scenario_deps(ctx), list, simple_basis()), kSimple);
     dialogs.verify_all_answered();
     EXPECT_EQ(automatic_backups(),
               std::vector<std::string>{"Tempiro_auto_20240315_142530_modification_suite.db"});
@@ -257,7 +263,7 @@ TEST_F(Pool, DecisionYesThatCannotRewriteRefuses) {
                    Buttons::YesNoCancel, Icon::Warning);
     dialogs.expect("Suite modifiée", "La suite n'a pas pu être mise à jour.", Answer::Ok,
                    Buttons::Ok, Icon::Error);
-    EXPECT_EQ(sequence_decision_at_save(ctx, list, simple_basis()), std::nullopt);
+    EXPECT_EQ(sequence_decision_at_save(scenario_deps(ctx), list, simple_basis()), std::nullopt);
     EXPECT_EQ(read_sequence_steps(ctx.db, kSimple)[0].DurationSec, 30);
 }
 
@@ -302,7 +308,7 @@ TEST_F(DeleteSequence, NothingSelected) {
     for (std::int64_t none : {0, -1, 42}) {
         dialogs.expect("Supprimer la suite", "Sélectionnez d'abord une suite dans la liste.",
                        Answer::Ok, Buttons::Ok, Icon::Warning);
-        EXPECT_FALSE(delete_sequence(ctx, none, basis).deleted);
+        EXPECT_FALSE(delete_sequence(scenario_deps(ctx), none, basis).deleted);
     }
     EXPECT_EQ(count("sequences"), 3);
 }
@@ -312,11 +318,11 @@ TEST_F(DeleteSequence, UnusedSequenceAsksYesNo) {
     const std::string question = "Supprimer la suite « Arrêt + Fixateur double (2 x 3 min) + "
                                  "Rinçage 10 min » ?\nAucun scénario ne l'utilise.";
     dialogs.expect("Supprimer la suite", question, Answer::No, Buttons::YesNo, Icon::Warning);
-    EXPECT_FALSE(delete_sequence(ctx, 2, basis).deleted);
+    EXPECT_FALSE(delete_sequence(scenario_deps(ctx), 2, basis).deleted);
     EXPECT_TRUE(automatic_backups().empty());
 
     dialogs.expect("Supprimer la suite", question, Answer::Yes, Buttons::YesNo, Icon::Warning);
-    auto r = delete_sequence(ctx, 2, basis);
+    auto r = delete_sequence(scenario_deps(ctx), 2, basis);
     EXPECT_TRUE(r.deleted);
     EXPECT_EQ(r.select_id, kSimple); // the basis is another sequence and stays
     EXPECT_EQ(basis.id, kSimple);
@@ -343,7 +349,7 @@ TEST_F(DeleteSequence, YesLeavesTenUsersWithCopiesAndActive) {
                        "ses étapes\nNon : supprimer la suite ET mettre ces scénarios de "
                        "côté\nAnnuler : ne rien supprimer",
                    Answer::Yes, Buttons::YesNoCancel, Icon::Warning);
-    auto r = delete_sequence(ctx, kSimple, basis);
+    auto r = delete_sequence(scenario_deps(ctx), kSimple, basis);
     dialogs.verify_all_answered();
     ASSERT_TRUE(r.deleted);
     EXPECT_EQ(basis.id, 0);
@@ -367,7 +373,7 @@ TEST_F(DeleteSequence, NoSetsTheUsersAside) {
     SequenceBasis basis{2, "Autre suite"};
     dialogs.expect("Supprimer la suite", question(), Answer::No, Buttons::YesNoCancel,
                    Icon::Warning);
-    auto r = delete_sequence(ctx, kSimple, basis);
+    auto r = delete_sequence(scenario_deps(ctx), kSimple, basis);
     ASSERT_TRUE(r.deleted);
     EXPECT_EQ(basis.id, 2);
     EXPECT_EQ(r.select_id, 2);
@@ -387,7 +393,7 @@ TEST_F(DeleteSequence, CancelOrAFailureDeletesNothing) {
     SequenceBasis basis = simple_basis();
     dialogs.expect("Supprimer la suite", question(), Answer::Cancel, Buttons::YesNoCancel,
                    Icon::Warning);
-    EXPECT_FALSE(delete_sequence(ctx, kSimple, basis).deleted);
+    EXPECT_FALSE(delete_sequence(scenario_deps(ctx), kSimple, basis).deleted);
     EXPECT_TRUE(automatic_backups().empty());
 
     // The copy into the second user fails: the first user's copy goes too.
@@ -398,7 +404,7 @@ TEST_F(DeleteSequence, CancelOrAFailureDeletesNothing) {
                    Icon::Warning);
     dialogs.expect("Supprimer la suite", "La suite n'a pas pu être supprimée.", Answer::Ok,
                    Buttons::Ok, Icon::Error);
-    auto r = delete_sequence(ctx, kSimple, basis);
+    auto r = delete_sequence(scenario_deps(ctx), kSimple, basis);
     dialogs.verify_all_answered();
     EXPECT_FALSE(r.deleted);
     EXPECT_EQ(r.select_id, kSimple);

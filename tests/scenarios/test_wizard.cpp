@@ -1,6 +1,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+#include "app/context_deps.h"
 #include "knowledge/correction.h"
 #include "lines_fixture.h"
 #include "scenarios/scenario_save.h"
@@ -14,29 +15,29 @@ namespace {
 constexpr int kRotary = 1; // position of "Rotative (Jobo, continue)"
 
 struct Wizard : LinesFixture {
-    WizardState open() { return open_wizard_state(ctx); }
+    WizardState open() { return open_wizard_state(ctx.db); }
 
     // Black and white, on a D76 line, standing on page 2.
     WizardState conditions(std::int64_t line) {
         WizardState st = open();
-        EXPECT_FALSE(wizard_next(ctx, st));
+        EXPECT_FALSE(wizard_next(scenario_deps(ctx), st));
         EXPECT_EQ(st.page, 1);
         for (size_t i = 0; i < st.lines.rows.size(); ++i)
             if (st.lines.rows[i].id == line) st.lines.selected = static_cast<int>(i);
-        EXPECT_FALSE(wizard_next(ctx, st));
+        EXPECT_FALSE(wizard_next(scenario_deps(ctx), st));
         EXPECT_EQ(st.page, 2);
         return st;
     }
     // From page 2 to page 4 with the first sequence.
     void to_summary(WizardState& st, int sequence = 1) {
-        EXPECT_FALSE(wizard_next(ctx, st));
+        EXPECT_FALSE(wizard_next(scenario_deps(ctx), st));
         EXPECT_EQ(st.page, 3);
-        wizard_choose_sequence(ctx, st, sequence);
-        EXPECT_FALSE(wizard_next(ctx, st));
+        wizard_choose_sequence(ctx.db, st, sequence);
+        EXPECT_FALSE(wizard_next(scenario_deps(ctx), st));
         EXPECT_EQ(st.page, 4);
     }
     std::int64_t create(WizardState& st) {
-        const bool closed = wizard_next(ctx, st);
+        const bool closed = wizard_next(scenario_deps(ctx), st);
         EXPECT_TRUE(closed);
         return closed ? st.result.scenario_id : 0;
     }
@@ -57,7 +58,7 @@ TEST_F(Wizard, OpensOnTheFirstPage) {
     EXPECT_EQ(wizard_next_label(st), "Suivant >");
     EXPECT_TRUE(st.new_expert);
     EXPECT_FALSE(st.process_option);
-    EXPECT_EQ(st.developer_index, 0);
+    EXPECT_EQ(st.lines.developer_index, 0);
     EXPECT_EQ(st.lines.rows.size(), 3u);
     ASSERT_EQ(st.sequences.size(), 4u);
     EXPECT_EQ(st.sequences[0].second, "(aucune suite)");
@@ -68,20 +69,20 @@ TEST_F(Wizard, OpensOnTheFirstPage) {
 TEST_F(Wizard, AProcessSkipsTheDeveloperPages) {
     WizardState st = open();
     st.process_option = true;
-    wizard_next(ctx, st);
+    wizard_next(scenario_deps(ctx), st);
     EXPECT_EQ(st.page, 3);
     EXPECT_EQ(wizard_heading(st), "Les étapes du procédé   (4 / 5)");
     wizard_previous(st);
     EXPECT_EQ(st.page, 0);
-    wizard_next(ctx, st);
+    wizard_next(scenario_deps(ctx), st);
 
     dialogs.expect("Assistant",
                    "Un procédé a besoin d'une suite d'étapes : choisissez-en une dans la liste.",
                    Answer::Ok, Buttons::Ok, Icon::Warning);
-    wizard_next(ctx, st);
+    wizard_next(scenario_deps(ctx), st);
     EXPECT_EQ(st.page, 3);
 
-    wizard_choose_sequence(ctx, st, 2);
+    wizard_choose_sequence(ctx.db, st, 2);
     EXPECT_EQ(st.sequence_lines,
               (std::vector<std::string>{"00:30   Bain d'arrêt", "03:00   Fixateur 1",
                                         "03:00   Fixateur 2", "10:00   Rinçage"}));
@@ -93,11 +94,11 @@ TEST_F(Wizard, AProcessSkipsTheDeveloperPages) {
                    "Tolérance invalide : indiquez une valeur entre 0 et 5 °C, ou laissez le champ "
                    "vide.",
                    Answer::Ok, Buttons::Ok, Icon::Warning);
-    wizard_next(ctx, st);
+    wizard_next(scenario_deps(ctx), st);
     EXPECT_EQ(st.page, 3);
     EXPECT_EQ(st.temp_tol, "abc");
     st.temp_tol = "";
-    wizard_next(ctx, st);
+    wizard_next(scenario_deps(ctx), st);
     EXPECT_EQ(st.page, 4);
     EXPECT_EQ(wizard_next_label(st), "Enregistrer");
     EXPECT_EQ(st.name, "Arrêt + Fixateur double (2 x 3 min) + Rinçage 10 min");
@@ -135,43 +136,43 @@ TEST_F(Wizard, AfterABlackAndWhiteDeveloperNoProcessSequenceIsOffered) {
     WizardState st = open();
     EXPECT_EQ(offered(st), plain);
     st.process_option = true;
-    wizard_next(ctx, st);
+    wizard_next(scenario_deps(ctx), st);
     EXPECT_EQ(offered(st), all) << "a process may run it";
-    wizard_choose_sequence(ctx, st, 4);
+    wizard_choose_sequence(ctx.db, st, 4);
     EXPECT_EQ(wizard_sequence_id(st), c41);
     // Back to black and white: the process sequence is no longer offered, nor chosen.
     wizard_previous(st);
     st.process_option = false;
-    wizard_next(ctx, st);
+    wizard_next(scenario_deps(ctx), st);
     EXPECT_EQ(offered(st), plain);
     EXPECT_EQ(st.sequence_index, 0);
     EXPECT_TRUE(st.sequence_lines.empty());
     // A sequence chosen before stays chosen while it is offered.
-    wizard_choose_sequence(ctx, st, 2);
+    wizard_choose_sequence(ctx.db, st, 2);
     wizard_previous(st);
     st.process_option = true;
-    wizard_next(ctx, st);
+    wizard_next(scenario_deps(ctx), st);
     EXPECT_EQ(wizard_sequence_id(st), 2);
 }
 
 TEST_F(Wizard, PagesOneAndTwoCheckTheirInput) {
     WizardState st = open();
-    wizard_next(ctx, st);
+    wizard_next(scenario_deps(ctx), st);
     dialogs.expect("Assistant", "Choisissez une ligne dans la liste (film, dilution, température).",
                    Answer::Ok, Buttons::Ok, Icon::Warning);
-    wizard_next(ctx, st);
+    wizard_next(scenario_deps(ctx), st);
     EXPECT_EQ(st.page, 1);
 
     // Every refill of the list clears the chosen line.
     st.lines.selected = 0;
-    wizard_filter_changed(ctx, st, "tri");
+    wizard_filter_changed(ctx.db, st, "tri");
     EXPECT_EQ(st.lines.rows.size(), 1u);
     EXPECT_EQ(st.lines.selected, -1);
-    wizard_choose_developer(ctx, st, 1);
+    wizard_choose_developer(ctx.db, st, 1);
     EXPECT_EQ(st.lines.rows.size(), 0u) << "Rodinal has no Tri-X";
-    wizard_filter_changed(ctx, st, "");
+    wizard_filter_changed(ctx.db, st, "");
     st.lines.selected = 0;
-    wizard_next(ctx, st);
+    wizard_next(scenario_deps(ctx), st);
     EXPECT_EQ(st.page, 2);
     EXPECT_EQ(st.base.id, hp5_rodinal);
     EXPECT_EQ(st.temperature, "20");
@@ -180,10 +181,10 @@ TEST_F(Wizard, PagesOneAndTwoCheckTheirInput) {
     // A bath that is no bath is refused, never replaced by the published one.
     for (const char* bad : {"vingt", "99", "5", "20-24", ""}) {
         st.temperature = bad;
-        wizard_conditions_changed(ctx, st);
+        wizard_conditions_changed(ctx.db, st);
         EXPECT_EQ(st.proposal_time, kWizardBadBath) << bad;
         dialogs.expect("Assistant", kWizardBadBath, Answer::Ok, Buttons::Ok, Icon::Warning);
-        wizard_next(ctx, st);
+        wizard_next(scenario_deps(ctx), st);
         dialogs.verify_all_answered();
         EXPECT_EQ(st.page, 2);
         EXPECT_EQ(st.temperature, bad);
@@ -203,7 +204,7 @@ TEST_F(Wizard, ProposalLinesFollowTheConditions) {
     EXPECT_EQ(st.proposal_warnings, "");
 
     st.temperature = "22";
-    wizard_conditions_changed(ctx, st);
+    wizard_conditions_changed(ctx.db, st);
     EXPECT_EQ(st.proposal_time, "Temps proposé : 11:15   (table : 13:00 à 20 °C)");
     EXPECT_EQ(st.proposal_factors, "Facteurs : température ×0,86  |  dilution ×1,00  |  agitation "
                                    "×1,00  |  poussée / retrait ×1,00");
@@ -212,7 +213,7 @@ TEST_F(Wizard, ProposalLinesFollowTheConditions) {
     st.temperature = "20";
     st.dilution = " stock ";
     st.push = 1;
-    wizard_conditions_changed(ctx, st);
+    wizard_conditions_changed(ctx.db, st);
     EXPECT_EQ(st.proposal_factors, "Facteurs : température ×1,00  |  dilution ×0,62  |  agitation "
                                    "×1,00  |  poussée / retrait ×1,23");
     EXPECT_NE(st.proposal_warnings.find("Poussée / retrait : facteur générique."),
@@ -228,12 +229,12 @@ TEST_F(Wizard, TheCorrectionInput) {
                  {"60", 20},     {"45", 45}, {"10", 10}, {"77 °F", 25}};
     for (const auto& c : cases) {
         st.temperature = c.temperature;
-        EXPECT_DOUBLE_EQ(wizard_correction_input(ctx, st).real_temp_c, c.used) << c.temperature;
+        EXPECT_DOUBLE_EQ(wizard_correction_input(ctx.db, st).real_temp_c, c.used) << c.temperature;
     }
     st.dilution = "  ";
     st.agitation = kRotary;
     st.push = 5;
-    const CorrectionInput in = wizard_correction_input(ctx, st);
+    const CorrectionInput in = wizard_correction_input(ctx.db, st);
     EXPECT_EQ(in.real_dilution, "1+1");
     EXPECT_TRUE(in.rotary);
     EXPECT_FALSE(in.prewash);
@@ -242,7 +243,7 @@ TEST_F(Wizard, TheCorrectionInput) {
     EXPECT_EQ(in.base_time_sec, 780);
     EXPECT_EQ(in.published_real_sec, 0) << "the base line is not one of its other lines";
     st.dilution = "stock";
-    EXPECT_EQ(wizard_correction_input(ctx, st).published_real_sec, 480);
+    EXPECT_EQ(wizard_correction_input(ctx.db, st).published_real_sec, 480);
     st.agitation = -1;
     EXPECT_EQ(wizard_preset_index(st), 1);
 }
@@ -317,6 +318,72 @@ TEST_F(Wizard, AWarmerBathStoresTheCorrectedTimeAsItsOwnLine) {
     EXPECT_EQ(record(id).name, "HP5+ - D76 1+1 - 800 (push +1) - 22 °C");
 }
 
+// The wizard saves through the editor's procedure: a question answered
+// "Non" stores nothing, not even the corrected line, and a step list the
+// editor would refuse is refused here too.
+TEST_F(Wizard, TheSaveAsksBeforeStoringAndRefusesWhatTheEditorRefuses) {
+    add_scenario("HP5+ - D76 1+1 - 800 (push +1) - 22 °C", 0, {developer(700)});
+    const std::int64_t lines_before = count("dev_times");
+    WizardState st = conditions(hp5_11);
+    st.temperature = "22";
+    st.push = 1;
+    to_summary(st);
+    dialogs.expect("Scénario existant",
+                   "Un scénario nommé « HP5+ - D76 1+1 - 800 (push +1) - 22 °C » existe déjà.\nLe "
+                   "remplacer ?",
+                   Answer::No, Buttons::YesNo, Icon::Warning);
+    EXPECT_FALSE(wizard_next(scenario_deps(ctx), st));
+    EXPECT_EQ(count("dev_times"), lines_before) << "no corrected line without the scenario";
+    EXPECT_EQ(count("developments"), 2);
+    EXPECT_EQ(st.page, 4);
+
+    // A process on a sequence without steps would be a scenario with none.
+    const std::int64_t empty = create_sequence(ctx.db, "Vide", {}, true);
+    ASSERT_GT(empty, 0);
+    WizardState process = open();
+    process.process_option = true;
+    wizard_next(scenario_deps(ctx), process);
+    int index = -1;
+    for (size_t i = 0; i < process.sequences.size(); ++i)
+        if (process.sequences[i].first == empty) index = static_cast<int>(i);
+    ASSERT_GE(index, 0);
+    wizard_choose_sequence(ctx.db, process, index);
+    wizard_next(scenario_deps(ctx), process);
+    ASSERT_EQ(process.page, 4);
+    EXPECT_TRUE(process.steps.empty());
+    dialogs.expect("Assistant", "La séquence est vide.", Answer::Ok, Buttons::Ok, Icon::Warning);
+    EXPECT_FALSE(wizard_next(scenario_deps(ctx), process));
+    EXPECT_EQ(count("developments"), 2);
+    EXPECT_TRUE(dialogs.queue.empty());
+}
+
+// The wizard's list is rebuilt when a row it shows changes. It used to
+// compare only the id, film, dilution and time, so a line whose ISO,
+// temperature or source the time manager had changed kept its old cells.
+TEST_F(Wizard, TheLineListSeesEveryChangeOfARow) {
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}},
+        {"ISO", [&] { ctx.db.execute("UPDATE dev_times SET iso = '800' WHERE id = ?", {hp5_11}); }},
+        {"temperature",
+         [&] { ctx.db.execute("UPDATE dev_times SET temperature_c = 21 WHERE id = ?", {hp5_11}); }},
+        {"source",
+         [&] {
+             set_line_source(ctx.db, hp5_11, {"Fiche Ilford", false});
+         }},
+    };
+    for (const auto& c : cases) {
+        WizardState st = open();
+        const std::vector<LineChooserRow> shown = st.lines.rows;
+        c.change();
+        wizard_filter_changed(ctx.db, st, st.lines.film_filter);
+        EXPECT_EQ(st.lines.rows == shown, std::string(c.what) == "nothing") << c.what;
+    }
+}
+
 TEST_F(Wizard, PrewashIsReadInMinutes) {
     struct Case {
         const char* text;
@@ -324,24 +391,24 @@ TEST_F(Wizard, PrewashIsReadInMinutes) {
     } cases[] = {{"2", 120}, {"0:30", 30}, {"45s", 45}, {"7'30", 450}};
     for (const char* bad : {"abc", "0", "25:99", "-5", "25 h"}) {
         WizardState st = conditions(hp5_11);
-        wizard_next(ctx, st);
+        wizard_next(scenario_deps(ctx), st);
         st.prewash = true;
         st.prewash_text = bad;
         dialogs.expect("Assistant",
                        "Durée du prémouillage invalide (ex. 1:00, 30 s ; un nombre seul = "
                        "minutes) : entre 1 s et 24 h.",
                        Answer::Ok, Buttons::Ok, Icon::Warning);
-        wizard_next(ctx, st);
+        wizard_next(scenario_deps(ctx), st);
         dialogs.verify_all_answered();
         EXPECT_EQ(st.page, 3) << bad;
         EXPECT_EQ(st.prewash_text, bad);
     }
     for (const auto& c : cases) {
         WizardState st = conditions(hp5_11);
-        wizard_next(ctx, st);
+        wizard_next(scenario_deps(ctx), st);
         st.prewash = true;
         st.prewash_text = c.text;
-        wizard_next(ctx, st);
+        wizard_next(scenario_deps(ctx), st);
         ASSERT_EQ(st.page, 4);
         EXPECT_EQ(steps_text({st.steps[0]}),
                   "Prémouillage " + std::to_string(c.seconds) + "s k1 a0/0/0/0/0\n")
@@ -356,12 +423,12 @@ TEST_F(Wizard, WithoutAnyLineItOffersTheImport) {
     ctx.db.execute("DELETE FROM dev_times");
     WizardState st = open();
     EXPECT_FALSE(st.has_lines);
-    wizard_next(ctx, st);
+    wizard_next(scenario_deps(ctx), st);
     ASSERT_EQ(st.page, 1);
     const std::string question =
         std::string(kWizardNoLines) + "\n\nImporter un fichier CSV de temps maintenant ?";
     dialogs.expect("Assistant", question, Answer::No, Buttons::YesNo, Icon::Question);
-    wizard_next(ctx, st);
+    wizard_next(scenario_deps(ctx), st);
     EXPECT_EQ(st.page, 1);
 
     const std::string path = dir.file("Xtol.csv");
@@ -371,14 +438,14 @@ TEST_F(Wizard, WithoutAnyLineItOffersTheImport) {
         .expect_prompt("Importer un CSV",
                        "Nom du révélateur correspondant à ce fichier :", std::string("Xtol"))
         .expect_any("Import terminé", Answer::Ok, Buttons::Ok, Icon::Information);
-    wizard_next(ctx, st);
+    wizard_next(scenario_deps(ctx), st);
     dialogs.verify_all_answered();
     EXPECT_TRUE(st.has_lines);
     EXPECT_EQ(st.page, 1);
-    ASSERT_GE(st.developer_index, 0);
-    EXPECT_EQ(st.developers[static_cast<size_t>(st.developer_index)].second, "D76");
-    wizard_choose_developer(ctx, st, static_cast<int>(st.developers.size()) - 1);
-    EXPECT_EQ(st.developers.back().second, "Xtol");
+    ASSERT_GE(st.lines.developer_index, 0);
+    EXPECT_EQ(st.lines.developers[static_cast<size_t>(st.lines.developer_index)].second, "D76");
+    wizard_choose_developer(ctx.db, st, static_cast<int>(st.lines.developers.size()) - 1);
+    EXPECT_EQ(st.lines.developers.back().second, "Xtol");
     ASSERT_EQ(st.lines.rows.size(), 1u);
     EXPECT_EQ(st.lines.rows[0].duration, "07:30");
 }
@@ -390,13 +457,13 @@ TEST_F(Wizard, TheNameIsProposedAgainEachTimeThePageIsEntered) {
     st.name = "Mon nom";
     wizard_previous(st);
     EXPECT_EQ(st.page, 3);
-    wizard_next(ctx, st);
+    wizard_next(scenario_deps(ctx), st);
     EXPECT_EQ(st.name, "HP5+ - D76 1+1 - 400 - 20 °C");
 
     st.name = "   ";
     dialogs.expect("Assistant", "Donnez un nom au scénario.", Answer::Ok, Buttons::Ok,
                    Icon::Warning);
-    EXPECT_FALSE(wizard_next(ctx, st));
+    EXPECT_FALSE(wizard_next(scenario_deps(ctx), st));
     EXPECT_EQ(st.page, 4);
     EXPECT_EQ(count("developments"), 1);
 }
@@ -408,7 +475,7 @@ TEST_F(Wizard, AnExistingNameIsReplacedOnlyWhenConfirmed) {
     WizardState st = conditions(hp5_11);
     to_summary(st);
     dialogs.expect("Scénario existant", question, Answer::No, Buttons::YesNo, Icon::Warning);
-    EXPECT_FALSE(wizard_next(ctx, st));
+    EXPECT_FALSE(wizard_next(scenario_deps(ctx), st));
     EXPECT_EQ(count("developments"), 2);
 
     dialogs.expect("Scénario existant", question, Answer::Yes, Buttons::YesNo, Icon::Warning);
@@ -428,7 +495,7 @@ TEST_F(Wizard, AnHourWithRegularAgitationAsksFirst) {
     ASSERT_NE(question.find("01:00:00"), std::string::npos);
     dialogs.expect("Temps d'1 heure : à vérifier", question, Answer::No, Buttons::YesNo,
                    Icon::Warning);
-    EXPECT_FALSE(wizard_next(ctx, st));
+    EXPECT_FALSE(wizard_next(scenario_deps(ctx), st));
     EXPECT_EQ(count("developments"), 1);
 
     // With stand agitation nothing is asked.
@@ -469,7 +536,7 @@ TEST_F(Wizard, RefusalsKeepThePageAndEverythingOnIt) {
         {"no line chosen",
          [this] {
              WizardState st = open();
-             wizard_next(ctx, st);
+             wizard_next(scenario_deps(ctx), st);
              return st;
          },
          "Assistant", "Choisissez une ligne dans la liste (film, dilution, température).",
@@ -485,7 +552,7 @@ TEST_F(Wizard, RefusalsKeepThePageAndEverythingOnIt) {
          [this] {
              WizardState st = open();
              st.process_option = true;
-             wizard_next(ctx, st);
+             wizard_next(scenario_deps(ctx), st);
              return st;
          },
          "Assistant", "Un procédé a besoin d'une suite d'étapes : choisissez-en une dans la liste.",
@@ -506,7 +573,7 @@ TEST_F(Wizard, RefusalsKeepThePageAndEverythingOnIt) {
             dialogs.expect(c.title, c.text, c.answer, Buttons::Ok, Icon::Warning);
         else
             dialogs.expect_any(c.title, c.answer, Buttons::YesNo, Icon::Warning);
-        EXPECT_FALSE(wizard_next(ctx, st)) << c.what;
+        EXPECT_FALSE(wizard_next(scenario_deps(ctx), st)) << c.what;
         dialogs.verify_all_answered();
         EXPECT_EQ(dump(st), before) << c.what;
         EXPECT_EQ(count("developments"), scenarios) << c.what;
@@ -517,15 +584,15 @@ TEST_F(Wizard, RefusalsKeepThePageAndEverythingOnIt) {
 TEST_F(Wizard, ExitFlagsAndTheExpertSetting) {
     WizardState st = conditions(hp5_11);
     to_summary(st);
-    EXPECT_TRUE(wizard_save_then_edit(ctx, st));
-    WizardResult r = wizard_close(ctx, st);
+    EXPECT_TRUE(wizard_save_then_edit(scenario_deps(ctx), st));
+    WizardResult r = wizard_close(ctx.db, st);
     EXPECT_GT(r.scenario_id, 0);
     EXPECT_TRUE(r.open_in_editor);
     EXPECT_FALSE(r.wants_full_editor);
 
     WizardState full = open();
     wizard_full_editor(full);
-    r = wizard_close(ctx, full);
+    r = wizard_close(ctx.db, full);
     EXPECT_EQ(r.scenario_id, 0);
     EXPECT_TRUE(r.wants_full_editor);
 
@@ -533,12 +600,12 @@ TEST_F(Wizard, ExitFlagsAndTheExpertSetting) {
     WizardState cancelled = open();
     ASSERT_TRUE(cancelled.new_expert);
     cancelled.new_expert = false;
-    r = wizard_close(ctx, cancelled);
+    r = wizard_close(ctx.db, cancelled);
     EXPECT_EQ(r.scenario_id, 0);
     EXPECT_FALSE(r.wants_full_editor);
     EXPECT_EQ(read_setting(ctx.db, "new_expert", ""), "0");
     cancelled.new_expert = true;
-    wizard_close(ctx, cancelled);
+    wizard_close(ctx.db, cancelled);
     EXPECT_EQ(read_setting(ctx.db, "new_expert", ""), "1");
 }
 
@@ -548,7 +615,7 @@ TEST_F(Wizard, TheChosenLinesSourceAndTheStoredCorrection) {
     set_line_source(ctx.db, hp5_11,
                     {"Ilford, HP5 PLUS Technical Information, novembre 2018", false});
     WizardState st = open();
-    EXPECT_FALSE(wizard_next(ctx, st));
+    EXPECT_FALSE(wizard_next(scenario_deps(ctx), st));
     EXPECT_EQ(wizard_line_source(st), "");
     for (size_t i = 0; i < st.lines.rows.size(); ++i)
         if (st.lines.rows[i].id == hp5_11) st.lines.selected = static_cast<int>(i);

@@ -8,6 +8,7 @@
 #include <glib/gstdio.h>
 
 #include "app/context.h"
+#include "app/context_deps.h"
 #include "csv/coefficient_files.h"
 #include "csv/csv_fixture.h"
 #include "csv/import_tally.h"
@@ -115,7 +116,7 @@ struct FailureInjection : ::testing::Test {
 
 TEST_F(FailureInjection, MemoDialog) {
     std::optional<MemoState> st;
-    auto open = [&] { st = open_memo_state(ctx, scenario); };
+    auto open = [&] { st = open_memo_state(ctx.db, scenario); };
     // The probe case: a failed save leaves the note unsaved, so closing asks.
     sweep(
         "memo_save",
@@ -124,7 +125,7 @@ TEST_F(FailureInjection, MemoDialog) {
             st->note = "Négatifs denses, réduire de 5 %";
         },
         [&] {
-            if (!memo_save(ctx, *st)) {
+            if (!memo_save(ctx.db, ctx.dialogs, *st)) {
                 EXPECT_NE(st->note, st->record.memo_note);
             }
         },
@@ -132,28 +133,28 @@ TEST_F(FailureInjection, MemoDialog) {
     EXPECT_EQ(ctx.db.query_text("SELECT memo_note FROM developments WHERE id = ?", {scenario}),
               "Négatifs denses, réduire de 5 %");
     sweep(
-        "memo_change_films", open, [&] { memo_change_films(ctx, *st, +1); },
+        "memo_change_films", open, [&] { memo_change_films(ctx.db, ctx.dialogs, *st, +1); },
         [&] { return error_shown(); });
     sweep(
-        "memo_reset_statistics", open, [&] { memo_reset_statistics(ctx, *st); },
+        "memo_reset_statistics", open, [&] { memo_reset_statistics(ctx.db, ctx.dialogs, *st); },
         [&] { return error_shown(); });
 }
 
 TEST_F(FailureInjection, ScenarioManager) {
     ManagerState st;
     auto open = [&] {
-        st = open_manager_state(ctx);
-        manager_refill(ctx, st, scenario);
+        st = open_manager_state(ctx.db, ctx.timer.scenario_id);
+        manager_refill(ctx.db, st, scenario);
     };
     sweep(
-        "manager_toggle_active", open, [&] { manager_toggle_active(ctx, st); },
+        "manager_toggle_active", open, [&] { manager_toggle_active(ctx.db, ctx.dialogs, st); },
         [&] { return error_shown() && !st.changed; });
     sweep(
-        "manager_load (reactivation)", open, [&] { manager_load(ctx, st); },
+        "manager_load (reactivation)", open, [&] { manager_load(ctx.db, ctx.dialogs, st); },
         [&] { return error_shown() && st.load_id == 0; });
     dialogs.reply = "HP5 Rodinal bis";
     sweep(
-        "manager_duplicate", open, [&] { manager_duplicate(ctx, st); },
+        "manager_duplicate", open, [&] { manager_duplicate(ctx.db, ctx.dialogs, st); },
         [&] { return error_shown(); });
     // The probe case: a scenario never survives without its steps.
     sweep(
@@ -162,7 +163,8 @@ TEST_F(FailureInjection, ScenarioManager) {
             open();
             ASSERT_EQ(manager_selected_id(st), scenario);
         },
-        [&] { manager_delete(ctx, st); }, [&] { return error_shown() && !st.changed; });
+        [&] { manager_delete(scenario_deps(ctx), st); },
+        [&] { return error_shown() && !st.changed; });
     EXPECT_EQ(ctx.db.query_int("SELECT COUNT(*) FROM steps WHERE development_id = ?", {scenario}),
               0);
 }

@@ -1,8 +1,8 @@
 #include "ui/knowledge/correction_window.h"
 
 #include "app/context.h"
+#include "scenarios/correction_dialog.h"
 #include "seams/windows.h"
-#include "knowledge/correction_dialog.h"
 #include "ui/dialog_fonts.h"
 #include "ui/knowledge/form_widgets.h"
 #include "ui/modal.h"

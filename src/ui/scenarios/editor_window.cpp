@@ -1,10 +1,12 @@
 #include "ui/scenarios/editor_window.h"
 
 #include "app/context.h"
-#include "seams/windows.h"
+#include "app/context_deps.h"
 #include "scenarios/agitation_presets.h"
 #include "scenarios/editor.h"
+#include "seams/windows.h"
 #include "ui/modal.h"
+#include "ui/scenarios/line_chooser_view.h"
 #include "ui/scenarios/scenario_widgets.h"
 
 namespace tempiro {
@@ -22,12 +24,9 @@ struct EditorView {
     GtkWidget* process = nullptr;
     GtkWidget* notebook = nullptr;
     // "Film"
-    GtkWidget* developer = nullptr;
-    GtkWidget* filter = nullptr;
+    LineChooserView chooser;
     GtkWidget* import = nullptr;
     GtkWidget* manage = nullptr;
-    GtkWidget* lines = nullptr;
-    GtkWidget* lines_scroll = nullptr;
     GtkWidget* correct = nullptr;
     GtkWidget* correct_text = nullptr;
     // "Suite"
@@ -41,39 +40,16 @@ struct EditorView {
     GtkWidget* step_duration = nullptr;
     GtkWidget* agitation = nullptr;
     GtkWidget* agitation_text = nullptr;
-    GtkWidget* target = nullptr;
-    GtkWidget* tolerance = nullptr;
-    GtkWidget* notes = nullptr;
-    GtkWidget* process_labels[3] = {};
+    ProcessEntriesView process_entries;
     // Bottom
     GtkWidget* name = nullptr;
     GtkWidget* hint = nullptr;
 
     // What the lists and choices show, so that a refresh only rebuilds what changed.
-    ScenarioList shown_developers;
-    std::vector<LineChooserRow> shown_lines;
-    bool lines_shown = false;
     ScenarioList shown_sequences;
     std::vector<StepRow> shown_steps;
     bool steps_shown = false;
 };
-
-bool same_rows(const std::vector<LineChooserRow>& a, const std::vector<LineChooserRow>& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (a[i].id != b[i].id || a[i].film != b[i].film || a[i].dilution != b[i].dilution ||
-            a[i].iso != b[i].iso || a[i].temperature != b[i].temperature ||
-            a[i].duration != b[i].duration)
-            return false;
-    return true;
-}
-
-std::vector<std::string> names_of(const ScenarioList& items) {
-    std::vector<std::string> out;
-    for (const auto& [id, name] : items)
-        out.push_back(name);
-    return out;
-}
 
 // Shows the state again; the signals it raises are ignored.
 void render(EditorView& v) {
@@ -81,40 +57,19 @@ void render(EditorView& v) {
     v.syncing = true;
     gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(v.process), st.process);
     const EditorEnabling e = editor_enabling(st);
-    for (GtkWidget* w :
-         {v.developer, v.filter, v.import, v.manage, v.lines_scroll, v.correct, v.correct_text})
+    for (GtkWidget* w : {v.chooser.developer, v.chooser.filter, v.import, v.manage,
+                         v.chooser.scroll, v.correct, v.correct_text})
         gtk_widget_set_sensitive(w, e.film_controls);
     for (GtkWidget* w : {v.prewash, v.prewash_label, v.prewash_entry})
         gtk_widget_set_sensitive(w, e.prewash_controls);
-    for (GtkWidget* w : {v.target, v.tolerance, v.notes, v.process_labels[0], v.process_labels[1],
-                         v.process_labels[2]})
-        gtk_widget_set_sensitive(w, e.process_entries);
     if (gtk_notebook_get_current_page(GTK_NOTEBOOK(v.notebook)) != st.tab)
         gtk_notebook_set_current_page(GTK_NOTEBOOK(v.notebook), st.tab);
 
-    if (st.developers != v.shown_developers) {
-        set_combo_items(v.developer, names_of(st.developers));
-        v.shown_developers = st.developers;
-    }
-    gtk_combo_box_set_active(GTK_COMBO_BOX(v.developer), st.developer_index);
-    set_entry_text(v.filter, st.film_filter);
-    if (!v.lines_shown || !same_rows(st.lines.rows, v.shown_lines)) {
-        std::vector<std::vector<std::string>> rows;
-        for (const auto& r : st.lines.rows)
-            rows.push_back({r.film, r.dilution, r.iso, r.temperature, r.duration});
-        set_list_rows(v.lines, rows);
-        v.shown_lines = st.lines.rows;
-        v.lines_shown = true;
-    }
-    select_list_row(v.lines, st.lines.selected);
+    render_line_chooser(v.chooser, st.lines);
 
     gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(v.prewash), st.prewash);
     set_entry_text(v.prewash_entry, st.prewash_text);
-    if (st.sequences.items != v.shown_sequences) {
-        set_combo_items(v.sequence, names_of(st.sequences.items));
-        v.shown_sequences = st.sequences.items;
-    }
-    gtk_combo_box_set_active(GTK_COMBO_BOX(v.sequence), st.sequences.selected);
+    render_choice(v.sequence, st.sequences.items, v.shown_sequences, st.sequences.selected);
     set_label_text(v.total, editor_total_text(st));
     const std::vector<StepRow> step_rows = editor_step_rows(st);
     if (!v.steps_shown || step_rows != v.shown_steps) {
@@ -130,9 +85,8 @@ void render(EditorView& v) {
     set_entry_text(v.step_duration, st.step_duration);
     gtk_combo_box_set_active(GTK_COMBO_BOX(v.agitation), st.agitation_choice);
     set_label_text(v.agitation_text, editor_agitation_summary(st));
-    set_entry_text(v.target, st.target_temp);
-    set_entry_text(v.tolerance, st.temp_tol);
-    set_entry_text(v.notes, st.notes);
+    render_process_entries(v.process_entries, st.target_temp, st.temp_tol, st.notes,
+                           e.process_entries);
     set_entry_text(v.name, st.name);
     set_label_text(v.hint, st.hint);
     v.syncing = false;
@@ -143,7 +97,7 @@ EditorView& view_of(gpointer data) {
 }
 
 void confirm(EditorView& v) {
-    const std::int64_t id = editor_confirm(*v.ctx, v.st);
+    const std::int64_t id = editor_confirm(scenario_deps(*v.ctx), v.st);
     if (id >= 1) {
         v.result = id;
         close_modal(v.window);
@@ -151,13 +105,13 @@ void confirm(EditorView& v) {
 }
 
 bool try_cancel(EditorView& v) {
-    if (editor_cancel(*v.ctx, v.st)) return true;
+    if (editor_cancel(v.ctx->db, v.ctx->dialogs, v.st)) return true;
     render(v);
     return false;
 }
 
 void cancel(EditorView& v) {
-    if (editor_cancel(*v.ctx, v.st)) close_modal(v.window);
+    if (editor_cancel(v.ctx->db, v.ctx->dialogs, v.st)) close_modal(v.window);
 }
 
 // The pre-wash duration is checked once the focus has settled elsewhere:
@@ -166,7 +120,7 @@ void cancel(EditorView& v) {
 gboolean prewash_left_idle(gpointer data) {
     EditorView& v = view_of(data);
     v.prewash_idle = 0;
-    editor_prewash_duration_left(*v.ctx, v.st);
+    editor_prewash_duration_left(v.ctx->db, v.ctx->dialogs, v.st);
     render(v);
     return G_SOURCE_REMOVE;
 }
@@ -197,39 +151,39 @@ GtkWidget* build_film_tab(EditorView& v) {
     GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 4);
     gtk_container_set_border_width(GTK_CONTAINER(box), 5);
 
+    const LineChooserLayout layout{320, 240, {430, 140, 120, 130, 110}, 955, 300};
+    build_line_chooser(
+        v.chooser, layout, v,
+        [](EditorView& v) {
+            editor_developer_chosen(v.ctx->db, v.ctx->dialogs, v.st,
+                                    chosen_index(v.chooser.developer));
+        },
+        [](EditorView& v) { editor_filter_changed(v.ctx->db, v.st, entry_text(v.chooser.filter)); },
+        [](EditorView& v) {
+            const int row = selected_list_row(v.chooser.list);
+            if (row >= 0) editor_line_chosen(v.ctx->db, v.ctx->dialogs, v.st, row);
+        });
+
     GtkWidget* row = new_row();
     pack(row, new_label("Révélateur :"));
-    v.developer = new_combo(320);
-    on_signal(v.developer, "changed", v, [](EditorView& v) {
-        editor_developer_chosen(*v.ctx, v.st, chosen_index(v.developer));
-    });
-    pack(row, v.developer);
+    pack(row, v.chooser.developer);
     pack(box, row);
 
     row = new_row();
     pack(row, new_label("Filtre film :"));
-    v.filter = entry(
-        240, v, [](EditorView& v) { editor_filter_changed(*v.ctx, v.st, entry_text(v.filter)); });
-    pack(row, v.filter);
-    v.import = button("Importer un CSV...", v, [](EditorView& v) { editor_import(*v.ctx, v.st); });
-    v.manage =
-        button("Gérer les temps...", v, [](EditorView& v) { editor_manage_times(*v.ctx, v.st); });
+    pack(row, v.chooser.filter);
+    v.import = button("Importer un CSV...", v,
+                      [](EditorView& v) { editor_import(scenario_deps(*v.ctx), v.st); });
+    v.manage = button("Gérer les temps...", v,
+                      [](EditorView& v) { editor_manage_times(scenario_deps(*v.ctx), v.st); });
     pack(row, v.import);
     pack(row, v.manage);
     pack(box, row);
-
-    v.lines_scroll = new_text_list(
-        {{"Film", 430}, {"Dilution", 140}, {"ISO", 120}, {"Température", 130}, {"Temps", 110}}, 955,
-        300, &v.lines);
-    on_signal(gtk_tree_view_get_selection(GTK_TREE_VIEW(v.lines)), "changed", v, [](EditorView& v) {
-        const int row = selected_list_row(v.lines);
-        if (row >= 0) editor_line_chosen(*v.ctx, v.st, row);
-    });
-    pack(box, v.lines_scroll);
+    pack(box, v.chooser.scroll);
 
     row = new_row(10);
-    v.correct =
-        button("Corriger le temps...", v, [](EditorView& v) { editor_correct_time(*v.ctx, v.st); });
+    v.correct = button("Corriger le temps...", v,
+                       [](EditorView& v) { editor_correct_time(scenario_deps(*v.ctx), v.st); });
     pack(row, v.correct);
     v.correct_text =
         new_label("Adapter le temps choisi : température, dilution, agitation, poussée / retrait.");
@@ -244,8 +198,9 @@ GtkWidget* build_sequence_tab(EditorView& v) {
 
     GtkWidget* row = new_row();
     v.prewash = gtk_check_button_new_with_label("Prémouillage");
-    on_signal(v.prewash, "toggled", v,
-              [](EditorView& v) { editor_prewash_toggled(*v.ctx, v.st, is_active(v.prewash)); });
+    on_signal(v.prewash, "toggled", v, [](EditorView& v) {
+        editor_prewash_toggled(v.ctx->db, v.ctx->dialogs, v.st, is_active(v.prewash));
+    });
     pack(row, v.prewash);
     v.prewash_label = new_label("Durée :");
     pack(row, v.prewash_label);
@@ -262,12 +217,13 @@ GtkWidget* build_sequence_tab(EditorView& v) {
                                             "modifier la modifie dans tous les scénarios qui "
                                             "l'utilisent");
     on_signal(v.sequence, "changed", v, [](EditorView& v) {
-        editor_sequence_chosen(*v.ctx, v.st, chosen_index(v.sequence));
+        editor_sequence_chosen(v.ctx->db, v.ctx->dialogs, v.st, chosen_index(v.sequence));
     });
     pack(row, v.sequence);
     pack(row, button("Enregistrer la suite...", v,
-                     [](EditorView& v) { editor_save_sequence(*v.ctx, v.st); }));
-    pack(row, button("Supprimer", v, [](EditorView& v) { editor_delete_sequence(*v.ctx, v.st); }));
+                     [](EditorView& v) { editor_save_sequence(v.ctx->db, v.ctx->dialogs, v.st); }));
+    pack(row, button("Supprimer", v,
+                     [](EditorView& v) { editor_delete_sequence(scenario_deps(*v.ctx), v.st); }));
     pack(box, row);
 
     row = new_row();
@@ -290,8 +246,10 @@ GtkWidget* build_sequence_tab(EditorView& v) {
     v.step_duration =
         entry(80, v, [](EditorView& v) { v.st.step_duration = entry_text(v.step_duration); });
     pack(row, v.step_duration);
-    pack(row, button("Modifier", v, [](EditorView& v) { editor_modify_step(*v.ctx, v.st); }));
-    pack(row, button("Ajouter après", v, [](EditorView& v) { editor_add_step(*v.ctx, v.st); }));
+    pack(row,
+         button("Modifier", v, [](EditorView& v) { editor_modify_step(v.ctx->dialogs, v.st); }));
+    pack(row,
+         button("Ajouter après", v, [](EditorView& v) { editor_add_step(v.ctx->dialogs, v.st); }));
     pack(row, button("Supprimer", v, [](EditorView& v) { editor_delete_step(v.st); }));
     pack(box, row);
 
@@ -305,11 +263,11 @@ GtkWidget* build_sequence_tab(EditorView& v) {
     gtk_widget_set_tooltip_text(v.agitation, "Consigne d'agitation de l'étape sélectionnée "
                                              "(burst, périodique, mi-parcours, continue)");
     on_signal(v.agitation, "changed", v, [](EditorView& v) {
-        editor_choose_agitation(*v.ctx, v.st, chosen_index(v.agitation));
+        editor_choose_agitation(v.ctx->windows, v.st, chosen_index(v.agitation));
     });
     pack(row, v.agitation);
     pack(row, button("Personnaliser...", v,
-                     [](EditorView& v) { editor_customize_agitation(*v.ctx, v.st); }));
+                     [](EditorView& v) { editor_customize_agitation(v.ctx->windows, v.st); }));
     v.agitation_text = new_label("");
     gtk_label_set_ellipsize(GTK_LABEL(v.agitation_text), PANGO_ELLIPSIZE_END);
     gtk_label_set_max_width_chars(GTK_LABEL(v.agitation_text), 30);
@@ -317,20 +275,15 @@ GtkWidget* build_sequence_tab(EditorView& v) {
     pack(box, row);
 
     row = new_row();
-    v.process_labels[0] = new_label("Température cible :");
-    pack(row, v.process_labels[0]);
-    v.target = entry(60, v, [](EditorView& v) { v.st.target_temp = entry_text(v.target); });
-    pack(row, v.target);
-    v.process_labels[1] = new_label("± °C :");
-    pack(row, v.process_labels[1]);
-    v.tolerance = entry(50, v, [](EditorView& v) { v.st.temp_tol = entry_text(v.tolerance); });
-    pack(row, v.tolerance);
-    v.process_labels[2] = new_label("Notes :");
-    pack(row, v.process_labels[2]);
-    v.notes = entry(0, v, [](EditorView& v) { v.st.notes = entry_text(v.notes); });
-    gtk_widget_set_tooltip_text(v.notes, "Procédé : remarques libres (ex. indice d'exposition "
+    static const char* const kProcessLabels[3] = {"Température cible :", "± °C :", "Notes :"};
+    build_process_entries(v, kProcessLabels, 60, 50);
+    ProcessEntriesView& p = v.process_entries;
+    gtk_widget_set_tooltip_text(p.notes, "Procédé : remarques libres (ex. indice d'exposition "
                                          "recommandé, fabricant du kit...)");
-    pack(row, v.notes, true);
+    for (int i = 0; i < 3; ++i) {
+        pack(row, p.labels[i]);
+        pack(row, i == 0 ? p.target : i == 1 ? p.tolerance : p.notes, i == 2);
+    }
     pack(box, row);
     return box;
 }
@@ -343,8 +296,9 @@ void build(EditorView& v) {
     GtkWidget* row = new_row();
     v.process = gtk_check_button_new_with_label(
         "Procédé : suite seule, sans révélateur (kit C-41, E-6, RA-4, bains Diafine, MZB...)");
-    on_signal(v.process, "toggled", v,
-              [](EditorView& v) { editor_process_toggled(*v.ctx, v.st, is_active(v.process)); });
+    on_signal(v.process, "toggled", v, [](EditorView& v) {
+        editor_process_toggled(v.ctx->db, v.ctx->dialogs, v.st, is_active(v.process));
+    });
     pack(row, v.process, true);
     pack(row, button("Outils", v, [](EditorView& v) {
              if (v.ctx->windows) v.ctx->windows->open_tools(false);
@@ -384,7 +338,7 @@ void build(EditorView& v) {
 std::int64_t run_editor_window(AppContext& ctx, GtkWindow* parent, std::int64_t scenario_id) {
     EditorView v;
     v.ctx = &ctx;
-    v.st = open_editor_state(ctx, scenario_id);
+    v.st = open_editor_state(ctx.db, scenario_id);
     v.window = new_modal_window(editor_title(v.st).c_str(), parent, kEditorWidth, kEditorHeight);
     compact_style(v.window);
     build(v);

@@ -1,6 +1,7 @@
 #include "ui/scenarios/manager_window.h"
 
 #include "app/context.h"
+#include "app/context_deps.h"
 #include "scenarios/manager.h"
 #include "ui/modal.h"
 #include "ui/scenarios/scenario_widgets.h"
@@ -48,7 +49,7 @@ ManagerView& view_of(gpointer data) {
 }
 
 void load(ManagerView& v) {
-    if (manager_load(*v.ctx, v.st)) close_modal(v.window);
+    if (manager_load(v.ctx->db, v.ctx->dialogs, v.st)) close_modal(v.window);
 }
 
 void on_row_activated(GtkTreeView*, GtkTreePath*, GtkTreeViewColumn*, gpointer data) {
@@ -72,7 +73,7 @@ void build(ManagerView& v) {
                   {{"Scénario", 380}, {"État", 90}, {"Nature", 110}, {"Durée", 90}, {"Films", 60}},
                   840, 290, &v.list));
     on_signal(gtk_tree_view_get_selection(GTK_TREE_VIEW(v.list)), "changed", v,
-              [](ManagerView& v) { manager_select(*v.ctx, v.st, selected_list_row(v.list)); });
+              [](ManagerView& v) { manager_select(v.ctx->db, v.st, selected_list_row(v.list)); });
     g_signal_connect(v.list, "row-activated", G_CALLBACK(on_row_activated), &v);
 
     v.info = gtk_text_view_new();
@@ -88,16 +89,21 @@ void build(ManagerView& v) {
 
     GtkWidget* row = new_row(6);
     v.buttons[0] = button("Charger", v, load);
-    v.buttons[1] = button("Modifier...", v, [](ManagerView& v) { manager_modify(*v.ctx, v.st); });
-    v.buttons[2] =
-        button("Dupliquer...", v, [](ManagerView& v) { manager_duplicate(*v.ctx, v.st); });
-    v.buttons[3] = button("Supprimer...", v, [](ManagerView& v) { manager_delete(*v.ctx, v.st); });
-    v.buttons[4] = v.toggle =
-        button("Mettre de côté", v, [](ManagerView& v) { manager_toggle_active(*v.ctx, v.st); });
-    v.buttons[5] = button("Mémo...", v, [](ManagerView& v) { manager_memo(*v.ctx, v.st); });
+    v.buttons[1] = button("Modifier...", v,
+                          [](ManagerView& v) { manager_modify(v.ctx->db, v.ctx->windows, v.st); });
+    v.buttons[2] = button("Dupliquer...", v, [](ManagerView& v) {
+        manager_duplicate(v.ctx->db, v.ctx->dialogs, v.st);
+    });
+    v.buttons[3] = button("Supprimer...", v,
+                          [](ManagerView& v) { manager_delete(scenario_deps(*v.ctx), v.st); });
+    v.buttons[4] = v.toggle = button("Mettre de côté", v, [](ManagerView& v) {
+        manager_toggle_active(v.ctx->db, v.ctx->dialogs, v.st);
+    });
+    v.buttons[5] =
+        button("Mémo...", v, [](ManagerView& v) { manager_memo(v.ctx->db, v.ctx->windows, v.st); });
     for (GtkWidget* b : v.buttons)
         pack(row, b);
-    pack(row, button("Outils", v, [](ManagerView& v) { manager_tools(*v.ctx); }));
+    pack(row, button("Outils", v, [](ManagerView& v) { manager_tools(v.ctx->windows); }));
     pack(box, row);
 
     row = new_row(10);
@@ -118,7 +124,7 @@ void build(ManagerView& v) {
 ManagerResult run_manager_window(AppContext& ctx, GtkWindow* parent) {
     ManagerView v;
     v.ctx = &ctx;
-    v.st = open_manager_state(ctx);
+    v.st = open_manager_state(ctx.db, ctx.timer.scenario_id);
     v.window = new_modal_window(kManagerTitle, parent, kManagerWidth, kManagerHeight);
     build(v);
     render(v);

@@ -1,9 +1,9 @@
 #include "ui/scenarios/memo_window.h"
 
 #include "app/context.h"
-#include "scenarios/memo.h"
-#include "display/memo_placement.h"
 #include "display/display_model.h"
+#include "display/memo_placement.h"
+#include "scenarios/memo.h"
 #include "ui/modal.h"
 #include "ui/scenarios/scenario_widgets.h"
 
@@ -87,36 +87,36 @@ void on_note(GtkTextBuffer*, gpointer data) {
 
 void on_minus(GtkWidget*, gpointer data) {
     MemoView& v = view_of(data);
-    memo_change_films(*v.ctx, v.st, -1);
+    memo_change_films(v.ctx->db, v.ctx->dialogs, v.st, -1);
     render(v);
 }
 
 void on_plus(GtkWidget*, gpointer data) {
     MemoView& v = view_of(data);
-    memo_change_films(*v.ctx, v.st, +1);
+    memo_change_films(v.ctx->db, v.ctx->dialogs, v.st, +1);
     render(v);
 }
 
 void on_reset(GtkWidget*, gpointer data) {
     MemoView& v = view_of(data);
-    memo_reset_statistics(*v.ctx, v.st);
+    memo_reset_statistics(v.ctx->db, v.ctx->dialogs, v.st);
     render(v);
 }
 
 void on_renew(GtkWidget*, gpointer data) {
     MemoView& v = view_of(data);
-    memo_renew_developer(*v.ctx, v.st);
+    memo_renew_developer(v.ctx->db, v.ctx->dialogs, v.st);
     render(v);
 }
 
 void on_save(GtkWidget*, gpointer data) {
     MemoView& v = view_of(data);
-    if (memo_save(*v.ctx, v.st)) close_modal(v.window);
+    if (memo_save(v.ctx->db, v.ctx->dialogs, v.st)) close_modal(v.window);
 }
 
 void on_close(GtkWidget*, gpointer data) {
     MemoView& v = view_of(data);
-    if (memo_close(*v.ctx, v.st)) close_modal(v.window);
+    if (memo_close(v.ctx->db, v.ctx->dialogs, v.st)) close_modal(v.window);
 }
 
 GtkWidget* text_area(int width, int height, bool editable, GtkWidget** view) {
@@ -191,7 +191,7 @@ void build(MemoView& v) {
 } // namespace
 
 bool run_memo_window(AppContext& ctx, GtkWindow* parent, std::int64_t scenario_id) {
-    auto st = open_memo_state(ctx, scenario_id);
+    auto st = open_memo_state(ctx.db, scenario_id);
     if (!st) return false;
     MemoView v;
     v.ctx = &ctx;
@@ -203,7 +203,8 @@ bool run_memo_window(AppContext& ctx, GtkWindow* parent, std::int64_t scenario_i
     place_beside_countdown(ctx, parent, v.window);
     guint tick = g_timeout_add(200, on_countdown_tick, &v);
     WindowsParent windows_parent(ctx, v.window);
-    ModalWindow modal{v.window, parent, [&v] { return memo_close(*v.ctx, v.st); }};
+    ModalWindow modal{v.window, parent,
+                      [&v] { return memo_close(v.ctx->db, v.ctx->dialogs, v.st); }};
     run_modal(ctx, modal);
     g_source_remove(tick);
     return v.st.changed;

@@ -1,10 +1,12 @@
 #include "ui/scenarios/wizard_window.h"
 
 #include "app/context.h"
-#include "seams/windows.h"
+#include "app/context_deps.h"
 #include "scenarios/wizard.h"
+#include "seams/windows.h"
 #include "ui/dialog_fonts.h"
 #include "ui/modal.h"
+#include "ui/scenarios/line_chooser_view.h"
 #include "ui/scenarios/scenario_widgets.h"
 
 namespace tempiro {
@@ -27,14 +29,10 @@ struct WizardView {
     GtkWidget* process = nullptr;
     GtkWidget* expert = nullptr;
     // Page 1.
-    GtkWidget* developer = nullptr;
-    GtkWidget* filter = nullptr;
-    GtkWidget* lines = nullptr;
+    LineChooserView chooser;
     GtkWidget* line_source = nullptr;
     GtkWidget* no_lines = nullptr; // the notice and its import button
     GtkWidget* no_lines_label = nullptr;
-    std::vector<LineChooserRow> shown_lines;
-    bool lines_shown = false;
     // Page 2.
     GtkWidget* temperature = nullptr;
     GtkWidget* dilution = nullptr;
@@ -49,24 +47,12 @@ struct WizardView {
     GtkWidget* prewash = nullptr;
     GtkWidget* prewash_entry = nullptr;
     GtkWidget* prewash_unit = nullptr;
-    GtkWidget* target = nullptr;
-    GtkWidget* tolerance = nullptr;
-    GtkWidget* notes = nullptr;
-    GtkWidget* process_labels[3] = {};
+    ProcessEntriesView process_entries;
     // Page 4.
     GtkWidget* name = nullptr;
     GtkWidget* summary = nullptr;
     GtkWidget* total = nullptr;
 };
-
-bool same_rows(const std::vector<LineChooserRow>& a, const std::vector<LineChooserRow>& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (a[i].id != b[i].id || a[i].duration != b[i].duration || a[i].film != b[i].film ||
-            a[i].dilution != b[i].dilution)
-            return false;
-    return true;
-}
 
 std::vector<std::vector<std::string>> one_column(const std::vector<std::string>& lines) {
     std::vector<std::vector<std::string>> rows;
@@ -98,26 +84,8 @@ void render(WizardView& v) {
                                  TRUE);
     gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(v.expert), st.new_expert);
 
-    if (static_cast<size_t>(gtk_tree_model_iter_n_children(
-            gtk_combo_box_get_model(GTK_COMBO_BOX(v.developer)), nullptr)) !=
-        st.developers.size()) {
-        std::vector<std::string> names;
-        for (const auto& [id, name] : st.developers)
-            names.push_back(name);
-        set_combo_items(v.developer, names);
-    }
-    gtk_combo_box_set_active(GTK_COMBO_BOX(v.developer), st.developer_index);
+    render_line_chooser(v.chooser, st.lines);
     gtk_widget_set_visible(v.no_lines, !st.has_lines);
-    set_entry_text(v.filter, st.film_filter);
-    if (!v.lines_shown || !same_rows(st.lines.rows, v.shown_lines)) {
-        std::vector<std::vector<std::string>> rows;
-        for (const auto& r : st.lines.rows)
-            rows.push_back({r.film, r.dilution, r.iso, r.temperature, r.duration});
-        set_list_rows(v.lines, rows);
-        v.shown_lines = st.lines.rows;
-        v.lines_shown = true;
-    }
-    select_list_row(v.lines, st.lines.selected);
     set_label_text(v.line_source, wizard_line_source(st));
 
     set_entry_text(v.temperature, st.temperature);
@@ -129,27 +97,15 @@ void render(WizardView& v) {
     set_markup(v.basis, st.proposal_basis, "size=\"small\"");
     set_markup(v.proposal[2], st.proposal_warnings, "foreground=\"#be0000\"");
 
-    if (st.sequences != v.shown_sequences) {
-        // A black-and-white scenario is offered fewer sequences than a process.
-        std::vector<std::string> names;
-        for (const auto& [id, name] : st.sequences)
-            names.push_back(name);
-        set_combo_items(v.sequence, names);
-        v.shown_sequences = st.sequences;
-    }
-    gtk_combo_box_set_active(GTK_COMBO_BOX(v.sequence), st.sequence_index);
+    // A black-and-white scenario is offered fewer sequences than a process.
+    render_choice(v.sequence, st.sequences, v.shown_sequences, st.sequence_index);
     set_list_rows(v.sequence_steps, one_column(st.sequence_lines));
     gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(v.prewash), st.prewash);
     set_entry_text(v.prewash_entry, st.prewash_text);
-    set_entry_text(v.target, st.target_temp);
-    set_entry_text(v.tolerance, st.temp_tol);
-    set_entry_text(v.notes, st.notes);
     // Each kind of scenario uses only its own controls of the page.
     for (GtkWidget* w : {v.prewash, v.prewash_entry, v.prewash_unit})
         gtk_widget_set_sensitive(w, !st.process);
-    for (GtkWidget* w : {v.target, v.tolerance, v.notes, v.process_labels[0], v.process_labels[1],
-                         v.process_labels[2]})
-        gtk_widget_set_sensitive(w, st.process);
+    render_process_entries(v.process_entries, st.target_temp, st.temp_tol, st.notes, st.process);
 
     set_entry_text(v.name, st.name);
     set_list_rows(v.summary, one_column(st.step_lines));
@@ -162,7 +118,7 @@ WizardView& view_of(gpointer data) {
 }
 
 void next(WizardView& v) {
-    if (wizard_next(*v.ctx, v.st)) close_modal(v.window);
+    if (wizard_next(scenario_deps(*v.ctx), v.st)) close_modal(v.window);
 }
 
 void on_row_activated(GtkTreeView*, GtkTreePath*, GtkTreeViewColumn*, gpointer data) {
@@ -231,41 +187,38 @@ GtkWidget* build_choice_page(WizardView& v) {
 
 GtkWidget* build_line_page(WizardView& v) {
     GtkWidget* box = page_box();
+    const LineChooserLayout layout{220, 0, {250, 110, 70, 100, 80}, 628, 230};
+    build_line_chooser(
+        v.chooser, layout, v,
+        [](WizardView& v) {
+            wizard_choose_developer(v.ctx->db, v.st, chosen_index(v.chooser.developer));
+        },
+        [](WizardView& v) { wizard_filter_changed(v.ctx->db, v.st, entry_text(v.chooser.filter)); },
+        [](WizardView& v) {
+            v.st.lines.selected = selected_list_row(v.chooser.list);
+            set_label_text(v.line_source, wizard_line_source(v.st));
+        });
     GtkWidget* row = new_row();
     pack(row, new_label("Révélateur :"));
-    std::vector<std::string> developers;
-    for (const auto& [id, name] : v.st.developers)
-        developers.push_back(name);
-    v.developer = combo(developers, 220, v, [](WizardView& v) {
-        wizard_choose_developer(*v.ctx, v.st, chosen_index(v.developer));
-    });
-    pack(row, v.developer);
+    pack(row, v.chooser.developer);
     pack(row, new_label("Film :"));
-    v.filter = entry(
-        0, v, [](WizardView& v) { wizard_filter_changed(*v.ctx, v.st, entry_text(v.filter)); });
-    pack(row, v.filter, true);
+    pack(row, v.chooser.filter, true);
     pack(box, row);
-    pack(box,
-         new_text_list(
-             {{"Film", 250}, {"Dilution", 110}, {"ISO", 70}, {"Température", 100}, {"Temps", 80}},
-             628, 230, &v.lines));
+    pack(box, v.chooser.scroll);
     v.line_source = new_label("");
     gtk_label_set_line_wrap(GTK_LABEL(v.line_source), TRUE);
     gtk_label_set_xalign(GTK_LABEL(v.line_source), 0.0f);
     gtk_label_set_max_width_chars(GTK_LABEL(v.line_source), 80);
     pack(box, v.line_source);
-    on_signal(gtk_tree_view_get_selection(GTK_TREE_VIEW(v.lines)), "changed", v, [](WizardView& v) {
-        v.st.lines.selected = selected_list_row(v.lines);
-        set_label_text(v.line_source, wizard_line_source(v.st));
-    });
-    g_signal_connect(v.lines, "row-activated", G_CALLBACK(on_row_activated), &v);
+    g_signal_connect(v.chooser.list, "row-activated", G_CALLBACK(on_row_activated), &v);
     v.no_lines = new_row();
     v.no_lines_label = new_label(kWizardNoLines);
     gtk_label_set_line_wrap(GTK_LABEL(v.no_lines_label), TRUE);
     gtk_label_set_max_width_chars(GTK_LABEL(v.no_lines_label), 60);
     pack(v.no_lines, v.no_lines_label, true);
-    GtkWidget* import =
-        button("Importer un CSV...", v, [](WizardView& v) { wizard_import_times(*v.ctx, v.st); });
+    GtkWidget* import = button("Importer un CSV...", v, [](WizardView& v) {
+        wizard_import_times(scenario_deps(*v.ctx), v.st);
+    });
     pack(v.no_lines, import);
     // Shown by render only when no line exists; its children are shown
     // here, since show_all does not reach them.
@@ -284,7 +237,7 @@ GtkWidget* build_conditions_page(WizardView& v) {
     gtk_grid_attach(GTK_GRID(grid), new_label("Température du bain (°C) :"), 0, 0, 1, 1);
     v.temperature = entry(80, v, [](WizardView& v) {
         v.st.temperature = entry_text(v.temperature);
-        wizard_conditions_changed(*v.ctx, v.st);
+        wizard_conditions_changed(v.ctx->db, v.st);
     });
     gtk_widget_set_halign(v.temperature, GTK_ALIGN_START);
     gtk_grid_attach(GTK_GRID(grid), v.temperature, 1, 0, 1, 1);
@@ -293,7 +246,7 @@ GtkWidget* build_conditions_page(WizardView& v) {
     GtkWidget* row = new_row();
     v.dilution = entry(120, v, [](WizardView& v) {
         v.st.dilution = entry_text(v.dilution);
-        wizard_conditions_changed(*v.ctx, v.st);
+        wizard_conditions_changed(v.ctx->db, v.st);
     });
     gtk_widget_set_tooltip_text(v.dilution,
                                 "Stock, 1+1, 1+25, 1:50... Le temps est ajusté (temps "
@@ -307,7 +260,7 @@ GtkWidget* build_conditions_page(WizardView& v) {
     gtk_grid_attach(GTK_GRID(grid), new_label("Agitation :"), 0, 2, 1, 1);
     v.agitation = combo(agitations, 380, v, [](WizardView& v) {
         v.st.agitation = chosen_index(v.agitation);
-        wizard_conditions_changed(*v.ctx, v.st);
+        wizard_conditions_changed(v.ctx->db, v.st);
     });
     gtk_widget_set_halign(v.agitation, GTK_ALIGN_START);
     gtk_grid_attach(GTK_GRID(grid), v.agitation, 1, 2, 1, 1);
@@ -316,7 +269,7 @@ GtkWidget* build_conditions_page(WizardView& v) {
     gtk_grid_attach(GTK_GRID(grid), new_label("Poussée / retrait :"), 0, 3, 1, 1);
     v.push = combo(pushes, 260, v, [](WizardView& v) {
         v.st.push = chosen_index(v.push);
-        wizard_conditions_changed(*v.ctx, v.st);
+        wizard_conditions_changed(v.ctx->db, v.st);
     });
     gtk_widget_set_halign(v.push, GTK_ALIGN_START);
     gtk_grid_attach(GTK_GRID(grid), v.push, 1, 3, 1, 1);
@@ -354,7 +307,7 @@ GtkWidget* build_sequence_page(WizardView& v) {
     GtkWidget* row = new_row();
     pack(row, new_label("Suite (bain d'arrêt, fixateur, rinçage) :"));
     v.sequence = combo({}, 0, v, [](WizardView& v) {
-        wizard_choose_sequence(*v.ctx, v.st, chosen_index(v.sequence));
+        wizard_choose_sequence(v.ctx->db, v.st, chosen_index(v.sequence));
     });
     pack(row, v.sequence, true);
     pack(box, row);
@@ -371,22 +324,18 @@ GtkWidget* build_sequence_page(WizardView& v) {
     pack(row, v.prewash_unit);
     pack(box, row);
 
+    static const char* const kProcessLabels[3] = {"Température cible (°C) :", "± :", "Notes :"};
+    build_process_entries(v, kProcessLabels, 70, 60);
+    ProcessEntriesView& p = v.process_entries;
     row = new_row();
-    v.process_labels[0] = new_label("Température cible (°C) :");
-    pack(row, v.process_labels[0]);
-    v.target = entry(70, v, [](WizardView& v) { v.st.target_temp = entry_text(v.target); });
-    pack(row, v.target);
-    v.process_labels[1] = new_label("± :");
-    pack(row, v.process_labels[1]);
-    v.tolerance = entry(60, v, [](WizardView& v) { v.st.temp_tol = entry_text(v.tolerance); });
-    pack(row, v.tolerance);
+    pack(row, p.labels[0]);
+    pack(row, p.target);
+    pack(row, p.labels[1]);
+    pack(row, p.tolerance);
     pack(box, row);
-
     row = new_row();
-    v.process_labels[2] = new_label("Notes :");
-    pack(row, v.process_labels[2]);
-    v.notes = entry(0, v, [](WizardView& v) { v.st.notes = entry_text(v.notes); });
-    pack(row, v.notes, true);
+    pack(row, p.labels[2]);
+    pack(row, p.notes, true);
     pack(box, row);
     return box;
 }
@@ -402,7 +351,7 @@ GtkWidget* build_summary_page(WizardView& v) {
     v.total = new_label("");
     pack(box, v.total);
     GtkWidget* edit = button("Enregistrer puis ouvrir l'éditeur complet", v, [](WizardView& v) {
-        if (wizard_save_then_edit(*v.ctx, v.st)) close_modal(v.window);
+        if (wizard_save_then_edit(scenario_deps(*v.ctx), v.st)) close_modal(v.window);
     });
     gtk_widget_set_halign(edit, GTK_ALIGN_START);
     pack(box, edit);
@@ -459,7 +408,7 @@ void build(WizardView& v) {
 WizardResult run_wizard_window(AppContext& ctx, GtkWindow* parent) {
     WizardView v;
     v.ctx = &ctx;
-    v.st = open_wizard_state(ctx);
+    v.st = open_wizard_state(ctx.db);
     v.window = new_modal_window(kWizardTitle, parent, kWizardWidth, kWizardHeight);
     compact_style(v.window);
     build(v);
@@ -467,7 +416,7 @@ WizardResult run_wizard_window(AppContext& ctx, GtkWindow* parent) {
     WindowsParent windows_parent(ctx, v.window);
     ModalWindow modal{v.window, parent, {}};
     run_modal(ctx, modal);
-    return wizard_close(ctx, v.st);
+    return wizard_close(ctx.db, v.st);
 }
 
 } // namespace tempiro

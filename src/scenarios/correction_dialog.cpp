@@ -1,4 +1,4 @@
-#include "knowledge/correction_dialog.h"
+#include "scenarios/correction_dialog.h"
 #include "base/ui_numbers.h"
 
 #include <cmath>
