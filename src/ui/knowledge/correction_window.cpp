@@ -4,8 +4,8 @@
 #include "app/windows.h"
 #include "knowledge/correction_dialog.h"
 #include "ui/dialog_fonts.h"
-#include "ui/knowledge/form_widgets.h"
-#include "ui/modal.h"
+#include "ui/gtk/modal.h"
+#include "ui/gtk/widgets.h"
 
 namespace tempiro {
 
@@ -233,7 +233,7 @@ std::int64_t run_correction_window(AppContext& ctx, GtkWindow* parent, std::int6
     });
 
     ModalWindow modal{w.window, parent, {}};
-    run_modal(ctx, modal);
+    run_modal_window(modal);
     return w.result;
 }
 

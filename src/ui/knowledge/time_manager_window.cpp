@@ -5,8 +5,8 @@
 
 #include "app/context.h"
 #include "knowledge/time_manager.h"
-#include "ui/knowledge/form_widgets.h"
-#include "ui/modal.h"
+#include "ui/gtk/modal.h"
+#include "ui/gtk/widgets.h"
 
 namespace tempiro {
 
@@ -301,7 +301,7 @@ void run_time_manager_window(AppContext& ctx, GtkWindow* parent) {
     on_signal(close, "clicked", [&w] { close_modal(w.window); });
 
     ModalWindow modal{w.window, parent, {}};
-    run_modal(ctx, modal);
+    run_modal_window(modal);
 }
 
 } // namespace tempiro

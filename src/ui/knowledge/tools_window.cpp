@@ -4,9 +4,10 @@
 
 #include "app/context.h"
 #include "knowledge/tools.h"
-#include "ui/knowledge/form_widgets.h"
+#include "ui/gtk/modal.h"
+#include "ui/gtk/style.h"
+#include "ui/gtk/widgets.h"
 #include "ui/knowledge/sound_tab.h"
-#include "ui/modal.h"
 
 namespace tempiro {
 
@@ -313,7 +314,7 @@ void run_tools_window(AppContext& ctx, GtkWindow* parent, bool from_main) {
     w.ctx = &ctx;
     w.st = open_tools_state(ctx, from_main);
     w.window = new_modal_window(kToolsTitle, parent, kToolsWidth, kToolsHeight);
-    compact_controls(w.window);
+    use_window_look(w.window, WindowLook::Tools);
 
     GtkWidget* notebook = gtk_notebook_new();
     const std::pair<const char*, GtkWidget*> tabs[] = {
@@ -337,7 +338,7 @@ void run_tools_window(AppContext& ctx, GtkWindow* parent, bool from_main) {
     gtk_container_add(GTK_CONTAINER(w.window), box);
 
     ModalWindow modal{w.window, parent, {}};
-    run_modal(ctx, modal);
+    run_modal_window(modal);
 }
 
 } // namespace tempiro

@@ -14,9 +14,9 @@
 #include "timer/display_model.h"
 #include "timer/keys.h"
 #include "timer/night_mode.h"
+#include "ui/gtk/style.h"
 #include "ui/key_events.h"
 #include "ui/paint/display.h"
-#include "ui/theme.h"
 
 namespace tempiro {
 

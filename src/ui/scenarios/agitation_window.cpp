@@ -2,8 +2,8 @@
 
 #include "app/context.h"
 #include "scenarios/agitation_dialog.h"
-#include "ui/knowledge/form_widgets.h"
-#include "ui/modal.h"
+#include "ui/gtk/modal.h"
+#include "ui/gtk/widgets.h"
 
 namespace tempiro {
 
@@ -99,7 +99,7 @@ std::optional<AgitationPlan> run_agitation_window(AppContext& ctx, GtkWindow* pa
     on_signal(cancel, "clicked", [&w] { close_modal(w.window); });
 
     ModalWindow modal{w.window, parent, {}};
-    run_modal(ctx, modal);
+    run_modal_window(modal);
     return w.result;
 }
 

@@ -4,7 +4,8 @@
 #include "app/windows.h"
 #include "scenarios/agitation_presets.h"
 #include "scenarios/editor.h"
-#include "ui/modal.h"
+#include "ui/gtk/modal.h"
+#include "ui/gtk/style.h"
 #include "ui/scenarios/scenario_widgets.h"
 
 namespace tempiro {
@@ -386,12 +387,11 @@ std::int64_t run_editor_window(AppContext& ctx, GtkWindow* parent, std::int64_t 
     v.ctx = &ctx;
     v.st = open_editor_state(ctx, scenario_id);
     v.window = new_modal_window(editor_title(v.st).c_str(), parent, kEditorWidth, kEditorHeight);
-    compact_style(v.window);
+    use_window_look(v.window, WindowLook::Scenario);
     build(v);
     render(v);
-    WindowsParent windows_parent(ctx, v.window);
     ModalWindow modal{v.window, parent, [&v] { return try_cancel(v); }};
-    run_modal(ctx, modal);
+    run_modal_window(modal);
     if (v.prewash_idle) g_source_remove(v.prewash_idle);
     return v.result;
 }

@@ -2,7 +2,7 @@
 
 #include "app/context.h"
 #include "scenarios/manager.h"
-#include "ui/modal.h"
+#include "ui/gtk/modal.h"
 #include "ui/scenarios/scenario_widgets.h"
 
 namespace tempiro {
@@ -122,9 +122,8 @@ ManagerResult run_manager_window(AppContext& ctx, GtkWindow* parent) {
     v.window = new_modal_window(kManagerTitle, parent, kManagerWidth, kManagerHeight);
     build(v);
     render(v);
-    WindowsParent windows_parent(ctx, v.window);
     ModalWindow modal{v.window, parent, {}};
-    run_modal(ctx, modal);
+    run_modal_window(modal);
     return manager_result(v.st);
 }
 

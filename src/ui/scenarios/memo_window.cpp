@@ -4,7 +4,7 @@
 #include "scenarios/memo.h"
 #include "scenarios/memo_placement.h"
 #include "timer/display_model.h"
-#include "ui/modal.h"
+#include "ui/gtk/modal.h"
 #include "ui/scenarios/scenario_widgets.h"
 
 namespace tempiro {
@@ -202,9 +202,8 @@ bool run_memo_window(AppContext& ctx, GtkWindow* parent, std::int64_t scenario_i
     show_countdown(v);
     place_beside_countdown(ctx, parent, v.window);
     guint tick = g_timeout_add(200, on_countdown_tick, &v);
-    WindowsParent windows_parent(ctx, v.window);
     ModalWindow modal{v.window, parent, [&v] { return memo_close(*v.ctx, v.st); }};
-    run_modal(ctx, modal);
+    run_modal_window(modal);
     g_source_remove(tick);
     return v.st.changed;
 }

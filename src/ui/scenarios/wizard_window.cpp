@@ -4,7 +4,8 @@
 #include "app/windows.h"
 #include "scenarios/wizard.h"
 #include "ui/dialog_fonts.h"
-#include "ui/modal.h"
+#include "ui/gtk/modal.h"
+#include "ui/gtk/style.h"
 #include "ui/scenarios/scenario_widgets.h"
 
 namespace tempiro {
@@ -461,12 +462,11 @@ WizardResult run_wizard_window(AppContext& ctx, GtkWindow* parent) {
     v.ctx = &ctx;
     v.st = open_wizard_state(ctx);
     v.window = new_modal_window(kWizardTitle, parent, kWizardWidth, kWizardHeight);
-    compact_style(v.window);
+    use_window_look(v.window, WindowLook::Scenario);
     build(v);
     render(v);
-    WindowsParent windows_parent(ctx, v.window);
     ModalWindow modal{v.window, parent, {}};
-    run_modal(ctx, modal);
+    run_modal_window(modal);
     return wizard_close(ctx, v.st);
 }
 

@@ -1,18 +1,15 @@
 #pragma once
 // The few widget shapes the secondary windows are made of: labels, entries,
-// drop-down lists, buttons and frames with French texts, and signal
-// handlers as plain functions of the window's own state.
-#include <functional>
+// drop-down lists, buttons, frames, rows and text areas, and the texts and
+// choices read from them or written to them.
 #include <gtk/gtk.h>
+#include <initializer_list>
 #include <string>
+#include <vector>
+
+#include "ui/gtk/signals.h"
 
 namespace tempiro {
-
-struct AppContext;
-
-// The window that is innermost now: the dialogs' parent while a modal
-// window runs, else the fallback (the main window).
-GtkWindow* innermost_window(AppContext& ctx, GtkWindow* fallback);
 
 GtkWidget* form_label(const char* text, float xalign = 0.0f);
 // A label that wraps its lines within the width it is given.
@@ -28,10 +25,6 @@ GtkWidget* form_grid();
 void grid_row(GtkWidget* grid, int row, const char* label, GtkWidget* control,
               GtkWidget* beside = nullptr);
 
-// Entries, lists and buttons of the window with less padding: for the
-// fixed-size windows that hold many rows.
-void compact_controls(GtkWidget* window);
-
 std::string entry_text(GtkWidget* entry);
 // Writes the text only when it differs, so the cursor of an entry being
 // typed in does not move.
@@ -40,9 +33,22 @@ void set_label_text(GtkWidget* label, const std::string& text);
 int combo_active(GtkWidget* combo);
 bool check_active(GtkWidget* check);
 
-// Connects a handler taking no argument to a signal whose handler has the
-// shape (instance, user data) and returns nothing: "changed", "clicked",
-// "toggled".
-void on_signal(gpointer instance, const char* signal, std::function<void()> handler);
+// A text choice of the given width (0: as its container gives) whose long
+// items are ellipsized.
+GtkWidget* new_combo(int width);
+void set_combo_items(GtkWidget* combo, const std::vector<std::string>& items);
+// Written only when it differs, as set_entry_text.
+void set_text_view(GtkWidget* view, const std::string& text);
+std::string text_view_text(GtkWidget* view);
+// Markup from plain text: the text escaped inside <span ATTRIBUTES>.
+void set_span_markup(GtkWidget* label, const std::string& text, const std::string& attributes);
+
+// A left-aligned label, and a row packing widgets from the left.
+GtkWidget* new_label(const char* text);
+GtkWidget* new_row(int spacing = 6);
+void pack(GtkWidget* box, GtkWidget* child, bool expand = false);
+// A box of the given children, packed from the start without expanding.
+GtkWidget* box_of(GtkOrientation orientation, int spacing,
+                  std::initializer_list<GtkWidget*> children);
 
 } // namespace tempiro

@@ -1,14 +1,10 @@
-#include "ui/knowledge/form_widgets.h"
+#include "ui/gtk/widgets.h"
 
-#include "app/context.h"
-#include "ui/dialogs_gtk.h"
+#include <algorithm>
+
+#include "ui/gtk/refs.h"
 
 namespace tempiro {
-
-GtkWindow* innermost_window(AppContext& ctx, GtkWindow* fallback) {
-    auto* dialogs = dynamic_cast<GtkDialogs*>(&ctx.dialogs);
-    return dialogs && dialogs->parent ? dialogs->parent : fallback;
-}
 
 GtkWidget* form_label(const char* text, float xalign) {
     GtkWidget* l = gtk_label_new(text);
@@ -62,22 +58,6 @@ GtkWidget* form_grid() {
     return g;
 }
 
-void compact_controls(GtkWidget* window) {
-    static GtkCssProvider* provider = nullptr;
-    if (!provider) {
-        provider = gtk_css_provider_new();
-        gtk_css_provider_load_from_data(
-            provider,
-            ".tempiro-compact entry { min-height: 24px; padding-top: 1px; padding-bottom: 1px; }"
-            ".tempiro-compact button { min-height: 22px; padding-top: 2px; padding-bottom: 2px; }",
-            -1, nullptr);
-        gtk_style_context_add_provider_for_screen(gdk_screen_get_default(),
-                                                  GTK_STYLE_PROVIDER(provider),
-                                                  GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-    }
-    gtk_style_context_add_class(gtk_widget_get_style_context(window), "tempiro-compact");
-}
-
 void grid_row(GtkWidget* grid, int row, const char* label, GtkWidget* control, GtkWidget* beside) {
     if (label) gtk_grid_attach(GTK_GRID(grid), form_label(label), 0, row, 1, 1);
     GtkWidget* box = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 10);
@@ -108,39 +88,65 @@ bool check_active(GtkWidget* check) {
     return gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(check)) != FALSE;
 }
 
-namespace {
-
-using Handler = std::function<void()>;
-
-// The widget a signal's instance belongs to.
-GtkWidget* owner_of(gpointer instance) {
-    if (GTK_IS_WIDGET(instance)) return GTK_WIDGET(instance);
-    if (GTK_IS_TREE_SELECTION(instance))
-        return GTK_WIDGET(gtk_tree_selection_get_tree_view(GTK_TREE_SELECTION(instance)));
-    return nullptr;
+GtkWidget* new_combo(int width) {
+    GtkWidget* combo = gtk_combo_box_text_new();
+    // Long items are cut on screen instead of widening the window.
+    // The natural width of a choice is its longest item's: bound it too.
+    const int chars = width > 0 ? std::max(4, width / 9) : 40;
+    GList* cells = gtk_cell_layout_get_cells(GTK_CELL_LAYOUT(combo));
+    for (GList* c = cells; c; c = c->next)
+        g_object_set(c->data, "ellipsize", PANGO_ELLIPSIZE_END, "width-chars", 4, "max-width-chars",
+                     chars, nullptr);
+    g_list_free(cells);
+    if (width > 0) gtk_widget_set_size_request(combo, width, -1);
+    return combo;
 }
 
-void run_handler(gpointer instance, gpointer data) {
-    // A window being destroyed takes its lists and selections down with
-    // it, which may emit "changed" while the window is half taken apart:
-    // the handlers would read widgets already gone.
-    if (GtkWidget* owner = owner_of(instance))
-        if (gtk_widget_in_destruction(owner) ||
-            gtk_widget_in_destruction(gtk_widget_get_toplevel(owner)))
-            return;
-    (*static_cast<Handler*>(data))();
+void set_combo_items(GtkWidget* combo, const std::vector<std::string>& items) {
+    gtk_combo_box_text_remove_all(GTK_COMBO_BOX_TEXT(combo));
+    for (const auto& item : items)
+        gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(combo), item.c_str());
 }
 
-void free_handler(gpointer data, GClosure*) {
-    delete static_cast<Handler*>(data);
+void set_text_view(GtkWidget* view, const std::string& text) {
+    GtkTextBuffer* buf = gtk_text_view_get_buffer(GTK_TEXT_VIEW(view));
+    if (text_view_text(view) != text)
+        gtk_text_buffer_set_text(buf, text.c_str(), static_cast<gint>(text.size()));
 }
 
-} // namespace
+std::string text_view_text(GtkWidget* view) {
+    GtkTextBuffer* buf = gtk_text_view_get_buffer(GTK_TEXT_VIEW(view));
+    GtkTextIter a, b;
+    gtk_text_buffer_get_bounds(buf, &a, &b);
+    return GStr(gtk_text_buffer_get_text(buf, &a, &b, FALSE)).str();
+}
 
-void on_signal(gpointer instance, const char* signal, std::function<void()> handler) {
-    g_signal_connect_data(instance, signal, G_CALLBACK(run_handler),
-                          new Handler(std::move(handler)), free_handler,
-                          static_cast<GConnectFlags>(0));
+GtkWidget* new_label(const char* text) {
+    GtkWidget* l = gtk_label_new(text);
+    gtk_label_set_xalign(GTK_LABEL(l), 0.0f);
+    return l;
+}
+
+GtkWidget* new_row(int spacing) {
+    return gtk_box_new(GTK_ORIENTATION_HORIZONTAL, spacing);
+}
+
+void pack(GtkWidget* box, GtkWidget* child, bool expand) {
+    gtk_box_pack_start(GTK_BOX(box), child, expand ? TRUE : FALSE, expand ? TRUE : FALSE, 0);
+}
+
+GtkWidget* box_of(GtkOrientation orientation, int spacing,
+                  std::initializer_list<GtkWidget*> children) {
+    GtkWidget* box = gtk_box_new(orientation, spacing);
+    for (GtkWidget* child : children)
+        gtk_box_pack_start(GTK_BOX(box), child, FALSE, FALSE, 0);
+    return box;
+}
+
+void set_span_markup(GtkWidget* label, const std::string& text, const std::string& attributes) {
+    const GStr escaped(g_markup_escape_text(text.c_str(), -1));
+    const std::string markup = "<span " + attributes + ">" + escaped.str() + "</span>";
+    gtk_label_set_markup(GTK_LABEL(label), markup.c_str());
 }
 
 } // namespace tempiro
