@@ -133,12 +133,10 @@ gboolean on_draw(GtkWidget* widget, cairo_t* cr, gpointer data) {
     return TRUE;
 }
 
-gboolean on_tick(gpointer data) {
-    auto& w = *static_cast<MainWindow*>(data);
+void on_tick(MainWindow& w) {
     timer_pass(*w.ctx);
     follow_night_mode(w);
     if (!w.shown_valid || model_now(w) != w.shown) redraw(w);
-    return G_SOURCE_CONTINUE;
 }
 
 gboolean on_key(GtkWidget*, GdkEventKey* event, gpointer data) {
@@ -202,13 +200,15 @@ bool open_main_window(MainWindow& w, AppContext& ctx) {
     gtk_widget_show_all(w.window);
     gtk_widget_grab_focus(w.area);
     update_scale(w);
-    w.timer_id = g_timeout_add(100, on_tick, &w);
+    w.tick = SourceId::every(100, [&w] {
+        on_tick(w);
+        return true;
+    });
     return true;
 }
 
 void close_main_window(MainWindow& w) {
-    if (w.timer_id) g_source_remove(w.timer_id);
-    w.timer_id = 0;
+    w.tick.cancel();
     if (w.window) gtk_widget_destroy(w.window);
     w.window = nullptr;
     w.area = nullptr;

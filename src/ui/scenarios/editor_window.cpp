@@ -5,6 +5,7 @@
 #include "scenarios/agitation_presets.h"
 #include "scenarios/editor.h"
 #include "ui/gtk/modal.h"
+#include "ui/gtk/refs.h"
 #include "ui/gtk/style.h"
 #include "ui/scenarios/scenario_widgets.h"
 
@@ -18,7 +19,7 @@ struct EditorView {
     GtkWidget* window = nullptr;
     bool syncing = false;
     std::int64_t result = 0;
-    guint prewash_idle = 0;
+    SourceId prewash_idle;
 
     GtkWidget* process = nullptr;
     GtkWidget* notebook = nullptr;
@@ -139,10 +140,6 @@ void render(EditorView& v) {
     v.syncing = false;
 }
 
-EditorView& view_of(gpointer data) {
-    return *static_cast<EditorView*>(data);
-}
-
 void confirm(EditorView& v) {
     const std::int64_t id = editor_confirm(*v.ctx, v.st);
     if (id >= 1) {
@@ -164,17 +161,12 @@ void cancel(EditorView& v) {
 // The pre-wash duration is checked once the focus has settled elsewhere:
 // a question asked from inside the focus change would fight the click
 // that moved it.
-gboolean prewash_left_idle(gpointer data) {
-    EditorView& v = view_of(data);
-    v.prewash_idle = 0;
-    editor_prewash_duration_left(*v.ctx, v.st);
-    render(v);
-    return G_SOURCE_REMOVE;
-}
-
-gboolean on_prewash_focus_out(GtkWidget*, GdkEvent*, gpointer data) {
-    EditorView& v = view_of(data);
-    if (!v.syncing && v.prewash_idle == 0) v.prewash_idle = g_idle_add(prewash_left_idle, &v);
+gboolean on_prewash_focus_out(EditorView& v) {
+    if (!v.syncing && !v.prewash_idle.pending())
+        v.prewash_idle = SourceId::idle([&v] {
+            editor_prewash_duration_left(*v.ctx, v.st);
+            render(v);
+        });
     return FALSE;
 }
 
@@ -186,12 +178,6 @@ GtkWidget* button(const char* label, EditorView& v, Action action) {
 
 GtkWidget* entry(int width, EditorView& v, Action action) {
     return action_entry(width, v, action);
-}
-
-// The tab the user opens is remembered, so that a refresh keeps it.
-void on_switch_page(GtkNotebook*, GtkWidget*, guint page, gpointer data) {
-    EditorView& v = view_of(data);
-    if (!v.syncing) v.st.tab = static_cast<int>(page);
 }
 
 GtkWidget* build_film_tab(EditorView& v) {
@@ -252,7 +238,9 @@ GtkWidget* build_sequence_tab(EditorView& v) {
     pack(row, v.prewash_label);
     v.prewash_entry =
         entry(70, v, [](EditorView& v) { v.st.prewash_text = entry_text(v.prewash_entry); });
-    g_signal_connect(v.prewash_entry, "focus-out-event", G_CALLBACK(on_prewash_focus_out), &v);
+    on_signal<gboolean(GtkWidget*, GdkEvent*)>(
+        v.prewash_entry, "focus-out-event",
+        [&v](GtkWidget*, GdkEvent*) { return on_prewash_focus_out(v); });
     pack(row, v.prewash_entry);
     pack(box, row);
 
@@ -357,7 +345,12 @@ void build(EditorView& v) {
     gtk_notebook_append_page(GTK_NOTEBOOK(v.notebook), build_film_tab(v), gtk_label_new("Film"));
     gtk_notebook_append_page(GTK_NOTEBOOK(v.notebook), build_sequence_tab(v),
                              gtk_label_new("Suite"));
-    g_signal_connect(v.notebook, "switch-page", G_CALLBACK(on_switch_page), &v);
+    // The tab the user opens is remembered, so that a refresh keeps it.
+    on_signal<void(GtkNotebook*, GtkWidget*, guint)>(v.notebook, "switch-page",
+                                                     [&v](GtkNotebook*, GtkWidget*, guint page) {
+                                                         if (!v.syncing)
+                                                             v.st.tab = static_cast<int>(page);
+                                                     });
     pack(outer, v.notebook);
 
     row = new_row();
@@ -392,7 +385,7 @@ std::int64_t run_editor_window(AppContext& ctx, GtkWindow* parent, std::int64_t 
     render(v);
     ModalWindow modal{v.window, parent, [&v] { return try_cancel(v); }};
     run_modal_window(modal);
-    if (v.prewash_idle) g_source_remove(v.prewash_idle);
+    v.prewash_idle.cancel();
     return v.result;
 }
 

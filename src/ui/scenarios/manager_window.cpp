@@ -43,18 +43,8 @@ void render(ManagerView& v) {
     v.syncing = false;
 }
 
-ManagerView& view_of(gpointer data) {
-    return *static_cast<ManagerView*>(data);
-}
-
 void load(ManagerView& v) {
     if (manager_load(*v.ctx, v.st)) close_modal(v.window);
-}
-
-void on_row_activated(GtkTreeView*, GtkTreePath*, GtkTreeViewColumn*, gpointer data) {
-    ManagerView& v = view_of(data);
-    load(v);
-    render(v);
 }
 
 using Action = void (*)(ManagerView&);
@@ -73,7 +63,7 @@ void build(ManagerView& v) {
                   840, 290, &v.list));
     on_signal(gtk_tree_view_get_selection(GTK_TREE_VIEW(v.list)), "changed", v,
               [](ManagerView& v) { manager_select(*v.ctx, v.st, selected_list_row(v.list)); });
-    g_signal_connect(v.list, "row-activated", G_CALLBACK(on_row_activated), &v);
+    on_row_activated(v.list, v, load);
 
     v.info = gtk_text_view_new();
     gtk_text_view_set_editable(GTK_TEXT_VIEW(v.info), FALSE);

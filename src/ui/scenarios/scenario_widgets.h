@@ -23,6 +23,17 @@ void on_signal(gpointer instance, const char* signal, View& view,
     });
 }
 
+// A list whose activated row (double click, Return) runs the action on the
+// view, then renders it.
+template <typename View>
+void on_row_activated(GtkWidget* tree, View& view, std::type_identity_t<void (*)(View&)> action) {
+    on_signal<void(GtkTreeView*, GtkTreePath*, GtkTreeViewColumn*)>(
+        tree, "row-activated", [&view, action](GtkTreeView*, GtkTreePath*, GtkTreeViewColumn*) {
+            action(view);
+            render(view);
+        });
+}
+
 // A button whose click runs the action on the view, then renders it.
 template <typename View>
 GtkWidget* action_button(const char* label, View& view,

@@ -79,17 +79,10 @@ std::vector<std::vector<std::string>> one_column(const std::vector<std::string>&
 // The page title, in the bold 16 font of the windows.
 const std::string kBoldSpan = std::string("font=\"") + kDialogBoldFont + "\"";
 
-void set_markup(GtkWidget* label, const std::string& text, const std::string& span) {
-    char* escaped = g_markup_escape_text(text.c_str(), -1);
-    const std::string markup = std::string("<span ") + span + ">" + escaped + "</span>";
-    g_free(escaped);
-    gtk_label_set_markup(GTK_LABEL(label), markup.c_str());
-}
-
 void render(WizardView& v) {
     WizardState& st = v.st;
     v.syncing = true;
-    set_markup(v.heading, wizard_heading(st), kBoldSpan);
+    set_span_markup(v.heading, wizard_heading(st), kBoldSpan);
     set_label_text(v.explanation, wizard_explanation(st));
     gtk_stack_set_visible_child_name(GTK_STACK(v.stack), std::to_string(st.page).c_str());
     gtk_widget_set_sensitive(v.previous, st.page != 0);
@@ -125,10 +118,10 @@ void render(WizardView& v) {
     set_entry_text(v.dilution, st.dilution);
     gtk_combo_box_set_active(GTK_COMBO_BOX(v.agitation), st.agitation);
     gtk_combo_box_set_active(GTK_COMBO_BOX(v.push), st.push);
-    set_markup(v.proposal[0], st.proposal_time, "weight=\"bold\"");
+    set_span_markup(v.proposal[0], st.proposal_time, "weight=\"bold\"");
     set_label_text(v.proposal[1], st.proposal_factors);
-    set_markup(v.basis, st.proposal_basis, "size=\"small\"");
-    set_markup(v.proposal[2], st.proposal_warnings, "foreground=\"#be0000\"");
+    set_span_markup(v.basis, st.proposal_basis, "size=\"small\"");
+    set_span_markup(v.proposal[2], st.proposal_warnings, "foreground=\"#be0000\"");
 
     if (st.sequences != v.shown_sequences) {
         // A black-and-white scenario is offered fewer sequences than a process.
@@ -158,19 +151,8 @@ void render(WizardView& v) {
     v.syncing = false;
 }
 
-WizardView& view_of(gpointer data) {
-    return *static_cast<WizardView*>(data);
-}
-
 void next(WizardView& v) {
     if (wizard_next(*v.ctx, v.st)) close_modal(v.window);
-}
-
-void on_row_activated(GtkTreeView*, GtkTreePath*, GtkTreeViewColumn*, gpointer data) {
-    WizardView& v = view_of(data);
-    if (v.st.page != 1 || v.st.lines.selected < 0) return;
-    next(v);
-    render(v);
 }
 
 using Action = void (*)(WizardView&);
@@ -259,7 +241,9 @@ GtkWidget* build_line_page(WizardView& v) {
         v.st.lines.selected = selected_list_row(v.lines);
         set_label_text(v.line_source, wizard_line_source(v.st));
     });
-    g_signal_connect(v.lines, "row-activated", G_CALLBACK(on_row_activated), &v);
+    on_row_activated(v.lines, v, [](WizardView& v) {
+        if (v.st.page == 1 && v.st.lines.selected >= 0) next(v);
+    });
     v.no_lines = new_row();
     v.no_lines_label = new_label(kWizardNoLines);
     gtk_label_set_line_wrap(GTK_LABEL(v.no_lines_label), TRUE);
