@@ -45,15 +45,10 @@ struct AdminView {
     AdminWindow state;
 
     GtkWidget* window = nullptr;
-    GtkWidget* table_combo = nullptr;
-    GtkWidget* search_entry = nullptr;
-    GtkWidget* sort_combo = nullptr;
-    GtkWidget* descending = nullptr;
-    GtkWidget* tree = nullptr;
+    // The search row, the rows, the page row and the status, top to bottom.
+    GtkWidget *table_combo{}, *search_entry{}, *sort_combo{}, *descending{}, *tree{};
     GtkWidget* page_buttons[4] = {};
-    GtkWidget* page_label = nullptr;
-    GtkWidget* size_combo = nullptr;
-    GtkWidget* status_label = nullptr;
+    GtkWidget *page_label{}, *size_combo{}, *status_label{};
     bool syncing = false; // signals raised while the view is being filled
     bool layout_shown = false;
     unsigned shown_layout = 0;

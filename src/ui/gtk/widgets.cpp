@@ -58,12 +58,14 @@ GtkWidget* form_grid() {
     return g;
 }
 
-void grid_row(GtkWidget* grid, int row, const char* label, GtkWidget* control, GtkWidget* beside) {
+GtkWidget* grid_row(GtkWidget* grid, int row, const char* label, GtkWidget* control,
+                    GtkWidget* beside) {
     if (label) gtk_grid_attach(GTK_GRID(grid), form_label(label), 0, row, 1, 1);
     GtkWidget* box = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 10);
     gtk_box_pack_start(GTK_BOX(box), control, FALSE, FALSE, 0);
     if (beside) gtk_box_pack_start(GTK_BOX(box), beside, FALSE, FALSE, 0);
     gtk_grid_attach(GTK_GRID(grid), box, 1, row, 1, 1);
+    return control;
 }
 
 std::string entry_text(GtkWidget* entry) {
@@ -131,8 +133,31 @@ GtkWidget* new_row(int spacing) {
     return gtk_box_new(GTK_ORIENTATION_HORIZONTAL, spacing);
 }
 
-void pack(GtkWidget* box, GtkWidget* child, bool expand) {
+GtkWidget* pack(GtkWidget* box, GtkWidget* child, bool expand) {
     gtk_box_pack_start(GTK_BOX(box), child, expand ? TRUE : FALSE, expand ? TRUE : FALSE, 0);
+    return child;
+}
+
+GtkWidget* window_box(GtkWidget* window, int spacing, int border) {
+    GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, spacing);
+    gtk_container_set_border_width(GTK_CONTAINER(box), border);
+    gtk_container_add(GTK_CONTAINER(window), box);
+    return box;
+}
+
+void read_entries(std::initializer_list<EntryField> fields) {
+    for (const auto& [entry, text] : fields)
+        *text = entry_text(entry);
+}
+
+void show_entries(std::initializer_list<std::pair<GtkWidget*, const std::string*>> fields) {
+    for (const auto& [entry, text] : fields)
+        set_entry_text(entry, *text);
+}
+
+void on_changes(std::initializer_list<GtkWidget*> controls, const std::function<void()>& handler) {
+    for (GtkWidget* c : controls)
+        on_signal(c, "changed", handler);
 }
 
 GtkWidget* box_of(GtkOrientation orientation, int spacing,

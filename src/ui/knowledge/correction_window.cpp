@@ -18,20 +18,11 @@ struct CorrectionWindow {
     bool filling = false; // the window writes its own entries
 
     GtkWidget* window = nullptr;
-    GtkWidget* temperature = nullptr;
-    GtkWidget* dilution = nullptr;
-    GtkWidget* agitation = nullptr;
-    GtkWidget* prewash = nullptr;
-    GtkWidget* stops = nullptr;
-    GtkWidget* manual = nullptr;
+    // The conditions, the coefficient panel and the result, top to bottom.
+    GtkWidget *temperature{}, *dilution{}, *agitation{}, *prewash{}, *stops{}, *manual{};
     GtkWidget* coeff[5] = {};
-    GtkWidget* auto_corr = nullptr;
-    GtkWidget* validated = nullptr;
-    GtkWidget* stock = nullptr;
-    GtkWidget* time_label = nullptr;
-    GtkWidget* factors_label = nullptr;
-    GtkWidget* basis_label = nullptr;
-    GtkWidget* warnings_label = nullptr;
+    GtkWidget *auto_corr{}, *validated{}, *stock{};
+    GtkWidget *time_label{}, *factors_label{}, *basis_label{}, *warnings_label{};
 };
 
 std::string* coefficient_text(CorrectionDialogState& st, int i) {
@@ -197,8 +188,7 @@ std::int64_t run_correction_window(AppContext& ctx, GtkWindow* parent, std::int6
     w.st = std::move(*st);
     w.window = new_modal_window(kCorrectionTitle, parent, kCorrectionWidth, kCorrectionHeight);
 
-    GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 8);
-    gtk_container_set_border_width(GTK_CONTAINER(box), 10);
+    GtkWidget* box = window_box(w.window, 8, 10);
     gtk_box_pack_start(GTK_BOX(box), wrapping_label(w.st.base_text), FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(box), wrapping_label(w.st.source_text), FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(box), conditions_frame(w), FALSE, FALSE, 0);
@@ -213,7 +203,6 @@ std::int64_t run_correction_window(AppContext& ctx, GtkWindow* parent, std::int6
     gtk_box_pack_start(GTK_BOX(buttons), cancel, FALSE, FALSE, 0);
     gtk_box_pack_end(GTK_BOX(buttons), tools, FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(box), buttons, FALSE, FALSE, 0);
-    gtk_container_add(GTK_CONTAINER(w.window), box);
 
     show_result(w);
     connect_recompute(w);

@@ -22,18 +22,11 @@ struct TimeManagerWindow {
     TimeManagerState st;
     bool filling = false; // the window rewrites its own list
 
-    GtkWidget* window = nullptr;
-    GtkWidget* filter = nullptr;
-    GtkWidget* count = nullptr;
+    GtkWidget *window{}, *filter{}, *count{}, *view{};
     GtkListStore* store = nullptr; // owned by the view
-    GtkWidget* view = nullptr;
-    GtkWidget* developer = nullptr; // combo boxes with an entry
-    GtkWidget* film = nullptr;
-    GtkWidget* dilution = nullptr;
-    GtkWidget* iso = nullptr;
-    GtkWidget* temperature = nullptr;
-    GtkWidget* duration = nullptr;
-    GtkWidget* source = nullptr; // shown only: a source is never typed
+    // The form: developer and film are combo boxes with an entry; the
+    // source is shown only (a source is never typed).
+    GtkWidget *developer{}, *film{}, *dilution{}, *iso{}, *temperature{}, *duration{}, *source{};
 };
 
 GtkWidget* combo_entry(GtkWidget* combo) {
@@ -247,8 +240,7 @@ void run_time_manager_window(AppContext& ctx, GtkWindow* parent) {
     w.st = open_time_manager(ctx.db);
     w.window = new_modal_window(kTimeManagerTitle, parent, kTimeManagerWidth, kTimeManagerHeight);
 
-    GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 8);
-    gtk_container_set_border_width(GTK_CONTAINER(box), 10);
+    GtkWidget* box = window_box(w.window, 8, 10);
 
     w.filter = form_entry("", 30);
     w.count = form_label("");
@@ -276,7 +268,6 @@ void run_time_manager_window(AppContext& ctx, GtkWindow* parent) {
     GtkWidget* bottom = button_row({correct, tools});
     gtk_box_pack_end(GTK_BOX(bottom), close, FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(box), bottom, FALSE, FALSE, 0);
-    gtk_container_add(GTK_CONTAINER(w.window), box);
 
     show_all(w);
 

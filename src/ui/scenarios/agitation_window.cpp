@@ -53,8 +53,7 @@ std::optional<AgitationPlan> run_agitation_window(AppContext& ctx, GtkWindow* pa
     w.window = new_modal_window(kAgitationDialogTitle, parent, kAgitationDialogWidth,
                                 kAgitationDialogHeight);
 
-    GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 10);
-    gtk_container_set_border_width(GTK_CONTAINER(box), 10);
+    GtkWidget* box = window_box(w.window, 10, 10);
 
     GtkWidget* mode_row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 8);
     w.mode = form_combo(kAgitationModeTexts, 3, w.st.mode);
@@ -86,7 +85,6 @@ std::optional<AgitationPlan> run_agitation_window(AppContext& ctx, GtkWindow* pa
     gtk_box_pack_end(GTK_BOX(buttons), cancel, FALSE, FALSE, 0);
     gtk_box_pack_end(GTK_BOX(buttons), ok, FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(box), buttons, FALSE, FALSE, 0);
-    gtk_container_add(GTK_CONTAINER(w.window), box);
     show_state(w);
 
     on_signal(w.mode, "changed", [&w] { update(w); });

@@ -21,35 +21,17 @@ struct EditorView {
     std::int64_t result = 0;
     SourceId prewash_idle;
 
-    GtkWidget* process = nullptr;
-    GtkWidget* notebook = nullptr;
+    GtkWidget *process{}, *notebook{};
     // "Film"
-    GtkWidget* developer = nullptr;
-    GtkWidget* filter = nullptr;
-    GtkWidget* import = nullptr;
-    GtkWidget* manage = nullptr;
-    GtkWidget* lines = nullptr;
-    GtkWidget* lines_scroll = nullptr;
-    GtkWidget* correct = nullptr;
-    GtkWidget* correct_text = nullptr;
+    GtkWidget *developer{}, *filter{}, *import{}, *manage{}, *lines{}, *lines_scroll{};
+    GtkWidget *correct{}, *correct_text{};
     // "Suite"
-    GtkWidget* prewash = nullptr;
-    GtkWidget* prewash_label = nullptr;
-    GtkWidget* prewash_entry = nullptr;
-    GtkWidget* sequence = nullptr;
-    GtkWidget* total = nullptr;
-    GtkWidget* steps = nullptr;
-    GtkWidget* step_name = nullptr;
-    GtkWidget* step_duration = nullptr;
-    GtkWidget* agitation = nullptr;
-    GtkWidget* agitation_text = nullptr;
-    GtkWidget* target = nullptr;
-    GtkWidget* tolerance = nullptr;
-    GtkWidget* notes = nullptr;
+    GtkWidget *prewash{}, *prewash_label{}, *prewash_entry{}, *sequence{}, *total{}, *steps{};
+    GtkWidget *step_name{}, *step_duration{}, *agitation{}, *agitation_text{};
+    GtkWidget *target{}, *tolerance{}, *notes{};
     GtkWidget* process_labels[3] = {};
     // Bottom
-    GtkWidget* name = nullptr;
-    GtkWidget* hint = nullptr;
+    GtkWidget *name{}, *hint{};
 
     // What the lists and choices show, so that a refresh only rebuilds what changed.
     ScenarioList shown_developers;
@@ -168,16 +150,6 @@ gboolean on_prewash_focus_out(EditorView& v) {
             render(v);
         });
     return FALSE;
-}
-
-using Action = void (*)(EditorView&);
-
-GtkWidget* button(const char* label, EditorView& v, Action action) {
-    return action_button(label, v, action);
-}
-
-GtkWidget* entry(int width, EditorView& v, Action action) {
-    return action_entry(width, v, action);
 }
 
 GtkWidget* build_film_tab(EditorView& v) {
@@ -306,28 +278,15 @@ GtkWidget* build_sequence_tab(EditorView& v) {
     pack(box, row);
 
     row = new_row();
-    v.process_labels[0] = new_label("Température cible :");
-    pack(row, v.process_labels[0]);
-    v.target = entry(60, v, [](EditorView& v) { v.st.target_temp = entry_text(v.target); });
-    pack(row, v.target);
-    v.process_labels[1] = new_label("± °C :");
-    pack(row, v.process_labels[1]);
-    v.tolerance = entry(50, v, [](EditorView& v) { v.st.temp_tol = entry_text(v.tolerance); });
-    pack(row, v.tolerance);
-    v.process_labels[2] = new_label("Notes :");
-    pack(row, v.process_labels[2]);
-    v.notes = entry(0, v, [](EditorView& v) { v.st.notes = entry_text(v.notes); });
+    pack_process_entries(v, row, row, "Température cible :", 60, "± °C :", 50);
     gtk_widget_set_tooltip_text(v.notes, "Procédé : remarques libres (ex. indice d'exposition "
                                          "recommandé, fabricant du kit...)");
-    pack(row, v.notes, true);
     pack(box, row);
     return box;
 }
 
 void build(EditorView& v) {
-    GtkWidget* outer = gtk_box_new(GTK_ORIENTATION_VERTICAL, 4);
-    gtk_container_set_border_width(GTK_CONTAINER(outer), 5);
-    gtk_container_add(GTK_CONTAINER(v.window), outer);
+    GtkWidget* outer = window_box(v.window, 4, 5);
 
     GtkWidget* row = new_row();
     v.process = gtk_check_button_new_with_label(
@@ -381,10 +340,7 @@ std::int64_t run_editor_window(AppContext& ctx, GtkWindow* parent, std::int64_t 
     v.st = open_editor_state(ctx, scenario_id);
     v.window = new_modal_window(editor_title(v.st).c_str(), parent, kEditorWidth, kEditorHeight);
     use_window_look(v.window, WindowLook::Scenario);
-    build(v);
-    render(v);
-    ModalWindow modal{v.window, parent, [&v] { return try_cancel(v); }};
-    run_modal_window(modal);
+    run_view(v, parent, [&v] { return try_cancel(v); });
     v.prewash_idle.cancel();
     return v.result;
 }

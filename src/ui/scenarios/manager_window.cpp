@@ -12,11 +12,8 @@ namespace {
 struct ManagerView {
     AppContext* ctx = nullptr;
     ManagerState st;
-    GtkWidget* window = nullptr;
-    GtkWidget* list = nullptr;
-    GtkWidget* info = nullptr;
+    GtkWidget *window{}, *list{}, *info{}, *toggle{};
     GtkWidget* buttons[6] = {}; // "Charger" to "Mémo..."
-    GtkWidget* toggle = nullptr;
     bool syncing = false;
     std::vector<ManagerRow> shown;
     bool shown_valid = false;
@@ -47,16 +44,8 @@ void load(ManagerView& v) {
     if (manager_load(*v.ctx, v.st)) close_modal(v.window);
 }
 
-using Action = void (*)(ManagerView&);
-
-GtkWidget* button(const char* label, ManagerView& v, Action action) {
-    return action_button(label, v, action);
-}
-
 void build(ManagerView& v) {
-    GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 6);
-    gtk_container_set_border_width(GTK_CONTAINER(box), 10);
-    gtk_container_add(GTK_CONTAINER(v.window), box);
+    GtkWidget* box = window_box(v.window, 6, 10);
 
     pack(box, new_text_list(
                   {{"Scénario", 380}, {"État", 90}, {"Nature", 110}, {"Durée", 90}, {"Films", 60}},
@@ -110,10 +99,7 @@ ManagerResult run_manager_window(AppContext& ctx, GtkWindow* parent) {
     v.ctx = &ctx;
     v.st = open_manager_state(ctx);
     v.window = new_modal_window(kManagerTitle, parent, kManagerWidth, kManagerHeight);
-    build(v);
-    render(v);
-    ModalWindow modal{v.window, parent, {}};
-    run_modal_window(modal);
+    run_view(v, parent);
     return manager_result(v.st);
 }
 

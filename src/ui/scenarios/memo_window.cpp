@@ -15,11 +15,7 @@ namespace {
 struct MemoView {
     AppContext* ctx = nullptr;
     MemoState st;
-    GtkWidget* window = nullptr;
-    GtkWidget* statistics = nullptr;
-    GtkWidget* films = nullptr;
-    GtkWidget* stock = nullptr;
-    GtkWidget* note = nullptr;
+    GtkWidget *window{}, *statistics{}, *films{}, *stock{}, *note{};
     GtkWidget* countdown = nullptr; // the running step, live
     std::string countdown_shown;
     bool syncing = false;
@@ -85,14 +81,8 @@ GtkWidget* text_area(int width, int height, bool editable, GtkWidget** view) {
     return scroll;
 }
 
-GtkWidget* button(const char* label, MemoView& v, void (*action)(MemoView&)) {
-    return action_button(label, v, action);
-}
-
 void build(MemoView& v) {
-    GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 8);
-    gtk_container_set_border_width(GTK_CONTAINER(box), 15);
-    gtk_container_add(GTK_CONTAINER(v.window), box);
+    GtkWidget* box = window_box(v.window, 8, 15);
 
     v.countdown = gtk_label_new("");
     gtk_label_set_xalign(GTK_LABEL(v.countdown), 0.0f);

@@ -1,10 +1,12 @@
 #pragma once
 // The scenario windows' way with signals: each handler is an action on the
 // window's view, after which the view shows its state again.
+#include <functional>
 #include <gtk/gtk.h>
 #include <type_traits>
 
 #include "ui/gtk/lists.h"
+#include "ui/gtk/modal.h"
 #include "ui/gtk/widgets.h"
 
 namespace tempiro {
@@ -36,8 +38,7 @@ void on_row_activated(GtkWidget* tree, View& view, std::type_identity_t<void (*)
 
 // A button whose click runs the action on the view, then renders it.
 template <typename View>
-GtkWidget* action_button(const char* label, View& view,
-                         std::type_identity_t<void (*)(View&)> action) {
+GtkWidget* button(const char* label, View& view, std::type_identity_t<void (*)(View&)> action) {
     GtkWidget* b = gtk_button_new_with_label(label);
     on_signal(b, "clicked", view, action);
     return b;
@@ -46,7 +47,7 @@ GtkWidget* action_button(const char* label, View& view,
 // An entry whose text is copied into the state at every change; a width
 // above 0 fixes its size.
 template <typename View>
-GtkWidget* action_entry(int width, View& view, std::type_identity_t<void (*)(View&)> action) {
+GtkWidget* entry(int width, View& view, std::type_identity_t<void (*)(View&)> action) {
     GtkWidget* e = gtk_entry_new();
     if (width > 0) {
         gtk_widget_set_size_request(e, width, -1);
@@ -54,6 +55,33 @@ GtkWidget* action_entry(int width, View& view, std::type_identity_t<void (*)(Vie
     }
     on_signal(e, "changed", view, action);
     return e;
+}
+
+// The entries of a process (target temperature, its tolerance, notes), each
+// after its label, copied into the state as they are typed; the notes take
+// the room left in their row. The labels are kept so that they grey out
+// with the entries.
+template <typename View>
+void pack_process_entries(View& v, GtkWidget* row, GtkWidget* notes_row, const char* target_label,
+                          int target_width, const char* tolerance_label, int tolerance_width) {
+    v.process_labels[0] = pack(row, new_label(target_label));
+    v.target =
+        pack(row, entry(target_width, v, [](View& v) { v.st.target_temp = entry_text(v.target); }));
+    v.process_labels[1] = pack(row, new_label(tolerance_label));
+    v.tolerance = pack(
+        row, entry(tolerance_width, v, [](View& v) { v.st.temp_tol = entry_text(v.tolerance); }));
+    v.process_labels[2] = pack(notes_row, new_label("Notes :"));
+    v.notes = pack(notes_row, entry(0, v, [](View& v) { v.st.notes = entry_text(v.notes); }), true);
+}
+
+// Builds the view in its window, shows its state, and runs the window
+// modally over the parent (on_cancel as in ModalWindow).
+template <typename View>
+void run_view(View& v, GtkWindow* parent, std::function<bool()> on_cancel = {}) {
+    build(v);
+    render(v);
+    ModalWindow modal{v.window, parent, std::move(on_cancel)};
+    run_modal_window(modal);
 }
 
 // The state of a check box and the index chosen in a drop-down list.

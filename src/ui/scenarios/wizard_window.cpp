@@ -18,46 +18,23 @@ struct WizardView {
     GtkWidget* window = nullptr;
     bool syncing = false;
 
-    GtkWidget* heading = nullptr;
-    GtkWidget* explanation = nullptr;
-    GtkWidget* stack = nullptr;
-    GtkWidget* previous = nullptr;
-    GtkWidget* next = nullptr;
+    GtkWidget *heading{}, *explanation{}, *stack{}, *previous{}, *next{};
     // Page 0.
-    GtkWidget* black_white = nullptr;
-    GtkWidget* process = nullptr;
-    GtkWidget* expert = nullptr;
-    // Page 1.
-    GtkWidget* developer = nullptr;
-    GtkWidget* filter = nullptr;
-    GtkWidget* lines = nullptr;
-    GtkWidget* line_source = nullptr;
-    GtkWidget* no_lines = nullptr; // the notice and its import button
-    GtkWidget* no_lines_label = nullptr;
+    GtkWidget *black_white{}, *process{}, *expert{};
+    // Page 1; no_lines holds the notice and its import button.
+    GtkWidget *developer{}, *filter{}, *lines{}, *line_source{}, *no_lines{}, *no_lines_label{};
     std::vector<LineChooserRow> shown_lines;
     bool lines_shown = false;
-    // Page 2.
-    GtkWidget* temperature = nullptr;
-    GtkWidget* dilution = nullptr;
-    GtkWidget* agitation = nullptr;
-    GtkWidget* push = nullptr;
+    // Page 2; basis, under the factors, says what the time rests on.
+    GtkWidget *temperature{}, *dilution{}, *agitation{}, *push{}, *basis{};
     GtkWidget* proposal[3] = {};
-    GtkWidget* basis = nullptr; // under the factors: what the time rests on
     // Page 3.
-    GtkWidget* sequence = nullptr;
+    GtkWidget *sequence{}, *sequence_steps{};
     ScenarioList shown_sequences;
-    GtkWidget* sequence_steps = nullptr;
-    GtkWidget* prewash = nullptr;
-    GtkWidget* prewash_entry = nullptr;
-    GtkWidget* prewash_unit = nullptr;
-    GtkWidget* target = nullptr;
-    GtkWidget* tolerance = nullptr;
-    GtkWidget* notes = nullptr;
+    GtkWidget *prewash{}, *prewash_entry{}, *prewash_unit{}, *target{}, *tolerance{}, *notes{};
     GtkWidget* process_labels[3] = {};
     // Page 4.
-    GtkWidget* name = nullptr;
-    GtkWidget* summary = nullptr;
-    GtkWidget* total = nullptr;
+    GtkWidget *name{}, *summary{}, *total{};
 };
 
 bool same_rows(const std::vector<LineChooserRow>& a, const std::vector<LineChooserRow>& b) {
@@ -157,19 +134,23 @@ void next(WizardView& v) {
 
 using Action = void (*)(WizardView&);
 
-GtkWidget* button(const char* label, WizardView& v, Action action) {
-    return action_button(label, v, action);
-}
-
-GtkWidget* entry(int width, WizardView& v, Action action) {
-    return action_entry(width, v, action);
-}
-
 GtkWidget* combo(const std::vector<std::string>& items, int width, WizardView& v, Action action) {
     GtkWidget* c = new_combo(width);
     set_combo_items(c, items);
     on_signal(c, "changed", v, action);
     return c;
+}
+
+std::vector<std::string> texts_of(const char* const* texts, int count) {
+    return std::vector<std::string>(texts, texts + count);
+}
+
+// A row of the conditions grid: its label, then its control at the
+// control's own width.
+void condition_row(GtkWidget* grid, int row, const char* label, GtkWidget* control) {
+    gtk_grid_attach(GTK_GRID(grid), new_label(label), 0, row, 1, 1);
+    gtk_widget_set_halign(control, GTK_ALIGN_START);
+    gtk_grid_attach(GTK_GRID(grid), control, 1, row, 1, 1);
 }
 
 GtkWidget* page_box() {
@@ -266,16 +247,12 @@ GtkWidget* build_conditions_page(WizardView& v) {
     gtk_grid_set_row_spacing(GTK_GRID(grid), 6);
     gtk_grid_set_column_spacing(GTK_GRID(grid), 8);
     gtk_container_set_border_width(GTK_CONTAINER(grid), 4);
-    gtk_grid_attach(GTK_GRID(grid), new_label("Température du bain (°C) :"), 0, 0, 1, 1);
     v.temperature = entry(80, v, [](WizardView& v) {
         v.st.temperature = entry_text(v.temperature);
         wizard_conditions_changed(*v.ctx, v.st);
     });
-    gtk_widget_set_halign(v.temperature, GTK_ALIGN_START);
-    gtk_grid_attach(GTK_GRID(grid), v.temperature, 1, 0, 1, 1);
+    condition_row(grid, 0, "Température du bain (°C) :", v.temperature);
 
-    gtk_grid_attach(GTK_GRID(grid), new_label("Dilution :"), 0, 1, 1, 1);
-    GtkWidget* row = new_row();
     v.dilution = entry(120, v, [](WizardView& v) {
         v.st.dilution = entry_text(v.dilution);
         wizard_conditions_changed(*v.ctx, v.st);
@@ -283,28 +260,23 @@ GtkWidget* build_conditions_page(WizardView& v) {
     gtk_widget_set_tooltip_text(v.dilution,
                                 "Stock, 1+1, 1+25, 1:50... Le temps est ajusté (temps "
                                 "publié pour cette dilution s'il existe dans la table)");
+    GtkWidget* row = new_row();
     pack(row, v.dilution);
     pack(row, new_label("ex. 1+25"));
-    gtk_grid_attach(GTK_GRID(grid), row, 1, 1, 1, 1);
+    condition_row(grid, 1, "Dilution :", row);
 
-    std::vector<std::string> agitations(kWizardAgitationTexts,
-                                        kWizardAgitationTexts + kWizardAgitationCount);
-    gtk_grid_attach(GTK_GRID(grid), new_label("Agitation :"), 0, 2, 1, 1);
-    v.agitation = combo(agitations, 380, v, [](WizardView& v) {
-        v.st.agitation = chosen_index(v.agitation);
-        wizard_conditions_changed(*v.ctx, v.st);
-    });
-    gtk_widget_set_halign(v.agitation, GTK_ALIGN_START);
-    gtk_grid_attach(GTK_GRID(grid), v.agitation, 1, 2, 1, 1);
+    v.agitation =
+        combo(texts_of(kWizardAgitationTexts, kWizardAgitationCount), 380, v, [](WizardView& v) {
+            v.st.agitation = chosen_index(v.agitation);
+            wizard_conditions_changed(*v.ctx, v.st);
+        });
+    condition_row(grid, 2, "Agitation :", v.agitation);
 
-    std::vector<std::string> pushes(kWizardPushTexts, kWizardPushTexts + kWizardPushCount);
-    gtk_grid_attach(GTK_GRID(grid), new_label("Poussée / retrait :"), 0, 3, 1, 1);
-    v.push = combo(pushes, 260, v, [](WizardView& v) {
+    v.push = combo(texts_of(kWizardPushTexts, kWizardPushCount), 260, v, [](WizardView& v) {
         v.st.push = chosen_index(v.push);
         wizard_conditions_changed(*v.ctx, v.st);
     });
-    gtk_widget_set_halign(v.push, GTK_ALIGN_START);
-    gtk_grid_attach(GTK_GRID(grid), v.push, 1, 3, 1, 1);
+    condition_row(grid, 3, "Poussée / retrait :", v.push);
 
     for (int i = 0; i < 3; ++i) {
         v.proposal[i] = new_label("");
@@ -357,22 +329,10 @@ GtkWidget* build_sequence_page(WizardView& v) {
     pack(box, row);
 
     row = new_row();
-    v.process_labels[0] = new_label("Température cible (°C) :");
-    pack(row, v.process_labels[0]);
-    v.target = entry(70, v, [](WizardView& v) { v.st.target_temp = entry_text(v.target); });
-    pack(row, v.target);
-    v.process_labels[1] = new_label("± :");
-    pack(row, v.process_labels[1]);
-    v.tolerance = entry(60, v, [](WizardView& v) { v.st.temp_tol = entry_text(v.tolerance); });
-    pack(row, v.tolerance);
+    GtkWidget* notes_row = new_row();
+    pack_process_entries(v, row, notes_row, "Température cible (°C) :", 70, "± :", 60);
     pack(box, row);
-
-    row = new_row();
-    v.process_labels[2] = new_label("Notes :");
-    pack(row, v.process_labels[2]);
-    v.notes = entry(0, v, [](WizardView& v) { v.st.notes = entry_text(v.notes); });
-    pack(row, v.notes, true);
-    pack(box, row);
+    pack(box, notes_row);
     return box;
 }
 
@@ -395,9 +355,7 @@ GtkWidget* build_summary_page(WizardView& v) {
 }
 
 void build(WizardView& v) {
-    GtkWidget* outer = gtk_box_new(GTK_ORIENTATION_VERTICAL, 4);
-    gtk_container_set_border_width(GTK_CONTAINER(outer), 10);
-    gtk_container_add(GTK_CONTAINER(v.window), outer);
+    GtkWidget* outer = window_box(v.window, 4, 10);
     v.heading = new_label("");
     pack(outer, v.heading);
     v.explanation = new_label("");
@@ -432,10 +390,8 @@ void build(WizardView& v) {
                                       "création de scénario");
     pack(row, full);
     pack(row, gtk_label_new(""), true);
-    v.previous = button("< Précédent", v, [](WizardView& v) { wizard_previous(v.st); });
-    pack(row, v.previous);
-    v.next = button("Suivant >", v, next);
-    pack(row, v.next);
+    v.previous = pack(row, button("< Précédent", v, [](WizardView& v) { wizard_previous(v.st); }));
+    v.next = pack(row, button("Suivant >", v, next));
     pack(outer, row);
 }
 
@@ -443,14 +399,11 @@ void build(WizardView& v) {
 
 WizardResult run_wizard_window(AppContext& ctx, GtkWindow* parent) {
     WizardView v;
-    v.ctx = &ctx;
-    v.st = open_wizard_state(ctx);
     v.window = new_modal_window(kWizardTitle, parent, kWizardWidth, kWizardHeight);
     use_window_look(v.window, WindowLook::Scenario);
-    build(v);
-    render(v);
-    ModalWindow modal{v.window, parent, {}};
-    run_modal_window(modal);
+    v.ctx = &ctx;
+    v.st = open_wizard_state(ctx);
+    run_view(v, parent);
     return wizard_close(ctx, v.st);
 }
 
