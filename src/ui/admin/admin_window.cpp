@@ -8,6 +8,7 @@
 #include "app/context.h"
 #include "ui/admin/edit_row_dialog.h"
 #include "ui/admin/fixed_layout.h"
+#include "ui/gtk/lists.h"
 #include "ui/gtk/modal.h"
 #include "ui/gtk/refs.h"
 #include "ui/gtk/signals.h"
@@ -108,18 +109,12 @@ void rebuild_columns(AdminView& v) {
         gtk_tree_view_remove_column(tree, c);
     const auto& columns = v.state.browser.columns;
     auto add = [&](const char* title, int index, int width) {
-        GtkCellRenderer* r = gtk_cell_renderer_text_new();
-        g_object_set(r, "ellipsize", PANGO_ELLIPSIZE_END, "single-paragraph-mode", TRUE, nullptr);
-        GtkTreeViewColumn* c =
-            gtk_tree_view_column_new_with_attributes(title, r, "text", index, nullptr);
+        // Stored texts may hold line breaks: each row stays one line high.
+        GtkTreeViewColumn* c = add_text_column(v.tree, title, index, width, true);
         // A title of its own: the default one reads "_" as a mnemonic.
         GtkWidget* header = gtk_label_new(title);
         gtk_widget_show(header);
         gtk_tree_view_column_set_widget(c, header);
-        gtk_tree_view_column_set_sizing(c, GTK_TREE_VIEW_COLUMN_FIXED);
-        gtk_tree_view_column_set_fixed_width(c, width);
-        gtk_tree_view_column_set_resizable(c, TRUE);
-        gtk_tree_view_append_column(tree, c);
     };
     if (columns.empty()) add(kNoColumnTitle, 0, 300);
     for (std::size_t i = 0; i < columns.size(); ++i)

@@ -4,10 +4,11 @@
 
 namespace tempiro {
 
-GtkTreeViewColumn* add_text_column(GtkWidget* tree, const char* title, int model_column,
-                                   int width) {
+GtkTreeViewColumn* add_text_column(GtkWidget* tree, const char* title, int model_column, int width,
+                                   bool one_line) {
     GtkCellRenderer* cell = gtk_cell_renderer_text_new();
-    g_object_set(cell, "ellipsize", PANGO_ELLIPSIZE_END, nullptr);
+    g_object_set(cell, "ellipsize", PANGO_ELLIPSIZE_END, "single-paragraph-mode", one_line,
+                 nullptr);
     GtkTreeViewColumn* col =
         gtk_tree_view_column_new_with_attributes(title, cell, "text", model_column, nullptr);
     gtk_tree_view_column_set_sizing(col, GTK_TREE_VIEW_COLUMN_FIXED);

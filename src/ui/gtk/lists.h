@@ -8,8 +8,10 @@
 namespace tempiro {
 
 // Appends a fixed-width (0: as wide as it is given), resizable column
-// showing the text of the model's column; long texts are ellipsized.
-GtkTreeViewColumn* add_text_column(GtkWidget* tree, const char* title, int model_column, int width);
+// showing the text of the model's column; long texts are ellipsized, and
+// with `one_line` their line breaks do not make a row taller.
+GtkTreeViewColumn* add_text_column(GtkWidget* tree, const char* title, int model_column, int width,
+                                   bool one_line = false);
 
 struct ListColumn {
     const char* title;

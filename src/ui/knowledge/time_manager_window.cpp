@@ -5,7 +5,9 @@
 
 #include "app/context.h"
 #include "knowledge/time_manager.h"
+#include "ui/gtk/lists.h"
 #include "ui/gtk/modal.h"
+#include "ui/gtk/refs.h"
 #include "ui/gtk/widgets.h"
 
 namespace tempiro {
@@ -102,15 +104,7 @@ void show_all(TimeManagerWindow& w) {
 
 void selection_changed(TimeManagerWindow& w) {
     if (w.filling) return;
-    GtkTreeSelection* sel = gtk_tree_view_get_selection(GTK_TREE_VIEW(w.view));
-    GtkTreeModel* model = nullptr;
-    GtkTreeIter it;
-    int row = -1;
-    if (gtk_tree_selection_get_selected(sel, &model, &it)) {
-        GtkTreePath* path = gtk_tree_model_get_path(model, &it);
-        row = gtk_tree_path_get_indices(path)[0];
-        gtk_tree_path_free(path);
-    }
+    const int row = selected_list_row(w.view);
     // A row that loses its selection leaves the form as it is.
     if (row < 0) {
         w.st.selected = -1;
@@ -132,32 +126,15 @@ int column_width(int c) {
 }
 
 GtkWidget* build_list(TimeManagerWindow& w) {
-    w.store = gtk_list_store_new(kIdColumn + 1, G_TYPE_STRING, G_TYPE_STRING, G_TYPE_STRING,
-                                 G_TYPE_STRING, G_TYPE_STRING, G_TYPE_STRING, G_TYPE_STRING,
-                                 G_TYPE_INT64);
+    const auto store = adopt_ref(gtk_list_store_new(kIdColumn + 1, G_TYPE_STRING, G_TYPE_STRING,
+                                                    G_TYPE_STRING, G_TYPE_STRING, G_TYPE_STRING,
+                                                    G_TYPE_STRING, G_TYPE_STRING, G_TYPE_INT64));
+    w.store = store.get(); // the view holds it
     w.view = gtk_tree_view_new_with_model(GTK_TREE_MODEL(w.store));
-    g_object_unref(w.store); // the view holds it
-    for (int c = 0; c < kTimeManagerColumnCount; ++c) {
-        GtkCellRenderer* r = gtk_cell_renderer_text_new();
-        g_object_set(r, "ellipsize", PANGO_ELLIPSIZE_END, nullptr);
-        GtkTreeViewColumn* col =
-            gtk_tree_view_column_new_with_attributes(kTimeManagerColumns[c], r, "text", c, nullptr);
-        gtk_tree_view_column_set_sizing(col, GTK_TREE_VIEW_COLUMN_FIXED);
-        gtk_tree_view_column_set_fixed_width(col, column_width(c));
-        gtk_tree_view_column_set_resizable(col, TRUE);
-        gtk_tree_view_append_column(GTK_TREE_VIEW(w.view), col);
-    }
-    {
-        // Past the right edge: the list scrolls to it, the form shows it whole.
-        GtkCellRenderer* r = gtk_cell_renderer_text_new();
-        g_object_set(r, "ellipsize", PANGO_ELLIPSIZE_END, nullptr);
-        GtkTreeViewColumn* col = gtk_tree_view_column_new_with_attributes(
-            kTimeManagerSourceColumn, r, "text", kSourceColumn, nullptr);
-        gtk_tree_view_column_set_sizing(col, GTK_TREE_VIEW_COLUMN_FIXED);
-        gtk_tree_view_column_set_fixed_width(col, kTimeManagerSourceWidth);
-        gtk_tree_view_column_set_resizable(col, TRUE);
-        gtk_tree_view_append_column(GTK_TREE_VIEW(w.view), col);
-    }
+    for (int c = 0; c < kTimeManagerColumnCount; ++c)
+        add_text_column(w.view, kTimeManagerColumns[c], c, column_width(c));
+    // Past the right edge: the list scrolls to it, the form shows it whole.
+    add_text_column(w.view, kTimeManagerSourceColumn, kSourceColumn, kTimeManagerSourceWidth);
     // The source column lies past the window's edge: every row tells it too.
     gtk_tree_view_set_tooltip_column(GTK_TREE_VIEW(w.view), kSourceColumn);
     GtkTreeSelection* sel = gtk_tree_view_get_selection(GTK_TREE_VIEW(w.view));
