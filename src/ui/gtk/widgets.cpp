@@ -6,12 +6,6 @@
 
 namespace tempiro {
 
-GtkWidget* form_label(const char* text, float xalign) {
-    GtkWidget* l = gtk_label_new(text);
-    gtk_label_set_xalign(GTK_LABEL(l), xalign);
-    return l;
-}
-
 GtkWidget* wrapping_label(const std::string& text) {
     GtkWidget* l = gtk_label_new(text.c_str());
     gtk_label_set_xalign(GTK_LABEL(l), 0.0f);
@@ -60,7 +54,7 @@ GtkWidget* form_grid() {
 
 GtkWidget* grid_row(GtkWidget* grid, int row, const char* label, GtkWidget* control,
                     GtkWidget* beside) {
-    if (label) gtk_grid_attach(GTK_GRID(grid), form_label(label), 0, row, 1, 1);
+    if (label) gtk_grid_attach(GTK_GRID(grid), new_label(label), 0, row, 1, 1);
     GtkWidget* box = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 10);
     gtk_box_pack_start(GTK_BOX(box), control, FALSE, FALSE, 0);
     if (beside) gtk_box_pack_start(GTK_BOX(box), beside, FALSE, FALSE, 0);
@@ -82,12 +76,12 @@ void set_label_text(GtkWidget* label, const std::string& text) {
     if (!now || text != now) gtk_label_set_text(GTK_LABEL(label), text.c_str());
 }
 
-int combo_active(GtkWidget* combo) {
+int chosen_index(GtkWidget* combo) {
     return gtk_combo_box_get_active(GTK_COMBO_BOX(combo));
 }
 
-bool check_active(GtkWidget* check) {
-    return gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(check)) != FALSE;
+bool is_active(GtkWidget* toggle) {
+    return gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(toggle)) != FALSE;
 }
 
 GtkWidget* new_combo(int width) {

@@ -13,7 +13,6 @@
 
 namespace tempiro {
 
-GtkWidget* form_label(const char* text, float xalign = 0.0f);
 // A label that wraps its lines within the width it is given.
 GtkWidget* wrapping_label(const std::string& text);
 GtkWidget* form_entry(const std::string& text, int width_chars);
@@ -32,8 +31,9 @@ std::string entry_text(GtkWidget* entry);
 // typed in does not move.
 void set_entry_text(GtkWidget* entry, const std::string& text);
 void set_label_text(GtkWidget* label, const std::string& text);
-int combo_active(GtkWidget* combo);
-bool check_active(GtkWidget* check);
+// The index chosen in a drop-down list (-1: none), the state of a check box.
+int chosen_index(GtkWidget* combo);
+bool is_active(GtkWidget* toggle);
 
 // A form's entries and the texts of its state, copied one way or the other.
 using EntryField = std::pair<GtkWidget*, std::string*>;

@@ -36,14 +36,14 @@ void read_widgets(CorrectionWindow& w) {
     CorrectionDialogState& st = w.st;
     st.temperature = entry_text(w.temperature);
     st.dilution = entry_text(w.dilution);
-    st.agitation = combo_active(w.agitation);
-    st.prewash = check_active(w.prewash);
-    st.stops_item = combo_active(w.stops);
+    st.agitation = chosen_index(w.agitation);
+    st.prewash = is_active(w.prewash);
+    st.stops_item = chosen_index(w.stops);
     st.manual_factor = entry_text(w.manual);
     for (int i = 0; i < 5; ++i)
         *coefficient_text(st, i) = entry_text(w.coeff[i]);
-    st.panel.auto_corr = check_active(w.auto_corr);
-    st.panel.coeff_validated = check_active(w.validated);
+    st.panel.auto_corr = is_active(w.auto_corr);
+    st.panel.coeff_validated = is_active(w.validated);
     st.panel.stock_film_pct = entry_text(w.stock);
 }
 
@@ -86,11 +86,11 @@ GtkWidget* conditions_frame(CorrectionWindow& w) {
     w.manual = form_entry(st.manual_factor, 10);
 
     grid_row(g, 0, t::kTemperature, w.temperature);
-    grid_row(g, 1, t::kDilution, w.dilution, form_label(t::kDilutionHint));
+    grid_row(g, 1, t::kDilution, w.dilution, new_label(t::kDilutionHint));
     grid_row(g, 2, t::kAgitation, w.agitation);
     grid_row(g, 3, nullptr, w.prewash);
     grid_row(g, 4, t::kStops, w.stops);
-    grid_row(g, 5, t::kManual, w.manual, form_label(t::kManualHint));
+    grid_row(g, 5, t::kManual, w.manual, new_label(t::kManualHint));
     return form_frame(t::kConditions, g);
 }
 
@@ -102,7 +102,7 @@ GtkWidget* coefficient_frame(CorrectionWindow& w) {
     for (int i = 0; i < 5; ++i) {
         w.coeff[i] = form_entry(*coefficient_text(w.st, i), 7);
         const int row = i / 3, col = (i % 3) * 2;
-        gtk_grid_attach(GTK_GRID(g), form_label(labels[i]), col, row, 1, 1);
+        gtk_grid_attach(GTK_GRID(g), new_label(labels[i]), col, row, 1, 1);
         gtk_grid_attach(GTK_GRID(g), w.coeff[i], col + 1, row, 1, 1);
     }
     GtkWidget* save = form_button(p::kSave);
@@ -120,7 +120,7 @@ GtkWidget* coefficient_frame(CorrectionWindow& w) {
     gtk_widget_set_tooltip_text(w.validated, p::kValidatedTip);
     w.stock = form_entry(w.st.panel.stock_film_pct, 7);
     gtk_widget_set_tooltip_text(w.stock, p::kStockTip);
-    GtkWidget* stock_label = form_label(p::kStock);
+    GtkWidget* stock_label = new_label(p::kStock);
     gtk_widget_set_tooltip_text(stock_label, p::kStockTip);
     GtkWidget* flags = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 12);
     gtk_box_pack_start(GTK_BOX(flags), w.auto_corr, FALSE, FALSE, 0);
@@ -144,7 +144,7 @@ GtkWidget* coefficient_frame(CorrectionWindow& w) {
 
 GtkWidget* result_frame(CorrectionWindow& w) {
     GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 6);
-    w.time_label = form_label("");
+    w.time_label = new_label("");
     use_dialog_bold_font(w.time_label);
     w.factors_label = wrapping_label("");
     w.basis_label = wrapping_label("");

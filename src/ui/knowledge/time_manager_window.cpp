@@ -154,7 +154,7 @@ GtkWidget* form_row(std::initializer_list<std::pair<const char*, GtkWidget*>> it
     GtkWidget* box = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
     bool first = true;
     for (const auto& [label, control] : items) {
-        GtkWidget* l = form_label(label);
+        GtkWidget* l = new_label(label);
         if (!first) gtk_widget_set_margin_start(l, 6);
         first = false;
         gtk_box_pack_start(GTK_BOX(box), l, FALSE, FALSE, 0);
@@ -186,7 +186,7 @@ GtkWidget* build_form(TimeManagerWindow& w) {
                                  {t::kDuration, w.duration}}),
                        FALSE, FALSE, 0);
     GtkWidget* source_row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
-    gtk_box_pack_start(GTK_BOX(source_row), form_label(t::kSource), FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(source_row), new_label(t::kSource), FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(source_row), w.source, TRUE, TRUE, 0);
     gtk_box_pack_start(GTK_BOX(box), source_row, FALSE, FALSE, 0);
     return box;
@@ -220,9 +220,9 @@ void run_time_manager_window(AppContext& ctx, GtkWindow* parent) {
     GtkWidget* box = window_box(w.window, 8, 10);
 
     w.filter = form_entry("", 30);
-    w.count = form_label("");
+    w.count = new_label("");
     GtkWidget* filter_row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 8);
-    gtk_box_pack_start(GTK_BOX(filter_row), form_label(t::kFilter), FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(filter_row), new_label(t::kFilter), FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(filter_row), w.filter, FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(filter_row), w.count, FALSE, FALSE, 8);
     gtk_box_pack_start(GTK_BOX(box), filter_row, FALSE, FALSE, 0);

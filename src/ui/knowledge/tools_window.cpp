@@ -49,7 +49,7 @@ GtkWidget* result_label(GtkWidget* grid, int row, const std::string& text) {
 GtkWidget* labelled_row(std::initializer_list<std::pair<const char*, GtkWidget*>> items) {
     GtkWidget* box = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
     for (const auto& [label, control] : items) {
-        gtk_box_pack_start(GTK_BOX(box), form_label(label), FALSE, FALSE, 6);
+        gtk_box_pack_start(GTK_BOX(box), new_label(label), FALSE, FALSE, 6);
         gtk_box_pack_start(GTK_BOX(box), control, FALSE, FALSE, 0);
     }
     return box;
@@ -60,7 +60,7 @@ GtkWidget* labelled_row(std::initializer_list<std::pair<const char*, GtkWidget*>
 GtkWidget* dilution_tab(ToolsWindow& w) {
     const DilutionTab& d = w.st.dilution;
     GtkWidget* g = tab_grid();
-    w.ratio = grid_row(g, 0, t::kRatio, form_entry(d.ratio, 8), form_label(t::kRatioHint));
+    w.ratio = grid_row(g, 0, t::kRatio, form_entry(d.ratio, 8), new_label(t::kRatioHint));
     w.known = form_combo(kDilutionKnownItems, kDilutionKnownCount, d.known);
     w.volume = form_entry(d.volume, 8);
     grid_row(g, 1, t::kKnown, box_of(GTK_ORIENTATION_HORIZONTAL, 8, {w.known, w.volume}));
@@ -68,7 +68,7 @@ GtkWidget* dilution_tab(ToolsWindow& w) {
     on_changes({w.ratio, w.known, w.volume}, [&w] {
         DilutionTab& d = w.st.dilution;
         read_entries({{w.ratio, &d.ratio}, {w.volume, &d.volume}});
-        d.known = combo_active(w.known);
+        d.known = chosen_index(w.known);
         dilution_update(d);
         set_label_text(w.dilution_result, d.result);
     });
@@ -87,7 +87,7 @@ void read_conversions(ToolsWindow& w) {
     ConversionsTab& c = w.st.conversions;
     read_entries(
         {{w.ml, &c.ml}, {w.oz, &c.oz}, {w.celsius, &c.celsius}, {w.fahrenheit, &c.fahrenheit}});
-    c.ounce = combo_active(w.ounce);
+    c.ounce = chosen_index(w.ounce);
 }
 
 using ConversionStep = bool (*)(ConversionsTab&, bool);
@@ -132,7 +132,7 @@ GtkWidget* capacity_tab(ToolsWindow& w) {
     GtkWidget* g = tab_grid();
     w.litres = grid_row(g, 0, t::kLitres, form_entry(c.litres, 8));
     w.per_litre =
-        grid_row(g, 1, t::kPerLitre, form_entry(c.per_litre, 8), form_label(t::kPerLitreHint));
+        grid_row(g, 1, t::kPerLitre, form_entry(c.per_litre, 8), new_label(t::kPerLitreHint));
     w.format = form_combo(kFilmFormatItems, kFilmFormatCount, c.format);
     grid_row(g, 2, t::kFormat, w.format);
     w.used = grid_row(g, 3, t::kUsed, form_entry(c.used, 8));
@@ -144,7 +144,7 @@ GtkWidget* capacity_tab(ToolsWindow& w) {
                       {w.per_litre, &c.per_litre},
                       {w.used, &c.used},
                       {w.now, &c.now}});
-        c.format = combo_active(w.format);
+        c.format = chosen_index(w.format);
         capacity_update(c);
         set_label_text(w.capacity_result, c.result);
     });
@@ -163,12 +163,12 @@ GtkWidget* push_pull_tab(ToolsWindow& w) {
     grid_row(g, 0, t::kDeveloper, w.developer);
     w.pp_stops = form_combo(kToolsStopsItems, kToolsStopsCount, p.stops_item);
     grid_row(g, 1, t::kStops, w.pp_stops);
-    w.base = grid_row(g, 2, t::kBase, form_entry(p.base, 8), form_label(t::kBaseHint));
+    w.base = grid_row(g, 2, t::kBase, form_entry(p.base, 8), new_label(t::kBaseHint));
     w.push_pull_result = result_label(g, 3, p.result);
     on_changes({w.developer, w.pp_stops, w.base}, [&w] {
         PushPullTab& p = w.st.push_pull;
-        p.developer = combo_active(w.developer);
-        p.stops_item = combo_active(w.pp_stops);
+        p.developer = chosen_index(w.developer);
+        p.stops_item = chosen_index(w.pp_stops);
         p.base = entry_text(w.base);
         push_pull_update(w.ctx->db, p);
         set_label_text(w.push_pull_result, p.result);
@@ -194,7 +194,7 @@ void correction_changed(ToolsWindow& w) {
                   {w.factor, &c.factor},
                   {w.adjust, &c.adjust},
                   {w.add, &c.add}});
-    c.stops_item = combo_active(w.c_stops);
+    c.stops_item = chosen_index(w.c_stops);
     correction_tab_update(w.ctx->db, c);
     show_correction(w);
 }
@@ -204,7 +204,7 @@ GtkWidget* correction_tab(ToolsWindow& w) {
     GtkWidget* g = tab_grid();
     gtk_grid_set_row_spacing(GTK_GRID(g), 4);
     w.start = form_entry(c.start, 8);
-    w.step_label = form_label(c.step_label.c_str());
+    w.step_label = new_label(c.step_label.c_str());
     gtk_label_set_ellipsize(GTK_LABEL(w.step_label), PANGO_ELLIPSIZE_END);
     grid_row(g, 0, t::kStart, w.start, w.step_label);
 
@@ -218,8 +218,8 @@ GtkWidget* correction_tab(ToolsWindow& w) {
     w.c_stops = form_combo(kToolsStopsItems, kToolsStopsCount, c.stops_item);
     w.factor = form_entry(c.factor, 6);
     grid_row(g, 2, t::kStops, w.c_stops, labelled_row({{t::kFactor, w.factor}}));
-    w.adjust = grid_row(g, 3, t::kAdjust, form_entry(c.adjust, 8), form_label(t::kAdjustHint));
-    w.add = grid_row(g, 4, t::kAdd, form_entry(c.add, 8), form_label(t::kAddHint));
+    w.adjust = grid_row(g, 3, t::kAdjust, form_entry(c.adjust, 8), new_label(t::kAdjustHint));
+    w.add = grid_row(g, 4, t::kAdd, form_entry(c.add, 8), new_label(t::kAddHint));
 
     w.correction_result = wrapping_label(c.result);
     PangoAttrList* attrs = pango_attr_list_new();

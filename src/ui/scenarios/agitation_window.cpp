@@ -26,7 +26,7 @@ std::string* entry_state(AgitationDialogState& st, int i) {
 }
 
 void read_widgets(AgitationWindow& w) {
-    w.st.mode = combo_active(w.mode);
+    w.st.mode = chosen_index(w.mode);
     for (int i = 0; i < 4; ++i)
         *entry_state(w.st, i) = entry_text(w.entries[i]);
 }
@@ -57,7 +57,7 @@ std::optional<AgitationPlan> run_agitation_window(AppContext& ctx, GtkWindow* pa
 
     GtkWidget* mode_row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 8);
     w.mode = form_combo(kAgitationModeTexts, 3, w.st.mode);
-    gtk_box_pack_start(GTK_BOX(mode_row), form_label(kAgitationModeLabel), FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(mode_row), new_label(kAgitationModeLabel), FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(mode_row), w.mode, FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(box), mode_row, FALSE, FALSE, 0);
 
@@ -67,10 +67,10 @@ std::optional<AgitationPlan> run_agitation_window(AppContext& ctx, GtkWindow* pa
                              kAgitationMidLabel};
     for (int i = 0; i < 4; ++i) {
         w.entries[i] = form_entry(*entry_state(w.st, i), 5);
-        gtk_grid_attach(GTK_GRID(grid), form_label(labels[i]), 0, i, 1, 1);
+        gtk_grid_attach(GTK_GRID(grid), new_label(labels[i]), 0, i, 1, 1);
         gtk_grid_attach(GTK_GRID(grid), w.entries[i], 1, i, 1, 1);
     }
-    GtkWidget* help = form_label(kAgitationHelp);
+    GtkWidget* help = new_label(kAgitationHelp);
     gtk_widget_set_valign(help, GTK_ALIGN_START);
     gtk_widget_set_margin_start(help, 4);
     gtk_grid_attach(GTK_GRID(grid), help, 2, 0, 1, 4);

@@ -84,12 +84,4 @@ void run_view(View& v, GtkWindow* parent, std::function<bool()> on_cancel = {}) 
     run_modal_window(modal);
 }
 
-// The state of a check box and the index chosen in a drop-down list.
-inline bool is_active(GtkWidget* toggle) {
-    return gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(toggle));
-}
-inline int chosen_index(GtkWidget* combo) {
-    return gtk_combo_box_get_active(GTK_COMBO_BOX(combo));
-}
-
 } // namespace tempiro
