@@ -3,7 +3,7 @@
 #include "app/context.h"
 #include "app/windows.h"
 #include "scenarios/wizard.h"
-#include "ui/dialog_fonts.h"
+#include "ui/gtk/dialog_fonts.h"
 #include "ui/gtk/modal.h"
 #include "ui/gtk/style.h"
 #include "ui/scenarios/scenario_widgets.h"
