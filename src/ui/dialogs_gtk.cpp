@@ -5,6 +5,8 @@
 #include <map>
 #include <string>
 
+#include "ui/gtk/refs.h"
+#include "ui/gtk/window_stack.h"
 #include "ui/key_events.h"
 
 namespace tempiro {
@@ -56,7 +58,12 @@ int default_response(Buttons buttons, Answer answer) {
     return answer == Answer::Yes ? GTK_RESPONSE_YES : GTK_RESPONSE_NO;
 }
 
-int run_modal(GtkWidget* dialog) {
+// Questions sit over the innermost window showing.
+GtkWindow* dialog_parent() {
+    return window_stack().innermost();
+}
+
+int run_centred_dialog(GtkWidget* dialog) {
     gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
     gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER_ON_PARENT);
     return gtk_dialog_run(GTK_DIALOG(dialog));
@@ -75,11 +82,7 @@ void add_filters(GtkFileChooser* chooser, std::span<const FileFilter> filters) {
 std::optional<std::string> chosen(GtkWidget* dialog, int response, int accept) {
     std::optional<std::string> out;
     if (response == accept) {
-        char* name = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog));
-        if (name) {
-            out = name;
-            g_free(name);
-        }
+        if (GStr name{gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog))}) out = name.str();
     }
     gtk_widget_destroy(dialog);
     return out;
@@ -123,8 +126,8 @@ Answer GtkDialogs::ask(std::string_view title, std::string_view text, Buttons bu
     constexpr long kLongText = 24;
     const bool long_text = std::count(text.begin(), text.end(), '\n') > kLongText;
     GtkWidget* d =
-        gtk_message_dialog_new(parent, GTK_DIALOG_MODAL, message_type(icon), GTK_BUTTONS_NONE, "%s",
-                               long_text ? "" : str(text).c_str());
+        gtk_message_dialog_new(dialog_parent(), GTK_DIALOG_MODAL, message_type(icon),
+                               GTK_BUTTONS_NONE, "%s", long_text ? "" : str(text).c_str());
     gtk_window_set_title(GTK_WINDOW(d), str(title).c_str());
     // The texts carry their own line breaks; let GTK wrap only far longer lines.
     GtkWidget* area = gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(d));
@@ -165,7 +168,7 @@ Answer GtkDialogs::ask(std::string_view title, std::string_view text, Buttons bu
     // The default button also gets the focus, so Space presses it as well.
     gtk_dialog_set_default_response(GTK_DIALOG(d), default_response(buttons, default_answer));
     guard_keys(d, guard);
-    int r = run_modal(d);
+    int r = run_centred_dialog(d);
     gtk_widget_destroy(d);
     return answer_for_response(r, buttons);
 }
@@ -196,7 +199,7 @@ std::optional<std::string> GtkDialogs::prompt(std::string_view title, std::strin
     guard.ignore_repeats = false; // a held key may type in the entry
     GtkWidget* d = gtk_dialog_new();
     gtk_window_set_title(GTK_WINDOW(d), str(title).c_str());
-    if (parent) gtk_window_set_transient_for(GTK_WINDOW(d), parent);
+    if (GtkWindow* parent = dialog_parent()) gtk_window_set_transient_for(GTK_WINDOW(d), parent);
     gtk_window_set_resizable(GTK_WINDOW(d), FALSE);
     gtk_dialog_add_button(GTK_DIALOG(d), "OK", GTK_RESPONSE_OK);
     gtk_dialog_set_default_response(GTK_DIALOG(d), GTK_RESPONSE_OK);
@@ -213,7 +216,7 @@ std::optional<std::string> GtkDialogs::prompt(std::string_view title, std::strin
     gtk_box_pack_start(GTK_BOX(box), e, FALSE, FALSE, 0);
     gtk_widget_show_all(d);
     guard_keys(d, guard);
-    int r = run_modal(d);
+    int r = run_centred_dialog(d);
     std::optional<std::string> out;
     if (r == GTK_RESPONSE_OK) out = gtk_entry_get_text(GTK_ENTRY(e));
     gtk_widget_destroy(d);
@@ -223,11 +226,11 @@ std::optional<std::string> GtkDialogs::prompt(std::string_view title, std::strin
 std::optional<std::string> GtkDialogs::open_file(std::string_view title, const std::string& folder,
                                                  std::span<const FileFilter> filters) {
     GtkWidget* d = gtk_file_chooser_dialog_new(
-        str(title).c_str(), parent, GTK_FILE_CHOOSER_ACTION_OPEN, "_Annuler", GTK_RESPONSE_CANCEL,
-        "_Ouvrir", GTK_RESPONSE_ACCEPT, nullptr);
+        str(title).c_str(), dialog_parent(), GTK_FILE_CHOOSER_ACTION_OPEN, "_Annuler",
+        GTK_RESPONSE_CANCEL, "_Ouvrir", GTK_RESPONSE_ACCEPT, nullptr);
     if (!folder.empty()) gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(d), folder.c_str());
     add_filters(GTK_FILE_CHOOSER(d), filters);
-    int r = run_modal(d);
+    int r = run_centred_dialog(d);
     return chosen(d, r, GTK_RESPONSE_ACCEPT);
 }
 
@@ -235,25 +238,25 @@ std::optional<std::string> GtkDialogs::save_file(std::string_view title, const s
                                                  std::string_view proposed_name,
                                                  std::span<const FileFilter> filters) {
     GtkWidget* d = gtk_file_chooser_dialog_new(
-        str(title).c_str(), parent, GTK_FILE_CHOOSER_ACTION_SAVE, "_Annuler", GTK_RESPONSE_CANCEL,
-        "_Enregistrer", GTK_RESPONSE_ACCEPT, nullptr);
+        str(title).c_str(), dialog_parent(), GTK_FILE_CHOOSER_ACTION_SAVE, "_Annuler",
+        GTK_RESPONSE_CANCEL, "_Enregistrer", GTK_RESPONSE_ACCEPT, nullptr);
     // No GTK overwrite question: its text follows the process locale, and the
     // callers ask their own French one.
     if (!folder.empty()) gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(d), folder.c_str());
     if (!proposed_name.empty())
         gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(d), str(proposed_name).c_str());
     add_filters(GTK_FILE_CHOOSER(d), filters);
-    int r = run_modal(d);
+    int r = run_centred_dialog(d);
     return chosen(d, r, GTK_RESPONSE_ACCEPT);
 }
 
 std::optional<std::string> GtkDialogs::choose_folder(std::string_view title,
                                                      const std::string& folder) {
     GtkWidget* d = gtk_file_chooser_dialog_new(
-        str(title).c_str(), parent, GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, "_Annuler",
+        str(title).c_str(), dialog_parent(), GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, "_Annuler",
         GTK_RESPONSE_CANCEL, "_Choisir", GTK_RESPONSE_ACCEPT, nullptr);
     if (!folder.empty()) gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(d), folder.c_str());
-    int r = run_modal(d);
+    int r = run_centred_dialog(d);
     return chosen(d, r, GTK_RESPONSE_ACCEPT);
 }
 

@@ -11,10 +11,8 @@ namespace tempiro {
 // it (or Escape) gives Cancel where offered, No for Yes/No, Ok for a message.
 Answer answer_for_response(int response, Buttons buttons);
 
+// Modal over the innermost window of the window stack.
 struct GtkDialogs final : Dialogs {
-    // The window the dialogs are modal over; may change while windows stack.
-    GtkWindow* parent = nullptr;
-
     Answer message(std::string_view title, std::string_view text, Buttons buttons,
                    Icon icon) override;
     Answer ask(std::string_view title, std::string_view text, Buttons buttons, Icon icon,

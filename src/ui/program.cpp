@@ -5,20 +5,21 @@
 #include <string>
 #include <vector>
 
-#include "app/system_clock.h"
 #include "app/context.h"
 #include "app/paths.h"
-#include "app/system_processes.h"
 #include "app/sound_module.h"
 #include "app/startup.h"
+#include "app/system_clock.h"
+#include "app/system_processes.h"
 #include "timer/deferred_sounds.h"
-#include "ui/dialog_fonts.h"
 #include "ui/dialogs_gtk.h"
+#include "ui/gtk/dialog_fonts.h"
+#include "ui/gtk/style.h"
+#include "ui/gtk/window_stack.h"
 #include "ui/key_events.h"
 #include "ui/main/font_warmup.h"
 #include "ui/main/main_window.h"
 #include "ui/program.h"
-#include "ui/theme.h"
 #include "ui/windows_gtk.h"
 
 namespace tempiro {
@@ -76,7 +77,7 @@ int run_program(int argc, char** argv) {
     g_unsetenv("GDK_BACKEND");
     install_key_tracking();
     load_dialog_fonts();
-    apply_window_theme(false); // dark from the first question on
+    load_stylesheet(); // dark from the first question on
 
     SystemClock clock;
     SystemProcesses processes;
@@ -93,9 +94,10 @@ int run_program(int argc, char** argv) {
     apply_window_theme(ctx.night_mode);
 
     MainWindow main_window;
-    if (open_main_window(main_window, ctx)) {
-        dialogs.parent = GTK_WINDOW(main_window.window);
-        windows.parent = GTK_WINDOW(main_window.window);
+    const bool shown = open_main_window(main_window, ctx);
+    // The questions of the shut-down sit over the main window too.
+    StackedWindow bottom(shown ? GTK_WINDOW(main_window.window) : nullptr);
+    if (shown) {
         // Let the window appear before any question is asked over it.
         while (gtk_events_pending())
             gtk_main_iteration();

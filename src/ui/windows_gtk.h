@@ -8,9 +8,9 @@ namespace tempiro {
 
 struct AppContext;
 
+// Each window opens over the innermost window of the window stack.
 struct GtkWindows final : Windows {
     AppContext* ctx = nullptr;
-    GtkWindow* parent = nullptr;
 
     void open_tools(bool from_main) override;
     std::int64_t open_correction(std::int64_t line_id) override;

@@ -6,9 +6,14 @@
 
 #include "admin/admin_state.h"
 #include "app/context.h"
-#include "ui/admin/compact_style.h"
 #include "ui/admin/edit_row_dialog.h"
-#include "ui/modal.h"
+#include "ui/admin/fixed_layout.h"
+#include "ui/gtk/lists.h"
+#include "ui/gtk/modal.h"
+#include "ui/gtk/refs.h"
+#include "ui/gtk/signals.h"
+#include "ui/gtk/style.h"
+#include "ui/gtk/widgets.h"
 
 #include "csv/reference_folder.h"
 #include "csv/resources_import.h"
@@ -42,15 +47,10 @@ struct AdminView {
     AdminState state;
 
     GtkWidget* window = nullptr;
-    GtkWidget* table_combo = nullptr;
-    GtkWidget* search_entry = nullptr;
-    GtkWidget* sort_combo = nullptr;
-    GtkWidget* descending = nullptr;
-    GtkWidget* tree = nullptr;
+    // The search row, the rows, the page row and the status, top to bottom.
+    GtkWidget *table_combo{}, *search_entry{}, *sort_combo{}, *descending{}, *tree{};
     GtkWidget* page_buttons[4] = {};
-    GtkWidget* page_label = nullptr;
-    GtkWidget* size_combo = nullptr;
-    GtkWidget* status_label = nullptr;
+    GtkWidget *page_label{}, *size_combo{}, *status_label{};
     bool syncing = false; // signals raised while the view is being filled
     bool layout_shown = false;
     unsigned shown_layout = 0;
@@ -75,12 +75,6 @@ struct RowPlacer {
         return widget;
     }
 };
-
-GtkWidget* row_label(const char* text) {
-    GtkWidget* l = gtk_label_new(text);
-    gtk_label_set_xalign(GTK_LABEL(l), 0.0f);
-    return l;
-}
 
 // A combo box whose width is the one it is given, whatever its items.
 GtkWidget* fixed_width_combo() {
@@ -116,18 +110,12 @@ void rebuild_columns(AdminView& v) {
         gtk_tree_view_remove_column(tree, c);
     const auto& columns = v.state.browser.columns;
     auto add = [&](const char* title, int index, int width) {
-        GtkCellRenderer* r = gtk_cell_renderer_text_new();
-        g_object_set(r, "ellipsize", PANGO_ELLIPSIZE_END, "single-paragraph-mode", TRUE, nullptr);
-        GtkTreeViewColumn* c =
-            gtk_tree_view_column_new_with_attributes(title, r, "text", index, nullptr);
+        // Stored texts may hold line breaks: each row stays one line high.
+        GtkTreeViewColumn* c = add_text_column(v.tree, title, index, width, true);
         // A title of its own: the default one reads "_" as a mnemonic.
         GtkWidget* header = gtk_label_new(title);
         gtk_widget_show(header);
         gtk_tree_view_column_set_widget(c, header);
-        gtk_tree_view_column_set_sizing(c, GTK_TREE_VIEW_COLUMN_FIXED);
-        gtk_tree_view_column_set_fixed_width(c, width);
-        gtk_tree_view_column_set_resizable(c, TRUE);
-        gtk_tree_view_append_column(tree, c);
     };
     if (columns.empty()) add(kNoColumnTitle, 0, 300);
     for (std::size_t i = 0; i < columns.size(); ++i)
@@ -143,7 +131,7 @@ void fill_grid(AdminView& v) {
     const TableBrowser& b = v.state.browser;
     const int n = std::max<int>(1, static_cast<int>(b.columns.size()));
     std::vector<GType> types(static_cast<std::size_t>(n), G_TYPE_STRING);
-    GtkListStore* store = gtk_list_store_newv(n, types.data());
+    const auto store = adopt_ref(gtk_list_store_newv(n, types.data()));
     std::vector<gint> positions(static_cast<std::size_t>(n));
     std::vector<GValue> values(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
@@ -154,13 +142,13 @@ void fill_grid(AdminView& v) {
         for (int i = 0; i < n && i < static_cast<int>(row.Text.size()); ++i)
             g_value_set_static_string(&values[static_cast<std::size_t>(i)],
                                       row.Text[static_cast<std::size_t>(i)].c_str());
-        gtk_list_store_insert_with_valuesv(store, nullptr, -1, positions.data(), values.data(),
+        gtk_list_store_insert_with_valuesv(store.get(), nullptr, -1, positions.data(),
+                                           values.data(),
                                            std::min<int>(n, static_cast<int>(row.Text.size())));
     }
     for (auto& value : values)
         g_value_unset(&value);
-    gtk_tree_view_set_model(GTK_TREE_VIEW(v.tree), GTK_TREE_MODEL(store));
-    g_object_unref(store); // the view holds it
+    gtk_tree_view_set_model(GTK_TREE_VIEW(v.tree), GTK_TREE_MODEL(store.get()));
 }
 
 void push(AdminView& v) {
@@ -202,58 +190,15 @@ template <typename F> void act(AdminView& v, F&& f) {
     push(v);
 }
 
-const char* const kActionKey = "tempiro-admin-action";
-
-void on_button(GtkButton* button, gpointer data) {
-    auto* action = static_cast<const AdminButton*>(g_object_get_data(G_OBJECT(button), kActionKey));
-    if (action) act(*static_cast<AdminView*>(data), action->action);
+// The text chosen in a drop-down list, "" for none.
+std::string active_text(GtkWidget* combo) {
+    return GStr(gtk_combo_box_text_get_active_text(GTK_COMBO_BOX_TEXT(combo))).str();
 }
 
-void on_table_changed(GtkComboBox* combo, gpointer data) {
-    auto& v = *static_cast<AdminView*>(data);
-    if (v.syncing) return;
-    gchar* name = gtk_combo_box_text_get_active_text(GTK_COMBO_BOX_TEXT(combo));
-    if (!name) return;
-    const std::string table = name;
-    g_free(name);
-    act(v, [&](AdminState& w) { choose_table(w, table); });
-}
-
-void on_size_changed(GtkComboBox* combo, gpointer data) {
-    auto& v = *static_cast<AdminView*>(data);
-    if (v.syncing) return;
-    gchar* text = gtk_combo_box_text_get_active_text(GTK_COMBO_BOX_TEXT(combo));
-    const std::string size = text ? text : "";
-    g_free(text);
-    act(v, [&](AdminState& w) { choose_page_size(w, size); });
-}
-
-void on_search(GtkWidget*, gpointer data) {
-    act(*static_cast<AdminView*>(data), search_rows);
-}
-void on_clear(GtkWidget*, gpointer data) {
-    act(*static_cast<AdminView*>(data), clear_search);
-}
-void on_sort(GtkWidget*, gpointer data) {
-    act(*static_cast<AdminView*>(data), change_sort);
-}
-void on_first(GtkWidget*, gpointer data) {
-    act(*static_cast<AdminView*>(data), first_page);
-}
-void on_previous(GtkWidget*, gpointer data) {
-    act(*static_cast<AdminView*>(data), previous_page);
-}
-void on_next(GtkWidget*, gpointer data) {
-    act(*static_cast<AdminView*>(data), next_page);
-}
-void on_last(GtkWidget*, gpointer data) {
-    act(*static_cast<AdminView*>(data), last_page);
-}
-void on_row_activated(GtkTreeView*, GtkTreePath*, GtkTreeViewColumn*, gpointer data) {
-    act(*static_cast<AdminView*>(data), modify_row);
-}
-void on_close(GtkWidget*, gpointer data) {
-    close_modal(static_cast<AdminView*>(data)->window);
+// Connects a control's signal ("clicked", "changed", "toggled",
+// "activate") to an action on the state.
+template <typename F> void on_action(AdminView& v, gpointer instance, const char* signal, F f) {
+    on_signal(instance, signal, [&v, f] { act(v, f); });
 }
 
 void add_buttons(AdminView& v, RowPlacer& row, const AdminButton* buttons, std::size_t n) {
@@ -261,8 +206,7 @@ void add_buttons(AdminView& v, RowPlacer& row, const AdminButton* buttons, std::
         const AdminButton& b = buttons[i];
         GtkWidget* w = gtk_button_new_with_label(b.label);
         if (*b.tooltip) gtk_widget_set_tooltip_text(w, b.tooltip);
-        g_object_set_data(G_OBJECT(w), kActionKey, const_cast<AdminButton*>(&b));
-        g_signal_connect(w, "clicked", G_CALLBACK(on_button), &v);
+        on_action(v, w, "clicked", b.action);
         row.add(w);
         // A reference-data operation that is not wired in stays disabled.
         const AdminState& s = v.state;
@@ -276,27 +220,23 @@ void add_buttons(AdminView& v, RowPlacer& row, const AdminButton* buttons, std::
 
 void build(AdminView& v, GtkWindow* parent) {
     v.window = new_modal_window(kAdminTitle, parent, kAdminWidth, kAdminHeight);
-    use_compact_controls(v.window);
+    use_window_look(v.window, WindowLook::Table);
     GtkWidget* fixed = gtk_fixed_new();
     gtk_container_add(GTK_CONTAINER(v.window), fixed);
 
     GtkWidget* warning = gtk_label_new(nullptr);
-    gchar* escaped = g_markup_escape_text(kAdminWarning, -1);
-    const std::string markup =
-        std::string("<span foreground=\"#BE0000\" font=\"Arial 12\">") + escaped + "</span>";
-    g_free(escaped);
-    gtk_label_set_markup(GTK_LABEL(warning), markup.c_str());
+    set_span_markup(warning, kAdminWarning, "foreground=\"#BE0000\" font=\"Arial 12\"");
     gtk_label_set_xalign(GTK_LABEL(warning), 0.0f);
     place(fixed, warning, 10, 4, 1090, 36);
 
     RowPlacer top{fixed, 10, 46, kRowHeight};
-    top.add(row_label("Table :"));
+    top.add(new_label("Table :"));
     v.table_combo = top.add(fixed_width_combo(), 190, 14);
-    top.add(row_label("Rechercher :"));
+    top.add(new_label("Rechercher :"));
     v.search_entry = top.add(gtk_entry_new(), 230);
     GtkWidget* search = top.add(gtk_button_new_with_label("Rechercher"));
     GtkWidget* clear = top.add(gtk_button_new_with_label("Effacer"), -1, 14);
-    top.add(row_label("Trier par :"));
+    top.add(new_label("Trier par :"));
     v.sort_combo = top.add(fixed_width_combo(), 160);
     v.descending = top.add(gtk_check_button_new_with_label("décroissant"));
 
@@ -317,9 +257,9 @@ void build(AdminView& v, GtkWindow* parent) {
     for (int i = 0; i < 4; ++i)
         v.page_buttons[i] = pages.add(gtk_button_new_with_label(page_texts[i]), 40, 4);
     pages.x += 8;
-    v.page_label = pages.add(row_label(""), 330);
+    v.page_label = pages.add(new_label(""), 330);
     fit_label(v.page_label);
-    pages.add(row_label("Lignes par page :"));
+    pages.add(new_label("Lignes par page :"));
     v.size_combo = pages.add(fixed_width_combo(), 80);
     for (int size : kPageSizes)
         gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(v.size_combo),
@@ -328,7 +268,7 @@ void build(AdminView& v, GtkWindow* parent) {
     RowPlacer edits{fixed, 10, 426, kButtonHeight};
     add_buttons(v, edits, kRowButtons, std::size(kRowButtons));
     edits.x += 8;
-    edits.add(row_label(kAdminRowHint));
+    edits.add(new_label(kAdminRowHint));
     RowPlacer maintenance{fixed, 10, 468, kButtonHeight};
     add_buttons(v, maintenance, kMaintenanceButtons, std::size(kMaintenanceButtons));
     RowPlacer files{fixed, 10, 506, kButtonHeight};
@@ -336,9 +276,9 @@ void build(AdminView& v, GtkWindow* parent) {
     RowPlacer folders{fixed, 10, 544, kButtonHeight};
     add_buttons(v, folders, kFolderButtons, std::size(kFolderButtons));
     folders.x += 8;
-    folders.add(row_label(kAdminFolderHint));
+    folders.add(new_label(kAdminFolderHint));
 
-    v.status_label = row_label("");
+    v.status_label = new_label("");
     fit_label(v.status_label);
     gtk_label_set_ellipsize(GTK_LABEL(v.status_label), PANGO_ELLIPSIZE_MIDDLE);
     gtk_label_set_selectable(GTK_LABEL(v.status_label), TRUE); // a backup's path can be copied
@@ -347,19 +287,29 @@ void build(AdminView& v, GtkWindow* parent) {
     GtkWidget* close = gtk_button_new_with_label("Fermer");
     place(fixed, close, kAdminWidth - 10 - 100, 588, 100, kButtonHeight);
 
-    g_signal_connect(v.table_combo, "changed", G_CALLBACK(on_table_changed), &v);
-    g_signal_connect(v.search_entry, "activate", G_CALLBACK(on_search), &v);
-    g_signal_connect(search, "clicked", G_CALLBACK(on_search), &v);
-    g_signal_connect(clear, "clicked", G_CALLBACK(on_clear), &v);
-    g_signal_connect(v.sort_combo, "changed", G_CALLBACK(on_sort), &v);
-    g_signal_connect(v.descending, "toggled", G_CALLBACK(on_sort), &v);
-    g_signal_connect(v.size_combo, "changed", G_CALLBACK(on_size_changed), &v);
-    g_signal_connect(v.page_buttons[0], "clicked", G_CALLBACK(on_first), &v);
-    g_signal_connect(v.page_buttons[1], "clicked", G_CALLBACK(on_previous), &v);
-    g_signal_connect(v.page_buttons[2], "clicked", G_CALLBACK(on_next), &v);
-    g_signal_connect(v.page_buttons[3], "clicked", G_CALLBACK(on_last), &v);
-    g_signal_connect(v.tree, "row-activated", G_CALLBACK(on_row_activated), &v);
-    g_signal_connect(close, "clicked", G_CALLBACK(on_close), &v);
+    on_signal(v.table_combo, "changed", [&v] {
+        if (v.syncing) return;
+        const std::string table = active_text(v.table_combo);
+        if (!table.empty()) act(v, [&](AdminState& w) { choose_table(w, table); });
+    });
+    on_action(v, v.search_entry, "activate", search_rows);
+    on_action(v, search, "clicked", search_rows);
+    on_action(v, clear, "clicked", clear_search);
+    on_action(v, v.sort_combo, "changed", change_sort);
+    on_action(v, v.descending, "toggled", change_sort);
+    on_signal(v.size_combo, "changed", [&v] {
+        if (v.syncing) return;
+        const std::string size = active_text(v.size_combo);
+        act(v, [&](AdminState& w) { choose_page_size(w, size); });
+    });
+    const std::pair<int, void (*)(AdminState&)> page_actions[] = {
+        {0, first_page}, {1, previous_page}, {2, next_page}, {3, last_page}};
+    for (const auto& [i, action] : page_actions)
+        on_action(v, v.page_buttons[i], "clicked", action);
+    on_signal<void(GtkTreeView*, GtkTreePath*, GtkTreeViewColumn*)>(
+        v.tree, "row-activated",
+        [&v](GtkTreeView*, GtkTreePath*, GtkTreeViewColumn*) { act(v, modify_row); });
+    on_signal(close, "clicked", [&v] { close_modal(v.window); });
 }
 
 } // namespace
@@ -378,9 +328,9 @@ void run_admin_window(AppContext& ctx, GtkWindow* parent) {
     v.state.on_status = [&v] {
         if (v.status_label) gtk_label_set_text(GTK_LABEL(v.status_label), v.state.status.c_str());
     };
-    v.state.edit_row_dialog = [&v, &ctx](const std::string& title,
-                                         std::vector<AdminColumn>& columns, bool add) {
-        return run_edit_row_dialog(ctx, GTK_WINDOW(v.window), title, columns, add);
+    v.state.edit_row_dialog = [&v](const std::string& title, std::vector<AdminColumn>& columns,
+                                   bool add) {
+        return run_edit_row_dialog(GTK_WINDOW(v.window), title, columns, add);
     };
 
     build(v, parent);
@@ -393,7 +343,7 @@ void run_admin_window(AppContext& ctx, GtkWindow* parent) {
     gtk_widget_grab_focus(v.table_combo);
 
     ModalWindow modal{v.window, parent, nullptr};
-    run_modal(ctx, modal);
+    run_modal_window(modal);
 }
 
 } // namespace tempiro

@@ -3,8 +3,11 @@
 #include <algorithm>
 
 #include "admin/row_editing.h"
-#include "ui/admin/compact_style.h"
-#include "ui/modal.h"
+#include "ui/admin/fixed_layout.h"
+#include "ui/gtk/modal.h"
+#include "ui/gtk/refs.h"
+#include "ui/gtk/signals.h"
+#include "ui/gtk/style.h"
 
 namespace tempiro {
 
@@ -17,30 +20,16 @@ struct EditDialog {
     bool ok = false;
 };
 
-void on_ok(GtkButton*, gpointer data) {
-    auto* d = static_cast<EditDialog*>(data);
-    d->texts.clear();
-    for (GtkWidget* e : d->entries)
-        d->texts.emplace_back(gtk_entry_get_text(GTK_ENTRY(e)));
-    d->ok = true;
-    close_modal(d->window);
-}
-
-void on_cancel(GtkButton*, gpointer data) {
-    close_modal(static_cast<EditDialog*>(data)->window);
-}
-
 constexpr int kLabelWidth = 215;
 
 // A long "name  [type, PK, NOT NULL]" is drawn a little smaller rather than
 // cut; only what is still too long after that is ellipsized. Measured once
 // the label is realized, with the font it is drawn in.
-void shrink_to_fit(GtkWidget* label, gpointer) {
-    PangoLayout* layout =
-        gtk_widget_create_pango_layout(label, gtk_label_get_text(GTK_LABEL(label)));
+void shrink_to_fit(GtkWidget* label) {
+    const auto layout =
+        adopt_ref(gtk_widget_create_pango_layout(label, gtk_label_get_text(GTK_LABEL(label))));
     int width = 0;
-    pango_layout_get_pixel_size(layout, &width, nullptr);
-    g_object_unref(layout);
+    pango_layout_get_pixel_size(layout.get(), &width, nullptr);
     if (width <= kLabelWidth - 8) return; // what the label itself needs around its text
     const double scale = std::max(0.75, static_cast<double>(kLabelWidth - 10) / width);
     PangoAttrList* attrs = pango_attr_list_new();
@@ -51,13 +40,13 @@ void shrink_to_fit(GtkWidget* label, gpointer) {
 
 } // namespace
 
-bool run_edit_row_dialog(AppContext& ctx, GtkWindow* parent, const std::string& title,
+bool run_edit_row_dialog(GtkWindow* parent, const std::string& title,
                          std::vector<AdminColumn>& columns, bool add) {
     const EditDialogLayout layout = edit_dialog_layout(columns.size());
     const int h = layout.field_area_height;
     EditDialog d;
     d.window = new_modal_window(title.c_str(), parent, layout.width, layout.height);
-    use_compact_controls(d.window);
+    use_window_look(d.window, WindowLook::Table);
     GtkWidget* fixed = gtk_fixed_new();
     gtk_container_add(GTK_CONTAINER(d.window), fixed);
 
@@ -80,7 +69,7 @@ bool run_edit_row_dialog(AppContext& ctx, GtkWindow* parent, const std::string& 
         fit_label(label);
         gtk_widget_set_tooltip_text(label, text.c_str()); // the whole label when it is cut
         place(fields, label, 8, y + 4, kLabelWidth, 22);
-        g_signal_connect(label, "realize", G_CALLBACK(shrink_to_fit), nullptr);
+        on_signal(label, "realize", [label] { shrink_to_fit(label); });
 
         GtkWidget* entry = gtk_entry_new();
         // Line breaks stay in the text (the entry shows them as a mark).
@@ -113,12 +102,18 @@ bool run_edit_row_dialog(AppContext& ctx, GtkWindow* parent, const std::string& 
     place(fixed, cancel, 480, h + 66, 90, 30);
     gtk_widget_set_can_default(ok, TRUE);
     gtk_window_set_default(GTK_WINDOW(d.window), ok);
-    g_signal_connect(ok, "clicked", G_CALLBACK(on_ok), &d);
-    g_signal_connect(cancel, "clicked", G_CALLBACK(on_cancel), &d);
+    on_signal(ok, "clicked", [&d] {
+        d.texts.clear();
+        for (GtkWidget* e : d.entries)
+            d.texts.emplace_back(gtk_entry_get_text(GTK_ENTRY(e)));
+        d.ok = true;
+        close_modal(d.window);
+    });
+    on_signal(cancel, "clicked", [&d] { close_modal(d.window); });
     if (first_editable) gtk_window_set_focus(GTK_WINDOW(d.window), first_editable);
 
     ModalWindow modal{d.window, parent, nullptr};
-    run_modal(ctx, modal);
+    run_modal_window(modal);
     if (!d.ok) return false;
     for (std::size_t i = 0; i < columns.size() && i < d.texts.size(); ++i)
         columns[i].Value = d.texts[i];

@@ -9,12 +9,10 @@
 
 namespace tempiro {
 
-struct AppContext;
-
 // Shows the dialog over parent. OK copies every entry's text into its
 // column's Value and returns true; Annuler, Escape or closing leave the
 // values as they were.
-bool run_edit_row_dialog(AppContext& ctx, GtkWindow* parent, const std::string& title,
+bool run_edit_row_dialog(GtkWindow* parent, const std::string& title,
                          std::vector<AdminColumn>& columns, bool add);
 
 } // namespace tempiro

@@ -3,9 +3,9 @@
 #include "app/context.h"
 #include "scenarios/correction_dialog.h"
 #include "seams/windows.h"
-#include "ui/dialog_fonts.h"
-#include "ui/knowledge/form_widgets.h"
-#include "ui/modal.h"
+#include "ui/gtk/dialog_fonts.h"
+#include "ui/gtk/modal.h"
+#include "ui/gtk/widgets.h"
 
 namespace tempiro {
 
@@ -18,20 +18,11 @@ struct CorrectionWindow {
     bool filling = false; // the window writes its own entries
 
     GtkWidget* window = nullptr;
-    GtkWidget* temperature = nullptr;
-    GtkWidget* dilution = nullptr;
-    GtkWidget* agitation = nullptr;
-    GtkWidget* prewash = nullptr;
-    GtkWidget* stops = nullptr;
-    GtkWidget* manual = nullptr;
+    // The conditions, the coefficient panel and the result, top to bottom.
+    GtkWidget *temperature{}, *dilution{}, *agitation{}, *prewash{}, *stops{}, *manual{};
     GtkWidget* coeff[5] = {};
-    GtkWidget* auto_corr = nullptr;
-    GtkWidget* validated = nullptr;
-    GtkWidget* stock = nullptr;
-    GtkWidget* time_label = nullptr;
-    GtkWidget* factors_label = nullptr;
-    GtkWidget* basis_label = nullptr;
-    GtkWidget* warnings_label = nullptr;
+    GtkWidget *auto_corr{}, *validated{}, *stock{};
+    GtkWidget *time_label{}, *factors_label{}, *basis_label{}, *warnings_label{};
 };
 
 std::string* coefficient_text(CorrectionDialogState& st, int i) {
@@ -45,14 +36,14 @@ void read_widgets(CorrectionWindow& w) {
     CorrectionDialogState& st = w.st;
     st.temperature = entry_text(w.temperature);
     st.dilution = entry_text(w.dilution);
-    st.agitation = combo_active(w.agitation);
-    st.prewash = check_active(w.prewash);
-    st.stops_item = combo_active(w.stops);
+    st.agitation = chosen_index(w.agitation);
+    st.prewash = is_active(w.prewash);
+    st.stops_item = chosen_index(w.stops);
     st.manual_factor = entry_text(w.manual);
     for (int i = 0; i < 5; ++i)
         *coefficient_text(st, i) = entry_text(w.coeff[i]);
-    st.panel.auto_corr = check_active(w.auto_corr);
-    st.panel.coeff_validated = check_active(w.validated);
+    st.panel.auto_corr = is_active(w.auto_corr);
+    st.panel.coeff_validated = is_active(w.validated);
     st.panel.stock_film_pct = entry_text(w.stock);
 }
 
@@ -95,11 +86,11 @@ GtkWidget* conditions_frame(CorrectionWindow& w) {
     w.manual = form_entry(st.manual_factor, 10);
 
     grid_row(g, 0, t::kTemperature, w.temperature);
-    grid_row(g, 1, t::kDilution, w.dilution, form_label(t::kDilutionHint));
+    grid_row(g, 1, t::kDilution, w.dilution, new_label(t::kDilutionHint));
     grid_row(g, 2, t::kAgitation, w.agitation);
     grid_row(g, 3, nullptr, w.prewash);
     grid_row(g, 4, t::kStops, w.stops);
-    grid_row(g, 5, t::kManual, w.manual, form_label(t::kManualHint));
+    grid_row(g, 5, t::kManual, w.manual, new_label(t::kManualHint));
     return form_frame(t::kConditions, g);
 }
 
@@ -111,7 +102,7 @@ GtkWidget* coefficient_frame(CorrectionWindow& w) {
     for (int i = 0; i < 5; ++i) {
         w.coeff[i] = form_entry(*coefficient_text(w.st, i), 7);
         const int row = i / 3, col = (i % 3) * 2;
-        gtk_grid_attach(GTK_GRID(g), form_label(labels[i]), col, row, 1, 1);
+        gtk_grid_attach(GTK_GRID(g), new_label(labels[i]), col, row, 1, 1);
         gtk_grid_attach(GTK_GRID(g), w.coeff[i], col + 1, row, 1, 1);
     }
     GtkWidget* save = form_button(p::kSave);
@@ -129,7 +120,7 @@ GtkWidget* coefficient_frame(CorrectionWindow& w) {
     gtk_widget_set_tooltip_text(w.validated, p::kValidatedTip);
     w.stock = form_entry(w.st.panel.stock_film_pct, 7);
     gtk_widget_set_tooltip_text(w.stock, p::kStockTip);
-    GtkWidget* stock_label = form_label(p::kStock);
+    GtkWidget* stock_label = new_label(p::kStock);
     gtk_widget_set_tooltip_text(stock_label, p::kStockTip);
     GtkWidget* flags = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 12);
     gtk_box_pack_start(GTK_BOX(flags), w.auto_corr, FALSE, FALSE, 0);
@@ -153,7 +144,7 @@ GtkWidget* coefficient_frame(CorrectionWindow& w) {
 
 GtkWidget* result_frame(CorrectionWindow& w) {
     GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 6);
-    w.time_label = form_label("");
+    w.time_label = new_label("");
     use_dialog_bold_font(w.time_label);
     w.factors_label = wrapping_label("");
     w.basis_label = wrapping_label("");
@@ -197,8 +188,7 @@ std::int64_t run_correction_window(AppContext& ctx, GtkWindow* parent, std::int6
     w.st = std::move(*st);
     w.window = new_modal_window(kCorrectionTitle, parent, kCorrectionWidth, kCorrectionHeight);
 
-    GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 8);
-    gtk_container_set_border_width(GTK_CONTAINER(box), 10);
+    GtkWidget* box = window_box(w.window, 8, 10);
     gtk_box_pack_start(GTK_BOX(box), wrapping_label(w.st.base_text), FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(box), wrapping_label(w.st.source_text), FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(box), conditions_frame(w), FALSE, FALSE, 0);
@@ -213,7 +203,6 @@ std::int64_t run_correction_window(AppContext& ctx, GtkWindow* parent, std::int6
     gtk_box_pack_start(GTK_BOX(buttons), cancel, FALSE, FALSE, 0);
     gtk_box_pack_end(GTK_BOX(buttons), tools, FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(box), buttons, FALSE, FALSE, 0);
-    gtk_container_add(GTK_CONTAINER(w.window), box);
 
     show_result(w);
     connect_recompute(w);
@@ -233,7 +222,7 @@ std::int64_t run_correction_window(AppContext& ctx, GtkWindow* parent, std::int6
     });
 
     ModalWindow modal{w.window, parent, {}};
-    run_modal(ctx, modal);
+    run_modal_window(modal);
     return w.result;
 }
 

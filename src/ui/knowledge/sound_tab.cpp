@@ -4,34 +4,9 @@
 
 #include "app/context.h"
 #include "timer/sound_levels.h"
+#include "ui/gtk/signals.h"
 
 namespace tempiro {
-
-namespace {
-
-struct LevelRow {
-    AppContext* ctx = nullptr;
-    SoundCue cue = SoundCue::End;
-    GtkWidget* value = nullptr;
-};
-
-void on_level(GtkRange* range, gpointer data) {
-    auto* row = static_cast<LevelRow*>(data);
-    int level = static_cast<int>(gtk_range_get_value(range) + 0.5);
-    set_sound_level(*row->ctx, row->cue, level);
-    gtk_label_set_text(GTK_LABEL(row->value), sound_level_text(level).c_str());
-}
-
-void on_hear(GtkButton*, gpointer data) {
-    auto* row = static_cast<LevelRow*>(data);
-    row->ctx->sounds.preview(row->cue);
-}
-
-void free_row(gpointer data, GClosure*) {
-    delete static_cast<LevelRow*>(data);
-}
-
-} // namespace
 
 GtkWidget* sound_levels_tab(AppContext& ctx) {
     GtkWidget* grid = gtk_grid_new();
@@ -52,10 +27,13 @@ GtkWidget* sound_levels_tab(AppContext& ctx) {
         gtk_label_set_width_chars(GTK_LABEL(value), 6);
         gtk_label_set_xalign(GTK_LABEL(value), 1.0f);
         GtkWidget* hear = gtk_button_new_with_label("Écouter");
-        auto* row = new LevelRow{&ctx, info.cue, value};
-        g_signal_connect_data(scale, "value-changed", G_CALLBACK(on_level), row, free_row,
-                              GConnectFlags(0));
-        g_signal_connect(hear, "clicked", G_CALLBACK(on_hear), row);
+        const SoundCue cue = info.cue;
+        on_signal(scale, "value-changed", [&ctx, cue, scale, value] {
+            const int level = static_cast<int>(gtk_range_get_value(GTK_RANGE(scale)) + 0.5);
+            set_sound_level(ctx, cue, level);
+            gtk_label_set_text(GTK_LABEL(value), sound_level_text(level).c_str());
+        });
+        on_signal(hear, "clicked", [&ctx, cue] { ctx.sounds.preview(cue); });
         gtk_widget_set_name(scale, info.setting); // found by the end-to-end tests
         gtk_grid_attach(GTK_GRID(grid), label, 0, y, 1, 1);
         gtk_grid_attach(GTK_GRID(grid), scale, 1, y, 1, 1);

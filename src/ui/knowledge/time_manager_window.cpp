@@ -5,8 +5,10 @@
 
 #include "app/context.h"
 #include "knowledge/time_manager.h"
-#include "ui/knowledge/form_widgets.h"
-#include "ui/modal.h"
+#include "ui/gtk/lists.h"
+#include "ui/gtk/modal.h"
+#include "ui/gtk/refs.h"
+#include "ui/gtk/widgets.h"
 
 namespace tempiro {
 
@@ -22,18 +24,11 @@ struct TimeManagerWindow {
     TimeManagerState st;
     bool filling = false; // the window rewrites its own list
 
-    GtkWidget* window = nullptr;
-    GtkWidget* filter = nullptr;
-    GtkWidget* count = nullptr;
+    GtkWidget *window{}, *filter{}, *count{}, *view{};
     GtkListStore* store = nullptr; // owned by the view
-    GtkWidget* view = nullptr;
-    GtkWidget* developer = nullptr; // combo boxes with an entry
-    GtkWidget* film = nullptr;
-    GtkWidget* dilution = nullptr;
-    GtkWidget* iso = nullptr;
-    GtkWidget* temperature = nullptr;
-    GtkWidget* duration = nullptr;
-    GtkWidget* source = nullptr; // shown only: a source is never typed
+    // The form: developer and film are combo boxes with an entry; the
+    // source is shown only (a source is never typed).
+    GtkWidget *developer{}, *film{}, *dilution{}, *iso{}, *temperature{}, *duration{}, *source{};
 };
 
 GtkWidget* combo_entry(GtkWidget* combo) {
@@ -109,15 +104,7 @@ void show_all(TimeManagerWindow& w) {
 
 void selection_changed(TimeManagerWindow& w) {
     if (w.filling) return;
-    GtkTreeSelection* sel = gtk_tree_view_get_selection(GTK_TREE_VIEW(w.view));
-    GtkTreeModel* model = nullptr;
-    GtkTreeIter it;
-    int row = -1;
-    if (gtk_tree_selection_get_selected(sel, &model, &it)) {
-        GtkTreePath* path = gtk_tree_model_get_path(model, &it);
-        row = gtk_tree_path_get_indices(path)[0];
-        gtk_tree_path_free(path);
-    }
+    const int row = selected_list_row(w.view);
     // A row that loses its selection leaves the form as it is.
     if (row < 0) {
         w.st.selected = -1;
@@ -139,32 +126,15 @@ int column_width(int c) {
 }
 
 GtkWidget* build_list(TimeManagerWindow& w) {
-    w.store = gtk_list_store_new(kIdColumn + 1, G_TYPE_STRING, G_TYPE_STRING, G_TYPE_STRING,
-                                 G_TYPE_STRING, G_TYPE_STRING, G_TYPE_STRING, G_TYPE_STRING,
-                                 G_TYPE_INT64);
+    const auto store = adopt_ref(gtk_list_store_new(kIdColumn + 1, G_TYPE_STRING, G_TYPE_STRING,
+                                                    G_TYPE_STRING, G_TYPE_STRING, G_TYPE_STRING,
+                                                    G_TYPE_STRING, G_TYPE_STRING, G_TYPE_INT64));
+    w.store = store.get(); // the view holds it
     w.view = gtk_tree_view_new_with_model(GTK_TREE_MODEL(w.store));
-    g_object_unref(w.store); // the view holds it
-    for (int c = 0; c < kTimeManagerColumnCount; ++c) {
-        GtkCellRenderer* r = gtk_cell_renderer_text_new();
-        g_object_set(r, "ellipsize", PANGO_ELLIPSIZE_END, nullptr);
-        GtkTreeViewColumn* col =
-            gtk_tree_view_column_new_with_attributes(kTimeManagerColumns[c], r, "text", c, nullptr);
-        gtk_tree_view_column_set_sizing(col, GTK_TREE_VIEW_COLUMN_FIXED);
-        gtk_tree_view_column_set_fixed_width(col, column_width(c));
-        gtk_tree_view_column_set_resizable(col, TRUE);
-        gtk_tree_view_append_column(GTK_TREE_VIEW(w.view), col);
-    }
-    {
-        // Past the right edge: the list scrolls to it, the form shows it whole.
-        GtkCellRenderer* r = gtk_cell_renderer_text_new();
-        g_object_set(r, "ellipsize", PANGO_ELLIPSIZE_END, nullptr);
-        GtkTreeViewColumn* col = gtk_tree_view_column_new_with_attributes(
-            kTimeManagerSourceColumn, r, "text", kSourceColumn, nullptr);
-        gtk_tree_view_column_set_sizing(col, GTK_TREE_VIEW_COLUMN_FIXED);
-        gtk_tree_view_column_set_fixed_width(col, kTimeManagerSourceWidth);
-        gtk_tree_view_column_set_resizable(col, TRUE);
-        gtk_tree_view_append_column(GTK_TREE_VIEW(w.view), col);
-    }
+    for (int c = 0; c < kTimeManagerColumnCount; ++c)
+        add_text_column(w.view, kTimeManagerColumns[c], c, column_width(c));
+    // Past the right edge: the list scrolls to it, the form shows it whole.
+    add_text_column(w.view, kTimeManagerSourceColumn, kSourceColumn, kTimeManagerSourceWidth);
     // The source column lies past the window's edge: every row tells it too.
     gtk_tree_view_set_tooltip_column(GTK_TREE_VIEW(w.view), kSourceColumn);
     GtkTreeSelection* sel = gtk_tree_view_get_selection(GTK_TREE_VIEW(w.view));
@@ -184,7 +154,7 @@ GtkWidget* form_row(std::initializer_list<std::pair<const char*, GtkWidget*>> it
     GtkWidget* box = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
     bool first = true;
     for (const auto& [label, control] : items) {
-        GtkWidget* l = form_label(label);
+        GtkWidget* l = new_label(label);
         if (!first) gtk_widget_set_margin_start(l, 6);
         first = false;
         gtk_box_pack_start(GTK_BOX(box), l, FALSE, FALSE, 0);
@@ -216,7 +186,7 @@ GtkWidget* build_form(TimeManagerWindow& w) {
                                  {t::kDuration, w.duration}}),
                        FALSE, FALSE, 0);
     GtkWidget* source_row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
-    gtk_box_pack_start(GTK_BOX(source_row), form_label(t::kSource), FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(source_row), new_label(t::kSource), FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(source_row), w.source, TRUE, TRUE, 0);
     gtk_box_pack_start(GTK_BOX(box), source_row, FALSE, FALSE, 0);
     return box;
@@ -247,13 +217,12 @@ void run_time_manager_window(AppContext& ctx, GtkWindow* parent) {
     w.st = open_time_manager(ctx.db);
     w.window = new_modal_window(kTimeManagerTitle, parent, kTimeManagerWidth, kTimeManagerHeight);
 
-    GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 8);
-    gtk_container_set_border_width(GTK_CONTAINER(box), 10);
+    GtkWidget* box = window_box(w.window, 8, 10);
 
     w.filter = form_entry("", 30);
-    w.count = form_label("");
+    w.count = new_label("");
     GtkWidget* filter_row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 8);
-    gtk_box_pack_start(GTK_BOX(filter_row), form_label(t::kFilter), FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(filter_row), new_label(t::kFilter), FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(filter_row), w.filter, FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(filter_row), w.count, FALSE, FALSE, 8);
     gtk_box_pack_start(GTK_BOX(box), filter_row, FALSE, FALSE, 0);
@@ -276,7 +245,6 @@ void run_time_manager_window(AppContext& ctx, GtkWindow* parent) {
     GtkWidget* bottom = button_row({correct, tools});
     gtk_box_pack_end(GTK_BOX(bottom), close, FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(box), bottom, FALSE, FALSE, 0);
-    gtk_container_add(GTK_CONTAINER(w.window), box);
 
     show_all(w);
 
@@ -301,7 +269,7 @@ void run_time_manager_window(AppContext& ctx, GtkWindow* parent) {
     on_signal(close, "clicked", [&w] { close_modal(w.window); });
 
     ModalWindow modal{w.window, parent, {}};
-    run_modal(ctx, modal);
+    run_modal_window(modal);
 }
 
 } // namespace tempiro

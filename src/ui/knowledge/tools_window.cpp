@@ -4,9 +4,10 @@
 
 #include "app/context.h"
 #include "knowledge/tools.h"
-#include "ui/knowledge/form_widgets.h"
+#include "ui/gtk/modal.h"
+#include "ui/gtk/style.h"
+#include "ui/gtk/widgets.h"
 #include "ui/knowledge/sound_tab.h"
-#include "ui/modal.h"
 
 namespace tempiro {
 
@@ -19,42 +20,13 @@ struct ToolsWindow {
     ToolsState st;
     GtkWidget* window = nullptr;
 
-    // Dilution
-    GtkWidget* ratio = nullptr;
-    GtkWidget* known = nullptr;
-    GtkWidget* volume = nullptr;
-    GtkWidget* dilution_result = nullptr;
-    // Conversions
-    GtkWidget* ml = nullptr;
-    GtkWidget* oz = nullptr;
-    GtkWidget* ounce = nullptr;
-    GtkWidget* celsius = nullptr;
-    GtkWidget* fahrenheit = nullptr;
-    // Capacity
-    GtkWidget* litres = nullptr;
-    GtkWidget* per_litre = nullptr;
-    GtkWidget* format = nullptr;
-    GtkWidget* used = nullptr;
-    GtkWidget* now = nullptr;
-    GtkWidget* capacity_result = nullptr;
-    // Push / Pull
-    GtkWidget* developer = nullptr;
-    GtkWidget* pp_stops = nullptr;
-    GtkWidget* base = nullptr;
-    GtkWidget* push_pull_result = nullptr;
-    // Correction
-    GtkWidget* start = nullptr;
-    GtkWidget* step_label = nullptr;
-    GtkWidget* ref_temp = nullptr;
-    GtkWidget* real_temp = nullptr;
-    GtkWidget* pct = nullptr;
-    GtkWidget* c_stops = nullptr;
-    GtkWidget* factor = nullptr;
-    GtkWidget* adjust = nullptr;
-    GtkWidget* add = nullptr;
-    GtkWidget* correction_result = nullptr;
-    GtkWidget* copy = nullptr;
-    GtkWidget* apply = nullptr;
+    // The controls of each tab, in the tab's order.
+    GtkWidget *ratio{}, *known{}, *volume{}, *dilution_result{};
+    GtkWidget *ml{}, *oz{}, *ounce{}, *celsius{}, *fahrenheit{};
+    GtkWidget *litres{}, *per_litre{}, *format{}, *used{}, *now{}, *capacity_result{};
+    GtkWidget *developer{}, *pp_stops{}, *base{}, *push_pull_result{};
+    GtkWidget *start{}, *step_label{}, *ref_temp{}, *real_temp{}, *pct{}, *c_stops{}, *factor{};
+    GtkWidget *adjust{}, *add{}, *correction_result{}, *copy{}, *apply{};
 };
 
 GtkWidget* tab_grid() {
@@ -64,33 +36,42 @@ GtkWidget* tab_grid() {
     return g;
 }
 
-// ---- Dilution
-
-void dilution_changed(ToolsWindow& w) {
-    DilutionTab& d = w.st.dilution;
-    d.ratio = entry_text(w.ratio);
-    d.known = combo_active(w.known);
-    d.volume = entry_text(w.volume);
-    dilution_update(d);
-    set_label_text(w.dilution_result, d.result);
+// The tab's result under its rows, across both columns.
+GtkWidget* result_label(GtkWidget* grid, int row, const std::string& text) {
+    GtkWidget* l = wrapping_label(text);
+    gtk_widget_set_margin_top(l, 10);
+    gtk_grid_attach(GTK_GRID(grid), l, 0, row, 2, 1);
+    return l;
 }
+
+// Labels and their controls side by side, each label with 6 pixels on
+// either side.
+GtkWidget* labelled_row(std::initializer_list<std::pair<const char*, GtkWidget*>> items) {
+    GtkWidget* box = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
+    for (const auto& [label, control] : items) {
+        gtk_box_pack_start(GTK_BOX(box), new_label(label), FALSE, FALSE, 6);
+        gtk_box_pack_start(GTK_BOX(box), control, FALSE, FALSE, 0);
+    }
+    return box;
+}
+
+// ---- Dilution
 
 GtkWidget* dilution_tab(ToolsWindow& w) {
     const DilutionTab& d = w.st.dilution;
     GtkWidget* g = tab_grid();
-    w.ratio = form_entry(d.ratio, 8);
-    grid_row(g, 0, t::kRatio, w.ratio, form_label(t::kRatioHint));
+    w.ratio = grid_row(g, 0, t::kRatio, form_entry(d.ratio, 8), new_label(t::kRatioHint));
     w.known = form_combo(kDilutionKnownItems, kDilutionKnownCount, d.known);
     w.volume = form_entry(d.volume, 8);
-    GtkWidget* volume_box = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 8);
-    gtk_box_pack_start(GTK_BOX(volume_box), w.known, FALSE, FALSE, 0);
-    gtk_box_pack_start(GTK_BOX(volume_box), w.volume, FALSE, FALSE, 0);
-    grid_row(g, 1, t::kKnown, volume_box);
-    w.dilution_result = wrapping_label(d.result);
-    gtk_widget_set_margin_top(w.dilution_result, 10);
-    gtk_grid_attach(GTK_GRID(g), w.dilution_result, 0, 2, 2, 1);
-    for (GtkWidget* x : {w.ratio, w.known, w.volume})
-        on_signal(x, "changed", [&w] { dilution_changed(w); });
+    grid_row(g, 1, t::kKnown, box_of(GTK_ORIENTATION_HORIZONTAL, 8, {w.known, w.volume}));
+    w.dilution_result = result_label(g, 2, d.result);
+    on_changes({w.ratio, w.known, w.volume}, [&w] {
+        DilutionTab& d = w.st.dilution;
+        read_entries({{w.ratio, &d.ratio}, {w.volume, &d.volume}});
+        d.known = chosen_index(w.known);
+        dilution_update(d);
+        set_label_text(w.dilution_result, d.result);
+    });
     return g;
 }
 
@@ -98,19 +79,15 @@ GtkWidget* dilution_tab(ToolsWindow& w) {
 
 void show_conversions(ToolsWindow& w) {
     const ConversionsTab& c = w.st.conversions;
-    set_entry_text(w.ml, c.ml);
-    set_entry_text(w.oz, c.oz);
-    set_entry_text(w.celsius, c.celsius);
-    set_entry_text(w.fahrenheit, c.fahrenheit);
+    show_entries(
+        {{w.ml, &c.ml}, {w.oz, &c.oz}, {w.celsius, &c.celsius}, {w.fahrenheit, &c.fahrenheit}});
 }
 
 void read_conversions(ToolsWindow& w) {
     ConversionsTab& c = w.st.conversions;
-    c.ml = entry_text(w.ml);
-    c.oz = entry_text(w.oz);
-    c.ounce = combo_active(w.ounce);
-    c.celsius = entry_text(w.celsius);
-    c.fahrenheit = entry_text(w.fahrenheit);
+    read_entries(
+        {{w.ml, &c.ml}, {w.oz, &c.oz}, {w.celsius, &c.celsius}, {w.fahrenheit, &c.fahrenheit}});
+    c.ounce = chosen_index(w.ounce);
 }
 
 using ConversionStep = bool (*)(ConversionsTab&, bool);
@@ -124,15 +101,12 @@ void conversion_changed(ToolsWindow& w, GtkWidget* entry, ConversionStep step) {
 GtkWidget* conversions_tab(ToolsWindow& w) {
     const ConversionsTab& c = w.st.conversions;
     GtkWidget* g = tab_grid();
-    w.ml = form_entry(c.ml, 10);
-    grid_row(g, 0, t::kMl, w.ml);
+    w.ml = grid_row(g, 0, t::kMl, form_entry(c.ml, 10));
     w.oz = form_entry(c.oz, 10);
     w.ounce = form_combo(kOunceItems, kOunceCount, c.ounce);
     grid_row(g, 1, t::kOz, w.oz, w.ounce);
-    w.celsius = form_entry(c.celsius, 10);
-    grid_row(g, 2, t::kCelsius, w.celsius);
-    w.fahrenheit = form_entry(c.fahrenheit, 10);
-    grid_row(g, 3, t::kFahrenheit, w.fahrenheit);
+    w.celsius = grid_row(g, 2, t::kCelsius, form_entry(c.celsius, 10));
+    w.fahrenheit = grid_row(g, 3, t::kFahrenheit, form_entry(c.fahrenheit, 10));
     GtkWidget* note = wrapping_label(t::kConversionsNote);
     gtk_widget_set_margin_top(note, 14);
     gtk_grid_attach(GTK_GRID(g), note, 0, 4, 2, 1);
@@ -153,48 +127,31 @@ GtkWidget* conversions_tab(ToolsWindow& w) {
 
 // ---- Capacity
 
-void capacity_changed(ToolsWindow& w) {
-    CapacityTab& c = w.st.capacity;
-    c.litres = entry_text(w.litres);
-    c.per_litre = entry_text(w.per_litre);
-    c.format = combo_active(w.format);
-    c.used = entry_text(w.used);
-    c.now = entry_text(w.now);
-    capacity_update(c);
-    set_label_text(w.capacity_result, c.result);
-}
-
 GtkWidget* capacity_tab(ToolsWindow& w) {
     const CapacityTab& c = w.st.capacity;
     GtkWidget* g = tab_grid();
-    w.litres = form_entry(c.litres, 8);
-    grid_row(g, 0, t::kLitres, w.litres);
-    w.per_litre = form_entry(c.per_litre, 8);
-    grid_row(g, 1, t::kPerLitre, w.per_litre, form_label(t::kPerLitreHint));
+    w.litres = grid_row(g, 0, t::kLitres, form_entry(c.litres, 8));
+    w.per_litre =
+        grid_row(g, 1, t::kPerLitre, form_entry(c.per_litre, 8), new_label(t::kPerLitreHint));
     w.format = form_combo(kFilmFormatItems, kFilmFormatCount, c.format);
     grid_row(g, 2, t::kFormat, w.format);
-    w.used = form_entry(c.used, 8);
-    grid_row(g, 3, t::kUsed, w.used);
-    w.now = form_entry(c.now, 8);
-    grid_row(g, 4, t::kNow, w.now);
-    w.capacity_result = wrapping_label(c.result);
-    gtk_widget_set_margin_top(w.capacity_result, 10);
-    gtk_grid_attach(GTK_GRID(g), w.capacity_result, 0, 5, 2, 1);
-    for (GtkWidget* x : {w.litres, w.per_litre, w.format, w.used, w.now})
-        on_signal(x, "changed", [&w] { capacity_changed(w); });
+    w.used = grid_row(g, 3, t::kUsed, form_entry(c.used, 8));
+    w.now = grid_row(g, 4, t::kNow, form_entry(c.now, 8));
+    w.capacity_result = result_label(g, 5, c.result);
+    on_changes({w.litres, w.per_litre, w.format, w.used, w.now}, [&w] {
+        CapacityTab& c = w.st.capacity;
+        read_entries({{w.litres, &c.litres},
+                      {w.per_litre, &c.per_litre},
+                      {w.used, &c.used},
+                      {w.now, &c.now}});
+        c.format = chosen_index(w.format);
+        capacity_update(c);
+        set_label_text(w.capacity_result, c.result);
+    });
     return g;
 }
 
 // ---- Push / Pull
-
-void push_pull_changed(ToolsWindow& w) {
-    PushPullTab& p = w.st.push_pull;
-    p.developer = combo_active(w.developer);
-    p.stops_item = combo_active(w.pp_stops);
-    p.base = entry_text(w.base);
-    push_pull_update(w.ctx->db, p);
-    set_label_text(w.push_pull_result, p.result);
-}
 
 GtkWidget* push_pull_tab(ToolsWindow& w) {
     const PushPullTab& p = w.st.push_pull;
@@ -206,13 +163,16 @@ GtkWidget* push_pull_tab(ToolsWindow& w) {
     grid_row(g, 0, t::kDeveloper, w.developer);
     w.pp_stops = form_combo(kToolsStopsItems, kToolsStopsCount, p.stops_item);
     grid_row(g, 1, t::kStops, w.pp_stops);
-    w.base = form_entry(p.base, 8);
-    grid_row(g, 2, t::kBase, w.base, form_label(t::kBaseHint));
-    w.push_pull_result = wrapping_label(p.result);
-    gtk_widget_set_margin_top(w.push_pull_result, 10);
-    gtk_grid_attach(GTK_GRID(g), w.push_pull_result, 0, 3, 2, 1);
-    for (GtkWidget* x : {w.developer, w.pp_stops, w.base})
-        on_signal(x, "changed", [&w] { push_pull_changed(w); });
+    w.base = grid_row(g, 2, t::kBase, form_entry(p.base, 8), new_label(t::kBaseHint));
+    w.push_pull_result = result_label(g, 3, p.result);
+    on_changes({w.developer, w.pp_stops, w.base}, [&w] {
+        PushPullTab& p = w.st.push_pull;
+        p.developer = chosen_index(w.developer);
+        p.stops_item = chosen_index(w.pp_stops);
+        p.base = entry_text(w.base);
+        push_pull_update(w.ctx->db, p);
+        set_label_text(w.push_pull_result, p.result);
+    });
     return g;
 }
 
@@ -227,14 +187,14 @@ void show_correction(ToolsWindow& w) {
 
 void correction_changed(ToolsWindow& w) {
     CorrectionTab& c = w.st.correction;
-    c.start = entry_text(w.start);
-    c.ref_temp = entry_text(w.ref_temp);
-    c.real_temp = entry_text(w.real_temp);
-    c.pct = entry_text(w.pct);
-    c.stops_item = combo_active(w.c_stops);
-    c.factor = entry_text(w.factor);
-    c.adjust = entry_text(w.adjust);
-    c.add = entry_text(w.add);
+    read_entries({{w.start, &c.start},
+                  {w.ref_temp, &c.ref_temp},
+                  {w.real_temp, &c.real_temp},
+                  {w.pct, &c.pct},
+                  {w.factor, &c.factor},
+                  {w.adjust, &c.adjust},
+                  {w.add, &c.add}});
+    c.stops_item = chosen_index(w.c_stops);
     correction_tab_update(w.ctx->db, c);
     show_correction(w);
 }
@@ -244,31 +204,22 @@ GtkWidget* correction_tab(ToolsWindow& w) {
     GtkWidget* g = tab_grid();
     gtk_grid_set_row_spacing(GTK_GRID(g), 4);
     w.start = form_entry(c.start, 8);
-    w.step_label = form_label(c.step_label.c_str());
+    w.step_label = new_label(c.step_label.c_str());
     gtk_label_set_ellipsize(GTK_LABEL(w.step_label), PANGO_ELLIPSIZE_END);
     grid_row(g, 0, t::kStart, w.start, w.step_label);
 
     w.ref_temp = form_entry(c.ref_temp, 6);
     w.real_temp = form_entry(c.real_temp, 6);
     w.pct = form_entry(c.pct, 5);
-    GtkWidget* temps = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
-    gtk_box_pack_start(GTK_BOX(temps), form_label(t::kRealTemp), FALSE, FALSE, 6);
-    gtk_box_pack_start(GTK_BOX(temps), w.real_temp, FALSE, FALSE, 0);
-    gtk_box_pack_start(GTK_BOX(temps), form_label(t::kPct), FALSE, FALSE, 6);
-    gtk_box_pack_start(GTK_BOX(temps), w.pct, FALSE, FALSE, 0);
-    grid_row(g, 1, t::kRefTemp, w.ref_temp, temps);
+    grid_row(g, 1, t::kRefTemp, w.ref_temp,
+             labelled_row({{t::kRealTemp, w.real_temp}, {t::kPct, w.pct}}));
 
     // Two short controls share a row so that the result keeps its room.
     w.c_stops = form_combo(kToolsStopsItems, kToolsStopsCount, c.stops_item);
     w.factor = form_entry(c.factor, 6);
-    GtkWidget* factor_box = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
-    gtk_box_pack_start(GTK_BOX(factor_box), form_label(t::kFactor), FALSE, FALSE, 6);
-    gtk_box_pack_start(GTK_BOX(factor_box), w.factor, FALSE, FALSE, 0);
-    grid_row(g, 2, t::kStops, w.c_stops, factor_box);
-    w.adjust = form_entry(c.adjust, 8);
-    grid_row(g, 3, t::kAdjust, w.adjust, form_label(t::kAdjustHint));
-    w.add = form_entry(c.add, 8);
-    grid_row(g, 4, t::kAdd, w.add, form_label(t::kAddHint));
+    grid_row(g, 2, t::kStops, w.c_stops, labelled_row({{t::kFactor, w.factor}}));
+    w.adjust = grid_row(g, 3, t::kAdjust, form_entry(c.adjust, 8), new_label(t::kAdjustHint));
+    w.add = grid_row(g, 4, t::kAdd, form_entry(c.add, 8), new_label(t::kAddHint));
 
     w.correction_result = wrapping_label(c.result);
     PangoAttrList* attrs = pango_attr_list_new();
@@ -288,14 +239,11 @@ GtkWidget* correction_tab(ToolsWindow& w) {
 
     w.copy = form_button(t::kCopy);
     w.apply = form_button(t::kApply);
-    GtkWidget* buttons = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 8);
-    gtk_box_pack_start(GTK_BOX(buttons), w.copy, FALSE, FALSE, 0);
-    gtk_box_pack_start(GTK_BOX(buttons), w.apply, FALSE, FALSE, 0);
-    gtk_grid_attach(GTK_GRID(g), buttons, 0, 6, 2, 1);
+    gtk_grid_attach(GTK_GRID(g), box_of(GTK_ORIENTATION_HORIZONTAL, 8, {w.copy, w.apply}), 0, 6, 2,
+                    1);
 
-    for (GtkWidget* x :
-         {w.start, w.ref_temp, w.real_temp, w.pct, w.c_stops, w.factor, w.adjust, w.add})
-        on_signal(x, "changed", [&w] { correction_changed(w); });
+    on_changes({w.start, w.ref_temp, w.real_temp, w.pct, w.c_stops, w.factor, w.adjust, w.add},
+               [&w] { correction_changed(w); });
     on_signal(w.copy, "clicked", [&w] {
         if (std::optional<std::string> text = correction_copy_text(w.st.correction))
             gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), text->c_str(), -1);
@@ -318,7 +266,7 @@ void run_tools_window(AppContext& ctx, GtkWindow* parent, bool from_main) {
     w.ctx = &ctx;
     w.st = open_tools_state(ctx.db, ctx.timer, from_main);
     w.window = new_modal_window(kToolsTitle, parent, kToolsWidth, kToolsHeight);
-    compact_controls(w.window);
+    use_window_look(w.window, WindowLook::Tools);
 
     GtkWidget* notebook = gtk_notebook_new();
     const std::pair<const char*, GtkWidget*> tabs[] = {
@@ -333,16 +281,14 @@ void run_tools_window(AppContext& ctx, GtkWindow* parent, bool from_main) {
 
     GtkWidget* close = form_button(t::kClose);
     on_signal(close, "clicked", [&w] { close_modal(w.window); });
-    GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 8);
-    gtk_container_set_border_width(GTK_CONTAINER(box), 8);
+    GtkWidget* box = window_box(w.window, 8, 8);
     gtk_box_pack_start(GTK_BOX(box), notebook, TRUE, TRUE, 0);
     GtkWidget* bottom = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0);
     gtk_box_pack_end(GTK_BOX(bottom), close, FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(box), bottom, FALSE, FALSE, 0);
-    gtk_container_add(GTK_CONTAINER(w.window), box);
 
     ModalWindow modal{w.window, parent, {}};
-    run_modal(ctx, modal);
+    run_modal_window(modal);
 }
 
 } // namespace tempiro

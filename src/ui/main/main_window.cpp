@@ -5,18 +5,19 @@
 #include <cstdlib>
 #include <gdk/gdkx.h>
 
-#include "seams/clock.h"
+#include "app/command_dispatch.h"
 #include "app/context.h"
 #include "app/startup.h"
-#include "knowledge/correction.h"
 #include "display/chooser.h"
-#include "app/command_dispatch.h"
 #include "display/display_model.h"
-#include "timer/keys.h"
 #include "display/night_mode.h"
+#include "knowledge/correction.h"
+#include "seams/clock.h"
+#include "timer/keys.h"
+#include "ui/gtk/signals.h"
+#include "ui/gtk/style.h"
 #include "ui/key_events.h"
 #include "ui/paint/display.h"
-#include "ui/theme.h"
 
 namespace tempiro {
 
@@ -94,8 +95,7 @@ bool window_key(MainWindow& w, GdkEventKey* event) {
     return false;
 }
 
-gboolean on_window_state(GtkWidget*, GdkEventWindowState* event, gpointer data) {
-    auto& w = *static_cast<MainWindow*>(data);
+gboolean on_window_state(MainWindow& w, GdkEventWindowState* event) {
     if (event->changed_mask & GDK_WINDOW_STATE_FULLSCREEN)
         w.full_screen = (event->new_window_state & GDK_WINDOW_STATE_FULLSCREEN) != 0;
     return FALSE;
@@ -107,8 +107,7 @@ void update_scale(MainWindow& w) {
                                                       static_cast<double>(factor)));
 }
 
-gboolean on_draw(GtkWidget* widget, cairo_t* cr, gpointer data) {
-    auto& w = *static_cast<MainWindow*>(data);
+gboolean on_draw(MainWindow& w, GtkWidget* widget, cairo_t* cr) {
     AppContext& ctx = *w.ctx;
     // Draw in device pixels: the display's own scale covers high-density screens.
     int factor = gtk_widget_get_scale_factor(widget);
@@ -133,16 +132,13 @@ gboolean on_draw(GtkWidget* widget, cairo_t* cr, gpointer data) {
     return TRUE;
 }
 
-gboolean on_tick(gpointer data) {
-    auto& w = *static_cast<MainWindow*>(data);
+void on_tick(MainWindow& w) {
     timer_pass(*w.ctx);
     follow_night_mode(w);
     if (!w.shown_valid || model_now(w) != w.shown) redraw(w);
-    return G_SOURCE_CONTINUE;
 }
 
-gboolean on_key(GtkWidget*, GdkEventKey* event, gpointer data) {
-    auto& w = *static_cast<MainWindow*>(data);
+gboolean on_key(MainWindow& w, GdkEventKey* event) {
     if (window_key(w, event)) {
         redraw(w);
         return TRUE;
@@ -160,8 +156,7 @@ gboolean on_key(GtkWidget*, GdkEventKey* event, gpointer data) {
     return TRUE;
 }
 
-gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
-    auto& w = *static_cast<MainWindow*>(data);
+gboolean on_delete(MainWindow& w) {
     if (quit_decision(*w.ctx)) {
         w.ctx->quit = true;
         gtk_main_quit();
@@ -170,8 +165,7 @@ gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
     return TRUE; // the window stays until shut-down
 }
 
-void on_size(GtkWidget*, GdkRectangle*, gpointer data) {
-    auto& w = *static_cast<MainWindow*>(data);
+void on_size(MainWindow& w) {
     update_scale(w);
     redraw(w);
 }
@@ -192,23 +186,32 @@ bool open_main_window(MainWindow& w, AppContext& ctx) {
     gtk_widget_set_size_request(w.area, kMinWindowWidth, kMinWindowHeight);
     gtk_widget_set_can_focus(w.area, TRUE);
     gtk_container_add(GTK_CONTAINER(w.window), w.area);
-    g_signal_connect(w.area, "draw", G_CALLBACK(on_draw), &w);
-    g_signal_connect(w.area, "size-allocate", G_CALLBACK(on_size), &w);
-    g_signal_connect(w.window, "key-press-event", G_CALLBACK(on_key), &w);
-    g_signal_connect(w.window, "delete-event", G_CALLBACK(on_delete), &w);
-    g_signal_connect(w.window, "window-state-event", G_CALLBACK(on_window_state), &w);
+    on_signal<gboolean(GtkWidget*, cairo_t*)>(
+        w.area, "draw", [&w](GtkWidget* widget, cairo_t* cr) { return on_draw(w, widget, cr); });
+    on_signal<void(GtkWidget*, GdkRectangle*)>(w.area, "size-allocate",
+                                               [&w](GtkWidget*, GdkRectangle*) { on_size(w); });
+    on_signal<gboolean(GtkWidget*, GdkEventKey*)>(
+        w.window, "key-press-event",
+        [&w](GtkWidget*, GdkEventKey* event) { return on_key(w, event); });
+    on_signal<gboolean(GtkWidget*, GdkEvent*)>(
+        w.window, "delete-event", [&w](GtkWidget*, GdkEvent*) { return on_delete(w); });
+    on_signal<gboolean(GtkWidget*, GdkEventWindowState*)>(
+        w.window, "window-state-event",
+        [&w](GtkWidget*, GdkEventWindowState* event) { return on_window_state(w, event); });
     follow_night_mode(w);
 
     gtk_widget_show_all(w.window);
     gtk_widget_grab_focus(w.area);
     update_scale(w);
-    w.timer_id = g_timeout_add(100, on_tick, &w);
+    w.tick = SourceId::every(100, [&w] {
+        on_tick(w);
+        return true;
+    });
     return true;
 }
 
 void close_main_window(MainWindow& w) {
-    if (w.timer_id) g_source_remove(w.timer_id);
-    w.timer_id = 0;
+    w.tick.cancel();
     if (w.window) gtk_widget_destroy(w.window);
     w.window = nullptr;
     w.area = nullptr;

@@ -4,6 +4,7 @@
 #include <gtk/gtk.h>
 
 #include "display/display_model.h"
+#include "ui/gtk/refs.h"
 
 namespace tempiro {
 
@@ -13,7 +14,7 @@ struct MainWindow {
     AppContext* ctx = nullptr;
     GtkWidget* window = nullptr;
     GtkWidget* area = nullptr;
-    guint timer_id = 0;
+    SourceId tick; // the 100 ms pass
     bool first_frame_reported = false;
     // What the last frame showed: a pass that changes nothing draws nothing,
     // which is most of the battery a long countdown costs.
@@ -22,7 +23,7 @@ struct MainWindow {
     bool full_screen = false; // F11
     struct {
         int x = 0, y = 0, w = 0, h = 0;
-    } saved;                     // the window before a full screen laid out by hand
+    } saved; // the window before a full screen laid out by hand
     bool theme_applied = false, theme_night = false;
 };
 

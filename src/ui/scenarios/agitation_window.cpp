@@ -2,8 +2,8 @@
 
 #include "app/context.h"
 #include "scenarios/agitation_dialog.h"
-#include "ui/knowledge/form_widgets.h"
-#include "ui/modal.h"
+#include "ui/gtk/modal.h"
+#include "ui/gtk/widgets.h"
 
 namespace tempiro {
 
@@ -26,7 +26,7 @@ std::string* entry_state(AgitationDialogState& st, int i) {
 }
 
 void read_widgets(AgitationWindow& w) {
-    w.st.mode = combo_active(w.mode);
+    w.st.mode = chosen_index(w.mode);
     for (int i = 0; i < 4; ++i)
         *entry_state(w.st, i) = entry_text(w.entries[i]);
 }
@@ -53,12 +53,11 @@ std::optional<AgitationPlan> run_agitation_window(AppContext& ctx, GtkWindow* pa
     w.window = new_modal_window(kAgitationDialogTitle, parent, kAgitationDialogWidth,
                                 kAgitationDialogHeight);
 
-    GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 10);
-    gtk_container_set_border_width(GTK_CONTAINER(box), 10);
+    GtkWidget* box = window_box(w.window, 10, 10);
 
     GtkWidget* mode_row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 8);
     w.mode = form_combo(kAgitationModeTexts, 3, w.st.mode);
-    gtk_box_pack_start(GTK_BOX(mode_row), form_label(kAgitationModeLabel), FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(mode_row), new_label(kAgitationModeLabel), FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(mode_row), w.mode, FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(box), mode_row, FALSE, FALSE, 0);
 
@@ -68,10 +67,10 @@ std::optional<AgitationPlan> run_agitation_window(AppContext& ctx, GtkWindow* pa
                              kAgitationMidLabel};
     for (int i = 0; i < 4; ++i) {
         w.entries[i] = form_entry(*entry_state(w.st, i), 5);
-        gtk_grid_attach(GTK_GRID(grid), form_label(labels[i]), 0, i, 1, 1);
+        gtk_grid_attach(GTK_GRID(grid), new_label(labels[i]), 0, i, 1, 1);
         gtk_grid_attach(GTK_GRID(grid), w.entries[i], 1, i, 1, 1);
     }
-    GtkWidget* help = form_label(kAgitationHelp);
+    GtkWidget* help = new_label(kAgitationHelp);
     gtk_widget_set_valign(help, GTK_ALIGN_START);
     gtk_widget_set_margin_start(help, 4);
     gtk_grid_attach(GTK_GRID(grid), help, 2, 0, 1, 4);
@@ -86,7 +85,6 @@ std::optional<AgitationPlan> run_agitation_window(AppContext& ctx, GtkWindow* pa
     gtk_box_pack_end(GTK_BOX(buttons), cancel, FALSE, FALSE, 0);
     gtk_box_pack_end(GTK_BOX(buttons), ok, FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(box), buttons, FALSE, FALSE, 0);
-    gtk_container_add(GTK_CONTAINER(w.window), box);
     show_state(w);
 
     on_signal(w.mode, "changed", [&w] { update(w); });
@@ -99,7 +97,7 @@ std::optional<AgitationPlan> run_agitation_window(AppContext& ctx, GtkWindow* pa
     on_signal(cancel, "clicked", [&w] { close_modal(w.window); });
 
     ModalWindow modal{w.window, parent, {}};
-    run_modal(ctx, modal);
+    run_modal_window(modal);
     return w.result;
 }
 

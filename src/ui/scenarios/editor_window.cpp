@@ -5,7 +5,9 @@
 #include "scenarios/agitation_presets.h"
 #include "scenarios/editor.h"
 #include "seams/windows.h"
-#include "ui/modal.h"
+#include "ui/gtk/modal.h"
+#include "ui/gtk/refs.h"
+#include "ui/gtk/style.h"
 #include "ui/scenarios/line_chooser_view.h"
 #include "ui/scenarios/scenario_widgets.h"
 
@@ -19,31 +21,18 @@ struct EditorView {
     GtkWidget* window = nullptr;
     bool syncing = false;
     std::int64_t result = 0;
-    guint prewash_idle = 0;
+    SourceId prewash_idle;
 
-    GtkWidget* process = nullptr;
-    GtkWidget* notebook = nullptr;
+    GtkWidget *process{}, *notebook{};
     // "Film"
     LineChooserView chooser;
-    GtkWidget* import = nullptr;
-    GtkWidget* manage = nullptr;
-    GtkWidget* correct = nullptr;
-    GtkWidget* correct_text = nullptr;
+    GtkWidget *import{}, *manage{}, *correct{}, *correct_text{};
     // "Suite"
-    GtkWidget* prewash = nullptr;
-    GtkWidget* prewash_label = nullptr;
-    GtkWidget* prewash_entry = nullptr;
-    GtkWidget* sequence = nullptr;
-    GtkWidget* total = nullptr;
-    GtkWidget* steps = nullptr;
-    GtkWidget* step_name = nullptr;
-    GtkWidget* step_duration = nullptr;
-    GtkWidget* agitation = nullptr;
-    GtkWidget* agitation_text = nullptr;
+    GtkWidget *prewash{}, *prewash_label{}, *prewash_entry{}, *sequence{}, *total{}, *steps{};
+    GtkWidget *step_name{}, *step_duration{}, *agitation{}, *agitation_text{};
     ProcessEntriesView process_entries;
     // Bottom
-    GtkWidget* name = nullptr;
-    GtkWidget* hint = nullptr;
+    GtkWidget *name{}, *hint{};
 
     // What the lists and choices show, so that a refresh only rebuilds what changed.
     ScenarioList shown_sequences;
@@ -92,10 +81,6 @@ void render(EditorView& v) {
     v.syncing = false;
 }
 
-EditorView& view_of(gpointer data) {
-    return *static_cast<EditorView*>(data);
-}
-
 void confirm(EditorView& v) {
     const std::int64_t id = editor_confirm(scenario_deps(*v.ctx), v.st);
     if (id >= 1) {
@@ -117,34 +102,13 @@ void cancel(EditorView& v) {
 // The pre-wash duration is checked once the focus has settled elsewhere:
 // a question asked from inside the focus change would fight the click
 // that moved it.
-gboolean prewash_left_idle(gpointer data) {
-    EditorView& v = view_of(data);
-    v.prewash_idle = 0;
-    editor_prewash_duration_left(v.ctx->db, v.ctx->dialogs, v.st);
-    render(v);
-    return G_SOURCE_REMOVE;
-}
-
-gboolean on_prewash_focus_out(GtkWidget*, GdkEvent*, gpointer data) {
-    EditorView& v = view_of(data);
-    if (!v.syncing && v.prewash_idle == 0) v.prewash_idle = g_idle_add(prewash_left_idle, &v);
+gboolean on_prewash_focus_out(EditorView& v) {
+    if (!v.syncing && !v.prewash_idle.pending())
+        v.prewash_idle = SourceId::idle([&v] {
+            editor_prewash_duration_left(v.ctx->db, v.ctx->dialogs, v.st);
+            render(v);
+        });
     return FALSE;
-}
-
-using Action = void (*)(EditorView&);
-
-GtkWidget* button(const char* label, EditorView& v, Action action) {
-    return action_button(label, v, action);
-}
-
-GtkWidget* entry(int width, EditorView& v, Action action) {
-    return action_entry(width, v, action);
-}
-
-// The tab the user opens is remembered, so that a refresh keeps it.
-void on_switch_page(GtkNotebook*, GtkWidget*, guint page, gpointer data) {
-    EditorView& v = view_of(data);
-    if (!v.syncing) v.st.tab = static_cast<int>(page);
 }
 
 GtkWidget* build_film_tab(EditorView& v) {
@@ -206,7 +170,9 @@ GtkWidget* build_sequence_tab(EditorView& v) {
     pack(row, v.prewash_label);
     v.prewash_entry =
         entry(70, v, [](EditorView& v) { v.st.prewash_text = entry_text(v.prewash_entry); });
-    g_signal_connect(v.prewash_entry, "focus-out-event", G_CALLBACK(on_prewash_focus_out), &v);
+    on_signal<gboolean(GtkWidget*, GdkEvent*)>(
+        v.prewash_entry, "focus-out-event",
+        [&v](GtkWidget*, GdkEvent*) { return on_prewash_focus_out(v); });
     pack(row, v.prewash_entry);
     pack(box, row);
 
@@ -289,9 +255,7 @@ GtkWidget* build_sequence_tab(EditorView& v) {
 }
 
 void build(EditorView& v) {
-    GtkWidget* outer = gtk_box_new(GTK_ORIENTATION_VERTICAL, 4);
-    gtk_container_set_border_width(GTK_CONTAINER(outer), 5);
-    gtk_container_add(GTK_CONTAINER(v.window), outer);
+    GtkWidget* outer = window_box(v.window, 4, 5);
 
     GtkWidget* row = new_row();
     v.process = gtk_check_button_new_with_label(
@@ -310,7 +274,12 @@ void build(EditorView& v) {
     gtk_notebook_append_page(GTK_NOTEBOOK(v.notebook), build_film_tab(v), gtk_label_new("Film"));
     gtk_notebook_append_page(GTK_NOTEBOOK(v.notebook), build_sequence_tab(v),
                              gtk_label_new("Suite"));
-    g_signal_connect(v.notebook, "switch-page", G_CALLBACK(on_switch_page), &v);
+    // The tab the user opens is remembered, so that a refresh keeps it.
+    on_signal<void(GtkNotebook*, GtkWidget*, guint)>(v.notebook, "switch-page",
+                                                     [&v](GtkNotebook*, GtkWidget*, guint page) {
+                                                         if (!v.syncing)
+                                                             v.st.tab = static_cast<int>(page);
+                                                     });
     pack(outer, v.notebook);
 
     row = new_row();
@@ -340,13 +309,9 @@ std::int64_t run_editor_window(AppContext& ctx, GtkWindow* parent, std::int64_t 
     v.ctx = &ctx;
     v.st = open_editor_state(ctx.db, scenario_id);
     v.window = new_modal_window(editor_title(v.st).c_str(), parent, kEditorWidth, kEditorHeight);
-    compact_style(v.window);
-    build(v);
-    render(v);
-    WindowsParent windows_parent(ctx, v.window);
-    ModalWindow modal{v.window, parent, [&v] { return try_cancel(v); }};
-    run_modal(ctx, modal);
-    if (v.prewash_idle) g_source_remove(v.prewash_idle);
+    use_window_look(v.window, WindowLook::Scenario);
+    run_view(v, parent, [&v] { return try_cancel(v); });
+    v.prewash_idle.cancel();
     return v.result;
 }
 

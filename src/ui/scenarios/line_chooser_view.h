@@ -48,7 +48,7 @@ void build_line_chooser(LineChooserView& w, const LineChooserLayout& layout, Vie
                         std::type_identity_t<void (*)(View&)> on_row) {
     w.developer = new_combo(layout.developer_width);
     on_signal(w.developer, "changed", view, on_developer);
-    w.filter = action_entry(layout.filter_width, view, on_filter);
+    w.filter = entry(layout.filter_width, view, on_filter);
     w.scroll = new_line_list(layout, &w.list);
     on_signal(gtk_tree_view_get_selection(GTK_TREE_VIEW(w.list)), "changed", view, on_row);
 }
@@ -73,14 +73,11 @@ void build_process_entries(View& view, const char* const (&labels)[3], int targe
     ProcessEntriesView& w = view.process_entries;
     for (int i = 0; i < 3; ++i)
         w.labels[i] = new_label(labels[i]);
-    w.target = action_entry(target_width, view, [](View& v) {
-        v.st.target_temp = entry_text(v.process_entries.target);
-    });
-    w.tolerance = action_entry(tolerance_width, view, [](View& v) {
-        v.st.temp_tol = entry_text(v.process_entries.tolerance);
-    });
-    w.notes =
-        action_entry(0, view, [](View& v) { v.st.notes = entry_text(v.process_entries.notes); });
+    w.target = entry(target_width, view,
+                     [](View& v) { v.st.target_temp = entry_text(v.process_entries.target); });
+    w.tolerance = entry(tolerance_width, view,
+                        [](View& v) { v.st.temp_tol = entry_text(v.process_entries.tolerance); });
+    w.notes = entry(0, view, [](View& v) { v.st.notes = entry_text(v.process_entries.notes); });
 }
 
 void render_process_entries(ProcessEntriesView& w, const std::string& target,

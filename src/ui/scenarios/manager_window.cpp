@@ -3,7 +3,7 @@
 #include "app/context.h"
 #include "app/context_deps.h"
 #include "scenarios/manager.h"
-#include "ui/modal.h"
+#include "ui/gtk/modal.h"
 #include "ui/scenarios/scenario_widgets.h"
 
 namespace tempiro {
@@ -13,11 +13,8 @@ namespace {
 struct ManagerView {
     AppContext* ctx = nullptr;
     ManagerState st;
-    GtkWidget* window = nullptr;
-    GtkWidget* list = nullptr;
-    GtkWidget* info = nullptr;
+    GtkWidget *window{}, *list{}, *info{}, *toggle{};
     GtkWidget* buttons[6] = {}; // "Charger" to "Mémo..."
-    GtkWidget* toggle = nullptr;
     bool syncing = false;
     std::vector<ManagerRow> shown;
     bool shown_valid = false;
@@ -44,37 +41,19 @@ void render(ManagerView& v) {
     v.syncing = false;
 }
 
-ManagerView& view_of(gpointer data) {
-    return *static_cast<ManagerView*>(data);
-}
-
 void load(ManagerView& v) {
     if (manager_load(v.ctx->db, v.ctx->dialogs, v.st)) close_modal(v.window);
 }
 
-void on_row_activated(GtkTreeView*, GtkTreePath*, GtkTreeViewColumn*, gpointer data) {
-    ManagerView& v = view_of(data);
-    load(v);
-    render(v);
-}
-
-using Action = void (*)(ManagerView&);
-
-GtkWidget* button(const char* label, ManagerView& v, Action action) {
-    return action_button(label, v, action);
-}
-
 void build(ManagerView& v) {
-    GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 6);
-    gtk_container_set_border_width(GTK_CONTAINER(box), 10);
-    gtk_container_add(GTK_CONTAINER(v.window), box);
+    GtkWidget* box = window_box(v.window, 6, 10);
 
     pack(box, new_text_list(
                   {{"Scénario", 380}, {"État", 90}, {"Nature", 110}, {"Durée", 90}, {"Films", 60}},
                   840, 290, &v.list));
     on_signal(gtk_tree_view_get_selection(GTK_TREE_VIEW(v.list)), "changed", v,
               [](ManagerView& v) { manager_select(v.ctx->db, v.st, selected_list_row(v.list)); });
-    g_signal_connect(v.list, "row-activated", G_CALLBACK(on_row_activated), &v);
+    on_row_activated(v.list, v, load);
 
     v.info = gtk_text_view_new();
     gtk_text_view_set_editable(GTK_TEXT_VIEW(v.info), FALSE);
@@ -126,11 +105,7 @@ ManagerResult run_manager_window(AppContext& ctx, GtkWindow* parent) {
     v.ctx = &ctx;
     v.st = open_manager_state(ctx.db, ctx.timer.scenario_id);
     v.window = new_modal_window(kManagerTitle, parent, kManagerWidth, kManagerHeight);
-    build(v);
-    render(v);
-    WindowsParent windows_parent(ctx, v.window);
-    ModalWindow modal{v.window, parent, {}};
-    run_modal(ctx, modal);
+    run_view(v, parent);
     return manager_result(v.st);
 }
 

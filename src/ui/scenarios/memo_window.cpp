@@ -4,7 +4,8 @@
 #include "display/display_model.h"
 #include "display/memo_placement.h"
 #include "scenarios/memo.h"
-#include "ui/modal.h"
+#include "ui/gtk/modal.h"
+#include "ui/gtk/refs.h"
 #include "ui/scenarios/scenario_widgets.h"
 
 namespace tempiro {
@@ -14,11 +15,7 @@ namespace {
 struct MemoView {
     AppContext* ctx = nullptr;
     MemoState st;
-    GtkWidget* window = nullptr;
-    GtkWidget* statistics = nullptr;
-    GtkWidget* films = nullptr;
-    GtkWidget* stock = nullptr;
-    GtkWidget* note = nullptr;
+    GtkWidget *window{}, *statistics{}, *films{}, *stock{}, *note{};
     GtkWidget* countdown = nullptr; // the running step, live
     std::string countdown_shown;
     bool syncing = false;
@@ -30,16 +27,8 @@ void show_countdown(MemoView& v) {
     std::string line = countdown_line(*v.ctx);
     if (line == v.countdown_shown && gtk_widget_get_visible(v.countdown) == !line.empty()) return;
     v.countdown_shown = line;
-    gchar* markup =
-        g_markup_printf_escaped("<span size=\"x-large\" weight=\"bold\">%s</span>", line.c_str());
-    gtk_label_set_markup(GTK_LABEL(v.countdown), markup);
-    g_free(markup);
+    set_span_markup(v.countdown, line, "size=\"x-large\" weight=\"bold\"");
     gtk_widget_set_visible(v.countdown, !line.empty());
-}
-
-gboolean on_countdown_tick(gpointer data) {
-    show_countdown(*static_cast<MemoView*>(data));
-    return G_SOURCE_CONTINUE;
 }
 
 // Opened over the main window: beside it or below its panel when the
@@ -76,49 +65,6 @@ void render(MemoView& v) {
     v.syncing = false;
 }
 
-MemoView& view_of(gpointer data) {
-    return *static_cast<MemoView*>(data);
-}
-
-void on_note(GtkTextBuffer*, gpointer data) {
-    MemoView& v = view_of(data);
-    if (!v.syncing) v.st.note = text_view_text(v.note);
-}
-
-void on_minus(GtkWidget*, gpointer data) {
-    MemoView& v = view_of(data);
-    memo_change_films(v.ctx->db, v.ctx->dialogs, v.st, -1);
-    render(v);
-}
-
-void on_plus(GtkWidget*, gpointer data) {
-    MemoView& v = view_of(data);
-    memo_change_films(v.ctx->db, v.ctx->dialogs, v.st, +1);
-    render(v);
-}
-
-void on_reset(GtkWidget*, gpointer data) {
-    MemoView& v = view_of(data);
-    memo_reset_statistics(v.ctx->db, v.ctx->dialogs, v.st);
-    render(v);
-}
-
-void on_renew(GtkWidget*, gpointer data) {
-    MemoView& v = view_of(data);
-    memo_renew_developer(v.ctx->db, v.ctx->dialogs, v.st);
-    render(v);
-}
-
-void on_save(GtkWidget*, gpointer data) {
-    MemoView& v = view_of(data);
-    if (memo_save(v.ctx->db, v.ctx->dialogs, v.st)) close_modal(v.window);
-}
-
-void on_close(GtkWidget*, gpointer data) {
-    MemoView& v = view_of(data);
-    if (memo_close(v.ctx->db, v.ctx->dialogs, v.st)) close_modal(v.window);
-}
-
 GtkWidget* text_area(int width, int height, bool editable, GtkWidget** view) {
     *view = gtk_text_view_new();
     gtk_text_view_set_editable(GTK_TEXT_VIEW(*view), editable ? TRUE : FALSE);
@@ -135,16 +81,8 @@ GtkWidget* text_area(int width, int height, bool editable, GtkWidget** view) {
     return scroll;
 }
 
-GtkWidget* button(const char* label, GCallback handler, MemoView& v) {
-    GtkWidget* b = gtk_button_new_with_label(label);
-    g_signal_connect(b, "clicked", handler, &v);
-    return b;
-}
-
 void build(MemoView& v) {
-    GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 8);
-    gtk_container_set_border_width(GTK_CONTAINER(box), 15);
-    gtk_container_add(GTK_CONTAINER(v.window), box);
+    GtkWidget* box = window_box(v.window, 8, 15);
 
     v.countdown = gtk_label_new("");
     gtk_label_set_xalign(GTK_LABEL(v.countdown), 0.0f);
@@ -157,12 +95,15 @@ void build(MemoView& v) {
     v.films = new_label("");
     gtk_widget_set_size_request(v.films, 190, -1);
     pack(row, v.films);
-    pack(row, button("-", G_CALLBACK(on_minus), v));
-    pack(row, button("+", G_CALLBACK(on_plus), v));
+    pack(row, button("-", v,
+                     [](MemoView& v) { memo_change_films(v.ctx->db, v.ctx->dialogs, v.st, -1); }));
+    pack(row, button("+", v,
+                     [](MemoView& v) { memo_change_films(v.ctx->db, v.ctx->dialogs, v.st, +1); }));
     GtkWidget* gap = gtk_label_new("");
     gtk_widget_set_size_request(gap, 20, -1);
     pack(row, gap);
-    pack(row, button("Remettre les statistiques à zéro", G_CALLBACK(on_reset), v));
+    pack(row, button("Remettre les statistiques à zéro", v,
+                     [](MemoView& v) { memo_reset_statistics(v.ctx->db, v.ctx->dialogs, v.st); }));
     pack(box, row);
 
     // The stock-developer count of the main display's notice.
@@ -172,19 +113,26 @@ void build(MemoView& v) {
         v.stock = new_label("");
         gtk_widget_set_size_request(v.stock, 300, -1);
         pack(row, v.stock);
-        pack(row, button("Révélateur neuf", G_CALLBACK(on_renew), v));
+        pack(row, button("Révélateur neuf", v, [](MemoView& v) {
+                 memo_renew_developer(v.ctx->db, v.ctx->dialogs, v.st);
+             }));
         pack(box, row);
     }
 
     pack(box, new_label("Mémo libre (réglages, remarques, contrôle des négatifs...) :"));
     pack(box, text_area(610, has_developer ? 180 : 220, true, &v.note));
-    g_signal_connect(gtk_text_view_get_buffer(GTK_TEXT_VIEW(v.note)), "changed",
-                     G_CALLBACK(on_note), &v);
+    on_signal(gtk_text_view_get_buffer(GTK_TEXT_VIEW(v.note)), "changed", [&v] {
+        if (!v.syncing) v.st.note = text_view_text(v.note);
+    });
 
     row = new_row(6);
     pack(row, gtk_label_new(""), true);
-    pack(row, button("Enregistrer", G_CALLBACK(on_save), v));
-    pack(row, button("Fermer", G_CALLBACK(on_close), v));
+    pack(row, button("Enregistrer", v, [](MemoView& v) {
+             if (memo_save(v.ctx->db, v.ctx->dialogs, v.st)) close_modal(v.window);
+         }));
+    pack(row, button("Fermer", v, [](MemoView& v) {
+             if (memo_close(v.ctx->db, v.ctx->dialogs, v.st)) close_modal(v.window);
+         }));
     pack(box, row);
 }
 
@@ -201,12 +149,13 @@ bool run_memo_window(AppContext& ctx, GtkWindow* parent, std::int64_t scenario_i
     render(v);
     show_countdown(v);
     place_beside_countdown(ctx, parent, v.window);
-    guint tick = g_timeout_add(200, on_countdown_tick, &v);
-    WindowsParent windows_parent(ctx, v.window);
+    const SourceId tick = SourceId::every(200, [&v] {
+        show_countdown(v);
+        return true;
+    });
     ModalWindow modal{v.window, parent,
                       [&v] { return memo_close(v.ctx->db, v.ctx->dialogs, v.st); }};
-    run_modal(ctx, modal);
-    g_source_remove(tick);
+    run_modal_window(modal);
     return v.st.changed;
 }
 

@@ -4,8 +4,9 @@
 #include "app/context_deps.h"
 #include "scenarios/wizard.h"
 #include "seams/windows.h"
-#include "ui/dialog_fonts.h"
-#include "ui/modal.h"
+#include "ui/gtk/dialog_fonts.h"
+#include "ui/gtk/modal.h"
+#include "ui/gtk/style.h"
 #include "ui/scenarios/line_chooser_view.h"
 #include "ui/scenarios/scenario_widgets.h"
 
@@ -19,39 +20,22 @@ struct WizardView {
     GtkWidget* window = nullptr;
     bool syncing = false;
 
-    GtkWidget* heading = nullptr;
-    GtkWidget* explanation = nullptr;
-    GtkWidget* stack = nullptr;
-    GtkWidget* previous = nullptr;
-    GtkWidget* next = nullptr;
+    GtkWidget *heading{}, *explanation{}, *stack{}, *previous{}, *next{};
     // Page 0.
-    GtkWidget* black_white = nullptr;
-    GtkWidget* process = nullptr;
-    GtkWidget* expert = nullptr;
-    // Page 1.
+    GtkWidget *black_white{}, *process{}, *expert{};
+    // Page 1; no_lines holds the notice and its import button.
     LineChooserView chooser;
-    GtkWidget* line_source = nullptr;
-    GtkWidget* no_lines = nullptr; // the notice and its import button
-    GtkWidget* no_lines_label = nullptr;
-    // Page 2.
-    GtkWidget* temperature = nullptr;
-    GtkWidget* dilution = nullptr;
-    GtkWidget* agitation = nullptr;
-    GtkWidget* push = nullptr;
+    GtkWidget *line_source{}, *no_lines{}, *no_lines_label{};
+    // Page 2; basis, under the factors, says what the time rests on.
+    GtkWidget *temperature{}, *dilution{}, *agitation{}, *push{}, *basis{};
     GtkWidget* proposal[3] = {};
-    GtkWidget* basis = nullptr; // under the factors: what the time rests on
     // Page 3.
-    GtkWidget* sequence = nullptr;
+    GtkWidget *sequence{}, *sequence_steps{};
     ScenarioList shown_sequences;
-    GtkWidget* sequence_steps = nullptr;
-    GtkWidget* prewash = nullptr;
-    GtkWidget* prewash_entry = nullptr;
-    GtkWidget* prewash_unit = nullptr;
+    GtkWidget *prewash{}, *prewash_entry{}, *prewash_unit{};
     ProcessEntriesView process_entries;
     // Page 4.
-    GtkWidget* name = nullptr;
-    GtkWidget* summary = nullptr;
-    GtkWidget* total = nullptr;
+    GtkWidget *name{}, *summary{}, *total{};
 };
 
 std::vector<std::vector<std::string>> one_column(const std::vector<std::string>& lines) {
@@ -64,17 +48,10 @@ std::vector<std::vector<std::string>> one_column(const std::vector<std::string>&
 // The page title, in the bold 16 font of the windows.
 const std::string kBoldSpan = std::string("font=\"") + kDialogBoldFont + "\"";
 
-void set_markup(GtkWidget* label, const std::string& text, const std::string& span) {
-    char* escaped = g_markup_escape_text(text.c_str(), -1);
-    const std::string markup = std::string("<span ") + span + ">" + escaped + "</span>";
-    g_free(escaped);
-    gtk_label_set_markup(GTK_LABEL(label), markup.c_str());
-}
-
 void render(WizardView& v) {
     WizardState& st = v.st;
     v.syncing = true;
-    set_markup(v.heading, wizard_heading(st), kBoldSpan);
+    set_span_markup(v.heading, wizard_heading(st), kBoldSpan);
     set_label_text(v.explanation, wizard_explanation(st));
     gtk_stack_set_visible_child_name(GTK_STACK(v.stack), std::to_string(st.page).c_str());
     gtk_widget_set_sensitive(v.previous, st.page != 0);
@@ -92,10 +69,10 @@ void render(WizardView& v) {
     set_entry_text(v.dilution, st.dilution);
     gtk_combo_box_set_active(GTK_COMBO_BOX(v.agitation), st.agitation);
     gtk_combo_box_set_active(GTK_COMBO_BOX(v.push), st.push);
-    set_markup(v.proposal[0], st.proposal_time, "weight=\"bold\"");
+    set_span_markup(v.proposal[0], st.proposal_time, "weight=\"bold\"");
     set_label_text(v.proposal[1], st.proposal_factors);
-    set_markup(v.basis, st.proposal_basis, "size=\"small\"");
-    set_markup(v.proposal[2], st.proposal_warnings, "foreground=\"#be0000\"");
+    set_span_markup(v.basis, st.proposal_basis, "size=\"small\"");
+    set_span_markup(v.proposal[2], st.proposal_warnings, "foreground=\"#be0000\"");
 
     // A black-and-white scenario is offered fewer sequences than a process.
     render_choice(v.sequence, st.sequences, v.shown_sequences, st.sequence_index);
@@ -113,36 +90,29 @@ void render(WizardView& v) {
     v.syncing = false;
 }
 
-WizardView& view_of(gpointer data) {
-    return *static_cast<WizardView*>(data);
-}
-
 void next(WizardView& v) {
     if (wizard_next(scenario_deps(*v.ctx), v.st)) close_modal(v.window);
 }
 
-void on_row_activated(GtkTreeView*, GtkTreePath*, GtkTreeViewColumn*, gpointer data) {
-    WizardView& v = view_of(data);
-    if (v.st.page != 1 || v.st.lines.selected < 0) return;
-    next(v);
-    render(v);
-}
-
 using Action = void (*)(WizardView&);
-
-GtkWidget* button(const char* label, WizardView& v, Action action) {
-    return action_button(label, v, action);
-}
-
-GtkWidget* entry(int width, WizardView& v, Action action) {
-    return action_entry(width, v, action);
-}
 
 GtkWidget* combo(const std::vector<std::string>& items, int width, WizardView& v, Action action) {
     GtkWidget* c = new_combo(width);
     set_combo_items(c, items);
     on_signal(c, "changed", v, action);
     return c;
+}
+
+std::vector<std::string> texts_of(const char* const* texts, int count) {
+    return std::vector<std::string>(texts, texts + count);
+}
+
+// A row of the conditions grid: its label, then its control at the
+// control's own width.
+void condition_row(GtkWidget* grid, int row, const char* label, GtkWidget* control) {
+    gtk_grid_attach(GTK_GRID(grid), new_label(label), 0, row, 1, 1);
+    gtk_widget_set_halign(control, GTK_ALIGN_START);
+    gtk_grid_attach(GTK_GRID(grid), control, 1, row, 1, 1);
 }
 
 GtkWidget* page_box() {
@@ -210,7 +180,9 @@ GtkWidget* build_line_page(WizardView& v) {
     gtk_label_set_xalign(GTK_LABEL(v.line_source), 0.0f);
     gtk_label_set_max_width_chars(GTK_LABEL(v.line_source), 80);
     pack(box, v.line_source);
-    g_signal_connect(v.chooser.list, "row-activated", G_CALLBACK(on_row_activated), &v);
+    on_row_activated(v.chooser.list, v, [](WizardView& v) {
+        if (v.st.page == 1 && v.st.lines.selected >= 0) next(v);
+    });
     v.no_lines = new_row();
     v.no_lines_label = new_label(kWizardNoLines);
     gtk_label_set_line_wrap(GTK_LABEL(v.no_lines_label), TRUE);
@@ -234,16 +206,12 @@ GtkWidget* build_conditions_page(WizardView& v) {
     gtk_grid_set_row_spacing(GTK_GRID(grid), 6);
     gtk_grid_set_column_spacing(GTK_GRID(grid), 8);
     gtk_container_set_border_width(GTK_CONTAINER(grid), 4);
-    gtk_grid_attach(GTK_GRID(grid), new_label("Température du bain (°C) :"), 0, 0, 1, 1);
     v.temperature = entry(80, v, [](WizardView& v) {
         v.st.temperature = entry_text(v.temperature);
         wizard_conditions_changed(v.ctx->db, v.st);
     });
-    gtk_widget_set_halign(v.temperature, GTK_ALIGN_START);
-    gtk_grid_attach(GTK_GRID(grid), v.temperature, 1, 0, 1, 1);
+    condition_row(grid, 0, "Température du bain (°C) :", v.temperature);
 
-    gtk_grid_attach(GTK_GRID(grid), new_label("Dilution :"), 0, 1, 1, 1);
-    GtkWidget* row = new_row();
     v.dilution = entry(120, v, [](WizardView& v) {
         v.st.dilution = entry_text(v.dilution);
         wizard_conditions_changed(v.ctx->db, v.st);
@@ -251,28 +219,23 @@ GtkWidget* build_conditions_page(WizardView& v) {
     gtk_widget_set_tooltip_text(v.dilution,
                                 "Stock, 1+1, 1+25, 1:50... Le temps est ajusté (temps "
                                 "publié pour cette dilution s'il existe dans la table)");
+    GtkWidget* row = new_row();
     pack(row, v.dilution);
     pack(row, new_label("ex. 1+25"));
-    gtk_grid_attach(GTK_GRID(grid), row, 1, 1, 1, 1);
+    condition_row(grid, 1, "Dilution :", row);
 
-    std::vector<std::string> agitations(kWizardAgitationTexts,
-                                        kWizardAgitationTexts + kWizardAgitationCount);
-    gtk_grid_attach(GTK_GRID(grid), new_label("Agitation :"), 0, 2, 1, 1);
-    v.agitation = combo(agitations, 380, v, [](WizardView& v) {
-        v.st.agitation = chosen_index(v.agitation);
-        wizard_conditions_changed(v.ctx->db, v.st);
-    });
-    gtk_widget_set_halign(v.agitation, GTK_ALIGN_START);
-    gtk_grid_attach(GTK_GRID(grid), v.agitation, 1, 2, 1, 1);
+    v.agitation =
+        combo(texts_of(kWizardAgitationTexts, kWizardAgitationCount), 380, v, [](WizardView& v) {
+            v.st.agitation = chosen_index(v.agitation);
+            wizard_conditions_changed(v.ctx->db, v.st);
+        });
+    condition_row(grid, 2, "Agitation :", v.agitation);
 
-    std::vector<std::string> pushes(kWizardPushTexts, kWizardPushTexts + kWizardPushCount);
-    gtk_grid_attach(GTK_GRID(grid), new_label("Poussée / retrait :"), 0, 3, 1, 1);
-    v.push = combo(pushes, 260, v, [](WizardView& v) {
+    v.push = combo(texts_of(kWizardPushTexts, kWizardPushCount), 260, v, [](WizardView& v) {
         v.st.push = chosen_index(v.push);
         wizard_conditions_changed(v.ctx->db, v.st);
     });
-    gtk_widget_set_halign(v.push, GTK_ALIGN_START);
-    gtk_grid_attach(GTK_GRID(grid), v.push, 1, 3, 1, 1);
+    condition_row(grid, 3, "Poussée / retrait :", v.push);
 
     for (int i = 0; i < 3; ++i) {
         v.proposal[i] = new_label("");
@@ -359,9 +322,7 @@ GtkWidget* build_summary_page(WizardView& v) {
 }
 
 void build(WizardView& v) {
-    GtkWidget* outer = gtk_box_new(GTK_ORIENTATION_VERTICAL, 4);
-    gtk_container_set_border_width(GTK_CONTAINER(outer), 10);
-    gtk_container_add(GTK_CONTAINER(v.window), outer);
+    GtkWidget* outer = window_box(v.window, 4, 10);
     v.heading = new_label("");
     pack(outer, v.heading);
     v.explanation = new_label("");
@@ -396,10 +357,8 @@ void build(WizardView& v) {
                                       "création de scénario");
     pack(row, full);
     pack(row, gtk_label_new(""), true);
-    v.previous = button("< Précédent", v, [](WizardView& v) { wizard_previous(v.st); });
-    pack(row, v.previous);
-    v.next = button("Suivant >", v, next);
-    pack(row, v.next);
+    v.previous = pack(row, button("< Précédent", v, [](WizardView& v) { wizard_previous(v.st); }));
+    v.next = pack(row, button("Suivant >", v, next));
     pack(outer, row);
 }
 
@@ -407,15 +366,11 @@ void build(WizardView& v) {
 
 WizardResult run_wizard_window(AppContext& ctx, GtkWindow* parent) {
     WizardView v;
+    v.window = new_modal_window(kWizardTitle, parent, kWizardWidth, kWizardHeight);
+    use_window_look(v.window, WindowLook::Scenario);
     v.ctx = &ctx;
     v.st = open_wizard_state(ctx.db);
-    v.window = new_modal_window(kWizardTitle, parent, kWizardWidth, kWizardHeight);
-    compact_style(v.window);
-    build(v);
-    render(v);
-    WindowsParent windows_parent(ctx, v.window);
-    ModalWindow modal{v.window, parent, {}};
-    run_modal(ctx, modal);
+    run_view(v, parent);
     return wizard_close(ctx.db, v.st);
 }
 

@@ -2,13 +2,12 @@
 // Running a secondary window modally over its parent, the way every window
 // of the program does: parent disabled while it is open and activated again
 // when it closes; Escape and the close button act as its cancel or close
-// button; the dialogs asked meanwhile sit over it.
+// button; the window is on top of the window stack meanwhile, so that the
+// windows and questions it opens sit over it.
 #include <functional>
 #include <gtk/gtk.h>
 
 namespace tempiro {
-
-struct AppContext;
 
 struct ModalWindow {
     GtkWidget* window = nullptr; // a GtkWindow built by the caller
@@ -25,21 +24,8 @@ GtkWidget* new_modal_window(const char* title, GtkWindow* parent, int width, int
 
 // Shows the window and runs a nested loop until close_modal() is called or
 // on_cancel agrees to close. The window is destroyed before returning.
-void run_modal(AppContext& ctx, ModalWindow& w);
-// Ends the innermost run_modal() of this window.
+void run_modal_window(ModalWindow& w);
+// Ends the innermost run_modal_window() of this window.
 void close_modal(GtkWidget* window);
-
-// While alive, the questions of ctx.dialogs are modal over this window.
-class DialogParent {
-  public:
-    DialogParent(AppContext& ctx, GtkWindow* window);
-    ~DialogParent();
-    DialogParent(const DialogParent&) = delete;
-    DialogParent& operator=(const DialogParent&) = delete;
-
-  private:
-    struct GtkDialogs* dialogs_ = nullptr;
-    GtkWindow* previous_ = nullptr;
-};
 
 } // namespace tempiro

@@ -1,29 +1,13 @@
-#include "ui/modal.h"
+#include "ui/gtk/modal.h"
 
-#include "app/context.h"
-#include "ui/dialogs_gtk.h"
+#include "ui/gtk/signals.h"
+#include "ui/gtk/window_stack.h"
 
 namespace tempiro {
 
 namespace {
 
-struct LoopState {
-    GMainLoop* loop = nullptr;
-    ModalWindow* w = nullptr;
-};
-
 const char* const kLoopKey = "tempiro-modal-loop";
-
-gboolean on_delete(GtkWidget* widget, GdkEvent*, gpointer data) {
-    auto* st = static_cast<LoopState*>(data);
-    if (!st->w->on_cancel || st->w->on_cancel()) close_modal(widget);
-    return TRUE; // destroyed by run_modal
-}
-
-gboolean on_key(GtkWidget* widget, GdkEventKey* event, gpointer data) {
-    if (event->keyval != GDK_KEY_Escape) return FALSE;
-    return on_delete(widget, nullptr, data);
-}
 
 } // namespace
 
@@ -42,19 +26,25 @@ GtkWidget* new_modal_window(const char* title, GtkWindow* parent, int width, int
     return w;
 }
 
-void run_modal(AppContext& ctx, ModalWindow& w) {
-    LoopState st;
-    st.loop = g_main_loop_new(nullptr, FALSE);
-    st.w = &w;
-    g_object_set_data(G_OBJECT(w.window), kLoopKey, st.loop);
-    gulong del = g_signal_connect(w.window, "delete-event", G_CALLBACK(on_delete), &st);
-    gulong key = g_signal_connect(w.window, "key-press-event", G_CALLBACK(on_key), &st);
+void run_modal_window(ModalWindow& w) {
+    GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
+    g_object_set_data(G_OBJECT(w.window), kLoopKey, loop);
+    auto cancel = [&w] {
+        if (!w.on_cancel || w.on_cancel()) close_modal(w.window);
+        return TRUE; // destroyed below
+    };
+    const gulong del = on_signal<gboolean(GtkWidget*, GdkEvent*)>(
+        w.window, "delete-event", [&cancel](GtkWidget*, GdkEvent*) { return cancel(); });
+    const gulong key = on_signal<gboolean(GtkWidget*, GdkEventKey*)>(
+        w.window, "key-press-event", [&cancel](GtkWidget*, GdkEventKey* event) {
+            return event->keyval == GDK_KEY_Escape ? cancel() : FALSE;
+        });
     if (w.parent) gtk_widget_set_sensitive(GTK_WIDGET(w.parent), FALSE);
     {
-        DialogParent scope(ctx, GTK_WINDOW(w.window));
+        StackedWindow on_top(GTK_WINDOW(w.window));
         gtk_widget_show_all(w.window);
         gtk_window_present(GTK_WINDOW(w.window));
-        g_main_loop_run(st.loop);
+        g_main_loop_run(loop);
     }
     g_signal_handler_disconnect(w.window, del);
     g_signal_handler_disconnect(w.window, key);
@@ -64,23 +54,12 @@ void run_modal(AppContext& ctx, ModalWindow& w) {
     }
     gtk_widget_destroy(w.window);
     w.window = nullptr;
-    g_main_loop_unref(st.loop);
+    g_main_loop_unref(loop);
 }
 
 void close_modal(GtkWidget* window) {
     auto* loop = static_cast<GMainLoop*>(g_object_get_data(G_OBJECT(window), kLoopKey));
     if (loop && g_main_loop_is_running(loop)) g_main_loop_quit(loop);
-}
-
-DialogParent::DialogParent(AppContext& ctx, GtkWindow* window)
-    : dialogs_(dynamic_cast<GtkDialogs*>(&ctx.dialogs)) {
-    if (!dialogs_) return;
-    previous_ = dialogs_->parent;
-    dialogs_->parent = window;
-}
-
-DialogParent::~DialogParent() {
-    if (dialogs_) dialogs_->parent = previous_;
 }
 
 } // namespace tempiro

@@ -1,4 +1,4 @@
-#include "ui/dialog_fonts.h"
+#include "ui/gtk/dialog_fonts.h"
 
 namespace tempiro {
 

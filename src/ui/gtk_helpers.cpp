@@ -1,1 +1,0 @@
-#include "ui/gtk_helpers.h"
