@@ -329,7 +329,7 @@ void import_into_table(AdminWindow& w) {
     auto path = w.ctx.dialogs.open_file("Importer un CSV dans la table « " + t + " »",
                                         dialog_start_folder(w.ctx.paths), kCsvFilters);
     if (!path || path->empty()) return;
-    const int mode = ask_import_mode(w.ctx.dialogs, "la table « " + t + " »");
+    const ImportMode mode = ask_import_mode(w.ctx.dialogs, "la table « " + t + " »");
     if (mode == ImportCancel) return;
     if (!backup_before_operation(w.ctx, "l'import", admin_status_line(w))) return;
     TableImportReport report;
@@ -372,7 +372,8 @@ void import_folder(AdminWindow& w) {
     auto folder = w.ctx.dialogs.choose_folder("Dossier contenant les fichiers <table>.csv",
                                               dialog_start_folder(w.ctx.paths));
     if (!folder || folder->empty()) return;
-    const int mode = ask_import_mode(w.ctx.dialogs, "TOUTES les tables présentes dans le dossier");
+    const ImportMode mode =
+        ask_import_mode(w.ctx.dialogs, "TOUTES les tables présentes dans le dossier");
     if (mode == ImportCancel) return;
     if (!backup_before_operation(w.ctx, "l'import du dossier", admin_status_line(w))) return;
     TableImportReport report;

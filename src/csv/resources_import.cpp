@@ -159,7 +159,7 @@ std::string csv_folder(AppContext& ctx) {
     return join_path(ctx.paths.resources, "csv");
 }
 
-int detect_file_type(std::string_view text) {
+FileType detect_file_type(std::string_view text) {
     CsvReader reader = make_csv_reader(normalise_line_ends(first_record_text(text)));
     CsvRecord header;
     if (!read_csv_record(reader, header)) return FileUnrecognised;
@@ -191,7 +191,7 @@ int detect_file_type(std::string_view text) {
     return FileUnrecognised;
 }
 
-int peek_file_type(const std::string& path) {
+FileType peek_file_type(const std::string& path) {
     Fd file(path);
     if (!file.regular()) return FileUnrecognised;
     std::array<char, kPeekBytes> buffer;
@@ -266,7 +266,7 @@ std::string file_fingerprint(const std::string& path) {
     return digest;
 }
 
-int import_typed_file(Db& db, const std::string& path, bool keep, ImportTally& tally) {
+FileType import_typed_file(Db& db, const std::string& path, bool keep, ImportTally& tally) {
     ++tally.Files;
     const std::string name = base_name(path);
     FileReport fresh;
@@ -285,7 +285,7 @@ int import_typed_file(Db& db, const std::string& path, bool keep, ImportTally& t
         fail_file("fichier vide ou illisible.");
         return FileUnrecognised;
     }
-    const int type = detect_file_type(text);
+    const FileType type = detect_file_type(text);
     const ImportTally before = [&] {
         ImportTally copy;
         copy.CoeffUpdated = tally.CoeffUpdated;
@@ -378,7 +378,7 @@ void import_resources(AppContext& ctx, bool force, bool keep, ResourceImportResu
     // and is never opened again. Only the files to import are peeked.
     struct Candidate {
         std::string name, path, fingerprint;
-        int type = FileUnrecognised;
+        FileType type = FileUnrecognised;
     };
     std::vector<Candidate> candidates;
     // The recorded fingerprints in one read: a statement per file outside a
@@ -413,7 +413,7 @@ void import_resources(AppContext& ctx, bool force, bool keep, ResourceImportResu
     Stmt record(ctx.db, "INSERT OR REPLACE INTO csv_imports (file_name, fingerprint, imported, "
                         "skipped, imported_at) VALUES (?, ?, ?, ?, ?)");
     ImportTally& tally = result.Tally;
-    auto pass_of = [](int type) {
+    auto pass_of = [](FileType type) {
         return type == FileTimes ? 0 : type == FileCoefficients ? 1 : 2;
     };
     for (int pass = 0; pass < 3; ++pass) {

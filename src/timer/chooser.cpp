@@ -53,7 +53,7 @@ void chooser_open(AppContext& ctx) {
     scroll(ctx);
 }
 
-void chooser_key(AppContext& ctx, int command) {
+void chooser_key(AppContext& ctx, Command command) {
     if (!ctx.chooser.open) return;
     int count = static_cast<int>(ctx.timer.scenarios.size());
     switch (command) {

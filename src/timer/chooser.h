@@ -1,14 +1,16 @@
 #pragma once
 // The scenario chooser drawn over the main display (key S).
+#include "timer/commands.h"
+
 namespace tempiro {
 
 struct AppContext;
 
 // Opens the chooser with its highlight on the current scenario.
 void chooser_open(AppContext& ctx);
-// Handles a command number while the chooser is open (0, 1, 4, 13, 14;
+// Handles a command while the chooser is open (Up, Down, S, Return, Escape;
 // others are ignored).
-void chooser_key(AppContext& ctx, int command);
+void chooser_key(AppContext& ctx, Command command);
 
 // The window tells the chooser how high its drawing area is (device pixels,
 // at ctx.scale), on every resize or simply before each draw: the chooser

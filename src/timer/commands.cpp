@@ -125,7 +125,7 @@ bool quit_decision(AppContext& ctx) {
            !ended_under_question(ctx, asked, label, "Échap pour quitter");
 }
 
-int dispatch_command(AppContext& ctx, int command) {
+bool dispatch_command(AppContext& ctx, Command command) {
     switch (command) {
     case CmdUp:
         move_selection(ctx, -1);
@@ -184,11 +184,11 @@ int dispatch_command(AppContext& ctx, int command) {
         reset_selected(ctx);
         break;
     case CmdQuit:
-        return quit_decision(ctx) ? 1 : 0;
+        return quit_decision(ctx);
     default:
         break;
     }
-    return 0;
+    return false;
 }
 
 } // namespace tempiro

@@ -5,6 +5,7 @@ namespace tempiro {
 struct AppContext;
 
 enum Command : int {
+    CmdNone = -1, // a key that is no command
     CmdUp = 0,
     CmdDown = 1,
     CmdLeft = 2,
@@ -22,8 +23,8 @@ enum Command : int {
     CmdQuit = 14
 };
 
-// Runs one command; returns non-zero only for a confirmed quit.
-int dispatch_command(AppContext& ctx, int command);
+// Runs one command; true only for a confirmed quit.
+bool dispatch_command(AppContext& ctx, Command command);
 // Asks first while a step counts down; true when the program should quit.
 bool quit_decision(AppContext& ctx);
 

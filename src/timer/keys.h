@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <map>
 
+#include "timer/commands.h"
+
 namespace tempiro {
 
 // Key symbols as the X server (and GDK) numbers them.
@@ -34,10 +36,10 @@ constexpr std::uint32_t Hyper = 1u << 27;
 constexpr std::uint32_t Meta = 1u << 28;
 } // namespace keymod
 
-// Command number of a key pressed without modifier (Caps Lock and Num Lock do
-// not count), -1 for any other key. Auto-repeat moves the selection only: a
+// The command of a key pressed without modifier (Caps Lock and Num Lock do
+// not count), CmdNone for any other key. Auto-repeat moves the selection only: a
 // held Space, Return or Escape, or a held letter, acts once.
-int command_for_key(std::uint32_t keyval, std::uint32_t state, bool repeated);
+Command command_for_key(std::uint32_t keyval, std::uint32_t state, bool repeated);
 
 // The keys held down, by hardware code, each with the serial of the press
 // that started the hold. A press of a key already held is the keyboard's

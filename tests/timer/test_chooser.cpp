@@ -173,9 +173,9 @@ TEST_F(ChooserTest, OtherCommandsAreIgnoredWhileOpen) {
     make_scenarios(3);
     make_current(1);
     chooser_open(ctx);
-    for (int cmd :
-         std::initializer_list<int>{CmdLeft, CmdRight, CmdNew, CmdTools, CmdAdmin, CmdMute,
-                                    CmdManager, CmdMemo, CmdWizard, CmdStartPause, 99, -1}) {
+    for (Command cmd : std::initializer_list<Command>{
+             CmdLeft, CmdRight, CmdNew, CmdTools, CmdAdmin, CmdMute, CmdManager, CmdMemo, CmdWizard,
+             CmdStartPause, static_cast<Command>(99), CmdNone}) {
         SCOPED_TRACE(cmd);
         chooser_key(ctx, cmd);
         EXPECT_TRUE(ctx.chooser.open);
