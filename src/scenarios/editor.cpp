@@ -286,7 +286,7 @@ EditorState open_editor_state(AppContext& ctx, std::int64_t scenario_id) {
         st.editing_id = rec.id;
         st.steps = read_scenario_steps(db, rec.id);
         st.name = rec.name;
-        st.process = rec.proc_kind == 1;
+        st.process = rec.proc_kind == ProcKind::Process;
         const std::int64_t developer = db.query_int(
             "SELECT COALESCE(developer_id, 0) FROM dev_times WHERE id = ?", {rec.dev_time_id});
         refill_developers(db, st, developer);

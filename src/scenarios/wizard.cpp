@@ -416,7 +416,7 @@ std::int64_t wizard_create(AppContext& ctx, WizardState& st) {
     rec.sequence_id = wizard_sequence_id(st);
     std::vector<StepDef> steps = st.steps;
     if (st.process) {
-        rec.proc_kind = 1;
+        rec.proc_kind = ProcKind::Process;
         rec.target_temp = parse_temperature(st.target_temp).value_or(0.0);
         rec.temp_tol = process_number(st.temp_tol);
         rec.notes = trim(st.notes);
@@ -424,7 +424,7 @@ std::int64_t wizard_create(AppContext& ctx, WizardState& st) {
         auto line = wizard_resolve_line(ctx, st, true);
         if (!line) return 0;
         steps = wizard_build_steps(ctx, st, &*line);
-        rec.proc_kind = 0;
+        rec.proc_kind = ProcKind::Development;
         rec.dev_time_id = line->id;
         for (const auto& s : steps)
             if (s.Kind == KindDeveloper) {

@@ -12,11 +12,11 @@ namespace tempiro {
 AgitationState agitation_state(const AgitationPlan& plan, int total, int elapsed) {
     AgitationState st;
     const int e = std::max(elapsed, 0);
-    if (plan.Mode == 1) {
+    if (plan.Mode == AgitationMode::Continuous) {
         st.in = true;
         return st;
     }
-    if (plan.Mode != 2) return st;
+    if (plan.Mode != AgitationMode::Scheduled) return st;
 
     if (plan.InitSec > 0 && e < plan.InitSec) {
         st.in = true;
@@ -63,7 +63,7 @@ void cue_update(AppContext& ctx) {
     t.agit_in = false;
     t.agit_left = 0;
     t.agit_next = -1;
-    t.running_mode = 0;
+    t.running_mode = AgitationMode::None;
     if (t.has_step(t.running)) {
         const RunStep& s = t.steps[static_cast<size_t>(t.running)];
         t.running_mode = s.Agit.Mode;
@@ -72,7 +72,7 @@ void cue_update(AppContext& ctx) {
         t.agit_left = st.left;
         t.agit_next = st.next;
     }
-    const bool wanted = t.agit_in && t.running_mode == 2 && !ctx.muted;
+    const bool wanted = t.agit_in && t.running_mode == AgitationMode::Scheduled && !ctx.muted;
 
     inhibitor_follow(ctx, t.counting_down());
 
@@ -110,8 +110,8 @@ std::string seconds_text(int seconds) {
 }
 
 std::string agitation_summary(const AgitationPlan& plan) {
-    if (plan.Mode == 1) return "Continue";
-    if (plan.Mode != 2) return "Aucune";
+    if (plan.Mode == AgitationMode::Continuous) return "Continue";
+    if (plan.Mode != AgitationMode::Scheduled) return "Aucune";
     std::string text;
     if (plan.InitSec > 0) text = seconds_text(plan.InitSec) + " au début";
     if (plan.EverySec >= 1 && plan.DurSec >= 1) {

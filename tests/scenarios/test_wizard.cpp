@@ -107,7 +107,7 @@ TEST_F(Wizard, AProcessSkipsTheDeveloperPages) {
 
     const std::int64_t id = create(st);
     const ScenarioRecord rec = record(id);
-    EXPECT_EQ(rec.proc_kind, 1);
+    EXPECT_EQ(rec.proc_kind, ProcKind::Process);
     EXPECT_EQ(rec.sequence_id, 2);
     EXPECT_DOUBLE_EQ(rec.target_temp, 38);
     EXPECT_DOUBLE_EQ(rec.temp_tol, 0);

@@ -358,7 +358,7 @@ TEST_F(EngineTest, SelectingLoadsOwnStepsThenTheSequenceStepsAllReady) {
     EXPECT_EQ(at(0).Kind, KindDeveloper);
     EXPECT_EQ(at(1).Label, "Fixateur");
     EXPECT_EQ(at(1).Kind, KindOther);
-    EXPECT_EQ(at(1).Agit.Mode, 2);
+    EXPECT_EQ(at(1).Agit.Mode, AgitationMode::Scheduled);
     EXPECT_EQ(at(2).Label, "Lavage");
     for (const auto& s : ctx.timer.steps) {
         EXPECT_EQ(s.RemainingSec, s.DurationSec);
