@@ -9,10 +9,10 @@ namespace tempiro {
 
 class Db;
 
-// The capitalised members of AgitationPlan and StepDef are kept on purpose:
-// they are the field names the agit_dev_default setting and the project's
-// notes give a plan and a step (Mode;InitSec;EverySec;DurSec;MidSec), so a
-// reader can match them; the other records use snake_case.
+// The capitalised members of AgitationPlan and StepDef are so on purpose:
+// they are the names under which a plan's and a step's fields are known
+// throughout the project, in the order of the agit_dev_default setting
+// (Mode;InitSec;EverySec;DurSec;MidSec). The other records use snake_case.
 
 // How a step is agitated. Stored as these numbers (agit_mode columns, the
 // agit_dev_default setting).
