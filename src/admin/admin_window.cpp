@@ -463,7 +463,7 @@ void export_dev_and_sequences_button(AdminWindow& w) {
 }
 
 void last_import_button(AdminWindow& w) {
-    const std::string report = read_setting(db_of(w), kLastImportReportKey, "");
+    const std::string report = read_setting(db_of(w), settings::last_import_report);
     inform(w.ctx.dialogs, "Dernier import",
            report.empty() ? "Aucun import de fichiers CSV n'a encore été fait." : report);
 }

@@ -149,12 +149,12 @@ void add_file_report_line(ImportTally& tally, std::string line) {
 }
 
 bool csv_folder_chosen(AppContext& ctx) {
-    return !ctx.args.csv.empty() || !read_setting(ctx.db, "csv_import_dir", "").empty();
+    return !ctx.args.csv.empty() || !read_setting(ctx.db, settings::csv_import_dir).empty();
 }
 
 std::string csv_folder(AppContext& ctx) {
     if (!ctx.args.csv.empty()) return ctx.args.csv;
-    std::string setting = read_setting(ctx.db, "csv_import_dir", "");
+    std::string setting = read_setting(ctx.db, settings::csv_import_dir);
     if (!setting.empty()) return setting;
     return join_path(ctx.paths.resources, "csv");
 }
@@ -528,7 +528,8 @@ bool reimport_resources(AppContext& ctx, const StatusLine& status) {
         return false;
     }
     const std::string report = import_report(r);
-    write_setting(ctx.db, kLastImportReportKey, "Réimportation des ressources\n\n" + report);
+    write_setting(ctx.db, settings::last_import_report,
+                  "Réimportation des ressources\n\n" + report);
     if (import_needs_report(r))
         warn(ctx.dialogs, title, report);
     else

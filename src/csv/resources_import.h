@@ -79,8 +79,6 @@ bool import_needs_report(const ResourceImportResult& result);
 // The report of a resources import: the folder, the counts, each file.
 std::string import_report(const ResourceImportResult& result);
 
-// The setting that keeps the last import report, for "Dernier import...".
-inline constexpr const char* kLastImportReportKey = "last_import_report";
 inline constexpr const char* kImportReportTitle = "Import des fichiers CSV";
 
 // "Réimporter ressources": every file again, user changes overwritten. True

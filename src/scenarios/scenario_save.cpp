@@ -209,14 +209,14 @@ AgitationPlan parse_agitation_setting(std::string_view value) {
 }
 
 AgitationPlan read_default_dev_agitation(Db& db) {
-    return parse_agitation_setting(read_setting(db, kDefaultDevAgitationKey, ""));
+    return parse_agitation_setting(read_setting(db, settings::agit_dev_default));
 }
 
 void write_default_dev_agitation(Db& db, const std::vector<StepDef>& steps) {
     for (const auto& s : steps) {
         if (s.Kind != KindDeveloper) continue;
         const AgitationPlan& a = s.Agit;
-        write_setting(db, kDefaultDevAgitationKey,
+        write_setting(db, settings::agit_dev_default,
                       format_agitation_setting(
                           AgitationPlan::make(a.Mode, a.InitSec, a.EverySec, a.DurSec, a.MidSec)));
         return;

@@ -141,7 +141,7 @@ bool wizard_import_times(AppContext& ctx, WizardState& st) {
 
 WizardState open_wizard_state(AppContext& ctx) {
     WizardState st;
-    st.new_expert = setting_integer(ctx.db, "new_expert", "0") != 0;
+    st.new_expert = read_setting(ctx.db, settings::new_expert);
     fill_developers(ctx, st);
     fill_sequences(ctx, st);
     return st;
@@ -457,7 +457,7 @@ void wizard_full_editor(WizardState& st) {
 }
 
 WizardResult wizard_close(AppContext& ctx, const WizardState& st) {
-    write_setting(ctx.db, "new_expert", st.new_expert ? "1" : "0");
+    write_setting(ctx.db, settings::new_expert, st.new_expert);
     return st.result;
 }
 

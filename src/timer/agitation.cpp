@@ -97,7 +97,7 @@ void cue_update(AppContext& ctx) {
 void toggle_mute(AppContext& ctx) {
     ctx.muted = !ctx.muted;
     cue_update(ctx);
-    write_setting(ctx.db, "mute_melody", ctx.muted ? "1" : "0");
+    write_setting(ctx.db, settings::mute_melody, ctx.muted);
     show_status(ctx, ctx.muted ? "Mélodie d'agitation coupée (M pour la rétablir)"
                                : "Mélodie d'agitation rétablie");
     if (!ctx.sounds.melody_loaded())

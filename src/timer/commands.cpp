@@ -144,7 +144,7 @@ bool dispatch_command(AppContext& ctx, Command command) {
             chooser_open(ctx);
         break;
     case CmdNew:
-        if (setting_integer(ctx.db, "new_expert", "0") != 0)
+        if (read_setting(ctx.db, settings::new_expert))
             direct_editor(ctx);
         else
             wizard(ctx);

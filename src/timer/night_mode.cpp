@@ -6,12 +6,12 @@
 namespace tempiro {
 
 void load_night_mode(AppContext& ctx) {
-    ctx.night_mode = setting_integer(ctx.db, kNightModeKey, "0") != 0;
+    ctx.night_mode = read_setting(ctx.db, settings::night_mode);
 }
 
 void set_night_mode(AppContext& ctx, bool on) {
     ctx.night_mode = on;
-    write_setting(ctx.db, kNightModeKey, on ? "1" : "0");
+    write_setting(ctx.db, settings::night_mode, on);
     show_status(ctx, on ? "Affichage de nuit : rouge seul (R pour revenir à l'affichage normal)"
                         : "Affichage normal rétabli (R pour l'affichage de nuit)");
 }

@@ -126,7 +126,7 @@ TEST_F(Resources, FolderComesFromTheArgumentThenTheSettingThenTheResources) {
     EXPECT_EQ(csv_folder(ctx), csv);
     ctx.args.csv.clear();
     EXPECT_EQ(csv_folder(ctx), ctx.paths.resources + "/csv");
-    write_setting(ctx.db, "csv_import_dir", "/srv/csv");
+    write_setting(ctx.db, settings::csv_import_dir, "/srv/csv");
     EXPECT_EQ(csv_folder(ctx), "/srv/csv");
     ctx.args.csv = "/from/args";
     EXPECT_EQ(csv_folder(ctx), "/from/args");

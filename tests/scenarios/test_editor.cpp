@@ -181,9 +181,10 @@ TEST_F(Editor, NewDeveloperStepsTakeTheStoredDefaultAgitation) {
     };
     for (const auto& c : cases) {
         if (c.stored)
-            write_setting(ctx.db, kDefaultDevAgitationKey, c.stored);
+            write_setting(ctx.db, settings::agit_dev_default, c.stored);
         else
-            ctx.db.execute("DELETE FROM settings WHERE setting_key = ?", {kDefaultDevAgitationKey});
+            ctx.db.execute("DELETE FROM settings WHERE setting_key = ?",
+                           {settings::agit_dev_default.key});
         EditorState st = on_line();
         EXPECT_TRUE(st.steps[0].Agit == c.plan) << (c.stored ? c.stored : "(none)");
         EXPECT_EQ(st.steps[0].Agit.InitSec, c.plan.InitSec) << (c.stored ? c.stored : "(none)");
@@ -705,7 +706,7 @@ TEST_F(Editor, ConfirmSavesAndWritesTheDefaultAgitationBack) {
     EXPECT_EQ(rec.sequence_id, kSimple);
     EXPECT_EQ(rec.memo_orig_sec, 780);
     EXPECT_EQ(steps_text(read_scenario_steps(ctx.db, id)), steps_text(st.steps));
-    EXPECT_EQ(read_setting(ctx.db, kDefaultDevAgitationKey, ""), "2;30;60;5;0");
+    EXPECT_EQ(read_setting(ctx.db, settings::agit_dev_default), "2;30;60;5;0");
     // The next new scenario starts from it.
     EXPECT_TRUE(on_line().steps[0].Agit == preset_plan(PresetManualSpaced));
 
@@ -751,7 +752,7 @@ TEST_F(Editor, AProcessSavesWithItsEntriesAndNoDefaultAgitation) {
     EXPECT_EQ(rec.name, kSimpleName);
     EXPECT_DOUBLE_EQ(rec.temp_tol, 0.3);
     EXPECT_EQ(rec.notes, "Kit Tetenal");
-    EXPECT_EQ(read_setting(ctx.db, kDefaultDevAgitationKey, "none"), "none");
+    EXPECT_EQ(read_setting_text(ctx.db, settings::agit_dev_default, "none"), "none");
 }
 
 } // namespace

@@ -381,15 +381,15 @@ TEST(DefaultDevAgitation, ReadingRule) {
 TEST_F(Save, DefaultDevAgitationWriteBack) {
     EXPECT_EQ(read_default_dev_agitation(ctx.db), preset_plan(PresetManualMinute));
     write_default_dev_agitation(ctx.db, {prewash(), {"Arrêt", 30, KindOther, kContinuousPlan}});
-    EXPECT_EQ(read_setting(ctx.db, kDefaultDevAgitationKey, "absent"), "absent");
+    EXPECT_EQ(read_setting_text(ctx.db, settings::agit_dev_default, "absent"), "absent");
 
     write_default_dev_agitation(ctx.db, {prewash(), developer(600, preset_plan(PresetSemiStand)),
                                          developer(600, kContinuousPlan)});
-    EXPECT_EQ(read_setting(ctx.db, kDefaultDevAgitationKey, ""), "2;60;0;0;10");
+    EXPECT_EQ(read_setting(ctx.db, settings::agit_dev_default), "2;60;0;0;10");
     EXPECT_EQ(read_default_dev_agitation(ctx.db), preset_plan(PresetSemiStand));
 
     write_default_dev_agitation(ctx.db, {developer(600, {Continuous, 4, 4, 4, 4})});
-    EXPECT_EQ(read_setting(ctx.db, kDefaultDevAgitationKey, ""), "1;0;0;0;0");
+    EXPECT_EQ(read_setting(ctx.db, settings::agit_dev_default), "1;0;0;0;0");
 }
 
 // The editor passes the correction model's warning; with it the question

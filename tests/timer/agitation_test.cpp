@@ -201,7 +201,7 @@ TEST_F(CueTest, MuteStopsTheMelodyAtOnceAndRestoresItDuringThePhase) {
     toggle_mute(ctx);
     EXPECT_TRUE(ctx.muted);
     EXPECT_EQ(sounds.calls.back(), "melody_off");
-    EXPECT_EQ(read_setting(ctx.db, "mute_melody", ""), "1");
+    EXPECT_EQ(read_setting_text(ctx.db, settings::mute_melody), "1");
     EXPECT_EQ(ctx.status.text, "Mélodie d'agitation coupée (M pour la rétablir)");
     run_s(150); // through the phase at 120 s: silent
     EXPECT_EQ(sounds.count("melody_on"), 1);
@@ -211,7 +211,7 @@ TEST_F(CueTest, MuteStopsTheMelodyAtOnceAndRestoresItDuringThePhase) {
     toggle_mute(ctx);
     EXPECT_FALSE(ctx.muted);
     EXPECT_EQ(sounds.calls.back(), "melody_on");
-    EXPECT_EQ(read_setting(ctx.db, "mute_melody", ""), "0");
+    EXPECT_EQ(read_setting_text(ctx.db, settings::mute_melody), "0");
     EXPECT_EQ(ctx.status.text, "Mélodie d'agitation rétablie");
 
     // The short and end cues are never muted.

@@ -41,7 +41,7 @@ TEST_F(CommandsTest, WindowsAreRefusedWhileCountingDownWithTheirReason) {
     key(CmdStartPause);
     run_s(10);
     for (const char* expert : {"0", "1"}) {
-        write_setting(ctx.db, "new_expert", expert);
+        write_setting_text(ctx.db, settings::new_expert, expert);
         for (const auto& [command, message] : refused) {
             SCOPED_TRACE(command);
             ctx.status = {};
@@ -296,7 +296,7 @@ TEST_F(CommandsTest, NewOpensTheWizardUnlessExpertModeIsOn) {
     EXPECT_EQ(ctx.timer.scenario_id, made);
 
     windows.opened.clear();
-    write_setting(ctx.db, "new_expert", "1");
+    write_setting(ctx.db, settings::new_expert, true);
     windows.editor_result = second;
     key(CmdNew);
     EXPECT_EQ(windows.opened, std::vector<std::string>{"editor(0)"});

@@ -82,7 +82,8 @@ TEST_F(ChooserTest, OpensOnTheCurrentScenarioAndLoadsTheHighlightedOne) {
     EXPECT_FALSE(ctx.chooser.open);
     EXPECT_EQ(ctx.timer.scenario_id, ids[0]);
     EXPECT_EQ(ctx.timer.scenario_pos, 0);
-    EXPECT_EQ(read_setting(ctx.db, "selected_development_id", "0"), std::to_string(ids[0]));
+    EXPECT_EQ(read_setting_text(ctx.db, settings::selected_development_id, "0"),
+              std::to_string(ids[0]));
     EXPECT_FALSE(build_display_model(ctx, 0).chooser.open);
 }
 

@@ -56,7 +56,7 @@ GtkWidget* sound_levels_tab(AppContext& ctx) {
         g_signal_connect_data(scale, "value-changed", G_CALLBACK(on_level), row, free_row,
                               GConnectFlags(0));
         g_signal_connect(hear, "clicked", G_CALLBACK(on_hear), row);
-        gtk_widget_set_name(scale, info.setting); // found by the end-to-end tests
+        gtk_widget_set_name(scale, info.setting.key); // found by the end-to-end tests
         gtk_grid_attach(GTK_GRID(grid), label, 0, y, 1, 1);
         gtk_grid_attach(GTK_GRID(grid), scale, 1, y, 1, 1);
         gtk_grid_attach(GTK_GRID(grid), value, 2, y, 1, 1);
