@@ -4,8 +4,8 @@
 
 #include "app/context.h"
 #include "storage/records.h"
-#include "timer/commands.h"
 #include "timer/engine.h"
+#include "timer/keys.h"
 #include "ui/paint/display_model.h"
 
 namespace tempiro {

@@ -1,6 +1,6 @@
 #pragma once
 // The scenario chooser drawn over the main display (key S).
-#include "timer/commands.h"
+#include "timer/keys.h"
 
 namespace tempiro {
 

@@ -1,7 +1,5 @@
 #include "timer/keys.h"
 
-#include "timer/commands.h"
-
 namespace tempiro {
 
 Command command_for_key(std::uint32_t keyval, std::uint32_t state, bool repeated) {

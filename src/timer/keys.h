@@ -5,8 +5,6 @@
 #include <cstdint>
 #include <map>
 
-#include "timer/commands.h"
-
 namespace tempiro {
 
 // Key symbols as the X server (and GDK) numbers them.
@@ -35,6 +33,26 @@ constexpr std::uint32_t Super = 1u << 26;
 constexpr std::uint32_t Hyper = 1u << 27;
 constexpr std::uint32_t Meta = 1u << 28;
 } // namespace keymod
+
+// What the keys of the main window ask for (run by dispatch_command).
+enum Command : int {
+    CmdNone = -1, // a key that is no command
+    CmdUp = 0,
+    CmdDown = 1,
+    CmdLeft = 2,
+    CmdRight = 3,
+    CmdChooser = 4,
+    CmdNew = 5,
+    CmdTools = 6,
+    CmdAdmin = 7,
+    CmdMute = 8,
+    CmdManager = 9,
+    CmdMemo = 10,
+    CmdWizard = 11,
+    CmdStartPause = 12,
+    CmdReset = 13,
+    CmdQuit = 14
+};
 
 // The command of a key pressed without modifier (Caps Lock and Num Lock do
 // not count), CmdNone for any other key. Auto-repeat moves the selection only: a
