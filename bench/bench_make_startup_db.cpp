@@ -57,6 +57,6 @@ int main(int argc, char** argv) {
             step.run();
         }
     }
-    write_setting(db, "disclaimer_ack", "1");
+    write_setting(db, settings::disclaimer_ack, true);
     return t.commit() ? 0 : 1;
 }

@@ -346,7 +346,7 @@ void import_into_table(AdminState& w) {
     auto path = w.dialogs.open_file("Importer un CSV dans la table « " + t + " »", start_folder(w),
                                     kCsvFilters);
     if (!path || path->empty()) return;
-    const int mode = ask_import_mode(w.dialogs, "la table « " + t + " »");
+    const ImportMode mode = ask_import_mode(w.dialogs, "la table « " + t + " »");
     if (mode == ImportCancel) return;
     if (!backup_first(w, "l'import")) return;
     TableImportReport report;
@@ -388,7 +388,8 @@ void import_folder(AdminState& w) {
     auto folder =
         w.dialogs.choose_folder("Dossier contenant les fichiers <table>.csv", start_folder(w));
     if (!folder || folder->empty()) return;
-    const int mode = ask_import_mode(w.dialogs, "TOUTES les tables présentes dans le dossier");
+    const ImportMode mode =
+        ask_import_mode(w.dialogs, "TOUTES les tables présentes dans le dossier");
     if (mode == ImportCancel) return;
     if (!backup_first(w, "l'import du dossier")) return;
     TableImportReport report;
@@ -477,7 +478,7 @@ void export_dev_and_sequences_button(AdminState& w) {
 }
 
 void last_import_button(AdminState& w) {
-    const std::string report = read_setting(db_of(w), kLastImportReportKey, "");
+    const std::string report = read_setting(db_of(w), settings::last_import_report);
     inform(w.dialogs, "Dernier import",
            report.empty() ? "Aucun import de fichiers CSV n'a encore été fait." : report);
 }

@@ -356,7 +356,7 @@ int import_tables_folder(Db& db, const std::string& folder, bool replace,
     return -1;
 }
 
-int ask_import_mode(Dialogs& dialogs, std::string_view target) {
+ImportMode ask_import_mode(Dialogs& dialogs, std::string_view target) {
     const std::string t(target);
     const Answer a = dialogs.ask(
         "Importer dans " + t,

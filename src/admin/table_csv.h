@@ -52,7 +52,7 @@ int import_tables_folder(Db& db, const std::string& folder, bool replace,
 
 enum ImportMode { ImportCancel = 0, ImportMerge = 1, ImportReplace = 2 };
 // Asks how to import into the target text ("la table « films »").
-int ask_import_mode(Dialogs& dialogs, std::string_view target);
+ImportMode ask_import_mode(Dialogs& dialogs, std::string_view target);
 
 std::string report_text(const TableImportReport& report);
 

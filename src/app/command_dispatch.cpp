@@ -3,13 +3,13 @@
 #include <string>
 
 #include "app/context.h"
-#include "seams/dialogs.h"
-#include "seams/windows.h"
 #include "display/chooser.h"
+#include "seams/dialogs.h"
+#include "seams/sounds.h"
+#include "seams/windows.h"
 #include "storage/settings.h"
 #include "timer/agitation.h"
 #include "timer/engine.h"
-#include "seams/sounds.h"
 
 namespace tempiro {
 
@@ -125,7 +125,7 @@ bool quit_decision(AppContext& ctx) {
            !ended_under_question(ctx, asked, label, "Échap pour quitter");
 }
 
-int dispatch_command(AppContext& ctx, int command) {
+bool dispatch_command(AppContext& ctx, Command command) {
     switch (command) {
     case CmdUp:
         move_selection(ctx, -1);
@@ -144,7 +144,7 @@ int dispatch_command(AppContext& ctx, int command) {
             chooser_open(ctx);
         break;
     case CmdNew:
-        if (setting_integer(ctx.db, "new_expert", "0") != 0)
+        if (read_setting(ctx.db, settings::new_expert))
             direct_editor(ctx);
         else
             wizard(ctx);
@@ -184,11 +184,11 @@ int dispatch_command(AppContext& ctx, int command) {
         reset_selected(ctx);
         break;
     case CmdQuit:
-        return quit_decision(ctx) ? 1 : 0;
+        return quit_decision(ctx);
     default:
         break;
     }
-    return 0;
+    return false;
 }
 
 } // namespace tempiro

@@ -74,8 +74,8 @@ bool startup_open_database(AppContext& ctx) {
 }
 
 void startup_load(AppContext& ctx) {
-    ctx.ui_scale_setting = read_setting(ctx.db, "ui_scale", "auto");
-    ctx.muted = setting_integer(ctx.db, "mute_melody", "0") != 0;
+    ctx.ui_scale_setting = read_setting(ctx.db, settings::ui_scale);
+    ctx.muted = read_setting(ctx.db, settings::mute_melody);
     load_night_mode(ctx);
     apply_sound_levels(ctx);
 
@@ -90,7 +90,7 @@ void startup_load(AppContext& ctx) {
     const bool needs_report = import_needs_report(imported);
     if (imported.Tally.Files > 0 || needs_report) {
         const std::string report = import_report(imported);
-        write_setting(ctx.db, kLastImportReportKey, "Import au démarrage\n\n" + report);
+        write_setting(ctx.db, settings::last_import_report, "Import au démarrage\n\n" + report);
         if (needs_report) ctx.import_report = report;
     }
     if (pending.empty() && needs_report && !imported.FolderExists)
@@ -111,12 +111,12 @@ void startup_load(AppContext& ctx) {
 
 void startup_after_window(AppContext& ctx) {
     if (!ctx.status.text.empty()) show_status(ctx, ctx.status.text);
-    if (read_setting(ctx.db, "disclaimer_ack", "") != "1") {
+    if (!read_setting(ctx.db, settings::disclaimer_ack)) {
         // The first start is also when a darkroom user needs the red display.
         bool night =
             ask_yes_no(ctx.dialogs, AppContext::kTitle, std::string(kDisclaimer) + kNightModeOffer,
                        Icon::Information, Answer::No);
-        write_setting(ctx.db, "disclaimer_ack", "1");
+        write_setting(ctx.db, settings::disclaimer_ack, true);
         if (night) set_night_mode(ctx, true);
     }
     if (!ctx.import_report.empty()) {

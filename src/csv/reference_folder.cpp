@@ -51,11 +51,11 @@ void export_dev_and_sequences(const AdminOperation& op) {
 bool import_typed_folder(Db& db, const std::string& folder, bool keep, ImportTally& tally) {
     std::vector<std::string> names;
     if (!list_csv_files(folder, names)) return false;
-    std::vector<std::pair<std::string, int>> files;
+    std::vector<std::pair<std::string, FileType>> files;
     files.reserve(names.size());
     for (const auto& name : names) {
         std::string path = join_path(folder, name);
-        const int type = peek_file_type(path);
+        const FileType type = peek_file_type(path);
         files.emplace_back(std::move(path), type);
     }
     for (int pass = 0; pass < 3; ++pass) {

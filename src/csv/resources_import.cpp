@@ -150,17 +150,17 @@ void add_file_report_line(ImportTally& tally, std::string line) {
 }
 
 bool csv_folder_chosen(Db& db, const CsvLocation& where) {
-    return !where.argument.empty() || !read_setting(db, "csv_import_dir", "").empty();
+    return !where.argument.empty() || !read_setting(db, settings::csv_import_dir).empty();
 }
 
 std::string csv_folder(Db& db, const CsvLocation& where) {
     if (!where.argument.empty()) return where.argument;
-    std::string setting = read_setting(db, "csv_import_dir", "");
+    std::string setting = read_setting(db, settings::csv_import_dir);
     if (!setting.empty()) return setting;
     return join_path(where.resources, "csv");
 }
 
-int detect_file_type(std::string_view text) {
+FileType detect_file_type(std::string_view text) {
     CsvReader reader = make_csv_reader(normalise_line_ends(first_record_text(text)));
     CsvRecord header;
     if (!read_csv_record(reader, header)) return FileUnrecognised;
@@ -192,7 +192,7 @@ int detect_file_type(std::string_view text) {
     return FileUnrecognised;
 }
 
-int peek_file_type(const std::string& path) {
+FileType peek_file_type(const std::string& path) {
     Fd file(path);
     if (!file.regular()) return FileUnrecognised;
     std::array<char, kPeekBytes> buffer;
@@ -267,7 +267,7 @@ std::string file_fingerprint(const std::string& path) {
     return digest;
 }
 
-int import_typed_file(Db& db, const std::string& path, bool keep, ImportTally& tally) {
+FileType import_typed_file(Db& db, const std::string& path, bool keep, ImportTally& tally) {
     ++tally.Files;
     const std::string name = base_name(path);
     FileReport fresh;
@@ -286,7 +286,7 @@ int import_typed_file(Db& db, const std::string& path, bool keep, ImportTally& t
         fail_file("fichier vide ou illisible.");
         return FileUnrecognised;
     }
-    const int type = detect_file_type(text);
+    const FileType type = detect_file_type(text);
     const ImportTally before = [&] {
         ImportTally copy;
         copy.CoeffUpdated = tally.CoeffUpdated;
@@ -380,7 +380,7 @@ void import_resources(Db& db, Clock& clock, const CsvLocation& where, bool force
     // and is never opened again. Only the files to import are peeked.
     struct Candidate {
         std::string name, path, fingerprint;
-        int type = FileUnrecognised;
+        FileType type = FileUnrecognised;
     };
     std::vector<Candidate> candidates;
     // The recorded fingerprints in one read: a statement per file outside a
@@ -415,7 +415,7 @@ void import_resources(Db& db, Clock& clock, const CsvLocation& where, bool force
     Stmt record(db, "INSERT OR REPLACE INTO csv_imports (file_name, fingerprint, imported, "
                     "skipped, imported_at) VALUES (?, ?, ?, ?, ?)");
     ImportTally& tally = result.Tally;
-    auto pass_of = [](int type) {
+    auto pass_of = [](FileType type) {
         return type == FileTimes ? 0 : type == FileCoefficients ? 1 : 2;
     };
     for (int pass = 0; pass < 3; ++pass) {
@@ -530,7 +530,7 @@ bool reimport_resources(const AdminOperation& op, const CsvLocation& where) {
         return false;
     }
     const std::string report = import_report(r);
-    write_setting(op.db, kLastImportReportKey, "Réimportation des ressources\n\n" + report);
+    write_setting(op.db, settings::last_import_report, "Réimportation des ressources\n\n" + report);
     if (import_needs_report(r))
         warn(op.dialogs, title, report);
     else

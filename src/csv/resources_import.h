@@ -48,10 +48,11 @@ std::string csv_folder(Db& db, const CsvLocation& where);
 bool csv_folder_chosen(Db& db, const CsvLocation& where);
 
 // The type from the first record of a decoded text.
-int detect_file_type(std::string_view text);
-// The type from the first 2000 bytes of the file; 0 when it cannot be read.
+FileType detect_file_type(std::string_view text);
+// The type from the first 2000 bytes of the file; FileUnrecognised when it
+// cannot be read.
 // It only orders the import: the import decides again on the whole text.
-int peek_file_type(const std::string& path);
+FileType peek_file_type(const std::string& path);
 
 // Names of the regular files of the folder whose extension is "csv" in any
 // letter case and whose name does not begin with "."; sorted ignoring case.
@@ -65,7 +66,7 @@ std::string file_fingerprint(const std::string& path);
 
 // Reads the file, recognises its type and imports it with the importer of
 // that type. The type found (FileUnrecognised when the file failed before).
-int import_typed_file(Db& db, const std::string& path, bool keep, ImportTally& tally);
+FileType import_typed_file(Db& db, const std::string& path, bool keep, ImportTally& tally);
 
 // Imports the files of the CSV folder: development times first, then
 // coefficients, then the rest. Without force, a file whose fingerprint is
@@ -86,8 +87,6 @@ bool import_needs_report(const ResourceImportResult& result);
 // The report of a resources import: the folder, the counts, each file.
 std::string import_report(const ResourceImportResult& result);
 
-// The setting that keeps the last import report, for "Dernier import...".
-inline constexpr const char* kLastImportReportKey = "last_import_report";
 inline constexpr const char* kImportReportTitle = "Import des fichiers CSV";
 
 // "Réimporter ressources": every file again, user changes overwritten. True

@@ -39,8 +39,8 @@ StepDef step_from_row(const Stmt& s, int first) {
     step.DurationSec = s.integer(first + 1);
     step.Kind = KindOther;
     step.Agit =
-        AgitationPlan::make(s.integer(first + 2), s.integer(first + 3), s.integer(first + 4),
-                            s.integer(first + 5), s.integer(first + 6));
+        AgitationPlan::make(agitation_mode_from(s.int64(first + 2)), s.integer(first + 3),
+                            s.integer(first + 4), s.integer(first + 5), s.integer(first + 6));
     return step;
 }
 
@@ -59,13 +59,14 @@ bool read_process_mark(std::string_view field) {
     return read_csv_integer(field) != 0 || word == "oui" || word == "yes" || word == "x";
 }
 
-int stored_proc_kind(Db& db, std::int64_t id) {
+ProcKind stored_proc_kind(Db& db, std::int64_t id) {
     Stmt s(db, "SELECT proc_kind FROM sequences WHERE id = ?", {id});
-    return s.step() ? s.integer(0) : 0;
+    return s.step() ? proc_kind_from(s.int64(0)) : ProcKind::Development;
 }
 
 void set_proc_kind(Db& db, std::int64_t id, bool process) {
-    db.execute("UPDATE sequences SET proc_kind = ? WHERE id = ?", {process ? 1 : 0, id});
+    const ProcKind kind = process ? ProcKind::Process : ProcKind::Development;
+    db.execute("UPDATE sequences SET proc_kind = ? WHERE id = ?", {stored_number(kind), id});
 }
 
 std::string seconds_field(int seconds) {
@@ -79,21 +80,21 @@ AgitationPlan read_agitation_words(std::string_view kind, std::string_view initi
                                    std::string_view mid) {
     const std::string word = fold_header(kind);
     if (word == "continue" || word == "continu" || word == "continuous")
-        return AgitationPlan::make(1, 0, 0, 0, 0);
+        return AgitationPlan::make(AgitationMode::Continuous, 0, 0, 0, 0);
     if (word == "programmee" || word == "programme" || word == "planifiee" || word == "scheduled") {
         const int i = agitation_seconds(initial);
         const int e = agitation_seconds(every);
         const int d = agitation_seconds(for_sec);
         const int m = agitation_seconds(mid);
         if (i <= 0 && m <= 0 && (e <= 0 || d <= 0)) return AgitationPlan{};
-        return AgitationPlan::make(2, i, e, d, m);
+        return AgitationPlan::make(AgitationMode::Scheduled, i, e, d, m);
     }
     return AgitationPlan{};
 }
 
 const char* agitation_word(const AgitationPlan& plan) {
-    if (plan.Mode == 1) return "Continue";
-    if (plan.Mode == 2) return "Programmée";
+    if (plan.Mode == AgitationMode::Continuous) return "Continue";
+    if (plan.Mode == AgitationMode::Scheduled) return "Programmée";
     return "Aucune";
 }
 
@@ -201,7 +202,8 @@ void import_sequences_text(Db& db, std::string_view text, bool keep, ImportTally
         }
         const std::int64_t id = find.int64(0);
         find.reset();
-        const bool same_mark = !has_mark || (stored_proc_kind(db, id) == 1) == process;
+        const bool same_mark =
+            !has_mark || (stored_proc_kind(db, id) == ProcKind::Process) == process;
         if (same_steps(stored_steps(select, id), steps) && same_mark) {
             ++tally.SeqUnchanged;
             continue;
@@ -247,14 +249,14 @@ std::optional<std::int64_t> write_sequences_file(Db& db, const std::string& path
         std::string line = csv_quote(rows.text(1)) + ";" + std::to_string(++n) + ";" +
                            csv_quote(step.Label) + ";" + format_csv_duration(step.DurationSec) +
                            ";" + agitation_word(step.Agit);
-        if (step.Agit.Mode == 2) {
+        if (step.Agit.Mode == AgitationMode::Scheduled) {
             line += ";" + seconds_field(step.Agit.InitSec) + ";" +
                     seconds_field(step.Agit.EverySec) + ";" + seconds_field(step.Agit.DurSec) +
                     ";" + seconds_field(step.Agit.MidSec);
         } else {
             line += ";;;;";
         }
-        line += rows.integer(9) == 1 ? ";1" : ";";
+        line += proc_kind_from(rows.int64(9)) == ProcKind::Process ? ";1" : ";";
         write_csv_line(*file, line);
         ++lines;
     }

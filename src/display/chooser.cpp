@@ -5,8 +5,8 @@
 #include "display/display_model.h"
 #include "display/display_session.h"
 #include "storage/records.h"
-#include "timer/commands.h"
 #include "timer/engine.h"
+#include "timer/keys.h"
 
 namespace tempiro {
 
@@ -53,7 +53,7 @@ void chooser_open(DisplaySession& view) {
     scroll(view);
 }
 
-void chooser_key(DisplaySession& view, int command) {
+void chooser_key(DisplaySession& view, Command command) {
     if (!view.chooser.open) return;
     int count = static_cast<int>(view.timer.scenarios.size());
     switch (command) {

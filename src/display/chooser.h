@@ -1,14 +1,16 @@
 #pragma once
 // The scenario chooser drawn over the main display (key S).
+#include "timer/keys.h"
+
 namespace tempiro {
 
 struct DisplaySession;
 
 // Opens the chooser with its highlight on the current scenario.
 void chooser_open(DisplaySession& view);
-// Handles a command number while the chooser is open (0, 1, 4, 13, 14;
+// Handles a command while the chooser is open (Up, Down, S, Return, Escape;
 // others are ignored).
-void chooser_key(DisplaySession& view, int command);
+void chooser_key(DisplaySession& view, Command command);
 
 // The window tells the chooser how high its drawing area is (device pixels,
 // at view.scale), on every resize or simply before each draw: the chooser

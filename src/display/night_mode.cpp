@@ -6,12 +6,12 @@
 namespace tempiro {
 
 void load_night_mode(DisplaySession& view) {
-    view.night_mode = setting_integer(view.db, kNightModeKey, "0") != 0;
+    view.night_mode = read_setting(view.db, settings::night_mode);
 }
 
 void set_night_mode(DisplaySession& view, bool on) {
     view.night_mode = on;
-    write_setting(view.db, kNightModeKey, on ? "1" : "0");
+    write_setting(view.db, settings::night_mode, on);
     show_status(view, on ? "Affichage de nuit : rouge seul (R pour revenir à l'affichage normal)"
                          : "Affichage normal rétabli (R pour l'affichage de nuit)");
 }

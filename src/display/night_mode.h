@@ -5,8 +5,6 @@ namespace tempiro {
 
 struct DisplaySession;
 
-inline constexpr const char* kNightModeKey = "night_mode";
-
 // Reads the remembered choice (setting night_mode, "1" = on).
 void load_night_mode(DisplaySession& view);
 // Sets it, remembers it and says so on the information line.

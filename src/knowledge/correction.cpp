@@ -331,7 +331,7 @@ std::string derived_iso_label(std::string_view iso, std::int64_t stops) {
 }
 
 std::string stock_reuse_notice(Db& db, const ScenarioRecord* scenario, StockNoticeCache& cache) {
-    if (!scenario || scenario->id < 1 || scenario->proc_kind == 1) return {};
+    if (!scenario || scenario->id < 1 || scenario->proc_kind == ProcKind::Process) return {};
     std::string key = std::to_string(scenario->id) + "/" +
                       std::to_string(scenario->memo_stock_films) + "/" +
                       std::to_string(scenario->dev_time_id) + "/" + scenario->dilution;
@@ -368,7 +368,8 @@ std::string stand_time_warning(std::span<const StepDef> steps) {
     for (const auto& s : steps) {
         if (s.Kind != KindDeveloper || s.DurationSec < 3600) continue;
         const bool regular =
-            s.Agit.Mode == 1 || (s.Agit.Mode == 2 && s.Agit.EverySec > 0 && s.Agit.DurSec > 0);
+            s.Agit.Mode == AgitationMode::Continuous ||
+            (s.Agit.Mode == AgitationMode::Scheduled && s.Agit.EverySec > 0 && s.Agit.DurSec > 0);
         if (!regular) continue;
         return "Le temps du révélateur est de " + format_duration(s.DurationSec) +
                " (1 h) alors que l'agitation prévue est régulière ou continue.\nCe temps "

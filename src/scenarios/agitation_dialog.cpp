@@ -16,17 +16,17 @@ const char* const kAgitationModeTexts[3] = {
 
 namespace {
 
-// A choice with nothing selected, or a stored mode the choice cannot show,
-// reads as "Aucune".
-int valid_mode(int mode) {
-    return mode >= 0 && mode <= 2 ? mode : 0;
+// The entries of "Mode :" are in the order of the modes' numbers; a choice
+// with nothing selected reads as "Aucune".
+AgitationMode chosen_mode(int entry) {
+    return agitation_mode_from(entry);
 }
 
 } // namespace
 
 AgitationDialogState open_agitation_dialog(const AgitationPlan& plan) {
     AgitationDialogState st;
-    st.mode = valid_mode(plan.Mode);
+    st.mode = stored_number(plan.Mode);
     st.init_text = std::to_string(plan.InitSec);
     st.dur_text = std::to_string(plan.DurSec);
     st.every_text = std::to_string(plan.EverySec);
@@ -36,7 +36,7 @@ AgitationDialogState open_agitation_dialog(const AgitationPlan& plan) {
 }
 
 void agitation_dialog_update(AgitationDialogState& st) {
-    st.entries_enabled = valid_mode(st.mode) == 2;
+    st.entries_enabled = chosen_mode(st.mode) == AgitationMode::Scheduled;
     st.summary = "Résumé : " + agitation_summary(read_agitation_dialog(st).plan);
 }
 
@@ -61,12 +61,12 @@ AgitationReading read_agitation_dialog(const AgitationDialogState& st) {
         }
         values[i] = v;
     }
-    r.plan = AgitationPlan::make(valid_mode(st.mode), values[0], values[1], values[2], values[3]);
+    r.plan = AgitationPlan::make(chosen_mode(st.mode), values[0], values[1], values[2], values[3]);
     return r;
 }
 
 std::string validate_agitation(const AgitationPlan& p) {
-    if (p.Mode != 2) return {};
+    if (p.Mode != AgitationMode::Scheduled) return {};
     if (p.InitSec == 0 && p.EverySec == 0 && p.DurSec == 0 && p.MidSec == 0)
         return "Indiquez au moins une phase d'agitation (au début, régulière ou à mi-parcours).";
     if ((p.EverySec > 0 && p.DurSec == 0) || (p.EverySec == 0 && p.DurSec > 0))

@@ -9,14 +9,16 @@ struct Preset {
     AgitationPlan plan;
 };
 
+using enum AgitationMode;
+
 const Preset kPresets[kPresetCount] = {
-    {"Aucune", {0, 0, 0, 0, 0}},
-    {"Manuelle : 1 min au début puis 10 s / min", {2, 60, 60, 10, 0}},
-    {"Continue (rotative, Jobo)", {1, 0, 0, 0, 0}},
-    {"Manuelle espacée : 30 s au début puis 5 s / min", {2, 30, 60, 5, 0}},
-    {"Semi-stand : 60 s au début + 10 s à mi-parcours", {2, 60, 0, 0, 10}},
-    {"Stand : 30 s au début seulement", {2, 30, 0, 0, 0}},
-    {"Manuelle : 10 s au début puis 10 s / min", {2, 10, 60, 10, 0}},
+    {"Aucune", {None, 0, 0, 0, 0}},
+    {"Manuelle : 1 min au début puis 10 s / min", {Scheduled, 60, 60, 10, 0}},
+    {"Continue (rotative, Jobo)", {Continuous, 0, 0, 0, 0}},
+    {"Manuelle espacée : 30 s au début puis 5 s / min", {Scheduled, 30, 60, 5, 0}},
+    {"Semi-stand : 60 s au début + 10 s à mi-parcours", {Scheduled, 60, 0, 0, 10}},
+    {"Stand : 30 s au début seulement", {Scheduled, 30, 0, 0, 0}},
+    {"Manuelle : 10 s au début puis 10 s / min", {Scheduled, 10, 60, 10, 0}},
 };
 
 bool is_preset(int index) {

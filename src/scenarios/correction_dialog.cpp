@@ -194,7 +194,7 @@ std::int64_t correction_dialog_adopt(Db& db, Dialogs& dialogs, CorrectionDialogS
             set_line_source(db, id, user_source(st.base_source));
         }
     }
-    write_setting(db, kDefaultDevAgitationKey, agitation_choice_setting(in.agitation_choice));
+    write_setting(db, settings::agit_dev_default, agitation_choice_setting(in.agitation_choice));
     return id;
 }
 

@@ -261,7 +261,7 @@ EditorState open_editor_state(Db& db, std::int64_t scenario_id) {
         st.editing_id = rec.id;
         st.steps = read_scenario_steps(db, rec.id);
         st.name = rec.name;
-        st.process = rec.proc_kind == 1;
+        st.process = rec.proc_kind == ProcKind::Process;
         const std::int64_t developer = db.query_int(
             "SELECT COALESCE(developer_id, 0) FROM dev_times WHERE id = ?", {rec.dev_time_id});
         refill_line_developers(db, st.lines, developer);

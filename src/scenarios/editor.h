@@ -50,7 +50,7 @@ struct EditorState {
     DevTimeLine basis_line;
     bool basis_line_found = false;
     std::string last_suggested;
-    AgitationPlan custom_agitation{2, 60, 60, 10, 0};
+    AgitationPlan custom_agitation{AgitationMode::Scheduled, 60, 60, 10, 0};
 
     // The controls, as the window shows them.
     bool process = false;

@@ -69,8 +69,8 @@ std::int64_t copy_scenario(Db& db, std::int64_t id, const std::string& name) {
 
 ManagerRow manager_row(const ScenarioRecord& r) {
     return ManagerRow{r.name, r.active != 0 ? "actif" : "de côté",
-                      r.proc_kind == 1 ? "Procédé" : "Révélateur", format_duration(r.total_sec),
-                      std::to_string(r.memo_films)};
+                      r.proc_kind == ProcKind::Process ? "Procédé" : "Révélateur",
+                      format_duration(r.total_sec), std::to_string(r.memo_films)};
 }
 
 ManagerState open_manager_state(Db& db, std::int64_t select_id) {

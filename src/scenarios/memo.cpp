@@ -47,7 +47,7 @@ void reread_keeping_note(Db& db, MemoState& st) {
 
 std::string scenario_statistics_text(const ScenarioRecord& r) {
     std::string out;
-    if (r.proc_kind == 1) {
+    if (r.proc_kind == ProcKind::Process) {
         out += "Procédé (suite seule, sans révélateur)\n";
         if (r.target_temp > 0) {
             out += "Température cible : " + format_temperature_ui(r.target_temp) + " °C";
@@ -93,7 +93,7 @@ std::string memo_films_text(const MemoState& st) {
 }
 
 std::string memo_stock_text(const MemoState& st) {
-    if (st.record.proc_kind == 1) return {};
+    if (st.record.proc_kind == ProcKind::Process) return {};
     return "Films depuis le révélateur neuf : " + std::to_string(st.record.memo_stock_films);
 }
 

@@ -56,8 +56,9 @@ std::int64_t write_scenario(Db& db, const ScenarioRecord& rec, const std::vector
                         "active, proc_kind, target_temp, temp_tol, notes, memo_orig_sec) "
                         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
                         {rec.name, order, optional_link(rec.dev_time_id),
-                         optional_link(rec.sequence_id), rec.active != 0, rec.proc_kind,
-                         rec.target_temp, rec.temp_tol, rec.notes, rec.memo_orig_sec}))
+                         optional_link(rec.sequence_id), rec.active != 0,
+                         stored_number(rec.proc_kind), rec.target_temp, rec.temp_tol, rec.notes,
+                         rec.memo_orig_sec}))
             return 0;
         id = db.last_insert_id();
         if (id < 1) return 0;
@@ -69,8 +70,8 @@ std::int64_t write_scenario(Db& db, const ScenarioRecord& rec, const std::vector
                                 "sequence_id = ?, proc_kind = ?, target_temp = ?, temp_tol = ?, "
                                 "notes = ?, memo_orig_sec = ? WHERE id = ?",
                                 {rec.name, optional_link(rec.dev_time_id),
-                                 optional_link(rec.sequence_id), rec.proc_kind, rec.target_temp,
-                                 rec.temp_tol, rec.notes, rec.memo_orig_sec, id},
+                                 optional_link(rec.sequence_id), stored_number(rec.proc_kind),
+                                 rec.target_temp, rec.temp_tol, rec.notes, rec.memo_orig_sec, id},
                                 &changed) ||
             changed == 0)
             return 0;
@@ -172,14 +173,14 @@ std::int64_t write_saved_scenario(const ScenarioDeps& deps, const ScenarioSaveRe
     rec.name = trim(req.name);
     rec.sequence_id = decision.sequence_id;
     if (req.process) {
-        rec.proc_kind = 1;
+        rec.proc_kind = ProcKind::Process;
         rec.dev_time_id = 0;
         rec.memo_orig_sec = 0;
         rec.target_temp = parse_temperature(req.target_temp).value_or(0.0);
         rec.temp_tol = process_number(req.temp_tol);
         rec.notes = trim(req.notes);
     } else {
-        rec.proc_kind = 0;
+        rec.proc_kind = ProcKind::Development;
         rec.target_temp = 0;
         rec.temp_tol = 0;
         rec.notes.clear();
@@ -207,7 +208,7 @@ std::int64_t save_scenario(const ScenarioDeps& deps, const ScenarioSaveRequest& 
 }
 
 std::string format_agitation_setting(const AgitationPlan& p) {
-    return std::to_string(p.Mode) + ";" + std::to_string(p.InitSec) + ";" +
+    return std::to_string(stored_number(p.Mode)) + ";" + std::to_string(p.InitSec) + ";" +
            std::to_string(p.EverySec) + ";" + std::to_string(p.DurSec) + ";" +
            std::to_string(p.MidSec);
 }
@@ -222,7 +223,8 @@ AgitationPlan parse_agitation_setting(std::string_view value) {
         fields[i] = static_cast<int>(std::clamp<std::int64_t>(v, INT_MIN, INT_MAX));
         start = end + 1;
     }
-    AgitationPlan plan = AgitationPlan::make(fields[0], fields[1], fields[2], fields[3], fields[4]);
+    AgitationPlan plan = AgitationPlan::make(agitation_mode_from(fields[0]), fields[1], fields[2],
+                                             fields[3], fields[4]);
     // New developer steps never start from the ten-second burst: a stored
     // one reads as the one-minute burst.
     if (plan == preset_plan(PresetManualShort)) return preset_plan(PresetManualMinute);
@@ -230,14 +232,14 @@ AgitationPlan parse_agitation_setting(std::string_view value) {
 }
 
 AgitationPlan read_default_dev_agitation(Db& db) {
-    return parse_agitation_setting(read_setting(db, kDefaultDevAgitationKey, ""));
+    return parse_agitation_setting(read_setting(db, settings::agit_dev_default));
 }
 
 void write_default_dev_agitation(Db& db, const std::vector<StepDef>& steps) {
     for (const auto& s : steps) {
         if (s.Kind != KindDeveloper) continue;
         const AgitationPlan& a = s.Agit;
-        write_setting(db, kDefaultDevAgitationKey,
+        write_setting(db, settings::agit_dev_default,
                       format_agitation_setting(
                           AgitationPlan::make(a.Mode, a.InitSec, a.EverySec, a.DurSec, a.MidSec)));
         return;

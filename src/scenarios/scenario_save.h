@@ -82,7 +82,6 @@ std::int64_t write_saved_scenario(const ScenarioDeps& deps, const ScenarioSaveRe
 
 // The default developer agitation in the settings key agit_dev_default:
 // "Mode;InitSec;EverySec;DurSec;MidSec".
-inline constexpr const char* kDefaultDevAgitationKey = "agit_dev_default";
 std::string format_agitation_setting(const AgitationPlan& plan);
 // A value without exactly four ";" gives "Manuelle : 1 min au début puis
 // 10 s / min", and so does "Manuelle : 10 s au début puis 10 s / min".

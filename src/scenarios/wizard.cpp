@@ -132,7 +132,7 @@ bool wizard_import_times(const ScenarioDeps& deps, WizardState& st) {
 
 WizardState open_wizard_state(Db& db) {
     WizardState st;
-    st.new_expert = setting_integer(db, "new_expert", "0") != 0;
+    st.new_expert = read_setting(db, settings::new_expert);
     fill_developers(db, st);
     fill_sequences(db, st);
     return st;
@@ -420,7 +420,7 @@ void wizard_full_editor(WizardState& st) {
 }
 
 WizardResult wizard_close(Db& db, const WizardState& st) {
-    write_setting(db, "new_expert", st.new_expert ? "1" : "0");
+    write_setting(db, settings::new_expert, st.new_expert);
     return st.result;
 }
 

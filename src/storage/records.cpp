@@ -4,9 +4,24 @@
 
 namespace tempiro {
 
+AgitationMode agitation_mode_from(std::int64_t stored) {
+    switch (stored) {
+    case 1:
+        return AgitationMode::Continuous;
+    case 2:
+        return AgitationMode::Scheduled;
+    default:
+        return AgitationMode::None;
+    }
+}
+
+ProcKind proc_kind_from(std::int64_t stored) {
+    return stored == 1 ? ProcKind::Process : ProcKind::Development;
+}
+
 bool operator==(const AgitationPlan& a, const AgitationPlan& b) {
     if (a.Mode != b.Mode) return false;
-    if (a.Mode != 2) return true;
+    if (a.Mode != AgitationMode::Scheduled) return true;
     return a.InitSec == b.InitSec && a.EverySec == b.EverySec && a.DurSec == b.DurSec &&
            a.MidSec == b.MidSec;
 }
@@ -27,7 +42,7 @@ void read_scenario_row(const Stmt& s, ScenarioRecord& r) {
     r.id = s.int64(0);
     r.name = s.text(1);
     r.active = s.integer(2);
-    r.proc_kind = s.integer(3);
+    r.proc_kind = proc_kind_from(s.int64(3));
     r.dev_time_id = s.int64(4);
     r.sequence_id = s.int64(5);
     r.target_temp = s.real(6);
@@ -65,8 +80,8 @@ ScenarioList read_scenario_list(Db& db) {
 }
 
 static AgitationPlan plan_from(const Stmt& s, int first) {
-    return AgitationPlan::make(s.integer(first), s.integer(first + 1), s.integer(first + 2),
-                               s.integer(first + 3), s.integer(first + 4));
+    return AgitationPlan::make(agitation_mode_from(s.int64(first)), s.integer(first + 1),
+                               s.integer(first + 2), s.integer(first + 3), s.integer(first + 4));
 }
 
 std::vector<StepDef> read_sequence_steps(Db& db, std::int64_t sequence_id) {

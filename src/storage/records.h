@@ -9,17 +9,41 @@ namespace tempiro {
 
 class Db;
 
-// How a step is agitated. Mode 0 none, 1 continuous, 2 scheduled; only a
-// scheduled plan carries seconds.
+// The capitalised members of AgitationPlan and StepDef are so on purpose:
+// they are the names under which a plan's and a step's fields are known
+// throughout the project, in the order of the agit_dev_default setting
+// (Mode;InitSec;EverySec;DurSec;MidSec). The other records use snake_case.
+
+// How a step is agitated. Stored as these numbers (agit_mode columns, the
+// agit_dev_default setting).
+enum class AgitationMode : int { None = 0, Continuous = 1, Scheduled = 2 };
+// The mode a stored number means. A number no mode has agitates nothing: the
+// timer, the summary and the agitation dialog have always taken it as none.
+AgitationMode agitation_mode_from(std::int64_t stored);
+constexpr int stored_number(AgitationMode mode) {
+    return static_cast<int>(mode);
+}
+
+// What a scenario (or a sequence) is: a development with a developer step,
+// or a complete process ("Procédé") made of a sequence only. Stored as these
+// numbers (proc_kind columns).
+enum class ProcKind : int { Development = 0, Process = 1 };
+// 1 is a process; any other stored number reads as a development.
+ProcKind proc_kind_from(std::int64_t stored);
+constexpr int stored_number(ProcKind kind) {
+    return static_cast<int>(kind);
+}
+
+// How a step is agitated; only a scheduled plan carries seconds.
 struct AgitationPlan {
-    int Mode = 0;
+    AgitationMode Mode = AgitationMode::None;
     int InitSec = 0;
     int EverySec = 0;
     int DurSec = 0;
     int MidSec = 0;
 
-    static AgitationPlan make(int mode, int init, int every, int dur, int mid) {
-        if (mode != 2) return AgitationPlan{mode, 0, 0, 0, 0};
+    static AgitationPlan make(AgitationMode mode, int init, int every, int dur, int mid) {
+        if (mode != AgitationMode::Scheduled) return AgitationPlan{mode, 0, 0, 0, 0};
         return AgitationPlan{mode, init, every, dur, mid};
     }
 };
@@ -39,7 +63,7 @@ struct ScenarioRecord {
     std::int64_t id = 0;
     std::string name;
     int active = 1;
-    int proc_kind = 0;
+    ProcKind proc_kind = ProcKind::Development;
     std::int64_t dev_time_id = 0;
     std::int64_t sequence_id = 0;
     double target_temp = 0;

@@ -6,9 +6,9 @@
 namespace tempiro {
 
 namespace {
-const AgitationPlan kNone{0, 0, 0, 0, 0};
-const AgitationPlan kContinuous{1, 0, 0, 0, 0};
-const AgitationPlan kRegular{2, 60, 60, 10, 0};
+const AgitationPlan kNone{AgitationMode::None, 0, 0, 0, 0};
+const AgitationPlan kContinuous{AgitationMode::Continuous, 0, 0, 0, 0};
+const AgitationPlan kRegular{AgitationMode::Scheduled, 60, 60, 10, 0};
 
 struct SampleStep {
     const char* label;
@@ -37,8 +37,8 @@ bool write_sample_scenario(Db& db) {
     int pos = 1;
     for (const auto& s : steps) {
         ins.reset();
-        ins.bind_all({id, pos++, s.label, s.duration, s.plan.Mode, s.plan.InitSec, s.plan.EverySec,
-                      s.plan.DurSec, s.plan.MidSec, s.kind});
+        ins.bind_all({id, pos++, s.label, s.duration, stored_number(s.plan.Mode), s.plan.InitSec,
+                      s.plan.EverySec, s.plan.DurSec, s.plan.MidSec, s.kind});
         if (!ins.run()) return false;
     }
     return t.commit();
@@ -86,8 +86,8 @@ void write_sample_sequences(Db& db) {
         int pos = 1;
         for (const auto& s : seq.steps) {
             ins.reset();
-            ins.bind_all({id, pos++, s.label, s.duration, s.plan.Mode, s.plan.InitSec,
-                          s.plan.EverySec, s.plan.DurSec, s.plan.MidSec});
+            ins.bind_all({id, pos++, s.label, s.duration, stored_number(s.plan.Mode),
+                          s.plan.InitSec, s.plan.EverySec, s.plan.DurSec, s.plan.MidSec});
             ins.run();
         }
     }

@@ -103,7 +103,7 @@ void bind_step_columns(Stmt& stmt, int first, const StepDef& step) {
     const AgitationPlan p = AgitationPlan::make(a.Mode, a.InitSec, a.EverySec, a.DurSec, a.MidSec);
     stmt.bind(first, step.Label);
     stmt.bind(first + 1, step.DurationSec);
-    stmt.bind(first + 2, p.Mode);
+    stmt.bind(first + 2, stored_number(p.Mode));
     stmt.bind(first + 3, p.InitSec);
     stmt.bind(first + 4, p.EverySec);
     stmt.bind(first + 5, p.DurSec);

@@ -2,20 +2,20 @@
 
 #include <algorithm>
 
+#include "seams/sounds.h"
 #include "storage/settings.h"
 #include "timer/session.h"
-#include "seams/sounds.h"
 
 namespace tempiro {
 
 AgitationState agitation_state(const AgitationPlan& plan, int total, int elapsed) {
     AgitationState st;
     const int e = std::max(elapsed, 0);
-    if (plan.Mode == 1) {
+    if (plan.Mode == AgitationMode::Continuous) {
         st.in = true;
         return st;
     }
-    if (plan.Mode != 2) return st;
+    if (plan.Mode != AgitationMode::Scheduled) return st;
 
     if (plan.InitSec > 0 && e < plan.InitSec) {
         st.in = true;
@@ -62,7 +62,7 @@ void cue_update(TimerSession& ctx) {
     t.agit_in = false;
     t.agit_left = 0;
     t.agit_next = -1;
-    t.running_mode = 0;
+    t.running_mode = AgitationMode::None;
     if (t.has_step(t.running)) {
         const RunStep& s = t.steps[static_cast<size_t>(t.running)];
         t.running_mode = s.Agit.Mode;
@@ -71,7 +71,7 @@ void cue_update(TimerSession& ctx) {
         t.agit_left = st.left;
         t.agit_next = st.next;
     }
-    const bool wanted = t.agit_in && t.running_mode == 2 && !ctx.muted;
+    const bool wanted = t.agit_in && t.running_mode == AgitationMode::Scheduled && !ctx.muted;
 
     if (ctx.follow_countdown) ctx.follow_countdown(t.counting_down());
 
@@ -96,7 +96,7 @@ void cue_update(TimerSession& ctx) {
 void toggle_mute(TimerSession& ctx) {
     ctx.muted = !ctx.muted;
     cue_update(ctx);
-    write_setting(ctx.db, "mute_melody", ctx.muted ? "1" : "0");
+    write_setting(ctx.db, settings::mute_melody, ctx.muted);
     show_status(ctx, ctx.muted ? "Mélodie d'agitation coupée (M pour la rétablir)"
                                : "Mélodie d'agitation rétablie");
     if (!ctx.sounds.melody_loaded())
@@ -109,8 +109,8 @@ std::string seconds_text(int seconds) {
 }
 
 std::string agitation_summary(const AgitationPlan& plan) {
-    if (plan.Mode == 1) return "Continue";
-    if (plan.Mode != 2) return "Aucune";
+    if (plan.Mode == AgitationMode::Continuous) return "Continue";
+    if (plan.Mode != AgitationMode::Scheduled) return "Aucune";
     std::string text;
     if (plan.InitSec > 0) text = seconds_text(plan.InitSec) + " au début";
     if (plan.EverySec >= 1 && plan.DurSec >= 1) {

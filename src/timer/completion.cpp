@@ -19,7 +19,7 @@ bool contains(const std::string& text, std::string_view word) {
 
 // The temperature a finished step ran at.
 double step_temperature(const ScenarioRecord& sc, const RunStep& step) {
-    if (sc.proc_kind == 1) return sc.target_temp;
+    if (sc.proc_kind == ProcKind::Process) return sc.target_temp;
     if (step.SessionCorrected && step.CorrectedTempC != 0.0) return step.CorrectedTempC;
     return sc.temperature_c;
 }
@@ -57,7 +57,7 @@ bool record_completion(TimerSession& ctx, int index, std::int64_t now) {
     int last_sec = 0, nominal_sec = 0;
     double memo_temp = 0.0;
     bool counts_a_film = false;
-    if (sc.proc_kind == 1) {
+    if (sc.proc_kind == ProcKind::Process) {
         // A process counts its film when its last bath is done.
         counts_a_film = index == static_cast<int>(t.steps.size()) - 1;
         memo_temp = sc.target_temp;

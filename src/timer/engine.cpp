@@ -146,7 +146,7 @@ bool select_scenario(TimerSession& ctx, int position) {
     read_scenario(ctx.db, id, t.scenario);
     load_step_list(ctx, id);
     reset_run_flags(t);
-    write_setting(ctx.db, "selected_development_id", std::to_string(id));
+    write_setting(ctx.db, settings::selected_development_id, id);
     cue_update(ctx);
     save_run_state(ctx);
     return true;
@@ -156,7 +156,7 @@ bool select_stored_scenario(TimerSession& ctx) {
     TimerEngine& t = ctx.timer;
     t.scenarios = read_scenario_list(ctx.db);
     if (t.scenarios.empty()) return false;
-    const std::int64_t id = setting_integer(ctx.db, "selected_development_id", "0");
+    const std::int64_t id = read_setting(ctx.db, settings::selected_development_id);
     return select_scenario(ctx, position_of(t.scenarios, id));
 }
 

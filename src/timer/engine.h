@@ -43,7 +43,7 @@ struct TimerEngine {
     bool agit_in = false;
     int agit_left = 0;
     int agit_next = -1;
-    int running_mode = 0;
+    AgitationMode running_mode = AgitationMode::None;
     bool melody_playing = false;
     // Without a melody file, the short cue announces each agitation phase
     // once; true while the current phase has been announced.

@@ -1,15 +1,13 @@
 #include "timer/keys.h"
 
-#include "timer/commands.h"
-
 namespace tempiro {
 
-int command_for_key(std::uint32_t keyval, std::uint32_t state, bool repeated) {
+Command command_for_key(std::uint32_t keyval, std::uint32_t state, bool repeated) {
     constexpr std::uint32_t kModifiers = keymod::Shift | keymod::Control | keymod::Alt |
                                          keymod::Mod4 | keymod::Mod5 | keymod::Super |
                                          keymod::Hyper | keymod::Meta;
-    if (state & kModifiers) return -1;
-    int command = -1;
+    if (state & kModifiers) return CmdNone;
+    Command command = CmdNone;
     switch (keyval) {
     case keysym::Up:
         return CmdUp;
@@ -62,11 +60,11 @@ int command_for_key(std::uint32_t keyval, std::uint32_t state, bool repeated) {
         command = CmdQuit;
         break;
     default:
-        return -1;
+        return CmdNone;
     }
     // Held a little too long, a key would start and pause a bath, ask and
     // answer its own question, or open and close a window.
-    return repeated ? -1 : command;
+    return repeated ? CmdNone : command;
 }
 
 bool HeldKeys::press(std::uint32_t code) {

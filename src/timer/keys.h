@@ -34,10 +34,30 @@ constexpr std::uint32_t Hyper = 1u << 27;
 constexpr std::uint32_t Meta = 1u << 28;
 } // namespace keymod
 
-// Command number of a key pressed without modifier (Caps Lock and Num Lock do
-// not count), -1 for any other key. Auto-repeat moves the selection only: a
+// What the keys of the main window ask for (run by dispatch_command).
+enum Command : int {
+    CmdNone = -1, // a key that is no command
+    CmdUp = 0,
+    CmdDown = 1,
+    CmdLeft = 2,
+    CmdRight = 3,
+    CmdChooser = 4,
+    CmdNew = 5,
+    CmdTools = 6,
+    CmdAdmin = 7,
+    CmdMute = 8,
+    CmdManager = 9,
+    CmdMemo = 10,
+    CmdWizard = 11,
+    CmdStartPause = 12,
+    CmdReset = 13,
+    CmdQuit = 14
+};
+
+// The command of a key pressed without modifier (Caps Lock and Num Lock do
+// not count), CmdNone for any other key. Auto-repeat moves the selection only: a
 // held Space, Return or Escape, or a held letter, acts once.
-int command_for_key(std::uint32_t keyval, std::uint32_t state, bool repeated);
+Command command_for_key(std::uint32_t keyval, std::uint32_t state, bool repeated);
 
 // The keys held down, by hardware code, each with the serial of the press
 // that started the hold. A press of a key already held is the keyboard's

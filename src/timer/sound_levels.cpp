@@ -18,18 +18,13 @@ int clamp_sound_level(SoundCue cue, int percent) {
 }
 
 int read_sound_level(Db& db, SoundCue cue) {
-    const SoundLevelInfo& info = sound_level_info(cue);
-    std::string text = read_setting(db, info.setting, "100");
     // A damaged value must not silence a cue: it reads as full volume.
-    bool digits = !text.empty() && std::all_of(text.begin(), text.end(),
-                                               [](char c) { return c >= '0' && c <= '9'; });
-    int value = digits && text.size() <= 3 ? static_cast<int>(parse_setting_integer(text)) : 100;
-    return clamp_sound_level(cue, value);
+    return clamp_sound_level(cue, read_setting(db, sound_level_info(cue).setting));
 }
 
 void set_sound_level(TimerSession& ctx, SoundCue cue, int percent) {
     int level = clamp_sound_level(cue, percent);
-    write_setting(ctx.db, sound_level_info(cue).setting, std::to_string(level));
+    write_setting(ctx.db, sound_level_info(cue).setting, level);
     ctx.sounds.set_volume(cue, level);
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "seams/sounds.h"
+#include "storage/settings_catalogue.h"
 
 namespace tempiro {
 
@@ -12,17 +13,17 @@ class Db;
 
 struct SoundLevelInfo {
     SoundCue cue;
-    const char* setting; // setting key, whole percent
-    const char* label;   // in the tools window
-    int floor;           // the lowest level that can be set
+    const settings::Percent& setting; // its key is also the slider's name
+    const char* label;                // in the tools window
+    int floor;                        // the lowest level that can be set
 };
 // The end bell never goes below this: the slider stops there and a lower
 // value found in the settings is raised to it.
 inline constexpr int kEndBellFloor = 20;
 inline constexpr SoundLevelInfo kSoundLevels[] = {
-    {SoundCue::Melody, "volume_melody", "Mélodie d'agitation", 0},
-    {SoundCue::Short, "volume_short", "Tic des 5 dernières secondes", 0},
-    {SoundCue::End, "volume_end", "Signal de fin d'étape", kEndBellFloor},
+    {SoundCue::Melody, settings::volume_melody, "Mélodie d'agitation", 0},
+    {SoundCue::Short, settings::volume_short, "Tic des 5 dernières secondes", 0},
+    {SoundCue::End, settings::volume_end, "Signal de fin d'étape", kEndBellFloor},
 };
 const SoundLevelInfo& sound_level_info(SoundCue cue);
 

@@ -278,7 +278,7 @@ TEST_F(AdminButtons, LastImportShowsTheStoredReport) {
     dialogs.expect("Dernier import", "Aucun import de fichiers CSV n'a encore été fait.",
                    Answer::Ok, Buttons::Ok, Icon::Information);
     last_import_button(w);
-    write_setting(ctx.db, "last_import_report", "Import au démarrage\n\nDossier : /x");
+    write_setting(ctx.db, settings::last_import_report, "Import au démarrage\n\nDossier : /x");
     dialogs.expect("Dernier import", "Import au démarrage\n\nDossier : /x", Answer::Ok, Buttons::Ok,
                    Icon::Information);
     last_import_button(w);

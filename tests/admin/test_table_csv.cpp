@@ -230,15 +230,15 @@ TEST_F(TableCsv, ImportModeQuestion) {
         Answer answer;
         std::optional<std::optional<std::string>> word; // asked only after No
         bool says_incorrect;
-        int mode;
+        ImportMode mode;
     } cases[] = {
-        {Answer::Yes, std::nullopt, false, 1},
-        {Answer::Cancel, std::nullopt, false, 0},
-        {Answer::No, std::optional<std::string>("REMPLACER"), false, 2},
-        {Answer::No, std::optional<std::string>("remplacer"), true, 0},
-        {Answer::No, std::optional<std::string>(" REMPLACER"), true, 0},
-        {Answer::No, std::optional<std::string>(""), false, 0},
-        {Answer::No, std::optional<std::string>(), false, 0},
+        {Answer::Yes, std::nullopt, false, ImportMerge},
+        {Answer::Cancel, std::nullopt, false, ImportCancel},
+        {Answer::No, std::optional<std::string>("REMPLACER"), false, ImportReplace},
+        {Answer::No, std::optional<std::string>("remplacer"), true, ImportCancel},
+        {Answer::No, std::optional<std::string>(" REMPLACER"), true, ImportCancel},
+        {Answer::No, std::optional<std::string>(""), false, ImportCancel},
+        {Answer::No, std::optional<std::string>(), false, ImportCancel},
     };
     for (const auto& c : cases) {
         dialogs.expect("Importer dans " + target, kMergeQuestion, c.answer, Buttons::YesNoCancel,

@@ -6,9 +6,9 @@
 #include "app/lock_file.h"
 #include "app/startup.h"
 #include "csv/resources_import.h"
+#include "display/night_mode.h"
 #include "storage/settings.h"
 #include "support/temp_dir.h"
-#include "display/night_mode.h"
 
 using namespace tempiro;
 
@@ -137,9 +137,9 @@ TEST_F(Startup, DisclaimerOnceThenPersistenceOn) {
         .with_default(Answer::No);
     startup_after_window(ctx);
     dialogs.verify_all_answered();
-    EXPECT_EQ(read_setting(ctx.db, "disclaimer_ack", ""), "1");
+    EXPECT_EQ(read_setting_text(ctx.db, settings::disclaimer_ack), "1");
     EXPECT_FALSE(ctx.night_mode);
-    EXPECT_EQ(read_setting(ctx.db, "night_mode", "0"), "0");
+    EXPECT_EQ(read_setting_text(ctx.db, settings::night_mode, "0"), "0");
     EXPECT_TRUE(ctx.persistence_enabled);
     ctx.persistence_enabled = false;
     startup_after_window(ctx); // no second disclaimer
@@ -155,13 +155,13 @@ TEST_F(Startup, TheDisclaimerOffersNightModeAndItIsRemembered) {
     startup_after_window(ctx);
     dialogs.verify_all_answered();
     EXPECT_TRUE(ctx.night_mode);
-    EXPECT_EQ(read_setting(ctx.db, "night_mode", ""), "1");
+    EXPECT_EQ(read_setting_text(ctx.db, settings::night_mode), "1");
     ctx.night_mode = false;
     startup_load(ctx); // the next start
     EXPECT_TRUE(ctx.night_mode);
     toggle_night_mode(ctx);
     EXPECT_FALSE(ctx.night_mode);
-    EXPECT_EQ(read_setting(ctx.db, "night_mode", ""), "0");
+    EXPECT_EQ(read_setting_text(ctx.db, settings::night_mode), "0");
     EXPECT_EQ(ctx.status.text, "Affichage normal rétabli (R pour l'affichage de nuit)");
     toggle_night_mode(ctx);
     EXPECT_EQ(ctx.status.text,
@@ -171,12 +171,12 @@ TEST_F(Startup, TheDisclaimerOffersNightModeAndItIsRemembered) {
 
 TEST_F(Startup, SettingsReadAtStart) {
     ASSERT_TRUE(startup_open_database(ctx));
-    write_setting(ctx.db, "mute_melody", "yes");
-    write_setting(ctx.db, "ui_scale", "1,5");
+    write_setting_text(ctx.db, settings::mute_melody, "yes");
+    write_setting(ctx.db, settings::ui_scale, "1,5");
     startup_load(ctx);
     EXPECT_FALSE(ctx.muted);
     EXPECT_EQ(ctx.ui_scale_setting, "1,5");
-    write_setting(ctx.db, "mute_melody", "1");
+    write_setting(ctx.db, settings::mute_melody, true);
     startup_load(ctx);
     EXPECT_TRUE(ctx.muted);
     shutdown(ctx);
@@ -242,7 +242,8 @@ TEST_F(Startup, ImportReportAfterTheDisclaimer) {
         .expect("Import des fichiers CSV", report, Answer::Ok, Buttons::Ok, Icon::Warning);
     startup_after_window(ctx);
     dialogs.verify_all_answered();
-    EXPECT_EQ(read_setting(ctx.db, "last_import_report", ""), "Import au démarrage\n\n" + report);
+    EXPECT_EQ(read_setting(ctx.db, settings::last_import_report),
+              "Import au démarrage\n\n" + report);
 
     // The next start: the chart failed and is tried again, Xtol is unchanged.
     startup_load(ctx);
@@ -256,7 +257,7 @@ TEST_F(Startup, ImportReportAfterTheDisclaimer) {
 TEST_F(Startup, AMistypedCsvFolderIsReported) {
     ctx.args.csv = dir.file("csvv");
     ASSERT_TRUE(startup_open_database(ctx));
-    write_setting(ctx.db, "disclaimer_ack", "1");
+    write_setting(ctx.db, settings::disclaimer_ack, true);
     startup_load(ctx);
     EXPECT_EQ(ctx.status.text, "Dossier CSV introuvable : " + ctx.args.csv);
     dialogs.expect("Import des fichiers CSV",
@@ -276,11 +277,12 @@ TEST_F(Startup, NothingToSayWhenEveryLineIsRead) {
                                         "HP5+;Stock;400;7’30;20\n");
     ctx.args.csv = csv;
     ASSERT_TRUE(startup_open_database(ctx));
-    write_setting(ctx.db, "disclaimer_ack", "1");
+    write_setting(ctx.db, settings::disclaimer_ack, true);
     startup_load(ctx);
     startup_after_window(ctx); // no dialog at all
     dialogs.verify_all_answered();
-    EXPECT_NE(read_setting(ctx.db, "last_import_report", "").find("Xtol.csv : 1 temps ajouté(s)"),
-              std::string::npos);
+    EXPECT_NE(
+        read_setting(ctx.db, settings::last_import_report).find("Xtol.csv : 1 temps ajouté(s)"),
+        std::string::npos);
     shutdown(ctx);
 }

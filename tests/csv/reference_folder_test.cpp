@@ -12,6 +12,8 @@
 namespace tempiro::test {
 namespace {
 
+using enum AgitationMode;
+
 const char* const kExportChooser = "Dossier où créer l'export (un sous-dossier daté sera créé)";
 const char* const kImportChooser =
     "Dossier contenant les CSV (développements, coefficients, suites)";
@@ -48,16 +50,16 @@ struct ReferenceFolder : CsvFixture {
         ASSERT_TRUE(save_coefficients(ctx.db, "Rodinal", k)); // the user's
         ctx.db.execute("UPDATE developers SET push_factor = 1.4, coeff_user = 0 WHERE name = "
                        "'D-76'");
-        ASSERT_GT(
-            create_sequence(ctx.db, "Arrêt + Fixateur",
-                            {{"Bain d'arrêt", 30, KindOther, AgitationPlan::make(1, 0, 0, 0, 0)},
-                             {"Fixateur", 300, KindOther, AgitationPlan::make(2, 60, 60, 10, 0)},
-                             {"Lavage", 5400, KindOther, {}}},
-                            true),
-            0);
+        ASSERT_GT(create_sequence(
+                      ctx.db, "Arrêt + Fixateur",
+                      {{"Bain d'arrêt", 30, KindOther, AgitationPlan::make(Continuous, 0, 0, 0, 0)},
+                       {"Fixateur", 300, KindOther, AgitationPlan::make(Scheduled, 60, 60, 10, 0)},
+                       {"Lavage", 5400, KindOther, {}}},
+                      true),
+                  0);
         ASSERT_GT(create_sequence(ctx.db, "C-41 ; kit",
                                   {{"Révélateur \"C-41\"", 195, KindOther,
-                                    AgitationPlan::make(2, 30, 30, 5, 90)},
+                                    AgitationPlan::make(Scheduled, 30, 30, 5, 90)},
                                    {"Blanchiment-fixage", 360, KindOther, {}}},
                                   false),
                   0);

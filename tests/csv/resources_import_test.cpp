@@ -30,7 +30,7 @@ struct Resources : CsvFixture {
 };
 
 TEST(FileType, FromTheHeaderLine) {
-    const std::pair<const char*, int> cases[] = {
+    const std::pair<const char*, FileType> cases[] = {
         {"Film;Temps\nHP5;7", FileTimes},
         {"Film;Dilution\nHP5;1+1", FileUnrecognised},
         {"Film;Dilution;ISO;Temps;Température", FileTimes},
@@ -72,7 +72,7 @@ TEST_F(Resources, PeekReadsTheStartWhateverTheEncoding) {
     std::string long_header = start + std::string(1999 - start.size(), 'x') + "é;Temps\n";
     ASSERT_EQ(static_cast<unsigned char>(long_header[1999]), 0xC3);
 
-    const std::pair<std::string, int> cases[] = {
+    const std::pair<std::string, FileType> cases[] = {
         {std::string(kBom) + "Révélateur;Temp_pct_par_C\n", FileCoefficients},
         {"R\xE9v\xE9lateur;Film\n", FileTimes}, // Latin-1
         {utf16, FileSequences},
@@ -129,7 +129,7 @@ TEST_F(Resources, FolderComesFromTheArgumentThenTheSettingThenTheResources) {
     EXPECT_EQ(csv_folder(ctx.db, csv_location_of(ctx)), csv);
     ctx.args.csv.clear();
     EXPECT_EQ(csv_folder(ctx.db, csv_location_of(ctx)), ctx.paths.resources + "/csv");
-    write_setting(ctx.db, "csv_import_dir", "/srv/csv");
+    write_setting(ctx.db, settings::csv_import_dir, "/srv/csv");
     EXPECT_EQ(csv_folder(ctx.db, csv_location_of(ctx)), "/srv/csv");
     ctx.args.csv = "/from/args";
     EXPECT_EQ(csv_folder(ctx.db, csv_location_of(ctx)), "/from/args");

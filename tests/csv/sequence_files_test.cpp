@@ -10,14 +10,16 @@
 namespace tempiro::test {
 namespace {
 
+using enum AgitationMode;
+
 const AgitationPlan kNone{};
-const AgitationPlan kContinuous = AgitationPlan::make(1, 0, 0, 0, 0);
-const AgitationPlan kRegular = AgitationPlan::make(2, 60, 60, 10, 0);
+const AgitationPlan kContinuous = AgitationPlan::make(Continuous, 0, 0, 0, 0);
+const AgitationPlan kRegular = AgitationPlan::make(Scheduled, 60, 60, 10, 0);
 
 const char* const kHeader = "Suite;Ordre;Étape;Durée;Agitation;Début;Toutes;Pendant;Milieu\n";
 
 std::string plan_text(const AgitationPlan& p) {
-    return std::to_string(p.Mode) + "/" + std::to_string(p.InitSec) + "/" +
+    return std::to_string(stored_number(p.Mode)) + "/" + std::to_string(p.InitSec) + "/" +
            std::to_string(p.EverySec) + "/" + std::to_string(p.DurSec) + "/" +
            std::to_string(p.MidSec);
 }
@@ -56,14 +58,14 @@ TEST(AgitationWords, Table) {
         {"continuous", "", "", "", "", kContinuous},
         {"Programmée", "60", "60", "10", "", kRegular},
         {"PROGRAMMÉE", "60 s", "60", "10", "", kRegular},
-        {"programme", "", "60", "10", "", AgitationPlan::make(2, 0, 60, 10, 0)},
-        {"Planifiée", "30", "", "", "", AgitationPlan::make(2, 30, 0, 0, 0)},
-        {"scheduled", "", "", "", "10", AgitationPlan::make(2, 0, 0, 0, 10)},
+        {"programme", "", "60", "10", "", AgitationPlan::make(Scheduled, 0, 60, 10, 0)},
+        {"Planifiée", "30", "", "", "", AgitationPlan::make(Scheduled, 30, 0, 0, 0)},
+        {"scheduled", "", "", "", "10", AgitationPlan::make(Scheduled, 0, 0, 0, 10)},
         {"Programmée", "", "", "", "", kNone},           // nothing to agitate
         {"Programmée", "", "60", "", "", kNone},         // a period without a length
         {"Programmée", "", "", "10", "", kNone},         // a length without a period
         {"Programmée", "-30", "-60", "10", "-5", kNone}, // negative seconds mean nothing
-        {"Programmée", "-30", "60", "10", "", AgitationPlan::make(2, 0, 60, 10, 0)},
+        {"Programmée", "-30", "60", "10", "", AgitationPlan::make(Scheduled, 0, 60, 10, 0)},
         {"Aucune", "60", "60", "10", "", kNone},
         {"", "60", "60", "10", "", kNone},
         {"rotation", "", "", "", "", kNone},
@@ -252,13 +254,14 @@ TEST_F(SequenceFile, TheProcessMarkFollowsTheFileAndAnOlderFileLeavesItAlone) {
 }
 
 TEST_F(SequenceFile, WriterAndRoundTrip) {
-    ASSERT_GT(create_sequence(ctx.db, "N&B; simple",
-                              {{"Bain d'arrêt", 30, KindOther, kContinuous},
-                               {"Fixateur \"rapide\"", 300, KindOther, kRegular},
-                               {"Lavage", 5400, KindOther, kNone},
-                               {"Milieu", 60, KindOther, AgitationPlan::make(2, 0, 0, 0, 10)}},
-                              true),
-              0);
+    ASSERT_GT(
+        create_sequence(ctx.db, "N&B; simple",
+                        {{"Bain d'arrêt", 30, KindOther, kContinuous},
+                         {"Fixateur \"rapide\"", 300, KindOther, kRegular},
+                         {"Lavage", 5400, KindOther, kNone},
+                         {"Milieu", 60, KindOther, AgitationPlan::make(Scheduled, 0, 0, 0, 10)}},
+                        true),
+        0);
     ASSERT_GT(create_sequence(ctx.db, "Vide", {}, false), 0); // no steps, no line
     ASSERT_GT(create_sequence(ctx.db, "C-41", {{"Dév.", 195, KindOther, kNone}}, false), 0);
     ctx.db.execute("UPDATE sequences SET proc_kind = 1 WHERE name = 'C-41'");

@@ -25,7 +25,9 @@ struct CorrectionDialog : test::ContextFixture {
     }
 
     std::int64_t lines() { return ctx.db.query_int("SELECT COUNT(*) FROM dev_times"); }
-    std::string agitation_setting() { return read_setting(ctx.db, "agit_dev_default", "(none)"); }
+    std::string agitation_setting() {
+        return read_setting_text(ctx.db, settings::agit_dev_default, "(none)");
+    }
 
     // A line of the base's developer and film under other conditions.
     std::int64_t add_line(const std::string& dilution, const std::string& iso, double temp,

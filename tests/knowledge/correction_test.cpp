@@ -10,6 +10,8 @@
 namespace tempiro {
 namespace {
 
+using enum AgitationMode;
+
 const char* const kUnrecognised = "Dilution non reconnue (formats : Stock, 1+1, 1+25, 1:50) : "
                                   "aucune correction de dilution appliquée.\n";
 const char* const kAutoOff = "Corrections automatiques désactivées pour ce révélateur : seuls le "
@@ -471,11 +473,11 @@ TEST(StandTimeWarning, OneHourWithRegularAgitation) {
     auto step = [](int kind, int seconds, AgitationPlan plan) {
         return StepDef{"Révélateur", seconds, kind, plan};
     };
-    const AgitationPlan regular{2, 60, 60, 10, 0};
-    const AgitationPlan continuous{1, 0, 0, 0, 0};
-    const AgitationPlan stand{2, 30, 0, 0, 0};
-    const AgitationPlan semi{2, 60, 0, 0, 10};
-    const AgitationPlan none{0, 0, 0, 0, 0};
+    const AgitationPlan regular{Scheduled, 60, 60, 10, 0};
+    const AgitationPlan continuous{Continuous, 0, 0, 0, 0};
+    const AgitationPlan stand{Scheduled, 30, 0, 0, 0};
+    const AgitationPlan semi{Scheduled, 60, 0, 0, 10};
+    const AgitationPlan none{None, 0, 0, 0, 0};
     struct Case {
         std::vector<StepDef> steps;
         bool warns;
@@ -536,7 +538,7 @@ TEST_F(StockNotice, WithPercentageSuggestsATime) {
 TEST_F(StockNotice, EmptyCases) {
     EXPECT_EQ(stock_reuse_notice(ctx.db, nullptr, cache), "");
     ScenarioRecord s = scenario;
-    s.proc_kind = 1;
+    s.proc_kind = ProcKind::Process;
     EXPECT_EQ(stock_reuse_notice(ctx.db, &s, cache), "");
     s = scenario;
     s.memo_stock_films = 0; // "Révélateur neuf"

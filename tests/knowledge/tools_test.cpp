@@ -396,7 +396,7 @@ struct ToolsFromMain : Tools {
         load({"HP5",
               {test::step("Révélateur", 390, KindDeveloper), test::step("Fixateur", 300)},
               10,
-              0,
+              ProcKind::Development,
               0,
               line});
         ctx.persistence_enabled = true;

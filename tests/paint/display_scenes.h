@@ -33,10 +33,10 @@ inline void set_film_run(AppContext& ctx) {
     t.scenario.memo_last_date = 1710512730; // 15/03
     t.scenario.memo_films = 4;
     t.steps = {
-        run_step("Prémouillage", 60, AgitationPlan::make(1, 0, 0, 0, 0)),
-        run_step("Révélateur", 390, AgitationPlan::make(2, 60, 60, 10, 0)),
+        run_step("Prémouillage", 60, AgitationPlan::make(AgitationMode::Continuous, 0, 0, 0, 0)),
+        run_step("Révélateur", 390, AgitationPlan::make(AgitationMode::Scheduled, 60, 60, 10, 0)),
         run_step("Bain d'arrêt", 60),
-        run_step("Fixateur", 300, AgitationPlan::make(2, 30, 60, 10, 0)),
+        run_step("Fixateur", 300, AgitationPlan::make(AgitationMode::Scheduled, 30, 60, 10, 0)),
         run_step("Lavage 1", 300),
         run_step("Lavage 2", 300),
         run_step("Lavage 3", 300),
@@ -49,7 +49,7 @@ inline void set_film_run(AppContext& ctx) {
     t.agit_in = false;
     t.agit_left = 0;
     t.agit_next = -1;
-    t.running_mode = 0;
+    t.running_mode = AgitationMode::None;
 }
 
 // Runs step `index` with `remaining` seconds left and the given agitation

@@ -12,9 +12,9 @@
 
 namespace tempiro::test {
 
-inline const AgitationPlan kRegularPlan{2, 60, 60, 10, 0};
-inline const AgitationPlan kContinuousPlan{1, 0, 0, 0, 0};
-inline const AgitationPlan kNoPlan{0, 0, 0, 0, 0};
+inline const AgitationPlan kRegularPlan{AgitationMode::Scheduled, 60, 60, 10, 0};
+inline const AgitationPlan kContinuousPlan{AgitationMode::Continuous, 0, 0, 0, 0};
+inline const AgitationPlan kNoPlan{AgitationMode::None, 0, 0, 0, 0};
 
 inline StepDef prewash(int seconds = 60) {
     return {"Prémouillage", seconds, KindPrewash, kNoPlan};
@@ -30,8 +30,8 @@ inline std::string steps_text(const std::vector<StepDef>& steps) {
         const AgitationPlan p = AgitationPlan::make(s.Agit.Mode, s.Agit.InitSec, s.Agit.EverySec,
                                                     s.Agit.DurSec, s.Agit.MidSec);
         out += s.Label + " " + std::to_string(s.DurationSec) + "s k" + std::to_string(s.Kind) +
-               " a" + std::to_string(p.Mode) + "/" + std::to_string(p.InitSec) + "/" +
-               std::to_string(p.EverySec) + "/" + std::to_string(p.DurSec) + "/" +
+               " a" + std::to_string(stored_number(p.Mode)) + "/" + std::to_string(p.InitSec) +
+               "/" + std::to_string(p.EverySec) + "/" + std::to_string(p.DurSec) + "/" +
                std::to_string(p.MidSec) + "\n";
     }
     return out;
@@ -58,8 +58,8 @@ struct ScenarioFixture : ContextFixture {
             ctx.db.execute("INSERT INTO steps (development_id, position, label, duration_sec, "
                            "agit_mode, agit_init_sec, agit_every_sec, agit_dur_sec, agit_mid_sec, "
                            "kind) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                           {id, position++, s.Label, s.DurationSec, s.Agit.Mode, s.Agit.InitSec,
-                            s.Agit.EverySec, s.Agit.DurSec, s.Agit.MidSec, s.Kind});
+                           {id, position++, s.Label, s.DurationSec, stored_number(s.Agit.Mode),
+                            s.Agit.InitSec, s.Agit.EverySec, s.Agit.DurSec, s.Agit.MidSec, s.Kind});
         return id;
     }
 
@@ -70,11 +70,13 @@ struct ScenarioFixture : ContextFixture {
                "SELECT label, duration_sec, kind, agit_mode, agit_init_sec, agit_every_sec, "
                "agit_dur_sec, agit_mid_sec FROM steps WHERE development_id = ? ORDER BY position",
                {id});
+        // The stored mode number as it is, so that a wrong one shows.
         while (s.step())
             out.push_back({s.text(0),
                            s.integer(1),
                            s.integer(2),
-                           {s.integer(3), s.integer(4), s.integer(5), s.integer(6), s.integer(7)}});
+                           {static_cast<AgitationMode>(s.integer(3)), s.integer(4), s.integer(5),
+                            s.integer(6), s.integer(7)}});
         return out;
     }
     std::string positions(std::int64_t id) {

@@ -8,7 +8,10 @@
 namespace tempiro::test {
 namespace {
 
-void expect_plan(const AgitationPlan& p, int mode, int init, int every, int dur, int mid) {
+using enum AgitationMode;
+
+void expect_plan(const AgitationPlan& p, AgitationMode mode, int init, int every, int dur,
+                 int mid) {
     EXPECT_EQ(p.Mode, mode);
     EXPECT_EQ(p.InitSec, init);
     EXPECT_EQ(p.EverySec, every);
@@ -22,13 +25,13 @@ TEST(AgitationPresets, TableTextsAndOutOfRange) {
         const char* text;
         AgitationPlan plan;
     } rows[] = {
-        {0, "Aucune", {0, 0, 0, 0, 0}},
-        {1, "Manuelle : 1 min au début puis 10 s / min", {2, 60, 60, 10, 0}},
-        {2, "Continue (rotative, Jobo)", {1, 0, 0, 0, 0}},
-        {3, "Manuelle espacée : 30 s au début puis 5 s / min", {2, 30, 60, 5, 0}},
-        {4, "Semi-stand : 60 s au début + 10 s à mi-parcours", {2, 60, 0, 0, 10}},
-        {5, "Stand : 30 s au début seulement", {2, 30, 0, 0, 0}},
-        {6, "Manuelle : 10 s au début puis 10 s / min", {2, 10, 60, 10, 0}},
+        {0, "Aucune", {None, 0, 0, 0, 0}},
+        {1, "Manuelle : 1 min au début puis 10 s / min", {Scheduled, 60, 60, 10, 0}},
+        {2, "Continue (rotative, Jobo)", {Continuous, 0, 0, 0, 0}},
+        {3, "Manuelle espacée : 30 s au début puis 5 s / min", {Scheduled, 30, 60, 5, 0}},
+        {4, "Semi-stand : 60 s au début + 10 s à mi-parcours", {Scheduled, 60, 0, 0, 10}},
+        {5, "Stand : 30 s au début seulement", {Scheduled, 30, 0, 0, 0}},
+        {6, "Manuelle : 10 s au début puis 10 s / min", {Scheduled, 10, 60, 10, 0}},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.index);
@@ -39,21 +42,22 @@ TEST(AgitationPresets, TableTextsAndOutOfRange) {
     }
     for (int outside : {-1, 7, 8, 1000}) {
         EXPECT_EQ(preset_text(outside), "Personnalisée...");
-        expect_plan(preset_plan(outside), 0, 0, 0, 0, 0);
+        expect_plan(preset_plan(outside), None, 0, 0, 0, 0);
     }
 }
 
 TEST(AgitationPresets, MatchingAStoredPlan) {
     // Seconds of a plan that is not scheduled do not count.
-    EXPECT_EQ(matching_preset({0, 5, 5, 5, 5}), PresetNone);
-    EXPECT_EQ(matching_preset({1, 0, 60, 10, 0}), PresetContinuous);
+    EXPECT_EQ(matching_preset({None, 5, 5, 5, 5}), PresetNone);
+    EXPECT_EQ(matching_preset({Continuous, 0, 60, 10, 0}), PresetContinuous);
     // One second off any preset is a custom plan.
-    for (AgitationPlan custom : {AgitationPlan{2, 60, 60, 10, 1}, AgitationPlan{2, 30, 60, 6, 0},
-                                 AgitationPlan{2, 0, 0, 0, 10}}) {
+    for (AgitationPlan custom :
+         {AgitationPlan{Scheduled, 60, 60, 10, 1}, AgitationPlan{Scheduled, 30, 60, 6, 0},
+          AgitationPlan{Scheduled, 0, 0, 0, 10}}) {
         EXPECT_EQ(matching_preset(custom), -1);
         EXPECT_EQ(preset_choice_for(custom), kCustomPreset);
     }
-    EXPECT_EQ(preset_choice_for({2, 60, 60, 10, 0}), PresetManualMinute);
+    EXPECT_EQ(preset_choice_for({Scheduled, 60, 60, 10, 0}), PresetManualMinute);
 }
 
 TEST(AgitationDialog, ReadingOneEntry) {
@@ -69,36 +73,36 @@ TEST(AgitationDialog, ReadingOneEntry) {
 }
 
 TEST(AgitationDialog, OpensOnThePlanWithItsSummary) {
-    AgitationDialogState st = open_agitation_dialog({2, 60, 60, 10, 5});
+    AgitationDialogState st = open_agitation_dialog({Scheduled, 60, 60, 10, 5});
     EXPECT_EQ(st.mode, 2);
     EXPECT_EQ(st.init_text, "60");
     EXPECT_EQ(st.every_text, "60");
     EXPECT_EQ(st.dur_text, "10");
     EXPECT_EQ(st.mid_text, "5");
     EXPECT_TRUE(st.entries_enabled);
-    EXPECT_EQ(st.summary, "Résumé : " + agitation_summary({2, 60, 60, 10, 5}));
+    EXPECT_EQ(st.summary, "Résumé : " + agitation_summary({Scheduled, 60, 60, 10, 5}));
 
-    st = open_agitation_dialog({1, 0, 0, 0, 0});
+    st = open_agitation_dialog({Continuous, 0, 0, 0, 0});
     EXPECT_EQ(st.mode, 1);
     EXPECT_FALSE(st.entries_enabled);
     EXPECT_EQ(st.init_text, "0");
 }
 
 TEST(AgitationDialog, LiveUpdateFollowsModeAndEntries) {
-    AgitationDialogState st = open_agitation_dialog({2, 60, 60, 10, 0});
+    AgitationDialogState st = open_agitation_dialog({Scheduled, 60, 60, 10, 0});
     st.every_text = "1:30";
     agitation_dialog_update(st);
-    EXPECT_EQ(st.summary, "Résumé : " + agitation_summary({2, 60, 90, 10, 0}));
+    EXPECT_EQ(st.summary, "Résumé : " + agitation_summary({Scheduled, 60, 90, 10, 0}));
 
     // Letters count as 0 in the summary; OK will refuse them.
     st.init_text = "abc";
     agitation_dialog_update(st);
-    EXPECT_EQ(st.summary, "Résumé : " + agitation_summary({2, 0, 90, 10, 0}));
+    EXPECT_EQ(st.summary, "Résumé : " + agitation_summary({Scheduled, 0, 90, 10, 0}));
 
     st.mode = 0;
     agitation_dialog_update(st);
     EXPECT_FALSE(st.entries_enabled);
-    EXPECT_EQ(st.summary, "Résumé : " + agitation_summary({0, 0, 0, 0, 0}));
+    EXPECT_EQ(st.summary, "Résumé : " + agitation_summary({None, 0, 0, 0, 0}));
     st.mode = 2;
     agitation_dialog_update(st);
     EXPECT_TRUE(st.entries_enabled);
@@ -128,8 +132,8 @@ TEST(AgitationDialog, OkAcceptsOrWarns) {
          "à mi-parcours).",
          {}},
         // Disabled entries do not reach the plan.
-        {0, "5", "9", "10", "7", nullptr, {0, 0, 0, 0, 0}},
-        {1, "5", "9", "10", "7", nullptr, {1, 0, 0, 0, 0}},
+        {0, "5", "9", "10", "7", nullptr, {None, 0, 0, 0, 0}},
+        {1, "5", "9", "10", "7", nullptr, {Continuous, 0, 0, 0, 0}},
         {2,
          "",
          "10",
@@ -144,7 +148,7 @@ TEST(AgitationDialog, OkAcceptsOrWarns) {
          "",
          "La durée de chaque agitation doit être inférieure à la période.",
          {}},
-        {2, "", "9", "10", "", nullptr, {2, 0, 10, 9, 0}},
+        {2, "", "9", "10", "", nullptr, {Scheduled, 0, 10, 9, 0}},
         {2,
          "",
          "",
@@ -161,8 +165,8 @@ TEST(AgitationDialog, OkAcceptsOrWarns) {
          "Pour une agitation régulière, indiquez à la fois la durée et la "
          "période.",
          {}},
-        {2, "", "", "", "10", nullptr, {2, 0, 0, 0, 10}},
-        {2, "60", "10", "1:00", "", nullptr, {2, 60, 60, 10, 0}},
+        {2, "", "", "", "10", nullptr, {Scheduled, 0, 0, 0, 10}},
+        {2, "60", "10", "1:00", "", nullptr, {Scheduled, 60, 60, 10, 0}},
         {2, "abc", "10", "60", "", "Une durée n'est pas lisible (ex. 10, 30s, 1:00).", {}},
         // Unreadable comes before the rules: the empty plan is not what is reported.
         {2, "", "", "x", "", "Une durée n'est pas lisible (ex. 10, 30s, 1:00).", {}},

@@ -13,6 +13,8 @@
 namespace tempiro::test {
 namespace {
 
+using enum AgitationMode;
+
 const char* const kSimpleSteps = "Bain d'arrêt 30s k0 a1/0/0/0/0\n"
                                  "Fixateur 300s k0 a2/60/60/10/0\n"
                                  "Rinçage 600s k0 a0/0/0/0/0\n";
@@ -163,7 +165,7 @@ TEST_F(Editor, PrewashDurationIsReadAsSecondsAndFallsBackToOneMinute) {
         EXPECT_EQ(st.steps[0].Label, "Prémouillage") << c.text;
         EXPECT_EQ(st.steps[0].DurationSec, c.seconds) << c.text;
         EXPECT_EQ(st.steps[0].Kind, KindPrewash);
-        EXPECT_EQ(st.steps[0].Agit.Mode, 0);
+        EXPECT_EQ(st.steps[0].Agit.Mode, None);
         EXPECT_EQ(st.steps[1].Kind, KindDeveloper) << "pre-wash first, then the developer";
     }
 }
@@ -173,18 +175,19 @@ TEST_F(Editor, NewDeveloperStepsTakeTheStoredDefaultAgitation) {
         const char* stored; // nullptr: no setting
         AgitationPlan plan;
     } cases[] = {
-        {nullptr, {2, 60, 60, 10, 0}},
-        {"2;10;60;10;0", {2, 60, 60, 10, 0}}, // the ten-second burst reads as one minute
-        {"2;30;0;0;0", {2, 30, 0, 0, 0}},
-        {"1;0;0;0;0", {1, 0, 0, 0, 0}},
-        {"2;30;60", {2, 60, 60, 10, 0}},
-        {"", {2, 60, 60, 10, 0}},
+        {nullptr, {Scheduled, 60, 60, 10, 0}},
+        {"2;10;60;10;0", {Scheduled, 60, 60, 10, 0}}, // the ten-second burst reads as one minute
+        {"2;30;0;0;0", {Scheduled, 30, 0, 0, 0}},
+        {"1;0;0;0;0", {Continuous, 0, 0, 0, 0}},
+        {"2;30;60", {Scheduled, 60, 60, 10, 0}},
+        {"", {Scheduled, 60, 60, 10, 0}},
     };
     for (const auto& c : cases) {
         if (c.stored)
-            write_setting(ctx.db, kDefaultDevAgitationKey, c.stored);
+            write_setting(ctx.db, settings::agit_dev_default, c.stored);
         else
-            ctx.db.execute("DELETE FROM settings WHERE setting_key = ?", {kDefaultDevAgitationKey});
+            ctx.db.execute("DELETE FROM settings WHERE setting_key = ?",
+                           {settings::agit_dev_default.key});
         EditorState st = on_line();
         EXPECT_TRUE(st.steps[0].Agit == c.plan) << (c.stored ? c.stored : "(none)");
         EXPECT_EQ(st.steps[0].Agit.InitSec, c.plan.InitSec) << (c.stored ? c.stored : "(none)");
@@ -559,10 +562,10 @@ TEST_F(Editor, AgitationChoiceFollowsTheSelectedStep) {
     // A row shows its plan: a preset, or "Personnalisée..." with the plan copied.
     editor_select_step(st, 1);
     EXPECT_EQ(st.agitation_choice, PresetContinuous);
-    st.steps[2].Agit = AgitationPlan{2, 15, 45, 5, 0};
+    st.steps[2].Agit = AgitationPlan{Scheduled, 15, 45, 5, 0};
     editor_select_step(st, 2);
     EXPECT_EQ(st.agitation_choice, kCustomPreset);
-    EXPECT_TRUE(st.custom_agitation == (AgitationPlan{2, 15, 45, 5, 0}));
+    EXPECT_TRUE(st.custom_agitation == (AgitationPlan{Scheduled, 15, 45, 5, 0}));
     EXPECT_EQ(editor_agitation_summary(st), agitation_summary(st.steps[2].Agit));
 
     // A preset applies at once to the selected step.
@@ -573,10 +576,10 @@ TEST_F(Editor, AgitationChoiceFollowsTheSelectedStep) {
 
     // "Personnaliser..." edits a copy of the step's plan; OK stores it on the
     // step and as the custom agitation.
-    windows.agitation_result = AgitationPlan{2, 20, 60, 10, 0};
+    windows.agitation_result = AgitationPlan{Scheduled, 20, 60, 10, 0};
     editor_customize_agitation(ctx.windows, st);
-    EXPECT_TRUE(st.steps[2].Agit == (AgitationPlan{2, 20, 60, 10, 0}));
-    EXPECT_TRUE(st.custom_agitation == (AgitationPlan{2, 20, 60, 10, 0}));
+    EXPECT_TRUE(st.steps[2].Agit == (AgitationPlan{Scheduled, 20, 60, 10, 0}));
+    EXPECT_TRUE(st.custom_agitation == (AgitationPlan{Scheduled, 20, 60, 10, 0}));
     EXPECT_EQ(st.agitation_choice, kCustomPreset);
 
     // Cancelled, nothing changes and the choice shows the step's plan again.
@@ -718,7 +721,7 @@ TEST_F(Editor, ConfirmSavesAndWritesTheDefaultAgitationBack) {
     EXPECT_EQ(rec.sequence_id, kSimple);
     EXPECT_EQ(rec.memo_orig_sec, 780);
     EXPECT_EQ(steps_text(read_scenario_steps(ctx.db, id)), steps_text(st.steps));
-    EXPECT_EQ(read_setting(ctx.db, kDefaultDevAgitationKey, ""), "2;30;60;5;0");
+    EXPECT_EQ(read_setting(ctx.db, settings::agit_dev_default), "2;30;60;5;0");
     // The next new scenario starts from it.
     EXPECT_TRUE(on_line().steps[0].Agit == preset_plan(PresetManualSpaced));
 
@@ -760,11 +763,11 @@ TEST_F(Editor, AProcessSavesWithItsEntriesAndNoDefaultAgitation) {
     ASSERT_GT(id, 0);
     ScenarioRecord rec;
     ASSERT_TRUE(read_scenario(ctx.db, id, rec));
-    EXPECT_EQ(rec.proc_kind, 1);
+    EXPECT_EQ(rec.proc_kind, ProcKind::Process);
     EXPECT_EQ(rec.name, kSimpleName);
     EXPECT_DOUBLE_EQ(rec.temp_tol, 0.3);
     EXPECT_EQ(rec.notes, "Kit Tetenal");
-    EXPECT_EQ(read_setting(ctx.db, kDefaultDevAgitationKey, "none"), "none");
+    EXPECT_EQ(read_setting_text(ctx.db, settings::agit_dev_default, "none"), "none");
 }
 
 } // namespace

@@ -69,7 +69,7 @@ TEST(MemoStatistics, BlackAndWhiteLines) {
 
 TEST(MemoStatistics, ProcessLines) {
     ScenarioRecord r;
-    r.proc_kind = 1;
+    r.proc_kind = ProcKind::Process;
     r.film = "ignored";
     EXPECT_EQ(scenario_statistics_text(r),
               "Procédé (suite seule, sans révélateur)\n" + std::string(kNever));

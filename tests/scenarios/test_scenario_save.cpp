@@ -10,6 +10,8 @@
 namespace tempiro::test {
 namespace {
 
+using enum AgitationMode;
+
 const char* const kStandWarning = "Révélateur de 60 min avec agitation régulière.";
 
 struct Save : ScenarioFixture {
@@ -82,7 +84,7 @@ TEST_F(Save, TransactionUpdateKeepsActiveOrderAndMemo) {
     set_memo(id);
     ScenarioRecord rec = record(id);
     rec.name = "Nouveau";
-    rec.proc_kind = 1;
+    rec.proc_kind = ProcKind::Process;
     rec.target_temp = 38.5;
     rec.notes = "kit";
     rec.active = 1;        // not written for an existing scenario
@@ -90,7 +92,7 @@ TEST_F(Save, TransactionUpdateKeepsActiveOrderAndMemo) {
     ASSERT_EQ(write_scenario(ctx.db, rec, {{"Bain", 300, KindOther, kNoPlan}}, 0), id);
     ScenarioRecord back = record(id);
     EXPECT_EQ(back.name, "Nouveau");
-    EXPECT_EQ(back.proc_kind, 1);
+    EXPECT_EQ(back.proc_kind, ProcKind::Process);
     EXPECT_EQ(back.target_temp, 38.5);
     EXPECT_EQ(back.notes, "kit");
     EXPECT_EQ(back.active, 0);
@@ -124,7 +126,7 @@ TEST_F(Save, NewBlackAndWhiteScenarioKeepsItsLink) {
     ASSERT_GT(id, 0);
     ScenarioRecord rec = record(id);
     EXPECT_EQ(rec.name, "HP5+ - D76 1+1 - 400 - 20 °C");
-    EXPECT_EQ(rec.proc_kind, 0);
+    EXPECT_EQ(rec.proc_kind, ProcKind::Development);
     EXPECT_EQ(rec.dev_time_id, line);
     EXPECT_EQ(rec.sequence_id, kSimple);
     EXPECT_EQ(rec.memo_orig_sec, 780);
@@ -281,7 +283,7 @@ TEST_F(Save, ProcessRecord) {
         std::int64_t id = save_scenario(scenario_deps(ctx), r);
         ASSERT_GT(id, 0) << c.temp;
         ScenarioRecord rec = record(id);
-        EXPECT_EQ(rec.proc_kind, 1);
+        EXPECT_EQ(rec.proc_kind, ProcKind::Process);
         EXPECT_DOUBLE_EQ(rec.target_temp, c.target) << c.temp;
         EXPECT_DOUBLE_EQ(rec.temp_tol, c.tolerance) << c.tol;
         EXPECT_EQ(rec.notes, "IE 400");
@@ -362,14 +364,14 @@ TEST(DefaultDevAgitation, ReadingRule) {
         const char* stored;
         AgitationPlan plan;
     } cases[] = {
-        {"", {2, 60, 60, 10, 0}},
-        {"2;30;60", {2, 60, 60, 10, 0}},
-        {"2;30;60;5;0;1", {2, 60, 60, 10, 0}},
-        {"2;30;60;5;0", {2, 30, 60, 5, 0}},
-        {" 2; 30;60;5;+4", {2, 30, 60, 5, 4}},
-        {"1;5;5;5;5", {1, 0, 0, 0, 0}},
-        {"2;10;60;10;0", {2, 60, 60, 10, 0}}, // the ten-second burst
-        {"x;y;z;w;v", {0, 0, 0, 0, 0}},
+        {"", {Scheduled, 60, 60, 10, 0}},
+        {"2;30;60", {Scheduled, 60, 60, 10, 0}},
+        {"2;30;60;5;0;1", {Scheduled, 60, 60, 10, 0}},
+        {"2;30;60;5;0", {Scheduled, 30, 60, 5, 0}},
+        {" 2; 30;60;5;+4", {Scheduled, 30, 60, 5, 4}},
+        {"1;5;5;5;5", {Continuous, 0, 0, 0, 0}},
+        {"2;10;60;10;0", {Scheduled, 60, 60, 10, 0}}, // the ten-second burst
+        {"x;y;z;w;v", {None, 0, 0, 0, 0}},
     };
     for (const auto& c : cases) {
         AgitationPlan p = parse_agitation_setting(c.stored);
@@ -380,15 +382,15 @@ TEST(DefaultDevAgitation, ReadingRule) {
 TEST_F(Save, DefaultDevAgitationWriteBack) {
     EXPECT_EQ(read_default_dev_agitation(ctx.db), preset_plan(PresetManualMinute));
     write_default_dev_agitation(ctx.db, {prewash(), {"Arrêt", 30, KindOther, kContinuousPlan}});
-    EXPECT_EQ(read_setting(ctx.db, kDefaultDevAgitationKey, "absent"), "absent");
+    EXPECT_EQ(read_setting_text(ctx.db, settings::agit_dev_default, "absent"), "absent");
 
     write_default_dev_agitation(ctx.db, {prewash(), developer(600, preset_plan(PresetSemiStand)),
                                          developer(600, kContinuousPlan)});
-    EXPECT_EQ(read_setting(ctx.db, kDefaultDevAgitationKey, ""), "2;60;0;0;10");
+    EXPECT_EQ(read_setting(ctx.db, settings::agit_dev_default), "2;60;0;0;10");
     EXPECT_EQ(read_default_dev_agitation(ctx.db), preset_plan(PresetSemiStand));
 
-    write_default_dev_agitation(ctx.db, {developer(600, {1, 4, 4, 4, 4})});
-    EXPECT_EQ(read_setting(ctx.db, kDefaultDevAgitationKey, ""), "1;0;0;0;0");
+    write_default_dev_agitation(ctx.db, {developer(600, {Continuous, 4, 4, 4, 4})});
+    EXPECT_EQ(read_setting(ctx.db, settings::agit_dev_default), "1;0;0;0;0");
 }
 
 // The editor passes the correction model's warning; with it the question

@@ -7,6 +7,8 @@
 namespace tempiro::test {
 namespace {
 
+using enum AgitationMode;
+
 const char* const kNoTailStep =
     "La séquence ne contient aucune étape de suite.\nChoisissez une suite du pool ou ajoutez des "
     "étapes (bouton « Ajouter après »).";
@@ -79,7 +81,7 @@ TEST_F(Pool, CreatePlacesLastWithFlagAndPositions) {
 }
 
 TEST_F(Pool, StoredPlansThatAreNotScheduledHaveNoSeconds) {
-    std::vector<StepDef> steps{{"Arrêt", 30, KindOther, {1, 5, 5, 5, 5}}};
+    std::vector<StepDef> steps{{"Arrêt", 30, KindOther, {Continuous, 5, 5, 5, 5}}};
     std::int64_t id = create_sequence(ctx.db, "Brute", steps, true);
     EXPECT_EQ(ctx.db.query_text("SELECT agit_mode || agit_init_sec || agit_every_sec || "
                                 "agit_dur_sec || agit_mid_sec FROM sequence_steps WHERE "
@@ -225,7 +227,7 @@ TEST_F(Pool, DecisionOnRetouchedSteps) {
     add_scenario("Encore", kSimple, {developer()});
     const std::string before = steps_text(read_sequence_steps(ctx.db, kSimple));
     std::vector<StepDef> list = linked_list();
-    list[3].Agit = {2, 30, 60, 5, 0}; // the fixer's agitation
+    list[3].Agit = {Scheduled, 30, 60, 5, 0}; // the fixer's agitation
 
     // Cancel (or the close button): back to the editor.
     dialogs.expect("Suite modifiée", retouch_question(kSimpleName, 2), Answer::Cancel,

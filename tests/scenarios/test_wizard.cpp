@@ -49,7 +49,7 @@ struct Wizard : LinesFixture {
 };
 
 TEST_F(Wizard, OpensOnTheFirstPage) {
-    write_setting(ctx.db, "new_expert", "1");
+    write_setting(ctx.db, settings::new_expert, true);
     WizardState st = open();
     EXPECT_EQ(st.page, 0);
     EXPECT_EQ(wizard_heading(st), "Que voulez-vous développer ?   (1 / 5)");
@@ -108,14 +108,14 @@ TEST_F(Wizard, AProcessSkipsTheDeveloperPages) {
 
     const std::int64_t id = create(st);
     const ScenarioRecord rec = record(id);
-    EXPECT_EQ(rec.proc_kind, 1);
+    EXPECT_EQ(rec.proc_kind, ProcKind::Process);
     EXPECT_EQ(rec.sequence_id, 2);
     EXPECT_DOUBLE_EQ(rec.target_temp, 38);
     EXPECT_DOUBLE_EQ(rec.temp_tol, 0);
     EXPECT_EQ(rec.notes, "Kit maison");
     EXPECT_EQ(rec.dev_time_id, 0);
     EXPECT_TRUE(stored_steps(id).empty()) << "the linked sequence holds every step";
-    EXPECT_EQ(read_setting(ctx.db, kDefaultDevAgitationKey, "none"), "none");
+    EXPECT_EQ(read_setting_text(ctx.db, settings::agit_dev_default, "none"), "none");
 }
 
 TEST_F(Wizard, AfterABlackAndWhiteDeveloperNoProcessSequenceIsOffered) {
@@ -291,7 +291,7 @@ TEST_F(Wizard, RotaryAgitationStoresThenReusesADerivedLine) {
     EXPECT_EQ(line->iso, "400");
     EXPECT_EQ(line->duration_sec, 663);
     EXPECT_EQ(record(first).memo_orig_sec, 663);
-    EXPECT_EQ(read_setting(ctx.db, kDefaultDevAgitationKey, ""), "1;0;0;0;0");
+    EXPECT_EQ(read_setting(ctx.db, settings::agit_dev_default), "1;0;0;0;0");
     EXPECT_EQ(steps_text(stored_steps(first)), "Révélateur D76 1+1 (rotatif) 663s k2 a1/0/0/0/0\n");
 
     WizardState again = conditions(hp5_11);
@@ -596,17 +596,17 @@ TEST_F(Wizard, ExitFlagsAndTheExpertSetting) {
     EXPECT_EQ(r.scenario_id, 0);
     EXPECT_TRUE(r.wants_full_editor);
 
-    write_setting(ctx.db, "new_expert", "1");
+    write_setting(ctx.db, settings::new_expert, true);
     WizardState cancelled = open();
     ASSERT_TRUE(cancelled.new_expert);
     cancelled.new_expert = false;
     r = wizard_close(ctx.db, cancelled);
     EXPECT_EQ(r.scenario_id, 0);
     EXPECT_FALSE(r.wants_full_editor);
-    EXPECT_EQ(read_setting(ctx.db, "new_expert", ""), "0");
+    EXPECT_EQ(read_setting_text(ctx.db, settings::new_expert), "0");
     cancelled.new_expert = true;
     wizard_close(ctx.db, cancelled);
-    EXPECT_EQ(read_setting(ctx.db, "new_expert", ""), "1");
+    EXPECT_EQ(read_setting_text(ctx.db, settings::new_expert), "1");
 }
 
 // The line choice shows where the selected time comes from, and a

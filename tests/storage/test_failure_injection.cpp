@@ -82,7 +82,7 @@ struct FailureInjection : ::testing::Test {
                 "VALUES (?, ?, ?, ?, ?)",
                 {scenario, i + 1, i == 0 ? "Révélateur" : "Fixateur " + std::to_string(i), 60,
                  i == 0 ? KindDeveloper : KindOther}));
-        ASSERT_TRUE(write_setting(ctx.db, "mute_melody", "0"));
+        ASSERT_TRUE(write_setting(ctx.db, settings::mute_melody, false));
     }
 
     // Runs setup then op with the n-th writing statement failing, for n = 1,
@@ -184,7 +184,8 @@ TEST_F(FailureInjection, TimeManagerDeletion) {
 TEST_F(FailureInjection, SettingsAndCoefficients) {
     bool written = true;
     sweep(
-        "write_setting", [] {}, [&] { written = write_setting(ctx.db, "mute_melody", "1"); },
+        "write_setting", [] {},
+        [&] { written = write_setting(ctx.db, settings::mute_melody, true); },
         [&] { return !written; });
     ImportTally tally;
     sweep(

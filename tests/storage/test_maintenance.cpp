@@ -159,7 +159,7 @@ struct Reset : Maintenance {
         for (int i = 0; i < 5; ++i)
             ctx.db.execute("INSERT INTO sequences (name) VALUES (?)", {"S" + std::to_string(i)});
         ctx.db.execute("INSERT INTO developments (name) VALUES ('Autre')");
-        write_setting(ctx.db, "disclaimer_ack", "1");
+        write_setting(ctx.db, settings::disclaimer_ack, true);
         ctx.db.execute("INSERT INTO run_log (finished_at) VALUES (1)");
         ctx.db.execute("INSERT INTO csv_imports (file_name, fingerprint) VALUES ('a.csv', 'f')");
     }

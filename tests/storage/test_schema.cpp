@@ -14,6 +14,8 @@ using tempiro::test::TempDir;
 
 namespace {
 
+using enum AgitationMode;
+
 std::vector<std::string> columns(Db& db, const std::string& table) {
     std::vector<std::string> out;
     Stmt s(db, "SELECT name FROM pragma_table_info(?) ORDER BY cid", {table});
@@ -74,9 +76,9 @@ TEST(Schema, NewFileGetsTwelveTablesUpgradedColumnsAndSampleScenario) {
     EXPECT_EQ(steps[0].Label, "Révélateur");
     EXPECT_EQ(steps[0].DurationSec, 390);
     EXPECT_EQ(steps[0].Kind, KindDeveloper);
-    EXPECT_EQ(steps[0].Agit, (AgitationPlan{2, 60, 60, 10, 0}));
+    EXPECT_EQ(steps[0].Agit, (AgitationPlan{Scheduled, 60, 60, 10, 0}));
     EXPECT_EQ(steps[1].Label, "Bain d'arrêt");
-    EXPECT_EQ(steps[1].Agit.Mode, 1);
+    EXPECT_EQ(steps[1].Agit.Mode, Continuous);
     EXPECT_EQ(steps[3].Label, "Lavage");
     EXPECT_EQ(steps[3].DurationSec, 600);
     EXPECT_EQ(db.query_int("SELECT COUNT(*) FROM sequences"), 0);

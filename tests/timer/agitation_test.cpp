@@ -1,14 +1,16 @@
 // Agitation timelines, their summary text, and the melody that follows them.
 #include <gtest/gtest.h>
 
+#include "app/command_dispatch.h"
 #include "app/context.h"
 #include "storage/settings.h"
 #include "timer/agitation.h"
-#include "app/command_dispatch.h"
 #include "timer_fixture.h"
 
 namespace tempiro::test {
 namespace {
+
+using enum AgitationMode;
 
 struct Phase {
     int from, to; // [from, to) in elapsed seconds
@@ -26,29 +28,32 @@ struct TimelineCase {
 TEST(AgitationState, FollowsThePhasesOfThePlan) {
     const TimelineCase cases[] = {
         {"initial then every 60 s",
-         AgitationPlan::make(2, 60, 60, 10, 0),
+         AgitationPlan::make(Scheduled, 60, 60, 10, 0),
          390,
          {{0, 60}, {120, 130}, {180, 190}, {240, 250}, {300, 310}, {360, 370}}},
         {"initial and semi-stand",
-         AgitationPlan::make(2, 60, 0, 0, 10),
+         AgitationPlan::make(Scheduled, 60, 0, 0, 10),
          600,
          {{0, 60}, {295, 305}}},
-        {"mid-point longer than the step", AgitationPlan::make(2, 0, 0, 0, 10), 8, {{0, 10}}},
-        {"regular phase that does not fit", AgitationPlan::make(2, 0, 60, 10, 0), 65, {}},
+        {"mid-point longer than the step",
+         AgitationPlan::make(Scheduled, 0, 0, 0, 10),
+         8,
+         {{0, 10}}},
+        {"regular phase that does not fit", AgitationPlan::make(Scheduled, 0, 60, 10, 0), 65, {}},
         {"regular without initial",
-         AgitationPlan::make(2, 0, 30, 5, 0),
+         AgitationPlan::make(Scheduled, 0, 30, 5, 0),
          100,
          {{30, 35}, {60, 65}, {90, 95}}},
         {"initial longer than a period",
-         AgitationPlan::make(2, 45, 20, 5, 0),
+         AgitationPlan::make(Scheduled, 45, 20, 5, 0),
          100,
          {{0, 45}, {60, 65}, {80, 85}}},
         {"regular phase ending with the step",
-         AgitationPlan::make(2, 0, 50, 10, 0),
+         AgitationPlan::make(Scheduled, 0, 50, 10, 0),
          60,
          {{50, 60}}},
-        {"no phase at all", AgitationPlan::make(2, 0, 0, 0, 0), 300, {}},
-        {"none", AgitationPlan::make(0, 0, 0, 0, 0), 300, {}},
+        {"no phase at all", AgitationPlan::make(Scheduled, 0, 0, 0, 0), 300, {}},
+        {"none", AgitationPlan::make(None, 0, 0, 0, 0), 300, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -81,14 +86,15 @@ TEST(AgitationState, PointsOfTheUsualPlans) {
         int left, next;
     };
     const Point points[] = {
-        {AgitationPlan::make(2, 60, 60, 10, 0), 390, 60, false, 0, 60}, // no phase at 60 s
-        {AgitationPlan::make(2, 60, 60, 10, 0), 390, 130, false, 0, 50},
-        {AgitationPlan::make(2, 60, 60, 10, 0), 390, 370, false, 0, -1}, // 420 s would not fit
-        {AgitationPlan::make(2, 60, 0, 0, 10), 600, 100, false, 0, 195},
-        {AgitationPlan::make(2, 60, 60, 10, 0), 390, -5, true, 60, -1}, // before the start
-        {AgitationPlan::make(1, 0, 0, 0, 0), 390, 200, true, 0, -1},    // continuous
+        {AgitationPlan::make(Scheduled, 60, 60, 10, 0), 390, 60, false, 0, 60}, // no phase at 60 s
+        {AgitationPlan::make(Scheduled, 60, 60, 10, 0), 390, 130, false, 0, 50},
+        {AgitationPlan::make(Scheduled, 60, 60, 10, 0), 390, 370, false, 0,
+         -1}, // 420 s would not fit
+        {AgitationPlan::make(Scheduled, 60, 0, 0, 10), 600, 100, false, 0, 195},
+        {AgitationPlan::make(Scheduled, 60, 60, 10, 0), 390, -5, true, 60, -1}, // before the start
+        {AgitationPlan::make(Continuous, 0, 0, 0, 0), 390, 200, true, 0, -1},   // continuous
         // A regular phase and the mid-point overlapping: the longer one counts.
-        {AgitationPlan::make(2, 0, 100, 10, 30), 230, 102, true, 28, -1},
+        {AgitationPlan::make(Scheduled, 0, 100, 10, 30), 230, 102, true, 28, -1},
     };
     for (const auto& p : points) {
         AgitationState st = agitation_state(p.plan, p.total, p.elapsed);
@@ -100,18 +106,19 @@ TEST(AgitationState, PointsOfTheUsualPlans) {
 
 TEST(AgitationSummary, NamesThePhasesThatExist) {
     const std::pair<AgitationPlan, const char*> cases[] = {
-        {AgitationPlan::make(2, 60, 60, 10, 0), "60 s au début, puis 10 s toutes les 60 s"},
-        {AgitationPlan::make(2, 60, 0, 0, 10), "60 s au début + 10 s à mi-parcours"},
-        {AgitationPlan::make(2, 0, 60, 10, 0), "10 s toutes les 60 s"},
-        {AgitationPlan::make(2, 0, 0, 0, 0), "Planifiée (aucune phase)"},
-        {AgitationPlan::make(2, 120, 0, 0, 0), "2 min au début"},
-        {AgitationPlan::make(2, 30, 60, 0, 0), "30 s au début"}, // a period without a length
-        {AgitationPlan::make(2, 0, 0, 0, 180), "3 min à mi-parcours"},
-        {AgitationPlan::make(2, 30, 120, 15, 20),
+        {AgitationPlan::make(Scheduled, 60, 60, 10, 0), "60 s au début, puis 10 s toutes les 60 s"},
+        {AgitationPlan::make(Scheduled, 60, 0, 0, 10), "60 s au début + 10 s à mi-parcours"},
+        {AgitationPlan::make(Scheduled, 0, 60, 10, 0), "10 s toutes les 60 s"},
+        {AgitationPlan::make(Scheduled, 0, 0, 0, 0), "Planifiée (aucune phase)"},
+        {AgitationPlan::make(Scheduled, 120, 0, 0, 0), "2 min au début"},
+        {AgitationPlan::make(Scheduled, 30, 60, 0, 0),
+         "30 s au début"}, // a period without a length
+        {AgitationPlan::make(Scheduled, 0, 0, 0, 180), "3 min à mi-parcours"},
+        {AgitationPlan::make(Scheduled, 30, 120, 15, 20),
          "30 s au début, puis 15 s toutes les 2 min + 20 s à mi-parcours"},
-        {AgitationPlan::make(1, 0, 0, 0, 0), "Continue"},
-        {AgitationPlan::make(0, 0, 0, 0, 0), "Aucune"},
-        {AgitationPlan{7, 10, 10, 10, 10}, "Aucune"},
+        {AgitationPlan::make(Continuous, 0, 0, 0, 0), "Continue"},
+        {AgitationPlan::make(None, 0, 0, 0, 0), "Aucune"},
+        {AgitationPlan::make(agitation_mode_from(7), 10, 10, 10, 10), "Aucune"},
     };
     for (const auto& [plan, text] : cases)
         EXPECT_EQ(agitation_summary(plan), text);
@@ -127,9 +134,10 @@ TEST(AgitationSummary, SecondsTextUsesMinutesFromTwoWholeMinutes) {
 
 struct CueTest : TimerFixture {
     void load_regular() {
-        load({"S",
-              {step("Révélateur", 390, KindDeveloper, AgitationPlan::make(2, 60, 60, 10, 0)),
-               step("Arrêt", 30, KindOther, AgitationPlan::make(1, 0, 0, 0, 0))}});
+        load(
+            {"S",
+             {step("Révélateur", 390, KindDeveloper, AgitationPlan::make(Scheduled, 60, 60, 10, 0)),
+              step("Arrêt", 30, KindOther, AgitationPlan::make(Continuous, 0, 0, 0, 0))}});
     }
     // Elapsed seconds of step 0 at which the call appeared in the log.
     std::vector<int> times_of(const std::string& what, int seconds) {
@@ -153,14 +161,14 @@ TEST_F(CueTest, MelodyLoopsDuringEachScheduledPhase) {
     EXPECT_TRUE(ctx.timer.melody_playing);
     EXPECT_TRUE(ctx.timer.agit_in);
     EXPECT_EQ(ctx.timer.agit_left, 60);
-    EXPECT_EQ(ctx.timer.running_mode, 2);
+    EXPECT_EQ(ctx.timer.running_mode, Scheduled);
 
     sounds.calls.clear();
     auto on = times_of("melody_on", 400);
     EXPECT_EQ(on, (std::vector<int>{120, 180, 240, 300, 360}));
     EXPECT_EQ(sounds.count("melody_off"), 6);
     EXPECT_FALSE(ctx.timer.melody_playing);
-    EXPECT_EQ(ctx.timer.running_mode, 0);
+    EXPECT_EQ(ctx.timer.running_mode, None);
     EXPECT_EQ(ctx.timer.agit_next, -1);
 }
 
@@ -182,7 +190,7 @@ TEST_F(CueTest, ContinuousAgitationIsShownButNeverSounded) {
     start_or_pause(ctx);
     run_s(10);
     EXPECT_TRUE(ctx.timer.agit_in);
-    EXPECT_EQ(ctx.timer.running_mode, 1);
+    EXPECT_EQ(ctx.timer.running_mode, Continuous);
     EXPECT_EQ(sounds.count("melody_on"), 0);
 }
 
@@ -193,7 +201,7 @@ TEST_F(CueTest, MuteStopsTheMelodyAtOnceAndRestoresItDuringThePhase) {
     toggle_mute(ctx);
     EXPECT_TRUE(ctx.muted);
     EXPECT_EQ(sounds.calls.back(), "melody_off");
-    EXPECT_EQ(read_setting(ctx.db, "mute_melody", ""), "1");
+    EXPECT_EQ(read_setting_text(ctx.db, settings::mute_melody), "1");
     EXPECT_EQ(ctx.status.text, "Mélodie d'agitation coupée (M pour la rétablir)");
     run_s(150); // through the phase at 120 s: silent
     EXPECT_EQ(sounds.count("melody_on"), 1);
@@ -203,7 +211,7 @@ TEST_F(CueTest, MuteStopsTheMelodyAtOnceAndRestoresItDuringThePhase) {
     toggle_mute(ctx);
     EXPECT_FALSE(ctx.muted);
     EXPECT_EQ(sounds.calls.back(), "melody_on");
-    EXPECT_EQ(read_setting(ctx.db, "mute_melody", ""), "0");
+    EXPECT_EQ(read_setting_text(ctx.db, settings::mute_melody), "0");
     EXPECT_EQ(ctx.status.text, "Mélodie d'agitation rétablie");
 
     // The short and end cues are never muted.
@@ -245,7 +253,7 @@ TEST_F(CueTest, WithoutAMelodyMuteSilencesTheFallbackBeepToo) {
 
 TEST_F(CueTest, MuteKeyGoesThroughTheDispatcher) {
     load_regular();
-    EXPECT_EQ(dispatch_command(ctx, CmdMute), 0);
+    EXPECT_FALSE(dispatch_command(ctx, CmdMute));
     EXPECT_TRUE(ctx.muted);
     start_or_pause(ctx);
     EXPECT_EQ(sounds.count("melody_on"), 0);

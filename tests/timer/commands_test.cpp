@@ -2,9 +2,9 @@
 // step counts down.
 #include <gtest/gtest.h>
 
+#include "app/command_dispatch.h"
 #include "app/context.h"
 #include "storage/settings.h"
-#include "app/command_dispatch.h"
 #include "timer_fixture.h"
 
 namespace tempiro::test {
@@ -26,11 +26,11 @@ struct CommandsTest : TimerFixture {
         second = add_scenario({"Second", {step("Fixateur", 300)}, 2});
         ASSERT_TRUE(select_scenario_by_id(ctx, first));
     }
-    int key(int command) { return dispatch_command(ctx, command); }
+    bool key(Command command) { return dispatch_command(ctx, command); }
 };
 
 TEST_F(CommandsTest, WindowsAreRefusedWhileCountingDownWithTheirReason) {
-    const std::pair<int, const char*> refused[] = {
+    const std::pair<Command, const char*> refused[] = {
         {CmdChooser, "Arrêtez l'étape en cours avant de changer de scénario"},
         {CmdNew, "Arrêtez l'étape en cours avant de créer un scénario"},
         {CmdWizard, "Arrêtez l'étape en cours avant de créer un scénario"},
@@ -41,12 +41,12 @@ TEST_F(CommandsTest, WindowsAreRefusedWhileCountingDownWithTheirReason) {
     key(CmdStartPause);
     run_s(10);
     for (const char* expert : {"0", "1"}) {
-        write_setting(ctx.db, "new_expert", expert);
+        write_setting_text(ctx.db, settings::new_expert, expert);
         for (const auto& [command, message] : refused) {
             SCOPED_TRACE(command);
             ctx.status = {};
             clock.advance_ms(100);
-            EXPECT_EQ(key(command), 0);
+            EXPECT_FALSE(key(command));
             EXPECT_EQ(ctx.status.text, message);
             EXPECT_TRUE(ctx.status.visible(clock.tick));
             EXPECT_TRUE(windows.opened.empty());
@@ -125,7 +125,7 @@ TEST_F(CommandsTest, ReturnResetsAtOnceUnlessTheSelectedStepIsRunning) {
 TEST_F(CommandsTest, ReturnAndEscapeAfterTheEndInstantFinishTheStepFirst) {
     const std::string films =
         "SELECT memo_films FROM developments WHERE id = " + std::to_string(first);
-    for (int command : {CmdReset, CmdQuit}) {
+    for (Command command : {CmdReset, CmdQuit}) {
         SCOPED_TRACE(command);
         ASSERT_TRUE(select_scenario_by_id(ctx, first));
         ctx.timer.selected = 0; // back to the developer: an end selects the next bath
@@ -137,19 +137,19 @@ TEST_F(CommandsTest, ReturnAndEscapeAfterTheEndInstantFinishTheStepFirst) {
         run_s(389);
         clock.advance_ms(1500); // the key comes before the pass
         // Nothing counts down any more: no question.
-        const int quit = key(command);
+        const bool quit = key(command);
         EXPECT_EQ(count("SELECT COUNT(*) FROM run_log"), logged + 1);
         EXPECT_EQ(count(films), filmed + 1);
         EXPECT_EQ(sounds.count("end"), 1);
         EXPECT_FALSE(ctx.timer.counting_down());
         if (command == CmdReset) {
-            EXPECT_EQ(quit, 0);
+            EXPECT_FALSE(quit);
             // The end selected the next bath, which is at its full time.
             EXPECT_TRUE(at(0).Finished) << "the finished step stays as it ended";
             EXPECT_EQ(ctx.timer.selected, 1);
             EXPECT_EQ(at(1).RemainingSec, at(1).DurationSec);
         } else {
-            EXPECT_EQ(quit, 1);
+            EXPECT_TRUE(quit);
         }
         run_s(1);
         EXPECT_EQ(sounds.count("end"), 1) << "announced once";
@@ -159,7 +159,7 @@ TEST_F(CommandsTest, ReturnAndEscapeAfterTheEndInstantFinishTheStepFirst) {
 
 TEST_F(CommandsTest, AQuestionAnsweredAfterTheStepEndedChangesNothing) {
     struct Case {
-        int command;
+        Command command;
         const char* question;
         const char* status;
         bool passes; // whether the main loop's passes ran under the question
@@ -197,7 +197,7 @@ TEST_F(CommandsTest, AQuestionAnsweredAfterTheStepEndedChangesNothing) {
                 else
                     clock.advance_ms(15000);
             });
-        EXPECT_EQ(key(c.command), 0);
+        EXPECT_FALSE(key(c.command));
         dialogs.verify_all_answered();
         EXPECT_EQ(count("SELECT COUNT(*) FROM run_log"), logged + 1);
         EXPECT_EQ(sounds.count("end"), 1);
@@ -208,10 +208,10 @@ TEST_F(CommandsTest, AQuestionAnsweredAfterTheStepEndedChangesNothing) {
         // The next key acts on what the user now sees, without a question.
         if (c.command == CmdReset) {
             EXPECT_EQ(ctx.timer.selected, 1) << "the end selected the next bath";
-            EXPECT_EQ(key(c.command), 0);
+            EXPECT_FALSE(key(c.command));
             EXPECT_EQ(at(1).RemainingSec, at(1).DurationSec);
         } else {
-            EXPECT_EQ(key(c.command), 1);
+            EXPECT_TRUE(key(c.command));
         }
     }
 }
@@ -275,16 +275,16 @@ TEST_F(CommandsTest, SpaceAtTheEndInstantEndsTheStepAndStartsNothing) {
 }
 
 TEST_F(CommandsTest, EscapeQuitsAtOnceWhenIdleAndAsksDuringACountdown) {
-    EXPECT_EQ(key(CmdQuit), 1);
+    EXPECT_TRUE(key(CmdQuit));
     key(CmdStartPause);
     dialogs.expect(kTitle, kQuitQuestion, Answer::No, Buttons::YesNo, Icon::Warning);
-    EXPECT_EQ(key(CmdQuit), 0);
+    EXPECT_FALSE(key(CmdQuit));
     EXPECT_TRUE(ctx.timer.counting_down());
     dialogs.expect(kTitle, kQuitQuestion, Answer::No, Buttons::YesNo,
                    Icon::Warning); // the window's close button
-    EXPECT_EQ(key(CmdQuit), 0);
+    EXPECT_FALSE(key(CmdQuit));
     dialogs.expect(kTitle, kQuitQuestion, Answer::Yes, Buttons::YesNo, Icon::Warning);
-    EXPECT_EQ(key(CmdQuit), 1);
+    EXPECT_TRUE(key(CmdQuit));
     dialogs.verify_all_answered();
 }
 
@@ -296,7 +296,7 @@ TEST_F(CommandsTest, NewOpensTheWizardUnlessExpertModeIsOn) {
     EXPECT_EQ(ctx.timer.scenario_id, made);
 
     windows.opened.clear();
-    write_setting(ctx.db, "new_expert", "1");
+    write_setting(ctx.db, settings::new_expert, true);
     windows.editor_result = second;
     key(CmdNew);
     EXPECT_EQ(windows.opened, std::vector<std::string>{"editor(0)"});
@@ -412,20 +412,20 @@ TEST_F(CommandsTest, ToolsOpenAsFromTheMainWindow) {
 }
 
 TEST_F(CommandsTest, UnknownCommandsAndAnEmptyTimerDoNothing) {
-    EXPECT_EQ(key(99), 0);
-    EXPECT_EQ(key(-1), 0);
+    EXPECT_FALSE(key(static_cast<Command>(99)));
+    EXPECT_FALSE(key(CmdNone));
     ctx.db.execute("DELETE FROM developments");
     show_no_active_scenario(ctx);
-    for (int c : {CmdUp, CmdDown, CmdLeft, CmdRight, CmdStartPause, CmdReset})
-        EXPECT_EQ(key(c), 0);
+    for (Command c : {CmdUp, CmdDown, CmdLeft, CmdRight, CmdStartPause, CmdReset})
+        EXPECT_FALSE(key(c));
     EXPECT_FALSE(ctx.timer.counting_down());
-    EXPECT_EQ(key(CmdQuit), 1);
+    EXPECT_TRUE(key(CmdQuit));
 }
 
 TEST_F(CommandsTest, WithoutWindowsTheWindowKeysDoNothing) {
     ctx.windows = nullptr;
-    for (int c : {CmdNew, CmdWizard, CmdTools, CmdAdmin, CmdManager, CmdMemo})
-        EXPECT_EQ(key(c), 0);
+    for (Command c : {CmdNew, CmdWizard, CmdTools, CmdAdmin, CmdManager, CmdMemo})
+        EXPECT_FALSE(key(c));
     EXPECT_EQ(ctx.timer.scenario_id, first);
 }
 

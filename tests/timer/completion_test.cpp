@@ -85,7 +85,7 @@ struct CompletionTest : TimerFixture {
         return load({"HP5 Rodinal",
                      {step("Révélateur", 390, KindDeveloper), step("Fixateur", 300)},
                      10,
-                     0,
+                     ProcKind::Development,
                      0,
                      line});
     }
@@ -165,7 +165,7 @@ TEST_F(CompletionTest, AProcessCountsItsFilmAtTheEndOfItsLastStep) {
     load({"C-41",
           {step("Révélateur couleur", 195, KindDeveloper), step("Blix", 390), step("Lavage", 180)},
           10,
-          1,
+          ProcKind::Process,
           38.0});
     run_step(0);
     run_step(1);
@@ -186,7 +186,7 @@ TEST_F(CompletionTest, AProcessCountsItsFilmAtTheEndOfItsLastStep) {
 }
 
 TEST_F(CompletionTest, AProcessIgnoresTheSessionCorrectionTemperature) {
-    load({"E-6", {step("Premier révélateur", 360, KindDeveloper)}, 10, 1, 38.0});
+    load({"E-6", {step("Premier révélateur", 360, KindDeveloper)}, 10, ProcKind::Process, 38.0});
     apply_session_correction(ctx, 0, 380, 37.0);
     run_step(0);
     auto rows = log_rows();

@@ -334,7 +334,7 @@ TEST_F(EngineTest, LeftAndRightWrapButNotWithOneScenarioNorWhileCounting) {
     EXPECT_EQ(ctx.timer.scenario_id, a);
     next_scenario(ctx, +1);
     EXPECT_EQ(ctx.timer.scenario_id, b);
-    EXPECT_EQ(read_setting(ctx.db, "selected_development_id", ""), std::to_string(b));
+    EXPECT_EQ(read_setting_text(ctx.db, settings::selected_development_id), std::to_string(b));
 
     start_or_pause(ctx);
     next_scenario(ctx, +1);
@@ -358,7 +358,7 @@ TEST_F(EngineTest, SelectingLoadsOwnStepsThenTheSequenceStepsAllReady) {
     EXPECT_EQ(at(0).Kind, KindDeveloper);
     EXPECT_EQ(at(1).Label, "Fixateur");
     EXPECT_EQ(at(1).Kind, KindOther);
-    EXPECT_EQ(at(1).Agit.Mode, 2);
+    EXPECT_EQ(at(1).Agit.Mode, AgitationMode::Scheduled);
     EXPECT_EQ(at(2).Label, "Lavage");
     for (const auto& s : ctx.timer.steps) {
         EXPECT_EQ(s.RemainingSec, s.DurationSec);
@@ -372,12 +372,12 @@ TEST_F(EngineTest, SelectingLoadsOwnStepsThenTheSequenceStepsAllReady) {
 TEST_F(EngineTest, StoredScenarioIsSelectedOrElseTheFirst) {
     add_scenario({"A", {step("A1", 10)}, 1});
     const auto b = add_scenario({"B", {step("B1", 10)}, 2});
-    write_setting(ctx.db, "selected_development_id", std::to_string(b));
+    write_setting(ctx.db, settings::selected_development_id, b);
     ASSERT_TRUE(select_stored_scenario(ctx));
     EXPECT_EQ(ctx.timer.title, "B");
     EXPECT_EQ(ctx.timer.scenario_pos, 1);
 
-    write_setting(ctx.db, "selected_development_id", "9999");
+    write_setting(ctx.db, settings::selected_development_id, 9999);
     ASSERT_TRUE(select_stored_scenario(ctx));
     EXPECT_EQ(ctx.timer.title, "A");
     EXPECT_TRUE(select_scenario_by_id(ctx, 12345)); // absent: the first one

@@ -3,14 +3,13 @@
 #include <gtest/gtest.h>
 #include <set>
 
-#include "timer/commands.h"
 #include "timer/keys.h"
 
 namespace tempiro::test {
 namespace {
 
 TEST(Keys, EachKeyInBothCasesWithoutModifier) {
-    const std::pair<std::uint32_t, int> keys[] = {
+    const std::pair<std::uint32_t, Command> keys[] = {
         {keysym::Up, CmdUp},
         {keysym::Down, CmdDown},
         {keysym::Left, CmdLeft},
@@ -35,9 +34,9 @@ TEST(Keys, EachKeyInBothCasesWithoutModifier) {
         {keysym::Return, CmdReset},
         {keysym::KeypadEnter, CmdReset},
         {keysym::Escape, CmdQuit},
-        {'x', -1},
-        {'1', -1},
-        {0xffbe /* F1 */, -1},
+        {'x', CmdNone},
+        {'1', CmdNone},
+        {0xffbe /* F1 */, CmdNone},
     };
     // Caps Lock and Num Lock are states, not modifiers: "S" with Caps Lock
     // on, keypad Enter with Num Lock on.
@@ -59,7 +58,7 @@ TEST(Keys, AModifierMakesItAnotherKey) {
                               keysym::Escape, keysym::Up})
         for (std::uint32_t m : modifiers) {
             SCOPED_TRACE(std::to_string(key) + " modifier " + std::to_string(m));
-            EXPECT_EQ(command_for_key(key, m, false), -1);
+            EXPECT_EQ(command_for_key(key, m, false), CmdNone);
         }
 }
 
@@ -69,8 +68,8 @@ TEST(Keys, OnlyTheArrowsRepeat) {
     for (std::uint32_t key : {keysym::Space, keysym::Return, keysym::KeypadEnter, keysym::Escape,
                               std::uint32_t{'m'}, std::uint32_t{'T'}}) {
         SCOPED_TRACE(key);
-        EXPECT_NE(command_for_key(key, 0, false), -1);
-        EXPECT_EQ(command_for_key(key, 0, true), -1);
+        EXPECT_NE(command_for_key(key, 0, false), CmdNone);
+        EXPECT_EQ(command_for_key(key, 0, true), CmdNone);
     }
 }
 

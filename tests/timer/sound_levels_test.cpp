@@ -6,11 +6,11 @@
 
 #include <cstdlib>
 
+#include "app/sdl_sounds.h"
 #include "storage/settings.h"
 #include "support/fakes.h"
 #include "support/temp_dir.h"
 #include "timer/deferred_sounds.h"
-#include "app/sdl_sounds.h"
 
 namespace tempiro::test {
 namespace {
@@ -21,13 +21,13 @@ struct SoundLevels : ContextFixture {
 
 TEST_F(SoundLevels, EachCueKeepsItsOwnRememberedLevel) {
     for (const auto& info : kSoundLevels)
-        EXPECT_EQ(read_sound_level(ctx.db, info.cue), 100) << info.setting; // nothing set yet
+        EXPECT_EQ(read_sound_level(ctx.db, info.cue), 100) << info.setting.key; // nothing set yet
     set_sound_level(ctx, SoundCue::Melody, 35);
     set_sound_level(ctx, SoundCue::Short, 0);
     set_sound_level(ctx, SoundCue::End, 80);
-    EXPECT_EQ(read_setting(ctx.db, "volume_melody", ""), "35");
-    EXPECT_EQ(read_setting(ctx.db, "volume_short", ""), "0");
-    EXPECT_EQ(read_setting(ctx.db, "volume_end", ""), "80");
+    EXPECT_EQ(read_setting_text(ctx.db, settings::volume_melody), "35");
+    EXPECT_EQ(read_setting_text(ctx.db, settings::volume_short), "0");
+    EXPECT_EQ(read_setting_text(ctx.db, settings::volume_end), "80");
     EXPECT_EQ(recorded().volume[static_cast<int>(SoundCue::Melody)], 35);
     EXPECT_EQ(recorded().volume[static_cast<int>(SoundCue::Short)], 0);
     EXPECT_EQ(recorded().volume[static_cast<int>(SoundCue::End)], 80);
@@ -55,13 +55,13 @@ TEST_F(SoundLevels, TheEndBellNeverGoesSilent) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
-        write_setting(ctx.db, "volume_end", c.stored);
-        write_setting(ctx.db, "volume_melody", c.stored);
+        write_setting_text(ctx.db, settings::volume_end, c.stored);
+        write_setting_text(ctx.db, settings::volume_melody, c.stored);
         EXPECT_EQ(read_sound_level(ctx.db, SoundCue::End), c.end);
         EXPECT_EQ(read_sound_level(ctx.db, SoundCue::Melody), c.melody);
     }
     set_sound_level(ctx, SoundCue::End, 0);
-    EXPECT_EQ(read_setting(ctx.db, "volume_end", ""), "20");
+    EXPECT_EQ(read_setting_text(ctx.db, settings::volume_end), "20");
     EXPECT_EQ(recorded().volume[static_cast<int>(SoundCue::End)], kEndBellFloor);
     EXPECT_EQ(clamp_sound_level(SoundCue::Short, -10), 0);
     EXPECT_EQ(clamp_sound_level(SoundCue::End, 250), 100);

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "display/display_model.h"
 #include "storage/settings.h"
 #include "support/temp_dir.h"
-#include "timer/commands.h"
-#include "display/display_model.h"
 #include "timer/engine.h"
+#include "timer/keys.h"
 
 namespace tempiro::test {
 namespace {
@@ -82,7 +82,8 @@ TEST_F(ChooserTest, OpensOnTheCurrentScenarioAndLoadsTheHighlightedOne) {
     EXPECT_FALSE(ctx.chooser.open);
     EXPECT_EQ(ctx.timer.scenario_id, ids[0]);
     EXPECT_EQ(ctx.timer.scenario_pos, 0);
-    EXPECT_EQ(read_setting(ctx.db, "selected_development_id", "0"), std::to_string(ids[0]));
+    EXPECT_EQ(read_setting_text(ctx.db, settings::selected_development_id, "0"),
+              std::to_string(ids[0]));
     EXPECT_FALSE(build_display_model(ctx, 0).chooser.open);
 }
 
@@ -173,9 +174,9 @@ TEST_F(ChooserTest, OtherCommandsAreIgnoredWhileOpen) {
     make_scenarios(3);
     make_current(1);
     chooser_open(ctx);
-    for (int cmd :
-         std::initializer_list<int>{CmdLeft, CmdRight, CmdNew, CmdTools, CmdAdmin, CmdMute,
-                                    CmdManager, CmdMemo, CmdWizard, CmdStartPause, 99, -1}) {
+    for (Command cmd : std::initializer_list<Command>{
+             CmdLeft, CmdRight, CmdNew, CmdTools, CmdAdmin, CmdMute, CmdManager, CmdMemo, CmdWizard,
+             CmdStartPause, static_cast<Command>(99), CmdNone}) {
         SCOPED_TRACE(cmd);
         chooser_key(ctx, cmd);
         EXPECT_TRUE(ctx.chooser.open);

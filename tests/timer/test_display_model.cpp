@@ -216,7 +216,7 @@ TEST_F(DisplayModelTest, InformationTextOfTheCurrentScenario) {
          [](ScenarioRecord& r) {
              r = ScenarioRecord{};
              r.id = 7;
-             r.proc_kind = 1;
+             r.proc_kind = ProcKind::Process;
              r.target_temp = 38;
              r.temp_tol = 0.3;
              r.notes = "C-41, bidons 1 à 3";
@@ -226,7 +226,7 @@ TEST_F(DisplayModelTest, InformationTextOfTheCurrentScenario) {
         {"process with a temperature only",
          [](ScenarioRecord& r) {
              r = ScenarioRecord{};
-             r.proc_kind = 1;
+             r.proc_kind = ProcKind::Process;
              r.target_temp = 20.5;
              r.memo_orig_sec = 390; // memo times belong to developments, not processes
          },
@@ -234,7 +234,7 @@ TEST_F(DisplayModelTest, InformationTextOfTheCurrentScenario) {
         {"process, tolerance without temperature",
          [](ScenarioRecord& r) {
              r = ScenarioRecord{};
-             r.proc_kind = 1;
+             r.proc_kind = ProcKind::Process;
              r.temp_tol = 1;
          },
          "Procédé"},

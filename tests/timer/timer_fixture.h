@@ -21,7 +21,7 @@ struct NewScenario {
     std::string name;
     std::vector<StepDef> steps;
     int sort_order = 10;
-    int proc_kind = 0;
+    ProcKind proc_kind = ProcKind::Development;
     double target_temp = 0;
     std::int64_t dev_time_id = 0;
 };
@@ -36,7 +36,7 @@ struct TimerFixture : ContextFixture {
     std::int64_t add_scenario(const NewScenario& sc) {
         ctx.db.execute("INSERT INTO developments (name, sort_order, proc_kind, target_temp, "
                        "dev_time_id) VALUES (?, ?, ?, ?, ?)",
-                       {sc.name, sc.sort_order, sc.proc_kind, sc.target_temp,
+                       {sc.name, sc.sort_order, stored_number(sc.proc_kind), sc.target_temp,
                         sc.dev_time_id > 0 ? Param(sc.dev_time_id) : Param(nullptr)});
         std::int64_t id = ctx.db.last_insert_id();
         int pos = 1;
@@ -44,8 +44,8 @@ struct TimerFixture : ContextFixture {
             ctx.db.execute("INSERT INTO steps (development_id, position, label, duration_sec, "
                            "agit_mode, agit_init_sec, agit_every_sec, agit_dur_sec, "
                            "agit_mid_sec, kind) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                           {id, pos++, s.Label, s.DurationSec, s.Agit.Mode, s.Agit.InitSec,
-                            s.Agit.EverySec, s.Agit.DurSec, s.Agit.MidSec, s.Kind});
+                           {id, pos++, s.Label, s.DurationSec, stored_number(s.Agit.Mode),
+                            s.Agit.InitSec, s.Agit.EverySec, s.Agit.DurSec, s.Agit.MidSec, s.Kind});
         return id;
     }
 

@@ -3,7 +3,6 @@
 #include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
 
-#include "timer/commands.h"
 #include "timer/keys.h"
 #include "ui/dialogs_gtk.h"
 
@@ -13,7 +12,7 @@ namespace {
 TEST(MainWindowKeys, LettersInBothCasesKeypadEnterAndTheOthers) {
     struct Case {
         guint lower, upper;
-        int command;
+        Command command;
     };
     const Case letters[] = {
         {GDK_KEY_s, GDK_KEY_S, CmdChooser}, {GDK_KEY_n, GDK_KEY_N, CmdNew},
@@ -28,7 +27,7 @@ TEST(MainWindowKeys, LettersInBothCasesKeypadEnterAndTheOthers) {
         EXPECT_EQ(command_for_key(c.upper, GDK_LOCK_MASK, false), c.command) << c.upper;
         EXPECT_EQ(command_for_key(c.lower, GDK_LOCK_MASK, false), c.command) << c.lower;
     }
-    const std::pair<guint, int> keys[] = {
+    const std::pair<guint, Command> keys[] = {
         {GDK_KEY_Up, CmdUp},          {GDK_KEY_Down, CmdDown},        {GDK_KEY_Left, CmdLeft},
         {GDK_KEY_Right, CmdRight},    {GDK_KEY_space, CmdStartPause}, {GDK_KEY_Return, CmdReset},
         {GDK_KEY_KP_Enter, CmdReset}, {GDK_KEY_Escape, CmdQuit},
@@ -37,7 +36,7 @@ TEST(MainWindowKeys, LettersInBothCasesKeypadEnterAndTheOthers) {
         EXPECT_EQ(command_for_key(key, none, false), command) << key;
     // Keys the timer does not know do nothing.
     for (guint key : {GDK_KEY_x, GDK_KEY_F1, GDK_KEY_Tab, GDK_KEY_BackSpace, GDK_KEY_KP_Space})
-        EXPECT_EQ(command_for_key(key, none, false), -1) << key;
+        EXPECT_EQ(command_for_key(key, none, false), CmdNone) << key;
 }
 
 TEST(MainWindowKeys, ShiftControlAltSuperAndMetaMakeNoCommand) {
@@ -48,7 +47,7 @@ TEST(MainWindowKeys, ShiftControlAltSuperAndMetaMakeNoCommand) {
     for (GdkModifierType m : modifiers)
         for (guint key : {GDK_KEY_s, GDK_KEY_S, GDK_KEY_a, GDK_KEY_space, GDK_KEY_Return,
                           GDK_KEY_KP_Enter, GDK_KEY_Escape, GDK_KEY_Up})
-            EXPECT_EQ(command_for_key(key, m, false), -1) << key << " with " << m;
+            EXPECT_EQ(command_for_key(key, m, false), CmdNone) << key << " with " << m;
 }
 
 TEST(GtkDialogAnswers, ButtonsAndTheWindowsCloseButton) {

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <gdk/gdkx.h>
 
 #include "app/command_dispatch.h"
 #include "app/context.h"
@@ -18,6 +17,9 @@
 #include "ui/gtk/style.h"
 #include "ui/key_events.h"
 #include "ui/paint/display.h"
+
+// Last: the X11 headers define None, Status and the like as macros.
+#include <gdk/gdkx.h>
 
 namespace tempiro {
 
@@ -143,12 +145,12 @@ gboolean on_key(MainWindow& w, GdkEventKey* event) {
         redraw(w);
         return TRUE;
     }
-    int cmd = command_for_key(event->keyval, event->state, key_event_repeated(event));
-    if (cmd < 0) return FALSE;
+    const Command cmd = command_for_key(event->keyval, event->state, key_event_repeated(event));
+    if (cmd == CmdNone) return FALSE;
     AppContext& ctx = *w.ctx;
     if (ctx.chooser.open) {
         chooser_key(ctx, cmd);
-    } else if (dispatch_command(ctx, cmd) != 0) {
+    } else if (dispatch_command(ctx, cmd)) {
         ctx.quit = true;
         gtk_main_quit();
     }
