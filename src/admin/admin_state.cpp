@@ -6,8 +6,6 @@
 #include "admin/admin_actions.h"
 #include "admin/row_editing.h"
 #include "admin/table_csv.h"
-#include "app/context.h"
-#include "app/paths.h"
 #include "base/path_names.h"
 #include "base/values.h"
 #include "csv/csv_writer.h"

@@ -10,7 +10,6 @@
 
 #include "admin/row_editing.h"
 #include "admin/table_browser.h"
-#include "app/paths.h"
 #include "base/path_names.h"
 #include "base/text_file.h"
 #include "base/values.h"

@@ -4,7 +4,7 @@
 #include <glib.h>
 #include <unistd.h>
 
-#include "app/paths.h"
+#include "base/path_names.h"
 
 namespace tempiro {
 

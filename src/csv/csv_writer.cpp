@@ -7,7 +7,6 @@
 #include <glib/gstdio.h>
 #include <unistd.h>
 
-#include "app/paths.h"
 #include "base/path_names.h"
 #include "seams/clock.h"
 

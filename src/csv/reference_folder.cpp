@@ -3,8 +3,6 @@
 #include <optional>
 #include <vector>
 
-#include "app/context.h"
-#include "app/paths.h"
 #include "base/path_names.h"
 #include "csv/coefficient_files.h"
 #include "csv/csv_writer.h"

@@ -12,8 +12,6 @@
 #include <unistd.h>
 #include <unordered_map>
 
-#include "app/context.h"
-#include "app/paths.h"
 #include "base/path_names.h"
 #include "base/text_file.h"
 #include "base/values.h"

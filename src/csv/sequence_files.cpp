@@ -7,7 +7,6 @@
 #include "base/values.h"
 #include "csv/csv_writer.h"
 #include "csv/dialect.h"
-#include "scenarios/sequence_pool.h"
 #include "storage/db.h"
 #include "storage/sequences.h"
 

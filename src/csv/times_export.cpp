@@ -3,8 +3,6 @@
 #include <glib.h>
 #include <set>
 
-#include "app/context.h"
-#include "app/paths.h"
 #include "base/path_names.h"
 #include "base/values.h"
 #include "csv/csv_writer.h"

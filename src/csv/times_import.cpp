@@ -5,8 +5,6 @@
 #include <sqlite3.h>
 #include <unordered_map>
 
-#include "app/context.h"
-#include "app/paths.h"
 #include "base/csv_tokens.h"
 #include "base/path_names.h"
 #include "base/text_file.h"

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <glib.h>
 
-#include "app/context.h"
 #include "base/ui_numbers.h"
 #include "base/values.h"
 #include "display/chooser.h"

@@ -4,7 +4,6 @@
 #include <climits>
 #include <cmath>
 
-#include "app/context.h"
 #include "base/values.h"
 #include "knowledge/dev_time_store.h"
 #include "seams/dialogs.h"

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "app/context.h"
 #include "base/ui_numbers.h"
 #include "base/values.h"
 #include "knowledge/coefficients.h"

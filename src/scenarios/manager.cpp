@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "app/context.h"
 #include "base/values.h"
 #include "scenarios/memo.h"
 #include "scenarios/scenario_deps.h"

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/context.h"
 #include "base/ui_numbers.h"
 #include "base/values.h"
 #include "seams/clock.h"

@@ -4,7 +4,6 @@
 #include <climits>
 #include <cmath>
 
-#include "app/context.h"
 #include "base/values.h"
 #include "scenarios/agitation_presets.h"
 #include "scenarios/scenario_deps.h"

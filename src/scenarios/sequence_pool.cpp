@@ -1,6 +1,5 @@
 #include "scenarios/sequence_pool.h"
 
-#include "app/context.h"
 #include "base/values.h"
 #include "scenarios/scenario_deps.h"
 #include "seams/clock.h"

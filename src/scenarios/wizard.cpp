@@ -3,7 +3,6 @@
 
 #include <cmath>
 
-#include "app/context.h"
 #include "base/values.h"
 #include "csv/csv_writer.h"
 #include "csv/times_import.h"

@@ -11,12 +11,9 @@
 #include <unistd.h>
 #include <vector>
 
-#include "app/context.h"
-#include "app/paths.h"
 #include "base/path_names.h"
 #include "base/values.h"
-#include "seams/clock.h"
-#include "seams/dialogs.h"
+#include "base/wall_time.h"
 #include "storage/db.h"
 
 namespace tempiro {

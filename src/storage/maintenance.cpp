@@ -2,8 +2,6 @@
 
 #include <vector>
 
-#include "app/context.h"
-#include "seams/dialogs.h"
 #include "storage/db.h"
 #include "storage/sample_data.h"
 

@@ -7,10 +7,8 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
-#include "app/paths.h"
 #include "base/path_names.h"
 #include "base/wall_time.h"
-#include "seams/clock.h"
 #include "storage/backups.h"
 #include "storage/db.h"
 #include "storage/records.h"

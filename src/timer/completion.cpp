@@ -2,7 +2,6 @@
 
 #include <glib.h>
 
-#include "app/context.h"
 #include "base/text_fold.h"
 #include "base/values.h"
 #include "seams/clock.h"

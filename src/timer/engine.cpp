@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "app/context.h"
 #include "base/values.h"
 #include "seams/clock.h"
 #include "seams/sounds.h"

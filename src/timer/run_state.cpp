@@ -4,8 +4,6 @@
 #include <cstdio>
 #include <glib.h>
 
-#include "app/context.h"
-#include "app/lock_file.h"
 #include "base/process_identity.h"
 #include "base/values.h"
 #include "seams/clock.h"
