@@ -145,8 +145,8 @@ TEST(Signals, HandlersGetTheSignalsArgumentsAndAreFreedWithTheInstance) {
     on_signal(adjustment, "value-changed", [&changes, alive] { ++changes; });
     std::vector<std::string> notified;
     on_signal<void(GObject*, GParamSpec*)>(adjustment, "notify",
-                                           [&notified, alive](GObject*, GParamSpec* spec) {
-                                               notified.emplace_back(g_param_spec_get_name(spec));
+                                           [&notified, alive](GObject*, GParamSpec* pspec) {
+                                               notified.emplace_back(g_param_spec_get_name(pspec));
                                            });
     gtk_adjustment_set_value(adjustment, 4);
     EXPECT_EQ(changes, 1);
