@@ -8,16 +8,27 @@
 
 namespace tempiro {
 
+namespace {
+
+// The blanks trim() removes at both ends.
+constexpr std::string_view kBlanks = " \t\r\n\v\f";
+
+} // namespace
+
 std::string trim(std::string_view t) {
-    size_t b = 0, e = t.size();
-    auto space = [](unsigned char c) {
-        return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-    };
-    while (b < e && space(static_cast<unsigned char>(t[b])))
-        ++b;
-    while (e > b && space(static_cast<unsigned char>(t[e - 1])))
-        --e;
-    return std::string(t.substr(b, e - b));
+    const size_t b = t.find_first_not_of(kBlanks);
+    if (b == std::string_view::npos) return {};
+    return std::string(t.substr(b, t.find_last_not_of(kBlanks) - b + 1));
+}
+
+void trim_in_place(std::string& text) {
+    const size_t last = text.find_last_not_of(kBlanks);
+    if (last == std::string::npos) {
+        text.clear();
+        return;
+    }
+    text.erase(last + 1);
+    text.erase(0, text.find_first_not_of(kBlanks));
 }
 
 std::string ascii_lower(std::string_view t) {

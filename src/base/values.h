@@ -49,6 +49,8 @@ std::optional<double> leading_decimal(std::string_view text);
 
 // Helpers shared by the parsers.
 std::string trim(std::string_view text);
+// The same blanks removed from a string in place, keeping its buffer.
+void trim_in_place(std::string& text);
 std::string ascii_lower(std::string_view text);
 // Lower case of every letter, accented capitals included, whatever the
 // locale. Bytes that are not UTF-8 are kept as they are.

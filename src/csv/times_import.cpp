@@ -26,16 +26,9 @@ void split_into(std::string_view line, char sep, std::vector<std::string>& out) 
         size_t pos = 0;
         while ((pos = field.find("\xC2\xA0", pos)) != std::string::npos)
             field.replace(pos, 2, " ");
-        // The blanks trim() removes, in place: a 100 000-line file keeps
-        // its field buffers from line to line.
-        constexpr const char* kBlanks = " \t\r\n\v\f";
-        const size_t last = field.find_last_not_of(kBlanks);
-        if (last == std::string::npos) {
-            field.clear();
-        } else {
-            field.erase(last + 1);
-            field.erase(0, field.find_first_not_of(kBlanks));
-        }
+        // In place: a 100 000-line file keeps its field buffers from line
+        // to line.
+        trim_in_place(field);
     }
 }
 

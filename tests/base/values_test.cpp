@@ -257,8 +257,17 @@ TEST(TextHelpers, LowerCaseAndTrim) {
     for (const auto& [text, expected] : lower)
         EXPECT_EQ(unicode_lower(text), expected) << text;
     EXPECT_EQ(ascii_lower("RÉV"), "rÉv");
-    EXPECT_EQ(trim(" \t a b \r\n"), "a b");
-    EXPECT_EQ(trim("   "), "");
+    // trim and trim_in_place remove the same blanks.
+    const std::pair<std::string, std::string> trims[] = {
+        {" \t a b \r\n", "a b"},    {"   ", ""}, {"", ""}, {"x", "x"}, {"\v\fx y\f", "x y"},
+        {"\xC2\xA0x", "\xC2\xA0x"}, // a no-break space is not a blank here
+    };
+    for (const auto& [text, expected] : trims) {
+        EXPECT_EQ(trim(text), expected) << text;
+        std::string in_place = text;
+        trim_in_place(in_place);
+        EXPECT_EQ(in_place, expected) << text;
+    }
 }
 
 } // namespace
