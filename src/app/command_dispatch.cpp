@@ -191,4 +191,24 @@ bool dispatch_command(AppContext& ctx, Command command) {
     return false;
 }
 
+void chooser_key(DisplaySession& view, Command command) {
+    switch (command) {
+    case CmdUp:
+        chooser_move(view, -1);
+        break;
+    case CmdDown:
+        chooser_move(view, 1);
+        break;
+    case CmdChooser: // S
+    case CmdReset:   // Return
+        chooser_choose(view);
+        break;
+    case CmdQuit: // Escape
+        chooser_close(view);
+        break;
+    default:
+        break;
+    }
+}
+
 } // namespace tempiro

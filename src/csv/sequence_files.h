@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "csv/import_tally.h"
-#include "storage/records.h"
+#include "domain/records.h"
 
 namespace tempiro {
 

@@ -4,9 +4,8 @@
 
 #include "display/display_model.h"
 #include "display/display_session.h"
-#include "storage/records.h"
+#include "storage/scenario_reads.h"
 #include "timer/engine.h"
-#include "timer/keys.h"
 
 namespace tempiro {
 
@@ -53,29 +52,22 @@ void chooser_open(DisplaySession& view) {
     scroll(view);
 }
 
-void chooser_key(DisplaySession& view, Command command) {
+void chooser_move(DisplaySession& view, int delta) {
     if (!view.chooser.open) return;
     int count = static_cast<int>(view.timer.scenarios.size());
-    switch (command) {
-    case CmdUp:
-    case CmdDown:
-        if (count > 0) {
-            int delta = command == CmdUp ? -1 : 1;
-            view.chooser.highlight = ((view.chooser.highlight + delta) % count + count) % count;
-            scroll(view);
-        }
-        break;
-    case CmdChooser: // S
-    case CmdReset:   // Return
-        view.chooser.open = false;
-        if (count > 0) select_scenario(view, view.chooser.highlight);
-        break;
-    case CmdQuit: // Escape
-        view.chooser.open = false;
-        break;
-    default:
-        break;
-    }
+    if (count == 0) return;
+    view.chooser.highlight = ((view.chooser.highlight + delta) % count + count) % count;
+    scroll(view);
+}
+
+void chooser_choose(DisplaySession& view) {
+    if (!view.chooser.open) return;
+    view.chooser.open = false;
+    if (!view.timer.scenarios.empty()) select_scenario(view, view.chooser.highlight);
+}
+
+void chooser_close(DisplaySession& view) {
+    view.chooser.open = false;
 }
 
 } // namespace tempiro

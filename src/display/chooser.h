@@ -1,16 +1,16 @@
 #pragma once
 // The scenario chooser drawn over the main display (key S).
-#include "timer/keys.h"
-
 namespace tempiro {
 
 struct DisplaySession;
 
 // Opens the chooser with its highlight on the current scenario.
 void chooser_open(DisplaySession& view);
-// Handles a command while the chooser is open (Up, Down, S, Return, Escape;
-// others are ignored).
-void chooser_key(DisplaySession& view, Command command);
+// While it is open: the highlight moves by delta rows (wrapping round), the
+// highlighted scenario is chosen and loaded, or the chooser closes unchanged.
+void chooser_move(DisplaySession& view, int delta);
+void chooser_choose(DisplaySession& view);
+void chooser_close(DisplaySession& view);
 
 // The window tells the chooser how high its drawing area is (device pixels,
 // at view.scale), on every resize or simply before each draw: the chooser

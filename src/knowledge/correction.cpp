@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "base/values.h"
+#include "domain/records.h"
 #include "knowledge/coefficients.h"
 #include "knowledge/dev_time_store.h"
-#include "storage/records.h"
 
 namespace tempiro {
 

@@ -10,22 +10,11 @@
 #include <string_view>
 #include <vector>
 
+#include "domain/records.h"
+
 namespace tempiro {
 
 class Db;
-struct ScenarioRecord;
-struct StepDef;
-
-// One published time, with the names of its developer and film.
-struct DevTimeLine {
-    std::int64_t id = 0;
-    std::string developer;
-    std::string film;
-    std::string dilution;
-    std::string iso;
-    double temperature_c = 0;
-    std::int64_t duration_sec = 0;
-};
 
 struct DeveloperCoefficients {
     double temp_coeff_pct = 7.0;

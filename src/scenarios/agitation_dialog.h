@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "storage/records.h"
+#include "domain/records.h"
 
 namespace tempiro {
 

@@ -3,7 +3,7 @@
 // recognises one in a stored plan.
 #include <string>
 
-#include "storage/records.h"
+#include "domain/records.h"
 
 namespace tempiro {
 

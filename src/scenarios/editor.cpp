@@ -13,6 +13,7 @@
 #include "seams/dialogs.h"
 #include "seams/windows.h"
 #include "storage/db.h"
+#include "storage/scenario_reads.h"
 #include "timer/agitation.h"
 
 namespace tempiro {

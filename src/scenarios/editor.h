@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
+#include "domain/records.h"
 #include "knowledge/dev_time_store.h"
 #include "scenarios/sequence_pool.h"
-#include "storage/records.h"
 
 namespace tempiro {
 

@@ -10,6 +10,7 @@
 #include "seams/windows.h"
 #include "storage/backups.h"
 #include "storage/db.h"
+#include "storage/scenario_reads.h"
 
 namespace tempiro {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "domain/records.h"
 #include "seams/windows.h"
-#include "storage/records.h"
 
 namespace tempiro {
 

@@ -8,6 +8,7 @@
 #include "seams/clock.h"
 #include "seams/dialogs.h"
 #include "storage/db.h"
+#include "storage/scenario_reads.h"
 
 namespace tempiro {
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "storage/records.h"
+#include "domain/records.h"
 
 namespace tempiro {
 

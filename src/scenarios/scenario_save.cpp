@@ -11,6 +11,7 @@
 #include "seams/dialogs.h"
 #include "storage/backups.h"
 #include "storage/db.h"
+#include "storage/scenario_reads.h"
 #include "storage/settings.h"
 
 namespace tempiro {

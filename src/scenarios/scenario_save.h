@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "domain/records.h"
 #include "scenarios/sequence_pool.h"
-#include "storage/records.h"
 
 namespace tempiro {
 

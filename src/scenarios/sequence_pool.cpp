@@ -6,6 +6,7 @@
 #include "seams/dialogs.h"
 #include "storage/backups.h"
 #include "storage/db.h"
+#include "storage/scenario_reads.h"
 
 namespace tempiro {
 

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "storage/records.h"
+#include "domain/records.h"
 #include "storage/sequences.h"
 
 namespace tempiro {

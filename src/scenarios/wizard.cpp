@@ -16,6 +16,7 @@
 #include "seams/dialogs.h"
 #include "storage/backups.h"
 #include "storage/db.h"
+#include "storage/scenario_reads.h"
 #include "storage/settings.h"
 #include "timer/agitation.h"
 

@@ -11,11 +11,11 @@
 #include <string_view>
 #include <vector>
 
+#include "domain/records.h"
 #include "knowledge/correction.h"
 #include "knowledge/dev_time_store.h"
 #include "knowledge/published_times.h"
 #include "seams/windows.h"
-#include "storage/records.h"
 
 namespace tempiro {
 

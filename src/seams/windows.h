@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "storage/records.h"
+#include "domain/records.h"
 
 namespace tempiro {
 

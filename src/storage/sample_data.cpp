@@ -1,7 +1,7 @@
 #include "storage/sample_data.h"
 
+#include "domain/records.h"
 #include "storage/db.h"
-#include "storage/records.h"
 
 namespace tempiro {
 

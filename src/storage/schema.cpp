@@ -11,8 +11,8 @@
 #include "base/wall_time.h"
 #include "storage/backups.h"
 #include "storage/db.h"
-#include "storage/records.h"
 #include "storage/sample_data.h"
+#include "storage/scenario_reads.h"
 
 namespace tempiro {
 

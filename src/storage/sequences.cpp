@@ -1,6 +1,7 @@
 #include "storage/sequences.h"
 
 #include "storage/db.h"
+#include "storage/scenario_reads.h"
 
 namespace tempiro {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "storage/records.h"
+#include "domain/records.h"
 
 namespace tempiro {
 

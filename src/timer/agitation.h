@@ -2,7 +2,7 @@
 // Agitation timeline of a step and the sound cues that follow it.
 #include <string>
 
-#include "storage/records.h"
+#include "domain/records.h"
 
 namespace tempiro {
 

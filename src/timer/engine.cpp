@@ -6,6 +6,7 @@
 #include "seams/clock.h"
 #include "seams/sounds.h"
 #include "storage/db.h"
+#include "storage/scenario_reads.h"
 #include "storage/settings.h"
 #include "timer/agitation.h"
 #include "timer/completion.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "storage/records.h"
+#include "domain/records.h"
 #include "timer/run_state.h"
 
 namespace tempiro {

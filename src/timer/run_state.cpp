@@ -9,7 +9,7 @@
 #include "seams/clock.h"
 #include "seams/dialogs.h"
 #include "storage/db.h"
-#include "storage/records.h"
+#include "storage/scenario_reads.h"
 #include "timer/agitation.h"
 #include "timer/completion.h"
 #include "timer/engine.h"

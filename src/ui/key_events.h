@@ -4,7 +4,7 @@
 // keyboard's auto-repeat, or from a key held since before a question appeared.
 #include <gtk/gtk.h>
 
-#include "timer/keys.h"
+#include "app/keys.h"
 
 namespace tempiro {
 

@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "app/context.h"
+#include "app/deferred_sounds.h"
 #include "app/paths.h"
 #include "app/sound_module.h"
 #include "app/startup.h"
 #include "app/system_clock.h"
 #include "app/system_processes.h"
-#include "timer/deferred_sounds.h"
 #include "ui/dialogs_gtk.h"
 #include "ui/gtk/dialog_fonts.h"
 #include "ui/gtk/style.h"

@@ -9,7 +9,7 @@
 
 #include "csv/import_tally.h"
 #include "storage/db.h"
-#include "storage/records.h"
+#include "storage/scenario_reads.h"
 #include "support/temp_dir.h"
 
 namespace tempiro::test {

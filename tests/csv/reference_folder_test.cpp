@@ -7,6 +7,7 @@
 #include "knowledge/coefficients.h"
 #include "knowledge/dev_time_store.h"
 #include "scenarios/sequence_pool.h"
+#include "storage/scenario_reads.h"
 #include "support/admin_operation.h"
 
 namespace tempiro::test {

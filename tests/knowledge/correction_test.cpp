@@ -3,8 +3,8 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
+#include "domain/records.h"
 #include "knowledge/dev_time_store.h"
-#include "storage/records.h"
 #include "support/temp_dir.h"
 
 namespace tempiro {

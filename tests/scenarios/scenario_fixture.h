@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "domain/records.h"
 #include "storage/db.h"
-#include "storage/records.h"
 #include "storage/sample_data.h"
 #include "support/temp_dir.h"
 

@@ -7,6 +7,7 @@
 #include "scenarios/agitation_presets.h"
 #include "scenarios/editor.h"
 #include "scenarios/scenario_save.h"
+#include "storage/scenario_reads.h"
 #include "storage/settings.h"
 #include "timer/agitation.h"
 

@@ -5,6 +5,7 @@
 #include "lines_fixture.h"
 #include "scenarios/manager.h"
 #include "scenarios/memo.h"
+#include "storage/scenario_reads.h"
 #include "timer/engine.h"
 
 namespace tempiro::test {

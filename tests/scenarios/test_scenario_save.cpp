@@ -5,6 +5,7 @@
 #include "scenario_fixture.h"
 #include "scenarios/agitation_presets.h"
 #include "scenarios/scenario_save.h"
+#include "storage/scenario_reads.h"
 #include "storage/settings.h"
 
 namespace tempiro::test {

@@ -3,6 +3,7 @@
 #include "app/context_deps.h"
 #include "scenario_fixture.h"
 #include "scenarios/sequence_pool.h"
+#include "storage/scenario_reads.h"
 
 namespace tempiro::test {
 namespace {

@@ -7,6 +7,7 @@
 #include "scenarios/scenario_save.h"
 #include "scenarios/sequence_pool.h"
 #include "scenarios/wizard.h"
+#include "storage/scenario_reads.h"
 #include "storage/settings.h"
 
 namespace tempiro::test {

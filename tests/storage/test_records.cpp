@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "storage/db.h"
-#include "storage/records.h"
+#include "storage/scenario_reads.h"
 #include "support/temp_dir.h"
 
 using namespace tempiro;

@@ -3,8 +3,8 @@
 #include <set>
 
 #include "storage/db.h"
-#include "storage/records.h"
 #include "storage/sample_data.h"
+#include "storage/scenario_reads.h"
 #include "storage/schema.h"
 #include "support/failing_statements.h"
 #include "support/temp_dir.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <set>
 
-#include "timer/keys.h"
+#include "app/keys.h"
 
 namespace tempiro::test {
 namespace {

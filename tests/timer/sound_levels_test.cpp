@@ -6,11 +6,11 @@
 
 #include <cstdlib>
 
+#include "app/deferred_sounds.h"
 #include "app/sdl_sounds.h"
 #include "storage/settings.h"
 #include "support/fakes.h"
 #include "support/temp_dir.h"
-#include "timer/deferred_sounds.h"
 
 namespace tempiro::test {
 namespace {

@@ -5,11 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "app/command_dispatch.h"
+#include "app/keys.h"
 #include "display/display_model.h"
+#include "storage/scenario_reads.h"
 #include "storage/settings.h"
 #include "support/temp_dir.h"
 #include "timer/engine.h"
-#include "timer/keys.h"
 
 namespace tempiro::test {
 namespace {

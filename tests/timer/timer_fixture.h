@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "domain/records.h"
 #include "seams/clock.h"
 #include "storage/db.h"
-#include "storage/records.h"
 #include "support/temp_dir.h"
 #include "timer/engine.h"
 

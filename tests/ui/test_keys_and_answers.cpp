@@ -3,7 +3,7 @@
 #include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
 
-#include "timer/keys.h"
+#include "app/keys.h"
 #include "ui/dialogs_gtk.h"
 
 namespace tempiro {

@@ -3,7 +3,7 @@
 #include <gtk/gtk.h>
 #include <optional>
 
-#include "storage/records.h"
+#include "domain/records.h"
 
 namespace tempiro {
 

@@ -1,4 +1,4 @@
-#include "timer/keys.h"
+#include "app/keys.h"
 
 namespace tempiro {
 

@@ -1,13 +1,13 @@
 #pragma once
-// The shared record types through which the program reads scenarios and steps.
+// The plain records every layer speaks in: scenarios, steps, agitation plans,
+// published lines, and the kinds stored with them. No database, no behaviour
+// beyond reading a stored number back into its kind.
 #include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace tempiro {
-
-class Db;
 
 // The capitalised members of AgitationPlan and StepDef are so on purpose:
 // they are the names under which a plan's and a step's fields are known
@@ -86,21 +86,15 @@ struct ScenarioRecord {
 
 using ScenarioList = std::vector<std::pair<std::int64_t, std::string>>;
 
-// The select list of a scenario read; the manager adds its own clauses.
-extern const char* const kScenarioSelect;
-// Fills a record from a row of kScenarioSelect.
-class Stmt;
-void read_scenario_row(const Stmt& s, ScenarioRecord& rec);
-
-// Reads one scenario by id; false (and an empty record) when it does not exist.
-bool read_scenario(Db& db, std::int64_t id, ScenarioRecord& rec);
-// Active scenarios in sort_order, then name order.
-ScenarioList read_scenario_list(Db& db);
-
-// The steps of a scenario as the timer runs them: its own steps (durations
-// below 1 skipped), then those of its linked sequence with Kind 0.
-std::vector<StepDef> read_scenario_steps(Db& db, std::int64_t scenario_id);
-// The steps of one sequence in position, id order.
-std::vector<StepDef> read_sequence_steps(Db& db, std::int64_t sequence_id);
+// One published time, with the names of its developer and film.
+struct DevTimeLine {
+    std::int64_t id = 0;
+    std::string developer;
+    std::string film;
+    std::string dilution;
+    std::string iso;
+    double temperature_c = 0;
+    std::int64_t duration_sec = 0;
+};
 
 } // namespace tempiro
