@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "paint/display_scenes.h"
-#include "support/temp_dir.h"
 #include "display/display_model.h"
+#include "display/display_scenes.h"
+#include "support/temp_dir.h"
 
 namespace tempiro::test {
 namespace {

@@ -9,10 +9,10 @@
 #include <memory>
 #include <string>
 
-#include "paint/display_scenes.h"
-#include "support/temp_dir.h"
 #include "display/chooser.h"
 #include "display/display_model.h"
+#include "display/display_scenes.h"
+#include "support/temp_dir.h"
 
 namespace tempiro::test {
 namespace {

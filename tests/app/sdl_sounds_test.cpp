@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 #include <optional>
 
-#include "support/temp_dir.h"
 #include "app/sdl_sounds.h"
+#include "support/temp_dir.h"
 
 namespace tempiro::test {
 namespace {

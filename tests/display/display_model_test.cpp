@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "paint/display_scenes.h"
+#include "display/display_scenes.h"
 #include "support/temp_dir.h"
 #include "timer/agitation.h"
 

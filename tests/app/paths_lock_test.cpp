@@ -6,9 +6,9 @@
 #include <utime.h>
 
 #include "app/inhibitor.h"
-#include "app/system_processes.h"
 #include "app/lock_file.h"
 #include "app/paths.h"
+#include "app/system_processes.h"
 #include "support/temp_dir.h"
 
 using namespace tempiro;

@@ -5,7 +5,7 @@
 #include "app/command_dispatch.h"
 #include "app/context.h"
 #include "storage/settings.h"
-#include "timer_fixture.h"
+#include "timer/timer_fixture.h"
 
 namespace tempiro::test {
 namespace {
