@@ -7,13 +7,14 @@
 #include <glib/gstdio.h>
 
 #include "app/system_clock.h"
-#include "app/context.h"
 #include "seams/dialogs.h"
-#include "seams/processes.h"
+#include "seams/keep_awake.h"
+#include "seams/services.h"
+#include "seams/sounds.h"
+#include "seams/windows.h"
 #include "storage/db.h"
 #include "storage/schema.h"
 #include "timer/engine.h"
-#include "seams/sounds.h"
 
 namespace {
 
@@ -41,11 +42,6 @@ struct NoDialogs final : Dialogs {
 };
 
 // The inhibitor is not what is measured.
-struct NoProcesses final : Processes {
-    int spawn(const std::vector<std::string>&) override { return 0; }
-    bool is_running(int) override { return false; }
-    void kill(int) override {}
-};
 
 template <class F> double best_ns_per_call(F&& f, int calls) {
     double best = 1e300;
@@ -67,22 +63,25 @@ int main() {
     if (!dir) return 1;
     const std::string path = std::string(dir) + "/Tempiro.db";
 
+    Db db;
     SystemClock clock;
     SilentSounds sounds;
-    NoProcesses processes;
     NoDialogs dialogs;
-    AppContext ctx{clock, sounds, processes, dialogs};
-    if (!open_database(ctx.db, path).ok || !select_stored_scenario(ctx)) return 1;
-    ctx.persistence_enabled = true;
-    start_or_pause(ctx); // the sample developer step, in its initial agitation
+    NoWindows windows;
+    NoKeepAwake awake;
+    const Services sv{db, clock, sounds, dialogs, windows, awake};
+    TimerState timer;
+    if (!open_database(db, path).ok || !select_stored_scenario(sv, timer)) return 1;
+    timer.flags.persistence_enabled = true;
+    start_or_pause(sv, timer); // the sample developer step, in its initial agitation
 
     std::int64_t sink = 0;
     const int calls = 200000;
     const double bare = best_ns_per_call([&] { sink += clock.tick_ms() + clock.wall(); }, calls);
-    const double pass = best_ns_per_call([&] { countdown_pass(ctx); }, calls);
-    const bool still_running = ctx.timer.counting_down();
+    const double pass = best_ns_per_call([&] { countdown_pass(sv, timer); }, calls);
+    const bool still_running = timer.counting_down();
 
-    ctx.db.close();
+    db.close();
     g_remove(path.c_str());
     g_rmdir(dir);
     std::printf("BENCH countdown_pass %.1f ns baseline %.1f ns ratio %.2f\n", pass, bare,

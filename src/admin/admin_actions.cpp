@@ -12,10 +12,10 @@
 namespace tempiro {
 
 bool backup_before_operation(Db& db, Dialogs& dialogs, const std::string& database,
-                             std::int64_t wall, std::string_view label, const StatusLine& status) {
+                             std::int64_t wall, std::string_view label, StatusSink& status) {
     const std::string path = operation_backup_path(database, wall);
     if (copy_database_file(db, database, path)) {
-        if (status) status("Sauvegarde créée avant " + std::string(label) + " : " + path);
+        status.status("Sauvegarde créée avant " + std::string(label) + " : " + path);
         return true;
     }
     const std::string text = "La sauvegarde automatique a échoué.\nContinuer " +
@@ -25,29 +25,20 @@ bool backup_before_operation(Db& db, Dialogs& dialogs, const std::string& databa
 }
 
 bool manual_backup(Db& db, Dialogs& dialogs, const std::string& database, std::int64_t wall,
-                   const StatusLine& status) {
+                   StatusSink& status) {
     const std::string path = operation_backup_path(database, wall);
     if (!copy_database_file(db, database, path)) {
         fail(dialogs, "Sauvegarde", "La sauvegarde a échoué.");
         return false;
     }
     inform(dialogs, "Sauvegarde", "Base copiée vers :\n" + path);
-    if (status) status("Sauvegarde créée : " + path);
+    status.status("Sauvegarde créée : " + path);
     return true;
 }
 
 AdminOperation admin_operation(Db& db, Dialogs& dialogs, Clock& clock, const std::string& database,
-                               const std::string& home, StatusLine status) {
-    // The copy reads the clock when it is taken, after the questions before it.
-    BackupFirst backup = [&db, &dialogs, &clock, database, status](std::string_view label) {
-        return backup_before_operation(db, dialogs, database, clock.wall(), label, status);
-    };
-    return AdminOperation{db,
-                          dialogs,
-                          clock,
-                          dialog_start_folder(database, home),
-                          std::move(backup),
-                          std::move(status)};
+                               const std::string& home, OperationHost& host) {
+    return AdminOperation{db, dialogs, clock, dialog_start_folder(database, home), host};
 }
 
 bool clean_orphans(const AdminOperation& op) {
@@ -71,7 +62,7 @@ bool compact_database(const AdminOperation& op) {
         fail(op.dialogs, "Compactage impossible", "VACUUM a échoué.\n\n" + op.db.last_error());
         return false;
     }
-    if (op.status) op.status("Base compactée.");
+    op.status("Base compactée.");
     return true;
 }
 
@@ -94,7 +85,7 @@ bool reset_to_sample_data(const AdminOperation& op) {
              "La base n'a pas été modifiée.\n\n" + op.db.last_error());
         return false;
     }
-    if (op.status) op.status("Base réinitialisée avec les données d'exemple.");
+    op.status("Base réinitialisée avec les données d'exemple.");
     return true;
 }
 

@@ -22,17 +22,16 @@ struct Dialogs;
 // nettoyage", "la réinitialisation" …). True when the operation may go on:
 // the copy was made, or the user chose to go on without it.
 bool backup_before_operation(Db& db, Dialogs& dialogs, const std::string& database,
-                             std::int64_t wall, std::string_view label, const StatusLine& status);
+                             std::int64_t wall, std::string_view label, StatusSink& status);
 
 // The "Sauvegarder la base" button. True when the copy was made.
 bool manual_backup(Db& db, Dialogs& dialogs, const std::string& database, std::int64_t wall,
-                   const StatusLine& status);
+                   StatusSink& status);
 
-// An operation on the database of the file `database`: its choosers open in
-// that file's folder (in home without a database file), its backup goes
-// beside the file, named from the clock when it is taken.
+// An operation on the database of the file `database`, run for host: its
+// choosers open in that file's folder (in home without a database file).
 AdminOperation admin_operation(Db& db, Dialogs& dialogs, Clock& clock, const std::string& database,
-                               const std::string& home, StatusLine status);
+                               const std::string& home, OperationHost& host);
 
 // "Nettoyer les orphelins". True when the statements ran: the window then
 // refreshes its table view.

@@ -9,7 +9,9 @@
 #include "base/path_names.h"
 #include "base/values.h"
 #include "csv/csv_writer.h"
+#include "csv/reference_folder.h"
 #include "csv/resources_import.h"
+#include "csv/times_export.h"
 #include "seams/clock.h"
 #include "seams/dialogs.h"
 #include "storage/db.h"
@@ -112,18 +114,13 @@ std::string start_folder(const AdminState& w) {
     return dialog_start_folder(w.database, w.home);
 }
 
-bool backup_first(AdminState& w, std::string_view label) {
-    return backup_before_operation(w.db, w.dialogs, w.database, w.clock.wall(), label,
-                                   admin_status_line(w));
-}
-
 AdminOperation operation(AdminState& w) {
-    return admin_operation(w.db, w.dialogs, w.clock, w.database, w.home, admin_status_line(w));
+    return admin_operation(w.db, w.dialogs, w.clock, w.database, w.home, w);
 }
 
 void insert_edited(AdminState& w, bool ok) {
     if (ok) {
-        admin_status(w, "Ligne ajoutée dans " + table_of(w) + ".");
+        w.status("Ligne ajoutée dans " + table_of(w) + ".");
         refresh(w);
     } else {
         admin_error(w, "Ajout impossible",
@@ -139,17 +136,37 @@ std::string admin_prompt_text() {
            std::string(kAdminWord) + " :";
 }
 
-bool confirm_admin_access(Dialogs& dialogs, const StatusLine& main_status) {
+AdminAccess confirm_admin_access(Dialogs& dialogs) {
     auto answer = dialogs.prompt(kAdminTitle, admin_prompt_text(), "");
-    if (!answer) return false;
+    if (!answer) return AdminAccess::Cancelled;
     const std::string word = trim(*answer);
-    if (word.empty()) return false;
+    if (word.empty()) return AdminAccess::Cancelled;
     gchar* upper = g_utf8_strup(word.c_str(), static_cast<gssize>(word.size()));
     const bool right = upper && kAdminWord == upper;
     g_free(upper);
-    if (!right && main_status)
-        main_status("Mot de confirmation incorrect : administration non ouverte");
-    return right;
+    return right ? AdminAccess::Granted : AdminAccess::WrongWord;
+}
+
+bool CsvReferenceData::reimport_resources(const AdminOperation& op) {
+    return tempiro::reimport_resources(op, where);
+}
+void CsvReferenceData::export_times(const AdminOperation& op) {
+    tempiro::export_times(op);
+}
+void CsvReferenceData::export_dev_and_sequences(const AdminOperation& op) {
+    tempiro::export_dev_and_sequences(op);
+}
+bool CsvReferenceData::import_dev_and_sequences(const AdminOperation& op) {
+    return tempiro::import_dev_and_sequences(op);
+}
+
+bool AdminState::backup_first(std::string_view label) {
+    return backup_before_operation(db, dialogs, database, clock.wall(), label, *this);
+}
+
+void AdminState::status(const std::string& text) {
+    status_text = text;
+    view.status_changed();
 }
 
 void open_admin_window(AdminState& w) {
@@ -157,21 +174,12 @@ void open_admin_window(AdminState& w) {
     w.browser.page_size = kDefaultPageSize;
     w.browser.tables = list_tables(db_of(w));
     w.selection.clear();
-    w.status.clear();
+    w.status_text.clear();
     if (!w.browser.tables.empty()) load_table(db_of(w), w.browser, w.browser.tables.front());
-}
-
-void admin_status(AdminState& w, const std::string& text) {
-    w.status = text;
-    if (w.on_status) w.on_status();
 }
 
 void admin_error(AdminState& w, std::string_view title, std::string_view text) {
     fail(w.dialogs, title, std::string(text) + "\n\n" + w.db.last_error());
-}
-
-StatusLine admin_status_line(AdminState& w) {
-    return [&w](const std::string& text) { admin_status(w, text); };
 }
 
 std::vector<int> selected_rows(const AdminState& w) {
@@ -232,11 +240,11 @@ void last_page(AdminState& w) {
 }
 
 void add_row(AdminState& w) {
-    if (table_of(w).empty() || !w.edit_row_dialog) return;
+    if (table_of(w).empty()) return;
     std::vector<AdminColumn> columns = w.browser.columns;
     for (auto& c : columns)
         c.Value.clear();
-    if (!w.edit_row_dialog("Ajouter une ligne - " + table_of(w), columns, true)) return;
+    if (!w.view.edit_row("Ajouter une ligne - " + table_of(w), columns, true)) return;
     insert_edited(w, insert_row(db_of(w), table_of(w), columns));
 }
 
@@ -246,7 +254,6 @@ void duplicate_row(AdminState& w) {
         warn(w.dialogs, "Dupliquer", "Sélectionnez d'abord une ligne dans la grille.");
         return;
     }
-    if (!w.edit_row_dialog) return;
     const std::int64_t rowid = w.browser.rows[static_cast<std::size_t>(sel.front())].RowId;
     auto shown = read_row_texts(db_of(w), table_of(w), w.browser.columns, rowid);
     if (!shown) {
@@ -258,7 +265,7 @@ void duplicate_row(AdminState& w) {
         if (is_integer_key(columns[i])) (*shown)[i].clear(); // a new key
         columns[i].Value = (*shown)[i];
     }
-    if (!w.edit_row_dialog("Dupliquer une ligne - " + table_of(w), columns, true)) return;
+    if (!w.view.edit_row("Dupliquer une ligne - " + table_of(w), columns, true)) return;
     insert_edited(w, insert_row_copy(db_of(w), table_of(w), rowid, columns, *shown));
 }
 
@@ -268,7 +275,6 @@ void modify_row(AdminState& w) {
         warn(w.dialogs, "Modifier", "Sélectionnez d'abord une ligne dans la grille.");
         return;
     }
-    if (!w.edit_row_dialog) return;
     const std::int64_t rowid = w.browser.rows[static_cast<std::size_t>(sel.front())].RowId;
     // The stored values, not the grid's cells: those have their line breaks
     // turned into spaces.
@@ -280,11 +286,11 @@ void modify_row(AdminState& w) {
     std::vector<AdminColumn> columns = w.browser.columns;
     for (std::size_t i = 0; i < columns.size(); ++i)
         columns[i].Value = (*shown)[i];
-    if (!w.edit_row_dialog("Modifier une ligne - " + table_of(w), columns, false)) return;
+    if (!w.view.edit_row("Modifier une ligne - " + table_of(w), columns, false)) return;
     // Only what the user changed is written: an untouched entry keeps its
     // stored value exactly (a text "NULL", line breaks, every digit of a REAL).
     if (update_row(db_of(w), table_of(w), rowid, changed_columns(columns, *shown))) {
-        admin_status(w, "Ligne modifiée dans " + table_of(w) + ".");
+        w.status("Ligne modifiée dans " + table_of(w) + ".");
         refresh(w);
     } else {
         admin_error(w, "Modification impossible",
@@ -314,7 +320,7 @@ void delete_selection(AdminState& w) {
         admin_error(w, "Suppression impossible", "Aucune ligne n'a été supprimée.");
         return;
     }
-    admin_status(w, count_text(n) + " ligne(s) supprimée(s) de " + table_of(w) + ".");
+    w.status(count_text(n) + " ligne(s) supprimée(s) de " + table_of(w) + ".");
     refresh(w);
 }
 
@@ -335,7 +341,7 @@ void export_table(AdminState& w) {
         fail(w.dialogs, "Exporter", "L'export a échoué (fichier non créé ?) :\n" + path);
         return;
     }
-    admin_status(w, count_text(n) + " ligne(s) exportée(s) vers " + path);
+    w.status(count_text(n) + " ligne(s) exportée(s) vers " + path);
 }
 
 void import_into_table(AdminState& w) {
@@ -346,12 +352,11 @@ void import_into_table(AdminState& w) {
     if (!path || path->empty()) return;
     const ImportMode mode = ask_import_mode(w.dialogs, "la table « " + t + " »");
     if (mode == ImportCancel) return;
-    if (!backup_first(w, "l'import")) return;
+    if (!w.backup_first("l'import")) return;
     TableImportReport report;
     if (import_table_file(db_of(w), t, *path, mode == ImportReplace, report)) {
         inform(w.dialogs, "Import terminé", report_text(report));
-        admin_status(w,
-                     "Import CSV dans " + t + " : " + count_text(report.Imported) + " ligne(s).");
+        w.status("Import CSV dans " + t + " : " + count_text(report.Imported) + " ligne(s).");
     } else {
         fail(w.dialogs, "Import annulé", report_text(report));
     }
@@ -379,7 +384,7 @@ void export_all_tables(AdminState& w) {
            count_text(count) + " fichier(s) CSV créés dans :\n" + folder +
                "\n\n(les tables techniques - reprise après incident, suivi des imports - ne sont "
                "pas exportées)");
-    admin_status(w, "Export de " + count_text(count) + " table(s) vers " + folder);
+    w.status("Export de " + count_text(count) + " table(s) vers " + folder);
 }
 
 void import_folder(AdminState& w) {
@@ -389,15 +394,15 @@ void import_folder(AdminState& w) {
     const ImportMode mode =
         ask_import_mode(w.dialogs, "TOUTES les tables présentes dans le dossier");
     if (mode == ImportCancel) return;
-    if (!backup_first(w, "l'import du dossier")) return;
+    if (!w.backup_first("l'import du dossier")) return;
     TableImportReport report;
     const int n = import_tables_folder(db_of(w), *folder, mode == ImportReplace, report);
     if (n >= 0) {
         inform(w.dialogs, "Import terminé",
                count_text(n) + " fichier(s) importé(s), " + count_text(report.Imported) +
                    " ligne(s).\n" + report_text(report));
-        admin_status(w, "Import du dossier " + *folder + " : " + count_text(report.Imported) +
-                            " ligne(s).");
+        w.status("Import du dossier " + *folder + " : " + count_text(report.Imported) +
+                 " ligne(s).");
     } else {
         fail(w.dialogs, "Import annulé", report_text(report));
     }
@@ -419,7 +424,7 @@ void empty_table(AdminState& w) {
         inform(w.dialogs, "Vider la table", "Le nom saisi ne correspond pas : opération annulée.");
         return;
     }
-    if (!backup_first(w, "le vidage")) return;
+    if (!w.backup_first("le vidage")) return;
     Db& db = db_of(w);
     {
         Transaction tx(db);
@@ -439,12 +444,12 @@ void empty_table(AdminState& w) {
             return;
         }
     }
-    admin_status(w, "Table « " + t + " » vidée.");
+    w.status("Table « " + t + " » vidée.");
     refresh(w);
 }
 
 void backup_database(AdminState& w) {
-    manual_backup(w.db, w.dialogs, w.database, w.clock.wall(), admin_status_line(w));
+    manual_backup(w.db, w.dialogs, w.database, w.clock.wall(), w);
 }
 
 void clean_orphans_button(AdminState& w) {
@@ -464,15 +469,15 @@ void reset_button(AdminState& w) {
 }
 
 void reimport_resources_button(AdminState& w) {
-    if (w.reimport_resources && w.reimport_resources(operation(w))) refresh(w);
+    if (w.reference.reimport_resources(operation(w))) refresh(w);
 }
 
 void export_times_button(AdminState& w) {
-    if (w.export_times) w.export_times(operation(w));
+    w.reference.export_times(operation(w));
 }
 
 void export_dev_and_sequences_button(AdminState& w) {
-    if (w.export_dev_and_sequences) w.export_dev_and_sequences(operation(w));
+    w.reference.export_dev_and_sequences(operation(w));
 }
 
 void last_import_button(AdminState& w) {
@@ -482,7 +487,7 @@ void last_import_button(AdminState& w) {
 }
 
 void import_dev_and_sequences_button(AdminState& w) {
-    if (w.import_dev_and_sequences && w.import_dev_and_sequences(operation(w))) refresh(w);
+    if (w.reference.import_dev_and_sequences(operation(w))) refresh(w);
 }
 
 } // namespace tempiro

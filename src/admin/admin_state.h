@@ -4,7 +4,6 @@
 // The GTK window copies its controls into the state, calls these functions
 // and shows the state again.
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -12,6 +11,7 @@
 
 #include "admin/table_browser.h"
 #include "csv/admin_operation.h"
+#include "csv/resources_import.h"
 
 namespace tempiro {
 
@@ -50,20 +50,52 @@ extern const AdminButton kFolderButtons[2];
 
 // The confirmation prompt's text.
 std::string admin_prompt_text();
-// Asks for the confirmation word: true when the window may open. A wrong
-// word is told through main_status (the main display's information line);
-// cancelling, or an empty answer, does nothing.
-bool confirm_admin_access(Dialogs& dialogs, const StatusLine& main_status);
+enum class AdminAccess { Granted, WrongWord, Cancelled };
+// Asks for the confirmation word. The caller tells a wrong word on the main
+// display's information line; cancelling, or an empty answer, says nothing.
+AdminAccess confirm_admin_access(Dialogs& dialogs);
+inline constexpr const char* kAdminWrongWord =
+    "Mot de confirmation incorrect : administration non ouverte";
 
-// Shows the edit dialog over the window: true on OK, the entries' texts then
-// in the columns' Value.
-using EditRowDialog =
-    std::function<bool(const std::string& title, std::vector<AdminColumn>& columns, bool add)>;
+// The GTK window as the state sees it.
+struct AdminView {
+    virtual ~AdminView() = default;
+    // Shows the edit dialog over the window: true on OK, the entries' texts
+    // then in the columns' Value.
+    virtual bool edit_row(const std::string& title, std::vector<AdminColumn>& columns,
+                          bool add) = 0;
+    // Redraws the status line at once.
+    virtual void status_changed() = 0;
+};
 
-struct AdminState {
-    AdminState(Db& d, Dialogs& g, Clock& c, std::string database_path, std::string home_folder)
+// The reference-data operations that live with the CSV files.
+struct ReferenceData {
+    virtual ~ReferenceData() = default;
+    // True when the database changed.
+    virtual bool reimport_resources(const AdminOperation& op) = 0;
+    virtual void export_times(const AdminOperation& op) = 0;
+    virtual void export_dev_and_sequences(const AdminOperation& op) = 0;
+    virtual bool import_dev_and_sequences(const AdminOperation& op) = 0;
+};
+
+// The program's: the CSV files' own operations, the resources read where
+// the start-up import reads them.
+struct CsvReferenceData final : ReferenceData {
+    explicit CsvReferenceData(CsvLocation resources) : where(std::move(resources)) {}
+    CsvLocation where;
+    bool reimport_resources(const AdminOperation& op) override;
+    void export_times(const AdminOperation& op) override;
+    void export_dev_and_sequences(const AdminOperation& op) override;
+    bool import_dev_and_sequences(const AdminOperation& op) override;
+};
+
+// The window's state is the host of every operation it runs: it takes the
+// copy before one changes the database and shows its status.
+struct AdminState final : OperationHost {
+    AdminState(Db& d, Dialogs& g, Clock& c, std::string database_path, std::string home_folder,
+               AdminView& v, ReferenceData& r)
         : db(d), dialogs(g), clock(c), database(std::move(database_path)),
-          home(std::move(home_folder)) {}
+          home(std::move(home_folder)), view(v), reference(r) {}
     AdminState(const AdminState&) = delete;
     AdminState& operator=(const AdminState&) = delete;
 
@@ -72,28 +104,21 @@ struct AdminState {
     Clock& clock;
     std::string database; // the database file: backups beside it, choosers in its folder
     std::string home;     // where the choosers open without a database file
+    AdminView& view;
+    ReferenceData& reference;
     TableBrowser browser;
     std::vector<int> selection; // positions in browser.rows, as the grid reports them
-    std::string status;         // the status line
+    std::string status_text;    // the status line
 
-    // Filled by the window.
-    EditRowDialog edit_row_dialog;
-    std::function<void()> on_status; // redraws the status line at once
-    // The reference-data operations that live with the CSV files. Unset
-    // ones leave their button disabled.
-    std::function<bool(const AdminOperation&)> reimport_resources;
-    std::function<void(const AdminOperation&)> export_times;
-    std::function<void(const AdminOperation&)> export_dev_and_sequences;
-    std::function<bool(const AdminOperation&)> import_dev_and_sequences;
+    bool backup_first(std::string_view label) override;
+    void status(const std::string& text) override;
 };
 
 // Opening: page size 100, the table choice filled, the first table loaded.
 void open_admin_window(AdminState& w);
 
-void admin_status(AdminState& w, const std::string& text);
 // An error dialog: text + "\n\n" + the database's last error text.
 void admin_error(AdminState& w, std::string_view title, std::string_view text);
-StatusLine admin_status_line(AdminState& w);
 // Positions of the selected grid rows, ascending, duplicates and positions
 // outside the page dropped.
 std::vector<int> selected_rows(const AdminState& w);

@@ -7,22 +7,23 @@
 #include <glib/gstdio.h>
 #include <unistd.h>
 
-#include "seams/clock.h"
 #include "app/context.h"
 #include "base/process_identity.h"
+#include "seams/clock.h"
 
 namespace tempiro {
 
 namespace {
 
 std::string lock_body(AppContext& ctx) {
-    return "Tempiro\n" + std::to_string(ctx.clock.wall()) + "\n" +
-           join_path(ctx.paths.program_folder, "tempiro") + "\n" + std::to_string(getpid()) + "\n" +
-           read_boot_id(ctx.proc_root) + "\n";
+    return "Tempiro\n" + std::to_string(ctx.sv.clock.wall()) + "\n" +
+           join_path(ctx.places.program_folder, "tempiro") + "\n" + std::to_string(getpid()) +
+           "\n" + read_boot_id(ctx.timer.flags.proc_root) + "\n";
 }
 
 bool names_this_run(AppContext& ctx, const Writer& w) {
-    return w.pid == static_cast<long>(getpid()) && w.boot_id == read_boot_id(ctx.proc_root);
+    return w.pid == static_cast<long>(getpid()) &&
+           w.boot_id == read_boot_id(ctx.timer.flags.proc_root);
 }
 
 std::int64_t modified_epoch(const std::string& path) {
@@ -36,7 +37,7 @@ std::int64_t modified_epoch(const std::string& path) {
 void note_other_writer(AppContext& ctx, const std::string& lock) {
     const Writer w = read_lock_writer(lock);
     if (w.pid <= 0 || names_this_run(ctx, w)) return;
-    if (writer_state(ctx.proc_root, w, modified_epoch(lock)) == WriterState::Live)
+    if (writer_state(ctx.timer.flags.proc_root, w, modified_epoch(lock)) == WriterState::Live)
         ctx.lock_other_instance = std::to_string(w.pid) + " " + w.boot_id;
 }
 
@@ -44,9 +45,9 @@ void write_lock(AppContext& ctx) {
     const std::string body = lock_body(ctx);
     // A lock that cannot be written is not reported: the run goes on as if
     // it held it.
-    g_file_set_contents(lock_path(ctx.paths.database).c_str(), body.data(),
+    g_file_set_contents(lock_path(ctx.places.database).c_str(), body.data(),
                         static_cast<gssize>(body.size()), nullptr);
-    ctx.last_lock_write = ctx.clock.wall();
+    ctx.last_lock_write = ctx.sv.clock.wall();
 }
 
 } // namespace
@@ -83,10 +84,10 @@ Writer read_lock_writer(const std::string& lock) {
 }
 
 LockCheck lock_check(AppContext& ctx) {
-    const std::string lock = lock_path(ctx.paths.database);
+    const std::string lock = lock_path(ctx.places.database);
     if (!lock_is_live(lock, std::time(nullptr))) return LockCheck::Free;
     const Writer w = read_lock_writer(lock);
-    switch (writer_state(ctx.proc_root, w, modified_epoch(lock))) {
+    switch (writer_state(ctx.timer.flags.proc_root, w, modified_epoch(lock))) {
     case WriterState::Gone:
         return LockCheck::Free;
     case WriterState::Live:
@@ -99,7 +100,7 @@ LockCheck lock_check(AppContext& ctx) {
 
 bool lock_take(AppContext& ctx, bool force) {
     if (!force && lock_check(ctx) != LockCheck::Free) return false;
-    note_other_writer(ctx, lock_path(ctx.paths.database));
+    note_other_writer(ctx, lock_path(ctx.places.database));
     write_lock(ctx);
     ctx.lock_held = true;
     return true;
@@ -107,10 +108,10 @@ bool lock_take(AppContext& ctx, bool force) {
 
 void lock_refresh(AppContext& ctx) {
     if (!ctx.lock_held) return;
-    std::int64_t now = ctx.clock.wall();
+    std::int64_t now = ctx.sv.clock.wall();
     // A wall clock set back also counts as time to rewrite.
     if (now - ctx.last_lock_write >= kLockRefreshSeconds || now < ctx.last_lock_write) {
-        note_other_writer(ctx, lock_path(ctx.paths.database));
+        note_other_writer(ctx, lock_path(ctx.places.database));
         write_lock(ctx);
     }
 }
@@ -118,13 +119,13 @@ void lock_refresh(AppContext& ctx) {
 void lock_release(AppContext& ctx) {
     if (!ctx.lock_held) return;
     ctx.lock_held = false;
-    const std::string lock = lock_path(ctx.paths.database);
+    const std::string lock = lock_path(ctx.places.database);
     // Another instance took the lock since: it is its lock now.
     if (!names_this_run(ctx, read_lock_writer(lock))) return;
     // Another instance shares the database: its next refresh rewrites the
     // file; deleting it would leave that instance unguarded meanwhile.
     if (!ctx.lock_other_instance.empty() &&
-        writer_state(ctx.proc_root, parse_instance_id(ctx.lock_other_instance), -1) ==
+        writer_state(ctx.timer.flags.proc_root, parse_instance_id(ctx.lock_other_instance), -1) ==
             WriterState::Live)
         return;
     g_remove(lock.c_str());

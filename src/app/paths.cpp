@@ -67,17 +67,20 @@ std::string program_folder() {
     return slash == std::string::npos ? std::string("./") : p.substr(0, slash + 1);
 }
 
-Paths resolve_paths(const Args& args) {
-    Paths p;
-    p.home = home_folder();
-    p.data_folder = data_folder(p.home);
-    p.program_folder = program_folder();
-    p.resources = join_path(p.program_folder, "resources");
+Places resolve_places(const Args& args) {
+    Places p;
+    const std::string home = home_folder();
+    const std::string data = data_folder(home);
+    const std::string program = program_folder();
+    p.home = home;
+    p.data_folder = data;
+    p.program_folder = program;
+    p.resources = join_path(program, "resources");
     if (!args.database.empty()) {
         p.database = args.database;
     } else {
-        ensure_data_folder(p.data_folder);
-        p.database = join_path(p.data_folder, "Tempiro.db");
+        ensure_data_folder(data);
+        p.database = join_path(data, "Tempiro.db");
     }
     return p;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/path_names.h" // the path-name helpers, for this file's users
+#include "seams/services.h"
 
 namespace tempiro {
 
@@ -22,20 +23,15 @@ struct Args {
 // the first of each counts even when its value is empty.
 Args parse_args(const std::vector<std::string>& argv_without_program);
 
-struct Paths {
-    std::string home;           // ends with "/"
-    std::string data_folder;    // home + ".local/share/Tempiro"
-    std::string database;       // the database of the run
-    std::string program_folder; // folder of the real executable
-    std::string resources;      // program folder + "resources"
-};
-
 std::string home_folder();
 std::string data_folder(const std::string& home);
 // Creates the data folder (and its parents) when it is not a directory.
 bool ensure_data_folder(const std::string& folder);
 // The folder of the running executable, resolved through links.
 std::string program_folder();
-Paths resolve_paths(const Args& args);
+// The run's places: home (ends with "/"), its data folder, the database
+// (the argument, or Tempiro.db in the data folder, created), the program's
+// folder and its resources.
+Places resolve_places(const Args& args);
 
 } // namespace tempiro

@@ -5,14 +5,16 @@
 #include <glib/gstdio.h>
 
 #include "app/context.h"
-#include "app/inhibitor.h"
 #include "app/lock_file.h"
 #include "base/values.h"
 #include "csv/resources_import.h"
 #include "display/night_mode.h"
 #include "seams/clock.h"
 #include "seams/dialogs.h"
+#include "seams/keep_awake.h"
+#include "seams/services.h"
 #include "seams/sounds.h"
+#include "storage/db.h"
 #include "storage/schema.h"
 #include "storage/settings.h"
 #include "timer/engine.h"
@@ -30,24 +32,23 @@ std::string archive_path(const std::string& database, std::int64_t wall) {
 }
 
 bool startup_open_database(AppContext& ctx) {
-    const std::string& path = ctx.paths.database;
-    OpenResult r = open_database(ctx.db, path);
+    const std::string& path = ctx.places.database;
+    OpenResult r = open_database(ctx.sv.db, path);
     if (!r.ok && r.older_file) {
-        std::string archive = archive_path(path, ctx.clock.wall());
+        std::string archive = archive_path(path, ctx.sv.clock.wall());
         std::string q = "Cette base date d'une version précédente (sans agitation par étape) :\n" +
                         path + "\n\nL'archiver sous :\n" + archive + "\net créer une base neuve ?";
-        if (ctx.dialogs.message(AppContext::kTitle, q, Buttons::YesNo, Icon::Warning) ==
-                Answer::Yes &&
+        if (ctx.sv.dialogs.message(kMainTitle, q, Buttons::YesNo, Icon::Warning) == Answer::Yes &&
             !g_file_test(archive.c_str(), G_FILE_TEST_EXISTS) &&
             g_rename(path.c_str(), archive.c_str()) == 0) {
-            r = open_database(ctx.db, path);
+            r = open_database(ctx.sv.db, path);
         }
     }
     if (!r.ok) {
         std::string text = "Impossible d'ouvrir ou de créer la base SQLite :\n" + path;
         if (!r.reason.empty())
             text += "\n\n" + r.reason + (r.file_changed ? "" : "\nLe fichier n'a pas été modifié.");
-        fail(ctx.dialogs, AppContext::kTitle, text);
+        fail(ctx.sv.dialogs, kMainTitle, text);
         return false;
     }
     // A lock whose writer is provably gone (a crash) is taken over without a
@@ -63,9 +64,8 @@ bool startup_open_database(AppContext& ctx) {
                       "\n\nSi Tempiro s'est arrêté brutalement, vous pouvez continuer.\nSinon, "
                       "fermez d'abord l'autre programme, sous peine de perdre des "
                       "données.\n\nContinuer quand même ?";
-        if (ctx.dialogs.message(AppContext::kTitle, q, Buttons::YesNo, Icon::Warning) !=
-            Answer::Yes) {
-            ctx.db.close();
+        if (ctx.sv.dialogs.message(kMainTitle, q, Buttons::YesNo, Icon::Warning) != Answer::Yes) {
+            ctx.sv.db.close();
             return false;
         }
     }
@@ -74,15 +74,16 @@ bool startup_open_database(AppContext& ctx) {
 }
 
 void startup_load(AppContext& ctx) {
-    ctx.ui_scale_setting = read_setting(ctx.db, settings::ui_scale);
-    ctx.muted = read_setting(ctx.db, settings::mute_melody);
-    load_night_mode(ctx);
-    apply_sound_levels(ctx);
+    ctx.display.ui_scale_setting = read_setting(ctx.sv.db, settings::ui_scale);
+    ctx.timer.flags.muted = read_setting(ctx.sv.db, settings::mute_melody);
+    load_night_mode(ctx.sv.db, ctx.display);
+    apply_sound_levels(ctx.sv);
 
     // Resource files that are new or changed since their last import; the
     // user's own changes to coefficients and sequences are kept.
     ResourceImportResult imported;
-    import_resources(ctx.db, ctx.clock, {ctx.args.csv, ctx.paths.resources}, false, true, imported);
+    import_resources(ctx.sv.db, ctx.sv.clock, {ctx.args.csv, ctx.places.resources}, false, true,
+                     imported);
     std::string pending = resources_summary(imported, true);
     // Kept for "Dernier import..." whenever a file was read; shown after
     // the disclaimer when something was refused or is missing.
@@ -90,56 +91,56 @@ void startup_load(AppContext& ctx) {
     const bool needs_report = import_needs_report(imported);
     if (imported.Tally.Files > 0 || needs_report) {
         const std::string report = import_report(imported);
-        write_setting(ctx.db, settings::last_import_report, "Import au démarrage\n\n" + report);
+        write_setting(ctx.sv.db, settings::last_import_report, "Import au démarrage\n\n" + report);
         if (needs_report) ctx.import_report = report;
     }
     if (pending.empty() && needs_report && !imported.FolderExists)
         pending = "Dossier CSV introuvable : " + imported.Folder;
 
-    ctx.resume_pending = read_pending_run_state(ctx);
-    if (!select_stored_scenario(ctx)) {
+    ctx.timer.flags.resume_pending = read_pending_run_state(ctx.sv, ctx.timer);
+    if (!select_stored_scenario(ctx.sv, ctx.timer)) {
         ctx.timer.steps.clear();
         ctx.timer.scenarios.clear();
-        clear_run_state(ctx);
+        clear_run_state(ctx.sv, ctx.timer);
         ctx.timer.title = "Aucun scénario actif";
-        ctx.resume_pending = false;
+        ctx.timer.flags.resume_pending = false;
         pending = "Aucun scénario actif : G pour gérer les scénarios, N pour en créer un.";
     }
-    ctx.status.text.clear();
-    if (!pending.empty()) ctx.status.text = pending;
+    ctx.timer.status.text.clear();
+    if (!pending.empty()) ctx.timer.status.text = pending;
 }
 
 void startup_after_window(AppContext& ctx) {
-    if (!ctx.status.text.empty()) show_status(ctx, ctx.status.text);
-    if (!read_setting(ctx.db, settings::disclaimer_ack)) {
+    if (!ctx.timer.status.text.empty()) show_status(ctx.sv, ctx.timer, ctx.timer.status.text);
+    if (!read_setting(ctx.sv.db, settings::disclaimer_ack)) {
         // The first start is also when a darkroom user needs the red display.
         bool night =
-            ask_yes_no(ctx.dialogs, AppContext::kTitle, std::string(kDisclaimer) + kNightModeOffer,
+            ask_yes_no(ctx.sv.dialogs, kMainTitle, std::string(kDisclaimer) + kNightModeOffer,
                        Icon::Information, Answer::No);
-        write_setting(ctx.db, settings::disclaimer_ack, true);
-        if (night) set_night_mode(ctx, true);
+        write_setting(ctx.sv.db, settings::disclaimer_ack, true);
+        if (night) set_night_mode(ctx.sv, ctx.timer, ctx.display, true);
     }
     if (!ctx.import_report.empty()) {
-        warn(ctx.dialogs, kImportReportTitle, ctx.import_report);
+        warn(ctx.sv.dialogs, kImportReportTitle, ctx.import_report);
         ctx.import_report.clear();
     }
-    if (ctx.resume_pending) resume_prompt(ctx);
-    ctx.persistence_enabled = true;
-    save_run_state(ctx);
+    if (ctx.timer.flags.resume_pending) resume_prompt(ctx.sv, ctx.timer);
+    ctx.timer.flags.persistence_enabled = true;
+    save_run_state(ctx.sv, ctx.timer);
 }
 
 void timer_pass(AppContext& ctx) {
-    countdown_pass(ctx);
+    countdown_pass(ctx.sv, ctx.timer);
     lock_refresh(ctx);
-    report_sleep(ctx);
+    report_sleep(ctx.sv, ctx.timer);
 }
 
 void shutdown(AppContext& ctx) {
-    inhibitor_follow(ctx, false);
-    ctx.sounds.stop_melody();
+    ctx.sv.awake.follow(false);
+    ctx.sv.sounds.stop_melody();
     ctx.timer.melody_playing = false;
-    final_save(ctx);
-    ctx.db.close();
+    final_save(ctx.sv, ctx.timer);
+    ctx.sv.db.close();
     lock_release(ctx);
 }
 

@@ -43,7 +43,7 @@ void export_dev_and_sequences(const AdminOperation& op) {
            std::to_string(written) + " fichier(s) CSV créés dans :\n" + folder +
                "\n\nRevelateurs.csv, Coefficients.csv et Suites.csv : à garder comme "
                "sauvegarde,\nou à copier dans le dossier de ressources « csv ».");
-    if (op.status) op.status("Développements et suites exportés vers " + folder);
+    op.status("Développements et suites exportés vers " + folder);
 }
 
 bool import_typed_folder(Db& db, const std::string& folder, bool keep, ImportTally& tally) {
@@ -85,10 +85,9 @@ bool import_dev_and_sequences(const AdminOperation& op) {
         return false;
     }
     inform(op.dialogs, "Import terminé", tally_summary(tally));
-    if (op.status)
-        op.status("Import ciblé : " + std::to_string(tally.TimesAdded + tally.TimesUpdated) +
-                  " temps, " + std::to_string(tally.SeqAdded + tally.SeqUpdated) + " suite(s), " +
-                  std::to_string(tally.CoeffUpdated) + " coefficient(s).");
+    op.status("Import ciblé : " + std::to_string(tally.TimesAdded + tally.TimesUpdated) +
+              " temps, " + std::to_string(tally.SeqAdded + tally.SeqUpdated) + " suite(s), " +
+              std::to_string(tally.CoeffUpdated) + " coefficient(s).");
     return true;
 }
 

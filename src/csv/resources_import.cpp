@@ -534,9 +534,8 @@ bool reimport_resources(const AdminOperation& op, const CsvLocation& where) {
     else
         inform(op.dialogs, title, report);
     const ImportTally& t = r.Tally;
-    if (op.status)
-        op.status("Ressources réimportées : " + decimal(t.TimesAdded + t.TimesUpdated) +
-                  " temps, " + decimal(t.SeqAdded + t.SeqUpdated) + " suite(s).");
+    op.status("Ressources réimportées : " + decimal(t.TimesAdded + t.TimesUpdated) + " temps, " +
+              decimal(t.SeqAdded + t.SeqUpdated) + " suite(s).");
     return true;
 }
 

@@ -147,7 +147,7 @@ void export_times(const AdminOperation& op) {
            std::to_string(*files) + " fichier(s) (un par révélateur) créés dans :\n" + folder +
                "\n\nCopiez-les dans le dossier de ressources « csv » pour les importer "
                "automatiquement.");
-    if (op.status) op.status("Temps exportés vers " + folder);
+    op.status("Temps exportés vers " + folder);
 }
 
 } // namespace tempiro

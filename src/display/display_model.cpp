@@ -8,9 +8,10 @@
 #include "base/ui_numbers.h"
 #include "base/values.h"
 #include "display/chooser.h"
-#include "display/display_session.h"
+#include "display/display_state.h"
 #include "seams/clock.h"
 #include "timer/agitation.h"
+#include "timer/timer_state.h"
 
 namespace tempiro {
 
@@ -37,7 +38,7 @@ bool is_plain_decimal(std::string_view t) {
     return i == t.size();
 }
 
-const RunStep* step_at(const TimerEngine& t, int i) {
+const RunStep* step_at(const TimerState& t, int i) {
     if (i < 0 || i >= static_cast<int>(t.steps.size())) return nullptr;
     return &t.steps[static_cast<size_t>(i)];
 }
@@ -53,18 +54,18 @@ void append_part(std::string& text, const std::string& part) {
     text += part;
 }
 
-ChooserView chooser_view(const DisplaySession& view) {
+ChooserView chooser_view(const TimerState& t, const DisplayState& view) {
     ChooserView v;
-    const auto& list = view.timer.scenarios;
+    const auto& list = t.scenarios;
     if (!view.chooser.open || list.empty()) return v;
     int count = static_cast<int>(list.size());
-    int rows = chooser_shown_rows(view);
+    int rows = chooser_shown_rows(t, view);
     int highlight = std::clamp(view.chooser.highlight, 0, count - 1);
     int first = chooser_first_row(highlight, rows);
     v.open = true;
     for (int i = first; i < first + rows && i < count; ++i) {
         const auto& [id, name] = list[static_cast<size_t>(i)];
-        v.rows.push_back(id == view.timer.scenario_id && id != 0 ? name + "   (actif)" : name);
+        v.rows.push_back(id == t.scenario_id && id != 0 ? name + "   (actif)" : name);
         if (i == highlight) v.highlight_row = i - first;
     }
     return v;
@@ -72,7 +73,7 @@ ChooserView chooser_view(const DisplaySession& view) {
 
 } // namespace
 
-std::string information_text(const TimerEngine& timer) {
+std::string information_text(const TimerState& timer) {
     if (timer.scenario_id == 0)
         return "Aucun scénario actif : G pour gérer les scénarios, N pour en créer un.";
     const ScenarioRecord& r = timer.scenario;
@@ -99,8 +100,7 @@ std::string information_text(const TimerEngine& timer) {
     return text;
 }
 
-std::string countdown_line(const TimerSession& run) {
-    const TimerEngine& t = run.timer;
+std::string countdown_line(const TimerState& t) {
     const RunStep* running = step_at(t, t.running);
     if (!running || !t.counting_down()) return {};
     std::string line = running->Label + " : " + format_duration(running->RemainingSec);
@@ -113,9 +113,8 @@ std::string countdown_line(const TimerSession& run) {
     return line;
 }
 
-DisplayModel build_display_model(const DisplaySession& view, std::int64_t now_tick,
-                                 std::string_view stock_notice) {
-    const TimerEngine& t = view.timer;
+DisplayModel build_display_model(const TimerState& t, const DisplayState& view,
+                                 std::int64_t now_tick, std::string_view stock_notice) {
     DisplayModel m;
     m.scale = view.scale;
     m.blink_on = blink_phase_on(now_tick);
@@ -124,17 +123,17 @@ DisplayModel build_display_model(const DisplaySession& view, std::int64_t now_ti
     const Palette& k = m.colours;
     m.panel = k.panel;
     m.title = t.title.empty() && t.scenario_id == 0 ? "Aucun scénario actif" : t.title;
-    m.chooser = chooser_view(view);
+    m.chooser = chooser_view(t, view);
 
     // The information line and the help are there even without a scenario:
     // that is when the user needs them most.
-    if (view.status.visible(now_tick))
-        m.info = {view.status.text, k.amber};
+    if (t.status.visible(now_tick))
+        m.info = {t.status.text, k.amber};
     else if (!stock_notice.empty())
         m.info = {std::string(stock_notice), k.warning, m.night};
     else
         m.info = {information_text(t), k.grey};
-    m.muted = view.muted;
+    m.muted = t.flags.muted;
 
     if (t.scenarios.size() >= 2 && t.scenario_id != 0)
         m.position =
@@ -154,9 +153,7 @@ DisplayModel build_display_model(const DisplaySession& view, std::int64_t now_ti
     // A continuous plan is always "in agitation" but has nothing to announce.
     bool agitating = running && t.agit_in && running->Agit.Mode == AgitationMode::Scheduled;
     bool agitating_here = agitating && sel_running;
-    auto paused = [](const RunStep& s) {
-        return !s.Finished && s.RemainingSec > 0 && s.RemainingSec < s.DurationSec;
-    };
+    auto paused = [](const RunStep& s) { return s.State == StepState::Paused; };
 
     if (agitating_here && m.blink_on) m.panel = k.panel_blink;
     m.selected_label = "Étape sélectionnée : " + sel.Label;
@@ -168,7 +165,7 @@ DisplayModel build_display_model(const DisplaySession& view, std::int64_t now_ti
         m.state_word = {"EN COURS", k.green};
         if (sel.Agit.Mode == AgitationMode::Continuous)
             m.state_word.text += "   -   agitation continue";
-    } else if (sel.Finished) {
+    } else if (sel.finished()) {
         m.state_word = {"TERMINÉ", k.red};
     } else if (paused(sel)) {
         m.state_word = {"EN PAUSE", k.paused};
@@ -179,7 +176,7 @@ DisplayModel build_display_model(const DisplaySession& view, std::int64_t now_ti
     if (sel_running && !agitating && sel.Agit.Mode == AgitationMode::Scheduled && t.agit_next >= 0)
         m.next_agitation = {"Prochaine agitation dans " + format_duration(t.agit_next), k.amber};
 
-    if (sel.Finished) {
+    if (sel.finished()) {
         m.countdown = {"00:00", k.countdown_finished};
         // By night a dim 00:00 alone could pass for a step at rest.
         m.framed = m.night;
@@ -220,7 +217,7 @@ DisplayModel build_display_model(const DisplaySession& view, std::int64_t now_ti
             label = !m.night || m.blink_on ? k.orange : k.row_text;
         else if (is_running)
             label = k.green;
-        else if (s.Finished)
+        else if (s.finished())
             label = k.red;
         else if (row.selected)
             label = k.white;
@@ -260,7 +257,7 @@ double resolve_display_scale(const std::optional<std::string>& arg, const std::s
     return effective_display_scale(read_user_scale(arg, setting), device_scale);
 }
 
-bool apply_display_scale(DisplaySession& view, double effective) {
+bool apply_display_scale(DisplayState& view, double effective) {
     if (std::fabs(effective - view.scale) <= 0.01) return false;
     view.scale = effective;
     return true;

@@ -252,9 +252,8 @@ inline int chooser_rows_fitting(int height, double scale) {
 
 // ---- Building the model from the session
 
-struct TimerSession;
-struct DisplaySession;
-struct TimerEngine;
+struct TimerState;
+struct DisplayState;
 
 // Everything that blinks follows the tick: 450 ms on, 450 ms off.
 inline constexpr std::int64_t kBlinkMs = 450;
@@ -266,16 +265,16 @@ inline bool blink_phase_on(std::int64_t tick) {
 
 // The line about the current scenario: memo times and films, or the process
 // temperature; also shown once at start-up.
-std::string information_text(const TimerEngine& timer);
+std::string information_text(const TimerState& timer);
 
 // One line for the windows that may open during a countdown (the memo): the
 // running step, its time left and its agitation; empty when nothing runs.
-std::string countdown_line(const TimerSession& run);
+std::string countdown_line(const TimerState& t);
 
 // stock_notice: the stock-developer warning of the selected scenario
 // (possibly empty), shown when no status message is visible.
-DisplayModel build_display_model(const DisplaySession& view, std::int64_t now_tick,
-                                 std::string_view stock_notice = {});
+DisplayModel build_display_model(const TimerState& t, const DisplayState& view,
+                                 std::int64_t now_tick, std::string_view stock_notice = {});
 
 // The user's scale from the "scale=" argument when given (even empty), else
 // the ui_scale setting: a factor from 0.5 to 6.0 ("." or ","), or 0 for
@@ -288,6 +287,6 @@ double resolve_display_scale(const std::optional<std::string>& arg, const std::s
                              double device_scale);
 // Puts an effective scale in force; true when it changed (by more than 0.01),
 // so that the caller lays out again.
-bool apply_display_scale(DisplaySession& view, double effective);
+bool apply_display_scale(DisplayState& view, double effective);
 
 } // namespace tempiro

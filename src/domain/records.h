@@ -52,6 +52,11 @@ bool operator==(const AgitationPlan& a, const AgitationPlan& b);
 
 enum StepKind : int { KindOther = 0, KindPrewash = 1, KindDeveloper = 2 };
 
+// Where a step of the timer stands. Only one step of a run is Running at a
+// time; a Paused step goes on from its time left, a Finished one starts
+// again from its full time.
+enum class StepState { Ready, Running, Paused, Finished };
+
 struct StepDef {
     std::string Label;
     int DurationSec = 0;

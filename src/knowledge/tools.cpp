@@ -11,7 +11,7 @@
 #include "knowledge/coefficients.h"
 #include "knowledge/correction.h"
 #include "knowledge/dev_time_store.h"
-#include "timer/engine.h"
+#include "timer/timer_state.h"
 
 namespace tempiro {
 
@@ -77,13 +77,13 @@ std::int64_t stops_of(int item) {
 
 } // namespace
 
-ToolsState open_tools_state(Db& db, const TimerEngine& timer, bool from_main) {
+ToolsState open_tools_state(Db& db, const TimerState& timer, bool from_main) {
     ToolsState st;
     for (auto& [id, name] : list_names(db, "developers"))
         st.push_pull.developers.push_back(std::move(name));
 
     CorrectionTab& c = st.correction;
-    const TimerEngine& t = timer;
+    const TimerState& t = timer;
     c.may_apply = from_main && t.scenario_id != 0 && !t.steps.empty() && t.has_step(t.selected);
     if (c.may_apply) {
         const RunStep& s = t.steps[static_cast<size_t>(t.selected)];
@@ -333,7 +333,7 @@ std::optional<std::string> correction_copy_text(const CorrectionTab& tab) {
     return format_duration(tab.result_sec);
 }
 
-bool correction_apply(const TimerEngine& timer, const CorrectionTab& tab,
+bool correction_apply(const TimerState& timer, const CorrectionTab& tab,
                       const SessionCorrection& correct,
                       const std::function<void(const std::string&)>& tell) {
     if (tab.result_sec < 1 || !tab.may_apply) return false;

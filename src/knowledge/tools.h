@@ -12,7 +12,7 @@
 namespace tempiro {
 
 class Db;
-struct TimerEngine;
+struct TimerState;
 
 inline constexpr const char* kToolsTitle = "Outils";
 inline constexpr int kToolsWidth = 640;
@@ -143,7 +143,7 @@ struct ToolsState {
 // The window as it opens, every calculator computed once. from_main: opened
 // from the main window, where the correction may go to the timer's selected
 // step.
-ToolsState open_tools_state(Db& db, const TimerEngine& timer, bool from_main);
+ToolsState open_tools_state(Db& db, const TimerState& timer, bool from_main);
 
 void dilution_update(DilutionTab& tab);
 
@@ -170,7 +170,7 @@ using SessionCorrection = std::function<bool(int index, int seconds, double temp
 // selected step took the corrected time through correct; the window then
 // closes and tell puts the news on the main window. A refusal leaves the
 // window open and the step unchanged.
-bool correction_apply(const TimerEngine& timer, const CorrectionTab& tab,
+bool correction_apply(const TimerState& timer, const CorrectionTab& tab,
                       const SessionCorrection& correct,
                       const std::function<void(const std::string&)>& tell);
 

@@ -369,7 +369,7 @@ void editor_import(const ScenarioDeps& deps, EditorState& st) {
 
 void editor_manage_times(const ScenarioDeps& deps, EditorState& st) {
     const bool hand_edited = is_hand_edited(deps.db, st);
-    if (deps.windows) deps.windows->open_time_manager();
+    deps.windows.open_time_manager();
     refill_line_developers(deps.db, st.lines, st.basis.developer_id);
     if (st.basis.line_id >= 1 && !load_line(deps.db, st.basis.line_id)) {
         st.basis.line_id = 0;
@@ -390,7 +390,7 @@ void editor_correct_time(const ScenarioDeps& deps, EditorState& st) {
     }
     const bool hand_edited = is_hand_edited(deps.db, st);
     const std::int64_t basis_line = st.basis.line_id;
-    const std::int64_t chosen = deps.windows ? deps.windows->open_correction(basis_line) : 0;
+    const std::int64_t chosen = deps.windows.open_correction(basis_line);
     if (chosen == basis_line) {
         refill_line_rows(deps.db, st.lines, chosen);
         if (!hand_edited) recompose(deps.db, st, chosen);
@@ -441,7 +441,7 @@ void editor_delete_step(EditorState& st) {
     editor_select_step(st, std::min(st.step_row, static_cast<int>(st.steps.size()) - 1));
 }
 
-void editor_choose_agitation(Windows* windows, EditorState& st, int index) {
+void editor_choose_agitation(Windows& windows, EditorState& st, int index) {
     if (index == kCustomPreset) {
         editor_customize_agitation(windows, st);
         return;
@@ -457,12 +457,11 @@ void editor_choose_agitation(Windows* windows, EditorState& st, int index) {
     }
 }
 
-void editor_customize_agitation(Windows* windows, EditorState& st) {
+void editor_customize_agitation(Windows& windows, EditorState& st) {
     const bool on_step = step_selected(st);
     const AgitationPlan plan =
         on_step ? st.steps[static_cast<size_t>(st.step_row)].Agit : st.custom_agitation;
-    const std::optional<AgitationPlan> edited =
-        windows ? windows->open_agitation(plan) : std::nullopt;
+    const std::optional<AgitationPlan> edited = windows.open_agitation(plan);
     if (edited) {
         if (on_step) st.steps[static_cast<size_t>(st.step_row)].Agit = *edited;
         st.custom_agitation = *edited;

@@ -149,8 +149,8 @@ void editor_select_step(EditorState& st, int row);
 void editor_modify_step(Dialogs& dialogs, EditorState& st);
 void editor_add_step(Dialogs& dialogs, EditorState& st);
 void editor_delete_step(EditorState& st);
-void editor_choose_agitation(Windows* windows, EditorState& st, int index);
-void editor_customize_agitation(Windows* windows, EditorState& st);
+void editor_choose_agitation(Windows& windows, EditorState& st, int index);
+void editor_customize_agitation(Windows& windows, EditorState& st);
 
 // The sequence buttons "Enregistrer la suite..." and "Supprimer".
 void editor_save_sequence(Db& db, Dialogs& dialogs, EditorState& st);

@@ -124,10 +124,10 @@ bool manager_load(Db& db, Dialogs& dialogs, ManagerState& st) {
     return true;
 }
 
-void manager_modify(Db& db, Windows* windows, ManagerState& st) {
+void manager_modify(Db& db, Windows& windows, ManagerState& st) {
     const std::int64_t id = manager_selected_id(st);
-    if (id < 1 || !windows) return;
-    const std::int64_t saved = windows->open_editor(id);
+    if (id < 1) return;
+    const std::int64_t saved = windows.open_editor(id);
     if (saved < 1) return;
     st.changed = true;
     manager_refill(db, st, saved);
@@ -201,15 +201,15 @@ void manager_toggle_active(Db& db, Dialogs& dialogs, ManagerState& st) {
     manager_refill(db, st, id);
 }
 
-void manager_memo(Db& db, Windows* windows, ManagerState& st) {
+void manager_memo(Db& db, Windows& windows, ManagerState& st) {
     const std::int64_t id = manager_selected_id(st);
-    if (id < 1 || !windows) return;
-    if (windows->open_memo(id)) st.changed = true;
+    if (id < 1) return;
+    if (windows.open_memo(id)) st.changed = true;
     manager_refill(db, st, id);
 }
 
-void manager_tools(Windows* windows) {
-    if (windows) windows->open_tools(false);
+void manager_tools(Windows& windows) {
+    windows.open_tools(false);
 }
 
 ManagerResult manager_result(const ManagerState& st) {

@@ -47,13 +47,13 @@ std::int64_t manager_selected_id(const ManagerState& st);
 
 // "Charger" (and a double-click): true when the window closes, load_id set.
 bool manager_load(Db& db, Dialogs& dialogs, ManagerState& st);
-void manager_modify(Db& db, Windows* windows, ManagerState& st);
+void manager_modify(Db& db, Windows& windows, ManagerState& st);
 void manager_duplicate(Db& db, Dialogs& dialogs, ManagerState& st);
 void manager_delete(const ScenarioDeps& deps, ManagerState& st);
 // "Mettre de côté" / "Réactiver".
 void manager_toggle_active(Db& db, Dialogs& dialogs, ManagerState& st);
-void manager_memo(Db& db, Windows* windows, ManagerState& st);
-void manager_tools(Windows* windows);
+void manager_memo(Db& db, Windows& windows, ManagerState& st);
+void manager_tools(Windows& windows);
 
 // What the window returns when it closes.
 ManagerResult manager_result(const ManagerState& st);

@@ -39,4 +39,19 @@ struct Windows {
     virtual bool open_admin() = 0;
 };
 
+// For runs without a GUI (tests, tools): every window is cancelled at once.
+struct NoWindows final : Windows {
+    void open_tools(bool) override {}
+    std::int64_t open_correction(std::int64_t) override { return 0; }
+    std::optional<AgitationPlan> open_agitation(const AgitationPlan&) override {
+        return std::nullopt;
+    }
+    void open_time_manager() override {}
+    std::int64_t open_editor(std::int64_t) override { return 0; }
+    WizardResult open_wizard() override { return {}; }
+    ManagerResult open_manager() override { return {}; }
+    bool open_memo(std::int64_t) override { return false; }
+    bool open_admin() override { return false; }
+};
+
 } // namespace tempiro

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "seams/keep_awake.h"
+#include "seams/services.h"
 #include "seams/sounds.h"
 #include "storage/settings.h"
-#include "timer/session.h"
+#include "timer/timer_state.h"
 
 namespace tempiro {
 
@@ -57,8 +59,7 @@ AgitationState agitation_state(const AgitationPlan& plan, int total, int elapsed
     return st;
 }
 
-void cue_update(TimerSession& ctx) {
-    TimerEngine& t = ctx.timer;
+void cue_update(const Services& sv, TimerState& t) {
     t.agit_in = false;
     t.agit_left = 0;
     t.agit_next = -1;
@@ -71,36 +72,37 @@ void cue_update(TimerSession& ctx) {
         t.agit_left = st.left;
         t.agit_next = st.next;
     }
-    const bool wanted = t.agit_in && t.running_mode == AgitationMode::Scheduled && !ctx.muted;
+    const bool wanted = t.agit_in && t.running_mode == AgitationMode::Scheduled && !t.flags.muted;
 
-    if (ctx.follow_countdown) ctx.follow_countdown(t.counting_down());
+    sv.awake.follow(t.counting_down());
 
     if (wanted && !t.melody_playing) {
-        if (ctx.sounds.melody_loaded()) {
-            ctx.sounds.start_melody();
+        if (sv.sounds.melody_loaded()) {
+            sv.sounds.start_melody();
             t.melody_playing = true;
         } else if (!t.fallback_beeped) {
             // No melody to loop: one beep tells the photographer to agitate.
-            ctx.sounds.play_short();
+            sv.sounds.play_short();
             t.fallback_beeped = true;
         }
     } else if (!wanted) {
         if (t.melody_playing) {
-            ctx.sounds.stop_melody();
+            sv.sounds.stop_melody();
             t.melody_playing = false;
         }
         t.fallback_beeped = false;
     }
 }
 
-void toggle_mute(TimerSession& ctx) {
-    ctx.muted = !ctx.muted;
-    cue_update(ctx);
-    write_setting(ctx.db, settings::mute_melody, ctx.muted);
-    show_status(ctx, ctx.muted ? "Mélodie d'agitation coupée (M pour la rétablir)"
-                               : "Mélodie d'agitation rétablie");
-    if (!ctx.sounds.melody_loaded())
-        show_status(ctx, "melody.wav introuvable ou illisible (WAV PCM 16 bits) : bip de repli");
+void toggle_mute(const Services& sv, TimerState& t) {
+    t.flags.muted = !t.flags.muted;
+    cue_update(sv, t);
+    write_setting(sv.db, settings::mute_melody, t.flags.muted);
+    show_status(sv, t,
+                t.flags.muted ? "Mélodie d'agitation coupée (M pour la rétablir)"
+                              : "Mélodie d'agitation rétablie");
+    if (!sv.sounds.melody_loaded())
+        show_status(sv, t, "melody.wav introuvable ou illisible (WAV PCM 16 bits) : bip de repli");
 }
 
 std::string seconds_text(int seconds) {

@@ -6,7 +6,8 @@
 
 namespace tempiro {
 
-struct TimerSession;
+struct Services;
+struct TimerState;
 
 struct AgitationState {
     bool in = false; // inside an agitation phase (always for continuous)
@@ -19,9 +20,9 @@ AgitationState agitation_state(const AgitationPlan& plan, int total, int elapsed
 
 // Recomputes the running step's agitation state, starts or stops the melody
 // and tells the wake inhibitor whether a step counts down.
-void cue_update(TimerSession& ctx);
+void cue_update(const Services& sv, TimerState& t);
 // Key M: melody off or on, remembered in the settings.
-void toggle_mute(TimerSession& ctx);
+void toggle_mute(const Services& sv, TimerState& t);
 
 // "60 s au début, puis 10 s toutes les 60 s", "Continue", "Aucune" ...
 std::string agitation_summary(const AgitationPlan& plan);

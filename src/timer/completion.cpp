@@ -5,8 +5,10 @@
 #include "base/text_fold.h"
 #include "base/values.h"
 #include "seams/clock.h"
+#include "seams/services.h"
 #include "storage/db.h"
-#include "timer/session.h"
+#include "timer/engine.h"
+#include "timer/timer_state.h"
 
 namespace tempiro {
 
@@ -42,12 +44,11 @@ std::string chemical_kind(std::string_view label, int kind) {
     return "other";
 }
 
-bool record_completion(TimerSession& ctx, int index) {
-    return record_completion(ctx, index, ctx.clock.wall());
+bool record_completion(const Services& sv, TimerState& t, int index) {
+    return record_completion(sv, t, index, sv.clock.wall());
 }
 
-bool record_completion(TimerSession& ctx, int index, std::int64_t now) {
-    TimerEngine& t = ctx.timer;
+bool record_completion(const Services& sv, TimerState& t, int index, std::int64_t now) {
     if (t.scenario_id == 0 || !t.has_step(index)) return true;
     const RunStep& step = t.steps[static_cast<size_t>(index)];
     const ScenarioRecord& sc = t.scenario;
@@ -68,25 +69,25 @@ bool record_completion(TimerSession& ctx, int index, std::int64_t now) {
     }
 
     // The log row and the film it counts go in together.
-    Transaction tx(ctx.db);
+    Transaction tx(sv.db);
     const bool ok =
         tx.ok() &&
-        ctx.db.execute("INSERT INTO run_log (finished_at, scenario_id, scenario_name, step_label, "
-                       "chem_kind, duration_sec, temp_c, developer, film, dilution, corrected) "
-                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                       {now, t.scenario_id, t.title, step.Label,
-                        chemical_kind(step.Label, step.Kind), step.DurationSec, temp, sc.developer,
-                        sc.film, sc.dilution, step.SessionCorrected ? 1 : 0}) &&
+        sv.db.execute("INSERT INTO run_log (finished_at, scenario_id, scenario_name, step_label, "
+                      "chem_kind, duration_sec, temp_c, developer, film, dilution, corrected) "
+                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                      {now, t.scenario_id, t.title, step.Label,
+                       chemical_kind(step.Label, step.Kind), step.DurationSec, temp, sc.developer,
+                       sc.film, sc.dilution, step.SessionCorrected ? 1 : 0}) &&
         (!counts_a_film ||
-         ctx.db.execute("UPDATE developments SET memo_last_sec = ?, memo_last_temp = ?, "
-                        "memo_last_date = ?, memo_films = memo_films + 1, "
-                        "memo_stock_films = memo_stock_films + 1, "
-                        "memo_orig_sec = CASE WHEN memo_orig_sec = 0 THEN ? ELSE memo_orig_sec "
-                        "END WHERE id = ?",
-                        {last_sec, memo_temp, now, nominal_sec, t.scenario_id})) &&
+         sv.db.execute("UPDATE developments SET memo_last_sec = ?, memo_last_temp = ?, "
+                       "memo_last_date = ?, memo_films = memo_films + 1, "
+                       "memo_stock_films = memo_stock_films + 1, "
+                       "memo_orig_sec = CASE WHEN memo_orig_sec = 0 THEN ? ELSE memo_orig_sec "
+                       "END WHERE id = ?",
+                       {last_sec, memo_temp, now, nominal_sec, t.scenario_id})) &&
         tx.commit();
-    if (!ok) g_warning("step end not recorded: %s", ctx.db.last_error().c_str());
-    if (counts_a_film) reload_scenario_record(ctx);
+    if (!ok) g_warning("step end not recorded: %s", sv.db.last_error().c_str());
+    if (counts_a_film) reload_scenario_record(sv, t);
     return ok;
 }
 

@@ -7,16 +7,17 @@
 
 namespace tempiro {
 
-struct TimerSession;
+struct Services;
+struct TimerState;
 
 // Writes the log row of step `index` of the timer and, for a developer step
 // (or the last step of a process), updates the memo and reloads the record,
 // all or nothing. False when it was not written (logged; the countdown goes
 // on, and the step end tells the user).
-bool record_completion(TimerSession& ctx, int index);
+bool record_completion(const Services& sv, TimerState& t, int index);
 // The same for a step that ended at `finished_at` (wall time) while the
 // program was not running, recorded when the session is resumed.
-bool record_completion(TimerSession& ctx, int index, std::int64_t finished_at);
+bool record_completion(const Services& sv, TimerState& t, int index, std::int64_t finished_at);
 
 // "developer", "prewash", "blix", "bleach", "fixer", "stop", "wash",
 // "wetting" or "other", from the step kind and its folded label.

@@ -4,6 +4,7 @@
 
 #include "base/values.h"
 #include "seams/clock.h"
+#include "seams/services.h"
 #include "seams/sounds.h"
 #include "storage/db.h"
 #include "storage/scenario_reads.h"
@@ -11,13 +12,13 @@
 #include "timer/agitation.h"
 #include "timer/completion.h"
 #include "timer/run_state.h"
-#include "timer/session.h"
+#include "timer/timer_state.h"
 
 namespace tempiro {
 
 namespace {
 
-RunStep& step_at(TimerEngine& t, int index) {
+RunStep& step_at(TimerState& t, int index) {
     return t.steps[static_cast<size_t>(index)];
 }
 
@@ -28,39 +29,37 @@ int position_of(const ScenarioList& list, std::int64_t id) {
 }
 
 // The running step reached its end instant: finished, recorded, announced.
-void finish_running(TimerSession& ctx) {
-    TimerEngine& t = ctx.timer;
+void finish_running(const Services& sv, TimerState& t) {
     const int i = t.running;
     RunStep& s = step_at(t, i);
     s.RemainingSec = 0;
     s.EndTick = 0;
-    s.Finished = true;
+    s.State = StepState::Finished;
     t.running = -1;
     // The next bath is what the next Space starts; the finished step stays
     // in the list, shown finished.
     t.selected = t.has_step(i + 1) ? i + 1 : i;
     // The record, the memo and the saved state: one transaction, one commit
     // (one disk flush per step end), and never one without the others.
-    Transaction tx(ctx.db);
-    bool written = tx.ok() && record_completion(ctx, i);
+    Transaction tx(sv.db);
+    bool written = tx.ok() && record_completion(sv, t, i);
     if (!t.end_cue_played) {
-        ctx.sounds.play_end();
+        sv.sounds.play_end();
         t.end_cue_played = true;
     }
-    written = written && save_run_state(ctx) && tx.commit();
+    written = written && save_run_state(sv, t) && tx.commit();
     if (!written) {
         tx.rollback();
-        reload_scenario_record(ctx); // the memo as it stayed in the base
-        show_status(ctx, "La fin de l'étape n'a pas pu être enregistrée dans la base");
+        reload_scenario_record(sv, t); // the memo as it stayed in the base
+        show_status(sv, t, "La fin de l'étape n'a pas pu être enregistrée dans la base");
     }
 }
 
 // A command may reach the running step after its end instant but before
 // the pass that would finish it; it finishes first, as the pass would have.
-bool finish_if_due(TimerSession& ctx, std::int64_t tick) {
-    TimerEngine& t = ctx.timer;
+bool finish_if_due(const Services& sv, TimerState& t, std::int64_t tick) {
     if (!t.has_step(t.running) || step_at(t, t.running).EndTick - tick > 0) return false;
-    finish_running(ctx);
+    finish_running(sv, t);
     return true;
 }
 
@@ -68,28 +67,26 @@ bool finish_if_due(TimerSession& ctx, std::int64_t tick) {
 // drift of 3 s or more between them is a sleep, caught up on the end instant.
 // (The local wall clock would also jump by an hour at a daylight-saving
 // change and cut a running bath short.)
-void sleep_detection(TimerSession& ctx) {
-    TimerEngine& t = ctx.timer;
+void sleep_detection(const Services& sv, TimerState& t) {
     if (!t.counting_down()) {
         t.last_tick = 0;
         return;
     }
-    const std::int64_t tick = ctx.clock.tick_ms();
-    const std::int64_t wall = ctx.clock.boot_s();
+    const std::int64_t tick = sv.clock.tick_ms();
+    const std::int64_t wall = sv.clock.boot_s();
     if (t.last_tick > 0) {
         const std::int64_t drift = (wall - t.last_wall) - (tick - t.last_tick) / 1000;
         if (drift >= 3 && t.has_step(t.running)) {
             step_at(t, t.running).EndTick -= drift * 1000;
-            ctx.slept_seconds += drift;
+            t.flags.slept_seconds += drift;
         }
     }
     t.last_tick = tick;
     t.last_wall = wall;
 }
 
-void tick(TimerSession& ctx) {
-    TimerEngine& t = ctx.timer;
-    const std::int64_t now = ctx.clock.tick_ms();
+void tick(const Services& sv, TimerState& t) {
+    const std::int64_t now = sv.clock.tick_ms();
     if (!t.counting_down()) return;
     if (!t.has_step(t.running)) {
         t.running = -1;
@@ -99,15 +96,15 @@ void tick(TimerSession& ctx) {
     if (s.EndTick - now > 0) {
         s.RemainingSec = seconds_left(s.EndTick, now);
         if (s.RemainingSec >= 1 && s.RemainingSec <= 5 && s.RemainingSec != t.last_short_cue_sec) {
-            ctx.sounds.play_short();
+            sv.sounds.play_short();
             t.last_short_cue_sec = s.RemainingSec;
         }
         return;
     }
-    finish_running(ctx);
+    finish_running(sv, t);
 }
 
-void reset_run_flags(TimerEngine& t) {
+void reset_run_flags(TimerState& t) {
     t.selected = 0;
     t.running = -1;
     t.last_short_cue_sec = -999;
@@ -121,10 +118,9 @@ int seconds_left(std::int64_t end_tick, std::int64_t tick) {
     return static_cast<int>((left + 999) / 1000);
 }
 
-int load_step_list(TimerSession& ctx, std::int64_t scenario_id) {
-    TimerEngine& t = ctx.timer;
+int load_step_list(const Services& sv, TimerState& t, std::int64_t scenario_id) {
     t.steps.clear();
-    for (const StepDef& d : read_scenario_steps(ctx.db, scenario_id)) {
+    for (const StepDef& d : read_scenario_steps(sv.db, scenario_id)) {
         RunStep r;
         r.Label = d.Label;
         r.DurationSec = r.RemainingSec = r.NominalSec = d.DurationSec;
@@ -135,167 +131,161 @@ int load_step_list(TimerSession& ctx, std::int64_t scenario_id) {
     return static_cast<int>(t.steps.size());
 }
 
-bool select_scenario(TimerSession& ctx, int position) {
-    TimerEngine& t = ctx.timer;
+bool select_scenario(const Services& sv, TimerState& t, int position) {
     if (t.scenarios.empty()) return false;
     position = std::clamp(position, 0, static_cast<int>(t.scenarios.size()) - 1);
     const auto& [id, name] = t.scenarios[static_cast<size_t>(position)];
     t.scenario_pos = position;
     t.scenario_id = id;
     t.title = name;
-    read_scenario(ctx.db, id, t.scenario);
-    load_step_list(ctx, id);
+    read_scenario(sv.db, id, t.scenario);
+    load_step_list(sv, t, id);
     reset_run_flags(t);
-    write_setting(ctx.db, settings::selected_development_id, id);
-    cue_update(ctx);
-    save_run_state(ctx);
+    write_setting(sv.db, settings::selected_development_id, id);
+    cue_update(sv, t);
+    save_run_state(sv, t);
     return true;
 }
 
-bool select_stored_scenario(TimerSession& ctx) {
-    TimerEngine& t = ctx.timer;
-    t.scenarios = read_scenario_list(ctx.db);
+bool select_stored_scenario(const Services& sv, TimerState& t) {
+    t.scenarios = read_scenario_list(sv.db);
     if (t.scenarios.empty()) return false;
-    const std::int64_t id = read_setting(ctx.db, settings::selected_development_id);
-    return select_scenario(ctx, position_of(t.scenarios, id));
+    const std::int64_t id = read_setting(sv.db, settings::selected_development_id);
+    return select_scenario(sv, t, position_of(t.scenarios, id));
 }
 
-bool select_scenario_by_id(TimerSession& ctx, std::int64_t id) {
-    TimerEngine& t = ctx.timer;
-    t.scenarios = read_scenario_list(ctx.db);
-    return select_scenario(ctx, position_of(t.scenarios, id));
+bool select_scenario_by_id(const Services& sv, TimerState& t, std::int64_t id) {
+    t.scenarios = read_scenario_list(sv.db);
+    return select_scenario(sv, t, position_of(t.scenarios, id));
 }
 
-void show_no_active_scenario(TimerSession& ctx) {
-    if (select_stored_scenario(ctx)) return;
-    TimerEngine& t = ctx.timer;
+void show_no_active_scenario(const Services& sv, TimerState& t) {
+    if (select_stored_scenario(sv, t)) return;
     t.steps.clear();
     t.scenarios.clear();
-    clear_run_state(ctx);
-    ctx.resume_pending = false; // nothing left to resume
+    clear_run_state(sv, t);
+    t.flags.resume_pending = false; // nothing left to resume
     t.scenario_id = 0;
     t.scenario_pos = 0;
     t.title = "Aucun scénario actif";
     t.scenario = ScenarioRecord{};
     reset_run_flags(t);
-    cue_update(ctx);
+    cue_update(sv, t);
 }
 
-void reload_scenario_record(TimerSession& ctx) {
-    TimerEngine& t = ctx.timer;
+void reload_scenario_record(const Services& sv, TimerState& t) {
     if (t.scenario_id == 0) {
         t.scenario = ScenarioRecord{};
         return;
     }
-    read_scenario(ctx.db, t.scenario_id, t.scenario);
+    read_scenario(sv.db, t.scenario_id, t.scenario);
 }
 
-void move_selection(TimerSession& ctx, int delta) {
-    TimerEngine& t = ctx.timer;
+void move_selection(const Services& sv, TimerState& t, int delta) {
     const int n = static_cast<int>(t.steps.size());
     if (n > 0) t.selected = ((t.selected + delta) % n + n) % n;
-    save_run_state(ctx);
+    save_run_state(sv, t);
 }
 
-void next_scenario(TimerSession& ctx, int delta) {
-    TimerEngine& t = ctx.timer;
+void next_scenario(const Services& sv, TimerState& t, int delta) {
     const int count = static_cast<int>(t.scenarios.size());
     if (count < 2 || t.counting_down()) return;
-    select_scenario(ctx, ((t.scenario_pos + delta) % count + count) % count);
+    select_scenario(sv, t, ((t.scenario_pos + delta) % count + count) % count);
 }
 
-void start_or_pause(TimerSession& ctx) {
-    if (ctx.timer.running == ctx.timer.selected)
-        pause_running(ctx);
+void start_or_pause(const Services& sv, TimerState& t) {
+    if (t.running == t.selected)
+        pause_running(sv, t);
     else
-        start_selected(ctx);
+        start_selected(sv, t);
 }
 
-void start_selected(TimerSession& ctx) {
-    TimerEngine& t = ctx.timer;
-    const std::int64_t now = ctx.clock.tick_ms();
+void start_selected(const Services& sv, TimerState& t) {
+    const std::int64_t now = sv.clock.tick_ms();
     if (!t.has_step(t.selected)) return;
-    if (t.counting_down() && !finish_if_due(ctx, now)) {
+    if (t.counting_down() && !finish_if_due(sv, t, now)) {
         // Paused with the time of the last pass.
-        if (t.has_step(t.running)) step_at(t, t.running).EndTick = 0;
+        if (t.has_step(t.running)) {
+            RunStep& other = step_at(t, t.running);
+            other.EndTick = 0;
+            other.State = StepState::Paused;
+        }
         t.running = -1;
     }
     RunStep& s = step_at(t, t.selected);
-    if (s.RemainingSec <= 0 || s.Finished) {
-        s.RemainingSec = s.DurationSec;
-        s.Finished = false;
-    }
+    if (s.RemainingSec <= 0 || s.finished()) s.RemainingSec = s.DurationSec;
+    s.State = StepState::Running;
     s.EndTick = now + static_cast<std::int64_t>(s.RemainingSec) * 1000;
     t.running = t.selected;
     t.last_short_cue_sec = -999;
     t.end_cue_played = false;
     t.last_tick = 0;
-    cue_update(ctx);
-    save_run_state(ctx);
+    cue_update(sv, t);
+    save_run_state(sv, t);
 }
 
-void pause_running(TimerSession& ctx) {
-    TimerEngine& t = ctx.timer;
-    const std::int64_t now = ctx.clock.tick_ms();
+void pause_running(const Services& sv, TimerState& t) {
+    const std::int64_t now = sv.clock.tick_ms();
     if (!t.counting_down()) return;
-    if (finish_if_due(ctx, now)) {
-        cue_update(ctx);
+    if (finish_if_due(sv, t, now)) {
+        cue_update(sv, t);
         return;
     }
     if (t.has_step(t.running)) {
         RunStep& s = step_at(t, t.running);
         s.RemainingSec = seconds_left(s.EndTick, now);
         s.EndTick = 0;
+        s.State = StepState::Paused;
     }
     t.running = -1;
-    cue_update(ctx);
-    save_run_state(ctx);
+    cue_update(sv, t);
+    save_run_state(sv, t);
 }
 
-void reset_step(TimerSession& ctx, int index) {
-    TimerEngine& t = ctx.timer;
+void reset_step(const Services& sv, TimerState& t, int index) {
     if (t.has_step(index)) {
         RunStep& s = step_at(t, index);
         s.RemainingSec = s.DurationSec;
         s.EndTick = 0;
-        s.Finished = false;
+        s.State = StepState::Ready;
         if (t.running == index) t.running = -1;
     }
-    cue_update(ctx);
-    save_run_state(ctx);
+    cue_update(sv, t);
+    save_run_state(sv, t);
 }
 
-void countdown_pass(TimerSession& ctx) {
-    sleep_detection(ctx);
-    tick(ctx);
-    cue_update(ctx);
+void countdown_pass(const Services& sv, TimerState& t) {
+    sleep_detection(sv, t);
+    tick(sv, t);
+    cue_update(sv, t);
 }
 
-bool finish_running_if_due(TimerSession& ctx) {
-    if (!finish_if_due(ctx, ctx.clock.tick_ms())) return false;
-    cue_update(ctx);
+bool finish_running_if_due(const Services& sv, TimerState& t) {
+    if (!finish_if_due(sv, t, sv.clock.tick_ms())) return false;
+    cue_update(sv, t);
     return true;
 }
 
-bool apply_session_correction(TimerSession& ctx, int index, int seconds, double temperature) {
-    TimerEngine& t = ctx.timer;
+bool apply_session_correction(const Services& sv, TimerState& t, int index, int seconds,
+                              double temperature) {
     if (t.counting_down() || seconds < 1 || !t.has_step(index)) return false;
     RunStep& s = step_at(t, index);
     s.DurationSec = s.RemainingSec = seconds;
     s.EndTick = 0;
-    s.Finished = false;
+    s.State = StepState::Ready;
     s.SessionCorrected = seconds != s.NominalSec;
     s.CorrectedTempC = s.SessionCorrected ? temperature : 0.0;
-    cue_update(ctx);
-    save_run_state(ctx);
+    cue_update(sv, t);
+    save_run_state(sv, t);
     return true;
 }
 
-bool report_sleep(TimerSession& ctx) {
-    if (ctx.slept_seconds <= 0) return false;
-    show_status(ctx, "L'ordinateur s'est mis en veille " + format_duration(ctx.slept_seconds) +
-                         " : le décompte a été rattrapé, vérifiez vos temps");
-    ctx.slept_seconds = 0;
+bool report_sleep(const Services& sv, TimerState& t) {
+    if (t.flags.slept_seconds <= 0) return false;
+    show_status(sv, t,
+                "L'ordinateur s'est mis en veille " + format_duration(t.flags.slept_seconds) +
+                    " : le décompte a été rattrapé, vérifiez vos temps");
+    t.flags.slept_seconds = 0;
     return true;
 }
 

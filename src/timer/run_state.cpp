@@ -8,12 +8,13 @@
 #include "base/values.h"
 #include "seams/clock.h"
 #include "seams/dialogs.h"
+#include "seams/services.h"
 #include "storage/db.h"
 #include "storage/scenario_reads.h"
 #include "timer/agitation.h"
 #include "timer/completion.h"
 #include "timer/engine.h"
-#include "timer/session.h"
+#include "timer/timer_state.h"
 
 namespace tempiro {
 
@@ -25,59 +26,58 @@ struct Row {
 
 // A fresh scenario, or one whose steps all finished with none running, is
 // nothing to resume.
-bool worth_keeping(const TimerEngine& t) {
+bool worth_keeping(const TimerState& t) {
     bool touched = false, all_finished = true;
     for (size_t i = 0; i < t.steps.size(); ++i) {
         const RunStep& s = t.steps[i];
-        if (s.Finished || s.RemainingSec != s.DurationSec || s.SessionCorrected ||
+        if (s.finished() || s.RemainingSec != s.DurationSec || s.SessionCorrected ||
             static_cast<int>(i) == t.running)
             touched = true;
-        if (!s.Finished) all_finished = false;
+        if (!s.finished()) all_finished = false;
     }
     return touched && (t.counting_down() || !all_finished);
 }
 
 // A state that could not be written would offer a stale resume after a crash.
-void report_unsaved(TimerSession& ctx) {
-    g_warning("run state not saved: %s", ctx.db.last_error().c_str());
-    show_status(ctx, "L'état du décompte n'a pas pu être enregistré dans la base");
+void report_unsaved(const Services& sv, TimerState& t) {
+    g_warning("run state not saved: %s", sv.db.last_error().c_str());
+    show_status(sv, t, "L'état du décompte n'a pas pu être enregistré dans la base");
 }
 
-void discard(TimerSession& ctx) {
-    ctx.resume_pending = false;
-    clear_run_state(ctx);
+void discard(const Services& sv, TimerState& t) {
+    t.flags.resume_pending = false;
+    clear_run_state(sv, t);
 }
 
 // The saved state is another Tempiro's, running now on this database (the
 // user let a second one start): it is that one's crash protection.
 enum class Other { None, Idle, CountingDown };
-Other other_instance_state(TimerSession& ctx) {
-    Stmt s(ctx.db, "SELECT owner, running_index FROM run_state WHERE id = 1");
+Other other_instance_state(const Services& sv, TimerState& t) {
+    Stmt s(sv.db, "SELECT owner, running_index FROM run_state WHERE id = 1");
     if (!s.step()) return Other::None;
     const std::string owner = s.text(0);
-    if (owner.empty() || owner == instance_id(ctx) ||
-        writer_state(ctx.proc_root, parse_instance_id(owner), -1) != WriterState::Live)
+    if (owner.empty() || owner == instance_id(t) ||
+        writer_state(t.flags.proc_root, parse_instance_id(owner), -1) != WriterState::Live)
         return Other::None;
     return s.integer(1) >= 0 ? Other::CountingDown : Other::Idle;
 }
 
-bool held_by_other_instance(TimerSession& ctx) {
-    return other_instance_state(ctx) != Other::None;
+bool held_by_other_instance(const Services& sv, TimerState& t) {
+    return other_instance_state(sv, t) != Other::None;
 }
 
 } // namespace
 
-bool save_run_state(TimerSession& ctx) {
-    if (!ctx.persistence_enabled) return true;
-    const TimerEngine& t = ctx.timer;
+bool save_run_state(const Services& sv, TimerState& t) {
+    if (!t.flags.persistence_enabled) return true;
     // Another instance's countdown is never overwritten; its paused steps
     // only by a countdown of this one.
-    if (const Other other = other_instance_state(ctx);
+    if (const Other other = other_instance_state(sv, t);
         other == Other::CountingDown || (other == Other::Idle && !t.counting_down()))
         return true;
-    if (t.scenario_id == 0 || t.steps.empty() || !worth_keeping(t)) return clear_run_state(ctx);
-    const std::int64_t now = ctx.clock.wall();
-    const std::int64_t tick = ctx.clock.tick_ms();
+    if (t.scenario_id == 0 || t.steps.empty() || !worth_keeping(t)) return clear_run_state(sv, t);
+    const std::int64_t now = sv.clock.wall();
+    const std::int64_t tick = sv.clock.tick_ms();
     std::int64_t end_epoch = 0;
     std::vector<Row> rows;
     rows.reserve(t.steps.size());
@@ -88,22 +88,21 @@ bool save_run_state(TimerSession& ctx) {
             remaining = seconds_left(s.EndTick, tick);
             end_epoch = now + remaining;
         }
-        rows.push_back({static_cast<int>(i), remaining, s.Finished ? 1 : 0, s.DurationSec});
+        rows.push_back({static_cast<int>(i), remaining, s.finished() ? 1 : 0, s.DurationSec});
     }
 
     // Header and rows change together or not at all: on any failure the
     // previous saved state stays as it was.
-    Transaction tx(ctx.db);
+    Transaction tx(sv.db);
     const bool saved = [&] {
-        if (!tx.ok() || !ctx.db.execute("DELETE FROM run_steps")) return false;
-        if (!ctx.db.execute(
-                "INSERT OR REPLACE INTO run_state (id, development_id, "
-                "selected_index, running_index, end_epoch, saved_at, owner) VALUES "
-                "(1, ?, ?, ?, ?, ?, ?)",
-                {t.scenario_id, t.selected, t.running, end_epoch, now, instance_id(ctx)}))
+        if (!tx.ok() || !sv.db.execute("DELETE FROM run_steps")) return false;
+        if (!sv.db.execute("INSERT OR REPLACE INTO run_state (id, development_id, "
+                           "selected_index, running_index, end_epoch, saved_at, owner) VALUES "
+                           "(1, ?, ?, ?, ?, ?, ?)",
+                           {t.scenario_id, t.selected, t.running, end_epoch, now, instance_id(t)}))
             return false;
-        Stmt ins(ctx.db, "INSERT OR REPLACE INTO run_steps (position, remaining_sec, finished, "
-                         "duration_sec) VALUES (?, ?, ?, ?)");
+        Stmt ins(sv.db, "INSERT OR REPLACE INTO run_steps (position, remaining_sec, finished, "
+                        "duration_sec) VALUES (?, ?, ?, ?)");
         for (const Row& r : rows) {
             ins.reset();
             ins.bind_all({r.position, r.remaining, r.finished, r.duration});
@@ -112,26 +111,26 @@ bool save_run_state(TimerSession& ctx) {
         return tx.commit();
     }();
     // Inside a step end the caller reports for the whole.
-    if (!saved && !tx.nested()) report_unsaved(ctx);
+    if (!saved && !tx.nested()) report_unsaved(sv, t);
     return saved;
 }
 
-bool clear_run_state(TimerSession& ctx) {
-    if (held_by_other_instance(ctx)) return true; // another instance's: left alone
-    Transaction tx(ctx.db);
-    const bool cleared = tx.ok() && ctx.db.execute("DELETE FROM run_steps") &&
-                         ctx.db.execute("DELETE FROM run_state") && tx.commit();
-    if (!cleared && !tx.nested()) report_unsaved(ctx);
+bool clear_run_state(const Services& sv, TimerState& t) {
+    if (held_by_other_instance(sv, t)) return true; // another instance's: left alone
+    Transaction tx(sv.db);
+    const bool cleared = tx.ok() && sv.db.execute("DELETE FROM run_steps") &&
+                         sv.db.execute("DELETE FROM run_state") && tx.commit();
+    if (!cleared && !tx.nested()) report_unsaved(sv, t);
     return cleared;
 }
 
-bool read_pending_run_state(TimerSession& ctx) {
-    SavedRun& saved = ctx.timer.saved_run;
+bool read_pending_run_state(const Services& sv, TimerState& t) {
+    SavedRun& saved = t.saved_run;
     saved = SavedRun{};
-    ctx.resume_pending = false;
+    t.flags.resume_pending = false;
     {
-        Stmt h(ctx.db, "SELECT development_id, selected_index, running_index, end_epoch, saved_at "
-                       "FROM run_state WHERE id = 1");
+        Stmt h(sv.db, "SELECT development_id, selected_index, running_index, end_epoch, saved_at "
+                      "FROM run_state WHERE id = 1");
         if (!h.step()) return false;
         saved.development_id = h.int64(0);
         saved.selected_index = h.integer(1);
@@ -140,16 +139,16 @@ bool read_pending_run_state(TimerSession& ctx) {
         saved.saved_at = h.int64(4);
     }
     // Another Tempiro counting down on this database now: not a crash.
-    if (held_by_other_instance(ctx)) return false;
-    Stmt s(ctx.db, "SELECT position, remaining_sec, finished, duration_sec FROM run_steps "
-                   "ORDER BY position");
+    if (held_by_other_instance(sv, t)) return false;
+    Stmt s(sv.db, "SELECT position, remaining_sec, finished, duration_sec FROM run_steps "
+                  "ORDER BY position");
     while (s.step())
         saved.steps.push_back({s.integer(0), s.integer(1), s.integer(2) != 0, s.integer(3)});
     if (saved.steps.empty()) {
-        clear_run_state(ctx);
+        clear_run_state(sv, t);
         return false;
     }
-    ctx.resume_pending = true;
+    t.flags.resume_pending = true;
     return true;
 }
 
@@ -174,12 +173,12 @@ std::string ended_ago_text(std::int64_t s) {
     return save_age_text(s);
 }
 
-void resume_prompt(TimerSession& ctx) {
-    if (!ctx.resume_pending) return;
-    const SavedRun& saved = ctx.timer.saved_run;
+void resume_prompt(const Services& sv, TimerState& t) {
+    if (!t.flags.resume_pending) return;
+    const SavedRun& saved = t.saved_run;
     std::string name;
     bool found = false;
-    for (const auto& [id, n] : read_scenario_list(ctx.db)) {
+    for (const auto& [id, n] : read_scenario_list(sv.db)) {
         if (id == saved.development_id) {
             name = n;
             found = true;
@@ -187,16 +186,16 @@ void resume_prompt(TimerSession& ctx) {
         }
     }
     if (!found) {
-        discard(ctx);
+        discard(sv, t);
         return;
     }
     std::string label;
-    const auto defs = read_scenario_steps(ctx.db, saved.development_id);
+    const auto defs = read_scenario_steps(sv.db, saved.development_id);
     if (saved.running_index >= 0 && saved.running_index < static_cast<int>(defs.size()))
         label = defs[static_cast<size_t>(saved.running_index)].Label;
     const auto finished = std::count_if(saved.steps.begin(), saved.steps.end(),
                                         [](const SavedStep& s) { return s.finished; });
-    const std::int64_t now = ctx.clock.wall();
+    const std::int64_t now = sv.clock.wall();
 
     std::string text = "Une session interrompue a été retrouvée (" +
                        save_age_text(now - saved.saved_at) +
@@ -213,26 +212,25 @@ void resume_prompt(TimerSession& ctx) {
     }
     text += "\nReprendre là où elle s'était arrêtée ?";
 
-    if (!ask_yes_no(ctx.dialogs, TimerSession::kTitle, text, Icon::Warning)) {
-        discard(ctx);
+    if (!ask_yes_no(sv.dialogs, kMainTitle, text, Icon::Warning)) {
+        discard(sv, t);
         return;
     }
-    std::string status = apply_resume(ctx);
+    std::string status = apply_resume(sv, t);
     if (status.empty())
-        inform(ctx.dialogs, TimerSession::kTitle,
+        inform(sv.dialogs, kMainTitle,
                "Cette session ne peut pas être reprise (le scénario a changé ou n'existe plus).");
     else
-        show_status(ctx, status);
+        show_status(sv, t, status);
 }
 
-std::string apply_resume(TimerSession& ctx) {
-    ctx.resume_pending = false;
-    const SavedRun saved = ctx.timer.saved_run;
-    TimerEngine& t = ctx.timer;
-    if (!select_scenario_by_id(ctx, saved.development_id) ||
+std::string apply_resume(const Services& sv, TimerState& t) {
+    t.flags.resume_pending = false;
+    const SavedRun saved = t.saved_run;
+    if (!select_scenario_by_id(sv, t, saved.development_id) ||
         t.scenario_id != saved.development_id || t.steps.empty() ||
         saved.steps.size() != t.steps.size()) {
-        clear_run_state(ctx);
+        clear_run_state(sv, t);
         return "";
     }
     const int n = static_cast<int>(t.steps.size());
@@ -244,7 +242,10 @@ std::string apply_resume(TimerSession& ctx) {
             s.SessionCorrected = s.DurationSec != s.NominalSec;
         }
         s.RemainingSec = std::clamp(ss.remaining_sec, 0, s.DurationSec);
-        s.Finished = ss.finished;
+        // A step with time used and some left was paused (or running, below).
+        s.State = ss.finished                      ? StepState::Finished
+                  : s.RemainingSec < s.DurationSec ? StepState::Paused
+                                                   : StepState::Ready;
         s.EndTick = 0;
     }
     t.selected = std::clamp(saved.selected_index, 0, n - 1);
@@ -253,13 +254,13 @@ std::string apply_resume(TimerSession& ctx) {
     int ended = -1; // the step that ended while the program was down
     if (saved.running_index >= 0 && saved.running_index < n) {
         RunStep& s = t.steps[static_cast<size_t>(saved.running_index)];
-        const std::int64_t left = saved.end_epoch - ctx.clock.wall();
+        const std::int64_t left = saved.end_epoch - sv.clock.wall();
         if (left < 1) {
             // Ended while nobody was there: the film was developed all the
             // same. Recorded as the pass would have at its end instant, and
             // the next bath is selected; no end cue now.
             s.RemainingSec = 0;
-            s.Finished = true;
+            s.State = StepState::Finished;
             const int i = saved.running_index;
             t.selected = i + 1 < n ? i + 1 : i;
             ended = i;
@@ -268,8 +269,8 @@ std::string apply_resume(TimerSession& ctx) {
         } else {
             // A wall clock set back meanwhile must not give more than the step's time.
             s.RemainingSec = static_cast<int>(std::min<std::int64_t>(left, s.DurationSec));
-            s.Finished = false;
-            s.EndTick = ctx.clock.tick_ms() + static_cast<std::int64_t>(s.RemainingSec) * 1000;
+            s.State = StepState::Running;
+            s.EndTick = sv.clock.tick_ms() + static_cast<std::int64_t>(s.RemainingSec) * 1000;
             t.running = t.selected = saved.running_index;
             t.last_short_cue_sec = -999;
             t.end_cue_played = false;
@@ -278,31 +279,31 @@ std::string apply_resume(TimerSession& ctx) {
                    format_duration(s.RemainingSec) + ")";
         }
     }
-    ctx.persistence_enabled = true;
-    cue_update(ctx);
+    t.flags.persistence_enabled = true;
+    cue_update(sv, t);
     if (ended < 0) {
-        save_run_state(ctx);
+        save_run_state(sv, t);
         return text;
     }
     // Its record and the saved state go in together, as at any step end.
-    Transaction tx(ctx.db);
-    if (!(tx.ok() && record_completion(ctx, ended, saved.end_epoch) && save_run_state(ctx) &&
+    Transaction tx(sv.db);
+    if (!(tx.ok() && record_completion(sv, t, ended, saved.end_epoch) && save_run_state(sv, t) &&
           tx.commit())) {
         tx.rollback();
-        reload_scenario_record(ctx); // the memo as it stayed in the base
+        reload_scenario_record(sv, t); // the memo as it stayed in the base
         text = "La fin de l'étape n'a pas pu être enregistrée dans la base";
     }
     return text;
 }
 
-void final_save(TimerSession& ctx) {
-    if (ctx.persistence_enabled) {
-        if (ctx.timer.counting_down())
-            save_run_state(ctx);
+void final_save(const Services& sv, TimerState& t) {
+    if (t.flags.persistence_enabled) {
+        if (t.counting_down())
+            save_run_state(sv, t);
         else
-            clear_run_state(ctx);
+            clear_run_state(sv, t);
     }
-    ctx.persistence_enabled = false;
+    t.flags.persistence_enabled = false;
 }
 
 } // namespace tempiro

@@ -7,7 +7,8 @@
 
 namespace tempiro {
 
-struct TimerSession;
+struct Services;
+struct TimerState;
 
 // A saved running state as read back at start.
 struct SavedStep {
@@ -28,21 +29,21 @@ struct SavedRun {
 // Saves the timer state in one transaction (only once persistence is
 // enabled); false when it could not be written (the previous state stays,
 // and outside a caller's transaction the status line says so).
-bool save_run_state(TimerSession& ctx);
-// At start: is there a saved state to offer? Sets ctx.resume_pending.
-bool read_pending_run_state(TimerSession& ctx);
+bool save_run_state(const Services& sv, TimerState& t);
+// At start: is there a saved state to offer? Sets t.flags.resume_pending.
+bool read_pending_run_state(const Services& sv, TimerState& t);
 // Asks whether to resume and applies the saved state on Yes.
-void resume_prompt(TimerSession& ctx);
+void resume_prompt(const Services& sv, TimerState& t);
 // Puts the saved state back into the timer; the status text of the resume,
 // or "" when the scenario changed or no longer exists (the state is deleted).
-std::string apply_resume(TimerSession& ctx);
+std::string apply_resume(const Services& sv, TimerState& t);
 // "45 s", "1 min", "2 h 05 min": how long ago a state was saved.
 std::string save_age_text(std::int64_t seconds);
 // "45 s", "3 min 20 s", "2 h 05 min": how long ago a step ended.
 std::string ended_ago_text(std::int64_t seconds);
 // Deletes the saved state, both tables or neither; false when it failed.
-bool clear_run_state(TimerSession& ctx);
+bool clear_run_state(const Services& sv, TimerState& t);
 // At shut-down: keeps a running countdown, clears otherwise; then disables persistence.
-void final_save(TimerSession& ctx);
+void final_save(const Services& sv, TimerState& t);
 
 } // namespace tempiro

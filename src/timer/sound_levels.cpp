@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
+#include "seams/services.h"
 #include "storage/settings.h"
-#include "timer/session.h"
+#include "timer/timer_state.h"
 
 namespace tempiro {
 
@@ -22,15 +23,15 @@ int read_sound_level(Db& db, SoundCue cue) {
     return clamp_sound_level(cue, read_setting(db, sound_level_info(cue).setting));
 }
 
-void set_sound_level(TimerSession& ctx, SoundCue cue, int percent) {
+void set_sound_level(const Services& sv, SoundCue cue, int percent) {
     int level = clamp_sound_level(cue, percent);
-    write_setting(ctx.db, sound_level_info(cue).setting, level);
-    ctx.sounds.set_volume(cue, level);
+    write_setting(sv.db, sound_level_info(cue).setting, level);
+    sv.sounds.set_volume(cue, level);
 }
 
-void apply_sound_levels(TimerSession& ctx) {
+void apply_sound_levels(const Services& sv) {
     for (const auto& info : kSoundLevels)
-        ctx.sounds.set_volume(info.cue, read_sound_level(ctx.db, info.cue));
+        sv.sounds.set_volume(info.cue, read_sound_level(sv.db, info.cue));
 }
 
 std::string sound_level_text(int percent) {

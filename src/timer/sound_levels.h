@@ -8,7 +8,8 @@
 
 namespace tempiro {
 
-struct TimerSession;
+struct Services;
+struct TimerState;
 class Db;
 
 struct SoundLevelInfo {
@@ -32,9 +33,9 @@ int clamp_sound_level(SoundCue cue, int percent);
 // The remembered level, 100 when none.
 int read_sound_level(Db& db, SoundCue cue);
 // Remembers the level and puts it in force at once.
-void set_sound_level(TimerSession& ctx, SoundCue cue, int percent);
+void set_sound_level(const Services& sv, SoundCue cue, int percent);
 // At start: every remembered level to the sound output.
-void apply_sound_levels(TimerSession& ctx);
+void apply_sound_levels(const Services& sv);
 // "80 %"
 std::string sound_level_text(int percent);
 

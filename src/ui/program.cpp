@@ -7,11 +7,13 @@
 
 #include "app/context.h"
 #include "app/deferred_sounds.h"
+#include "app/inhibitor.h"
 #include "app/paths.h"
 #include "app/sound_module.h"
 #include "app/startup.h"
 #include "app/system_clock.h"
 #include "app/system_processes.h"
+#include "storage/db.h"
 #include "ui/dialogs_gtk.h"
 #include "ui/gtk/dialog_fonts.h"
 #include "ui/gtk/style.h"
@@ -57,13 +59,13 @@ int run_program(int argc, char** argv) {
     }
 
     start_font_warmup();
-    Paths paths = resolve_paths(args);
+    const Places places = resolve_places(args);
     // Sounds come first; their lookup creates the data folder when needed.
-    ensure_data_folder(paths.data_folder);
-    std::vector<std::string> sound_folders{paths.data_folder, paths.resources,
-                                           paths.program_folder};
+    ensure_data_folder(places.data_folder);
+    std::vector<std::string> sound_folders{places.data_folder, places.resources,
+                                           places.program_folder};
     auto sounds = std::make_unique<DeferredSounds>(
-        [module = join_path(paths.program_folder, "tempiro-sound.so"), sound_folders] {
+        [module = join_path(places.program_folder, "tempiro-sound.so"), sound_folders] {
             return open_sound_module(module, sound_folders);
         });
 
@@ -79,19 +81,21 @@ int run_program(int argc, char** argv) {
     load_dialog_fonts();
     load_stylesheet(); // dark from the first question on
 
+    // The composition root: the services, once, then the run on them.
+    Db db;
     SystemClock clock;
     SystemProcesses processes;
+    Inhibitor inhibitor(processes);
     GtkDialogs dialogs;
-    AppContext ctx(clock, *sounds, processes, dialogs);
-    ctx.args = args;
-    ctx.paths = paths;
     GtkWindows windows;
+    AppContext ctx(Services{db, clock, *sounds, dialogs, windows, inhibitor});
+    ctx.args = args;
+    ctx.places = places;
     windows.ctx = &ctx;
-    ctx.windows = &windows;
 
     if (!startup_open_database(ctx)) return 1;
     startup_load(ctx);
-    apply_window_theme(ctx.night_mode);
+    apply_window_theme(ctx.display.night_mode);
 
     MainWindow main_window;
     const bool shown = open_main_window(main_window, ctx);

@@ -3,20 +3,20 @@
 
 #include "admin/admin_actions.h"
 #include "support/admin_operation.h"
-#include "support/temp_dir.h"
+#include "support/fixtures.h"
 
 namespace tempiro::test {
 namespace {
 
-struct AdminActions : ContextFixture {
-    std::vector<std::string> statuses;
-    StatusLine status = [this](const std::string& t) { statuses.push_back(t); };
+struct AdminActions : ServicesFixture {
+    RecordingHost status{*this};
+    std::vector<std::string>& statuses = status.statuses;
 };
 
 // The operation is built when a button is pressed; its copy is taken later,
 // after the questions, and is named from the clock at that moment.
 TEST_F(AdminActions, TheBackupIsNamedWhenItIsTaken) {
-    const AdminOperation op = admin_operation_of(ctx, status);
+    const AdminOperation op = admin_operation_of(*this, status);
     EXPECT_EQ(op.start_folder, dir.path);
     clock.sleep_s(65); // the user reads the question
     ASSERT_TRUE(op.backup_first("le nettoyage"));
@@ -29,10 +29,11 @@ TEST_F(AdminActions, TheBackupIsNamedWhenItIsTaken) {
 // Without a database file the choosers open in the home folder and the
 // copy cannot be made: the user is asked whether to go on without it.
 TEST_F(AdminActions, WithoutADatabaseFile) {
+    places.database.clear(); // the window's, and so its copies'
     for (bool proceed : {false, true}) {
         SCOPED_TRACE(proceed);
         const AdminOperation op =
-            admin_operation(ctx.db, ctx.dialogs, ctx.clock, "", "/home/ann", status);
+            admin_operation(db, dialogs, clock, places.database, "/home/ann", status);
         EXPECT_EQ(op.start_folder, "/home/ann/");
         dialogs.expect("Sauvegarde impossible",
                        "La sauvegarde automatique a échoué.\nContinuer l'import SANS sauvegarde ?",

@@ -10,12 +10,34 @@
 #include "admin/admin_state.h"
 #include "admin/row_editing.h"
 #include "storage/db.h"
-#include "support/temp_dir.h"
+#include "support/fixtures.h"
 
 namespace tempiro::test {
 
-struct AdminFixture : ContextFixture {
-    AdminState w{ctx.db, ctx.dialogs, ctx.clock, "", ""}; // the paths once SetUp has them
+// The reference-data operations, as the test sets them; none does anything
+// by default.
+struct FakeReferenceData final : ReferenceData {
+    std::function<bool(const AdminOperation&)> reimport_resources_call;
+    std::function<void(const AdminOperation&)> export_times_call;
+    std::function<void(const AdminOperation&)> export_dev_and_sequences_call;
+    std::function<bool(const AdminOperation&)> import_dev_and_sequences_call;
+    bool reimport_resources(const AdminOperation& op) override {
+        return reimport_resources_call && reimport_resources_call(op);
+    }
+    void export_times(const AdminOperation& op) override {
+        if (export_times_call) export_times_call(op);
+    }
+    void export_dev_and_sequences(const AdminOperation& op) override {
+        if (export_dev_and_sequences_call) export_dev_and_sequences_call(op);
+    }
+    bool import_dev_and_sequences(const AdminOperation& op) override {
+        return import_dev_and_sequences_call && import_dev_and_sequences_call(op);
+    }
+};
+
+struct AdminFixture : ServicesFixture, AdminView {
+    FakeReferenceData reference;
+    AdminState w{db, dialogs, clock, "", "", *this, reference}; // the paths once SetUp has them
     std::vector<std::string> statuses;
 
     // What the edit dialog was opened with, and what the "user" does in it.
@@ -29,21 +51,20 @@ struct AdminFixture : ContextFixture {
     std::deque<std::function<bool(std::vector<AdminColumn>&)>> edit_answers;
 
     void SetUp() override {
-        ContextFixture::SetUp();
-        w.database = ctx.paths.database;
-        w.home = ctx.paths.home;
-        w.on_status = [this] { statuses.push_back(w.status); };
-        w.edit_row_dialog = [this](const std::string& title, std::vector<AdminColumn>& cols,
-                                   bool add) {
-            edits.push_back({title, cols, add});
-            if (edit_answers.empty()) {
-                ADD_FAILURE() << "unexpected edit dialog: " << title;
-                return false;
-            }
-            auto answer = std::move(edit_answers.front());
-            edit_answers.pop_front();
-            return answer(cols);
-        };
+        ServicesFixture::SetUp();
+        w.database = places.database;
+        w.home = places.home;
+    }
+    void status_changed() override { statuses.push_back(w.status_text); }
+    bool edit_row(const std::string& title, std::vector<AdminColumn>& cols, bool add) override {
+        edits.push_back({title, cols, add});
+        if (edit_answers.empty()) {
+            ADD_FAILURE() << "unexpected edit dialog: " << title;
+            return false;
+        }
+        auto answer = std::move(edit_answers.front());
+        edit_answers.pop_front();
+        return answer(cols);
     }
     void TearDown() override { EXPECT_TRUE(edit_answers.empty()) << "edit dialog never shown"; }
 
@@ -82,10 +103,10 @@ struct AdminFixture : ContextFixture {
                 if (w.browser.rows[i].Text.at(0) == t) w.selection.push_back(static_cast<int>(i));
     }
     std::int64_t count(const std::string& table) {
-        return ctx.db.query_int("SELECT COUNT(*) FROM " + quote_identifier(table));
+        return db.query_int("SELECT COUNT(*) FROM " + quote_identifier(table));
     }
     std::string text(const std::string& sql, const Params& params = {}) {
-        return ctx.db.query_text(sql, params);
+        return db.query_text(sql, params);
     }
 };
 

@@ -69,19 +69,21 @@ TEST_F(AdminButtons, LabelsAndTooltips) {
 // Each button, pressed: the first thing it asks or does is its own, so a
 // button wired to its neighbour's action fails here.
 TEST_F(AdminButtons, EachButtonRunsItsOwnAction) {
-    ctx.db.execute("INSERT INTO films (name) VALUES ('A')");
+    db.execute("INSERT INTO films (name) VALUES ('A')");
     show("films");
     std::vector<std::string> given; // the reference-data operations called
-    w.reimport_resources = [&](const AdminOperation&) {
+    reference.reimport_resources_call = [&](const AdminOperation&) {
         given.push_back("reimport");
         return false;
     };
-    w.import_dev_and_sequences = [&](const AdminOperation&) {
+    reference.import_dev_and_sequences_call = [&](const AdminOperation&) {
         given.push_back("import dev");
         return false;
     };
-    w.export_times = [&](const AdminOperation&) { given.push_back("export times"); };
-    w.export_dev_and_sequences = [&](const AdminOperation&) { given.push_back("export dev"); };
+    reference.export_times_call = [&](const AdminOperation&) { given.push_back("export times"); };
+    reference.export_dev_and_sequences_call = [&](const AdminOperation&) {
+        given.push_back("export dev");
+    };
     const std::string none = "Sélectionnez d'abord une ligne dans la grille.";
     struct Case {
         const AdminButton& button;
@@ -167,11 +169,11 @@ TEST_F(AdminButtons, EachButtonRunsItsOwnAction) {
 }
 
 TEST_F(AdminButtons, IntegrityReportListsTenOfTwelveViolations) {
-    ctx.db.execute("PRAGMA foreign_keys = OFF");
+    db.execute("PRAGMA foreign_keys = OFF");
     for (int i = 0; i < 12; ++i)
-        ctx.db.execute("INSERT INTO sequence_steps (sequence_id, label, duration_sec) "
-                       "VALUES (77, 'x', 10)");
-    ctx.db.execute("PRAGMA foreign_keys = ON");
+        db.execute("INSERT INTO sequence_steps (sequence_id, label, duration_sec) "
+                   "VALUES (77, 'x', 10)");
+    db.execute("PRAGMA foreign_keys = ON");
     show("sequence_steps");
     std::string expected = "Intégrité SQLite : ok \nClés étrangères : 12 violation(s).";
     for (int rowid = 1; rowid <= 10; ++rowid)
@@ -183,8 +185,8 @@ TEST_F(AdminButtons, IntegrityReportListsTenOfTwelveViolations) {
 
 TEST_F(AdminButtons, ResetLeavesTheSampleDataAndReloadsTheTable) {
     for (int i = 0; i < 5; ++i)
-        ctx.db.execute("INSERT INTO sequences (name) VALUES (?)", {"S" + std::to_string(i)});
-    ctx.db.execute("INSERT INTO developments (name) VALUES ('Autre')");
+        db.execute("INSERT INTO sequences (name) VALUES (?)", {"S" + std::to_string(i)});
+    db.execute("INSERT INTO developments (name) VALUES ('Autre')");
     show("sequences");
     w.browser.sort = 2;
     change_sort(w);
@@ -208,7 +210,7 @@ TEST_F(AdminButtons, ResetLeavesTheSampleDataAndReloadsTheTable) {
 }
 
 TEST_F(AdminButtons, CleanupRefreshesThePage) {
-    ctx.db.execute("INSERT INTO films (name) VALUES ('Sans temps')");
+    db.execute("INSERT INTO films (name) VALUES ('Sans temps')");
     show("films");
     EXPECT_EQ(w.browser.total, 1);
     dialogs.expect_any("Nettoyer les orphelins", Answer::Yes, Buttons::YesNo, Icon::Warning);
@@ -232,7 +234,7 @@ TEST_F(AdminButtons, BackupAndCompaction) {
 }
 
 TEST_F(AdminButtons, ReferenceDataOperations) {
-    ctx.db.execute("INSERT INTO films (name) VALUES ('A')");
+    db.execute("INSERT INTO films (name) VALUES ('A')");
     show("films");
     // Not given: the buttons do nothing.
     reimport_resources_button(w);
@@ -246,21 +248,23 @@ TEST_F(AdminButtons, ReferenceDataOperations) {
     auto changes = [&](const char* name) {
         return [&, name](const AdminOperation& op) {
             calls.push_back(name);
-            EXPECT_EQ(&op.db, &ctx.db);
-            EXPECT_EQ(&op.dialogs, &ctx.dialogs);
-            EXPECT_EQ(op.start_folder, dialog_start_folder(ctx.paths.database, ctx.paths.home));
+            EXPECT_EQ(&op.db, &db);
+            EXPECT_EQ(&op.dialogs, &dialogs);
+            EXPECT_EQ(op.start_folder, dialog_start_folder(places.database, places.home));
             op.db.execute("INSERT INTO films (name) VALUES (?)", {name});
             op.status(std::string(name) + " fait");
             return changed;
         };
     };
-    w.reimport_resources = changes("reimport");
-    w.import_dev_and_sequences = changes("import");
-    w.export_times = [&](const AdminOperation& op) {
+    reference.reimport_resources_call = changes("reimport");
+    reference.import_dev_and_sequences_call = changes("import");
+    reference.export_times_call = [&](const AdminOperation& op) {
         calls.push_back("times");
         op.status("t");
     };
-    w.export_dev_and_sequences = [&](const AdminOperation&) { calls.push_back("dev"); };
+    reference.export_dev_and_sequences_call = [&](const AdminOperation&) {
+        calls.push_back("dev");
+    };
 
     reimport_resources_button(w);
     EXPECT_EQ(w.browser.total, 1); // false: the view stays as it was
@@ -278,7 +282,7 @@ TEST_F(AdminButtons, LastImportShowsTheStoredReport) {
     dialogs.expect("Dernier import", "Aucun import de fichiers CSV n'a encore été fait.",
                    Answer::Ok, Buttons::Ok, Icon::Information);
     last_import_button(w);
-    write_setting(ctx.db, settings::last_import_report, "Import au démarrage\n\nDossier : /x");
+    write_setting(db, settings::last_import_report, "Import au démarrage\n\nDossier : /x");
     dialogs.expect("Dernier import", "Import au démarrage\n\nDossier : /x", Answer::Ok, Buttons::Ok,
                    Icon::Information);
     last_import_button(w);
@@ -286,7 +290,7 @@ TEST_F(AdminButtons, LastImportShowsTheStoredReport) {
 }
 
 TEST_F(AdminButtons, ErrorsEndWithTheDatabaseText) {
-    ctx.db.set_last_error("disk I/O error");
+    db.set_last_error("disk I/O error");
     dialogs.expect("Titre", "Texte.\n\ndisk I/O error", Answer::Ok, Buttons::Ok, Icon::Error);
     admin_error(w, "Titre", "Texte.");
     dialogs.verify_all_answered();

@@ -16,12 +16,12 @@ struct RowEditing : AdminFixture {
                     {static_cast<long long>(rowid)});
     }
     void add_line(const char* film, const char* developer, double temperature, int seconds) {
-        ctx.db.execute("INSERT OR IGNORE INTO films (name) VALUES (?)", {film});
-        ctx.db.execute("INSERT OR IGNORE INTO developers (name) VALUES (?)", {developer});
-        ctx.db.execute("INSERT INTO dev_times (film_id, developer_id, temperature_c, duration_sec) "
-                       "SELECT f.id, d.id, ?, ? FROM films f, developers d WHERE f.name = ? AND "
-                       "d.name = ?",
-                       {temperature, seconds, film, developer});
+        db.execute("INSERT OR IGNORE INTO films (name) VALUES (?)", {film});
+        db.execute("INSERT OR IGNORE INTO developers (name) VALUES (?)", {developer});
+        db.execute("INSERT INTO dev_times (film_id, developer_id, temperature_c, duration_sec) "
+                   "SELECT f.id, d.id, ?, ? FROM films f, developers d WHERE f.name = ? AND "
+                   "d.name = ?",
+                   {temperature, seconds, film, developer});
     }
 };
 
@@ -42,9 +42,9 @@ TEST_F(RowEditing, BindingATypedText) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.type) + " <" + c.value + ">");
-        ctx.db.execute("DROP TABLE IF EXISTS t");
-        ctx.db.execute(std::string("CREATE TABLE t (v ") + c.type + ")");
-        Stmt s(ctx.db, "INSERT INTO t (v) VALUES (?)");
+        db.execute("DROP TABLE IF EXISTS t");
+        db.execute(std::string("CREATE TABLE t (v ") + c.type + ")");
+        Stmt s(db, "INSERT INTO t (v) VALUES (?)");
         bind_value(s, 0, c.value, AdminColumn{"v", c.type, 0, 0, ""});
         ASSERT_TRUE(s.run());
         EXPECT_EQ(stored(), c.stored);
@@ -115,8 +115,8 @@ TEST_F(RowEditing, AddingAFilm) {
 }
 
 TEST_F(RowEditing, NullWordAndEmptyEntries) {
-    ctx.db.execute("CREATE TABLE t (id INTEGER PRIMARY KEY, n INTEGER NOT NULL DEFAULT 3, "
-                   "s TEXT DEFAULT 'déf', r REAL)");
+    db.execute("CREATE TABLE t (id INTEGER PRIMARY KEY, n INTEGER NOT NULL DEFAULT 3, "
+               "s TEXT DEFAULT 'déf', r REAL)");
     show("t");
     answer_edit({{"s", "null"}, {"r", "20,5"}});
     add_row(w);
@@ -154,7 +154,7 @@ TEST_F(RowEditing, NothingSelected) {
 
 TEST_F(RowEditing, SelectedRowsAreAscendingPositions) {
     for (const char* name : {"A", "B", "C", "D"})
-        ctx.db.execute("INSERT INTO films (name) VALUES (?)", {name});
+        db.execute("INSERT INTO films (name) VALUES (?)", {name});
     show("films");
     w.selection = {3, 1, 3, 0};
     EXPECT_EQ(selected_rows(w), (std::vector<int>{0, 1, 3}));
@@ -178,7 +178,7 @@ TEST_F(RowEditing, ModifyingAStepKeepsItsKey) {
 }
 
 TEST_F(RowEditing, ModifyingASettingsKey) {
-    ctx.db.execute("INSERT INTO settings VALUES ('ui_scale', '1.5')");
+    db.execute("INSERT INTO settings VALUES ('ui_scale', '1.5')");
     show("settings");
     select_where_first_cell({"ui_scale"});
     answer_edit({{"setting_key", "ui_scale_old"}});
@@ -190,10 +190,10 @@ TEST_F(RowEditing, ModifyingASettingsKey) {
 // A modification writes back only what was changed: the other values stay
 // exactly as stored, although their entries show them as text.
 TEST_F(RowEditing, UntouchedValuesStayExactlyAsStored) {
-    ctx.db.execute("CREATE TABLE t (id INTEGER PRIMARY KEY, word TEXT, lines TEXT, r REAL, "
-                   "n INTEGER, b BLOB, label TEXT)");
-    ctx.db.execute("INSERT INTO t VALUES (1, 'NULL', ?, 0.1 + 0.2, 7, x'00ff', 'avant')",
-                   {"un\r\ndeux\ntrois"});
+    db.execute("CREATE TABLE t (id INTEGER PRIMARY KEY, word TEXT, lines TEXT, r REAL, "
+               "n INTEGER, b BLOB, label TEXT)");
+    db.execute("INSERT INTO t VALUES (1, 'NULL', ?, 0.1 + 0.2, 7, x'00ff', 'avant')",
+               {"un\r\ndeux\ntrois"});
     const std::string before =
         text("SELECT quote(word) || quote(lines) || quote(r) || quote(n) || quote(b) FROM t");
     show("t");
@@ -206,7 +206,7 @@ TEST_F(RowEditing, UntouchedValuesStayExactlyAsStored) {
     EXPECT_EQ(text("SELECT quote(word) || quote(lines) || quote(r) || quote(n) || quote(b) FROM t"),
               before);
     EXPECT_EQ(stored("t", "word"), "text:'NULL'");
-    EXPECT_EQ(ctx.db.query_double("SELECT r FROM t"), 0.1 + 0.2);
+    EXPECT_EQ(db.query_double("SELECT r FROM t"), 0.1 + 0.2);
     EXPECT_EQ(text("SELECT label FROM t"), "après");
 
     // Nothing changed: nothing written, and said so as for any change.
@@ -219,9 +219,8 @@ TEST_F(RowEditing, UntouchedValuesStayExactlyAsStored) {
 }
 
 TEST_F(RowEditing, EmptiedEntriesOfAModification) {
-    ctx.db.execute(
-        "CREATE TABLE t (id INTEGER PRIMARY KEY, s TEXT, n INTEGER, m INTEGER NOT NULL)");
-    ctx.db.execute("INSERT INTO t VALUES (1, '', 5, 6)");
+    db.execute("CREATE TABLE t (id INTEGER PRIMARY KEY, s TEXT, n INTEGER, m INTEGER NOT NULL)");
+    db.execute("INSERT INTO t VALUES (1, '', 5, 6)");
     show("t");
     select_where_first_cell({"1"});
     answer_edit({{"n", ""}});
@@ -240,8 +239,8 @@ TEST_F(RowEditing, EmptiedEntriesOfAModification) {
     EXPECT_EQ(stored("t", "m"), "integer:6");
 
     // The entry was emptied from a text: an empty text.
-    ctx.db.execute("UPDATE t SET s = 'x'");
-    refresh_page(ctx.db, w.browser);
+    db.execute("UPDATE t SET s = 'x'");
+    refresh_page(db, w.browser);
     select_where_first_cell({"1"});
     answer_edit({{"s", ""}});
     modify_row(w);
@@ -249,10 +248,10 @@ TEST_F(RowEditing, EmptiedEntriesOfAModification) {
 }
 
 TEST_F(RowEditing, ARowDeletedMeanwhile) {
-    ctx.db.execute("INSERT INTO films (name) VALUES ('A')");
+    db.execute("INSERT INTO films (name) VALUES ('A')");
     show("films");
     select_where_first_cell({"1"});
-    ctx.db.execute("DELETE FROM films");
+    db.execute("DELETE FROM films");
     dialogs.expect("Modifier", "La ligne sélectionnée n'existe plus dans la table.", Answer::Ok,
                    Buttons::Ok, Icon::Warning);
     modify_row(w);
@@ -262,7 +261,7 @@ TEST_F(RowEditing, ARowDeletedMeanwhile) {
 
 TEST_F(RowEditing, DuplicatingARow) {
     add_line("HP5+", "ID-11", 20.0, 600);
-    ctx.db.execute("UPDATE dev_times SET dilution = ?", {"1+1\nstock"});
+    db.execute("UPDATE dev_times SET dilution = ?", {"1+1\nstock"});
     show("dev_times");
     select_where_first_cell({"1"});
     // Unchanged: refused by the UNIQUE constraint, and said so.
@@ -290,9 +289,9 @@ TEST_F(RowEditing, DuplicatingARow) {
 }
 
 TEST_F(RowEditing, ADuplicateCopiesUntouchedValuesInTheirOwnType) {
-    ctx.db.execute("CREATE TABLE t (id INTEGER PRIMARY KEY, word TEXT, r REAL, e TEXT DEFAULT 'd', "
-                   "label TEXT)");
-    ctx.db.execute("INSERT INTO t VALUES (5, 'NULL', 1.0 / 3, '', 'a')");
+    db.execute("CREATE TABLE t (id INTEGER PRIMARY KEY, word TEXT, r REAL, e TEXT DEFAULT 'd', "
+               "label TEXT)");
+    db.execute("INSERT INTO t VALUES (5, 'NULL', 1.0 / 3, '', 'a')");
     show("t");
     select_where_first_cell({"5"});
     answer_edit({{"label", "b"}});
@@ -300,7 +299,7 @@ TEST_F(RowEditing, ADuplicateCopiesUntouchedValuesInTheirOwnType) {
     EXPECT_EQ(text("SELECT quote(id) || ',' || quote(word) || ',' || quote(e) || ',' || "
                    "quote(label) FROM t WHERE id <> 5"),
               "6,'NULL','','b'");
-    EXPECT_EQ(ctx.db.query_double("SELECT r FROM t WHERE id = 6"), 1.0 / 3);
+    EXPECT_EQ(db.query_double("SELECT r FROM t WHERE id = 6"), 1.0 / 3);
     // A key typed by hand is used; an emptied entry takes the default.
     select_where_first_cell({"5"});
     answer_edit({{"id", "40"}, {"word", ""}});
@@ -338,9 +337,9 @@ TEST_F(RowEditing, DeletingCascadesAndCountsTheTableOnly) {
 
 TEST_F(RowEditing, ADeletionFailingHalfWayIsUndone) {
     for (const char* name : {"A", "B", "C"})
-        ctx.db.execute("INSERT INTO films (name) VALUES (?)", {name});
-    ctx.db.execute("CREATE TRIGGER keep_c BEFORE DELETE ON films WHEN old.name = 'C' "
-                   "BEGIN SELECT RAISE(ABORT, 'film protégé'); END");
+        db.execute("INSERT INTO films (name) VALUES (?)", {name});
+    db.execute("CREATE TRIGGER keep_c BEFORE DELETE ON films WHEN old.name = 'C' "
+               "BEGIN SELECT RAISE(ABORT, 'film protégé'); END");
     show("films");
     w.selection = {0, 1, 2};
     dialogs.expect_any("Supprimer", Answer::Yes, Buttons::YesNo, Icon::Warning);
@@ -349,12 +348,12 @@ TEST_F(RowEditing, ADeletionFailingHalfWayIsUndone) {
     delete_selection(w);
     dialogs.verify_all_answered();
     EXPECT_EQ(count("films"), 3);
-    EXPECT_FALSE(ctx.db.in_transaction());
-    EXPECT_EQ(delete_rows(ctx.db, "films", {1, 2, 99}), 2);
+    EXPECT_FALSE(db.in_transaction());
+    EXPECT_EQ(delete_rows(db, "films", {1, 2, 99}), 2);
 }
 
 TEST_F(RowEditing, NamesWithQuotesAndSpaces) {
-    create_odd_table(ctx.db);
+    create_odd_table(db);
     show(kOddTable);
     answer_edit({{kOddColumn, "valeur \"citée\""}, {"amount", "2,25"}});
     add_row(w);
@@ -388,7 +387,7 @@ TEST_F(RowEditing, CellValuesNeverChangeTheStatement) {
     }
     EXPECT_EQ(count("films"), static_cast<std::int64_t>(hostile.size()));
     for (const auto& h : hostile)
-        EXPECT_EQ(ctx.db.query_int("SELECT COUNT(*) FROM films WHERE name = ?", {h}), 1) << h;
+        EXPECT_EQ(db.query_int("SELECT COUNT(*) FROM films WHERE name = ?", {h}), 1) << h;
     EXPECT_EQ(count("steps"), 4);
 
     // In a numeric column a typed text is still only a value.

@@ -3,52 +3,45 @@
 #include "admin/admin_fixture.h"
 #include "admin/admin_state.h"
 #include "admin/table_browser.h"
-#include "app/context.h"
 #include "storage/schema.h"
 
 namespace tempiro::test {
 namespace {
 
-const char* const kWrongWord = "Mot de confirmation incorrect : administration non ouverte";
+using AdminAccessTest = ServicesFixture;
 
-using AdminAccess = ContextFixture;
-
-TEST_F(AdminAccess, TheConfirmationWord) {
+TEST_F(AdminAccessTest, TheConfirmationWord) {
     EXPECT_EQ(admin_prompt_text(),
               "ATTENTION : cette page donne un accès direct à toutes les tables.\nLes opérations "
               "sont délicates et IRRÉVERSIBLES.\n\nPour continuer, tapez le mot CONFIRMERACCES :");
     struct Case {
         std::optional<std::string> reply;
-        bool opens;
-        bool says_wrong;
+        AdminAccess access;
     } cases[] = {
-        {"CONFIRMERACCES", true, false},
-        {"  confirmeracces  ", true, false},
-        {"\tConfirmerAcces ", true, false},
-        {"CONFIRMERACCES!", false, true},
-        {"CONFIRMER ACCES", false, true},
-        {"confirmeraccès", false, true},
-        {"", false, false},
-        {"    ", false, false},
-        {std::nullopt, false, false},
+        {"CONFIRMERACCES", AdminAccess::Granted},
+        {"  confirmeracces  ", AdminAccess::Granted},
+        {"\tConfirmerAcces ", AdminAccess::Granted},
+        {"CONFIRMERACCES!", AdminAccess::WrongWord},
+        {"CONFIRMER ACCES", AdminAccess::WrongWord},
+        {"confirmeraccès", AdminAccess::WrongWord},
+        {"", AdminAccess::Cancelled},
+        {"    ", AdminAccess::Cancelled},
+        {std::nullopt, AdminAccess::Cancelled},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reply.value_or("(fermé)"));
-        ctx.status = {};
         dialogs.expect_prompt("Administration de la base", admin_prompt_text(), c.reply);
-        const StatusLine main_status = [this](const std::string& text) { show_status(ctx, text); };
-        EXPECT_EQ(confirm_admin_access(ctx.dialogs, main_status), c.opens);
+        EXPECT_EQ(confirm_admin_access(dialogs), c.access);
         dialogs.verify_all_answered();
-        EXPECT_EQ(ctx.status.text, c.says_wrong ? kWrongWord : "");
     }
 }
 
 struct Browser : AdminFixture {
     // A table of n rows: id, a REAL, a label.
     void make_numbers(int n) {
-        ctx.db.execute("CREATE TABLE numbers (id INTEGER PRIMARY KEY, value REAL, label TEXT)");
-        Transaction t(ctx.db);
-        Stmt ins(ctx.db, "INSERT INTO numbers (value, label) VALUES (?, ?)");
+        db.execute("CREATE TABLE numbers (id INTEGER PRIMARY KEY, value REAL, label TEXT)");
+        Transaction t(db);
+        Stmt ins(db, "INSERT INTO numbers (value, label) VALUES (?, ?)");
         for (int i = 1; i <= n; ++i) {
             ins.reset();
             ins.bind_all({static_cast<double>(i), "ligne " + std::to_string(i)});
@@ -72,7 +65,7 @@ TEST_F(Browser, OpeningListsEveryTableAndLoadsTheFirst) {
     EXPECT_EQ(w.browser.tables, expected);
     EXPECT_EQ(w.browser.table, "csv_imports");
     EXPECT_EQ(w.browser.page_size, 100);
-    EXPECT_EQ(w.status, "");
+    EXPECT_EQ(w.status_text, "");
     EXPECT_EQ(sort_items(w.browser),
               (std::vector<std::string>{"(ordre d'insertion)", "file_name", "fingerprint",
                                         "imported", "skipped", "imported_at"}));
@@ -83,7 +76,7 @@ TEST_F(Browser, OpeningListsEveryTableAndLoadsTheFirst) {
 
 TEST_F(Browser, ColumnsComeFromTheCatalogue) {
     std::vector<AdminColumn> cols;
-    ASSERT_EQ(load_columns(ctx.db, "dev_times", cols), 9);
+    ASSERT_EQ(load_columns(db, "dev_times", cols), 9);
     EXPECT_EQ(cols[0].Name, "id");
     EXPECT_EQ(cols[0].Type, "INTEGER");
     EXPECT_EQ(cols[0].Pk, 1);
@@ -95,10 +88,10 @@ TEST_F(Browser, ColumnsComeFromTheCatalogue) {
     EXPECT_EQ(cols[8].Name, "user_modified");
     for (const auto& c : cols)
         EXPECT_EQ(c.Value, "");
-    ASSERT_EQ(load_columns(ctx.db, "settings", cols), 2);
+    ASSERT_EQ(load_columns(db, "settings", cols), 2);
     EXPECT_EQ(cols[0].Pk, 1);
     EXPECT_EQ(cols[1].NotNull, 0);
-    EXPECT_EQ(load_columns(ctx.db, "absente", cols), 0);
+    EXPECT_EQ(load_columns(db, "absente", cols), 0);
     EXPECT_TRUE(cols.empty());
 }
 
@@ -145,7 +138,7 @@ TEST_F(Browser, PageSizeText) {
 
 TEST_F(Browser, SearchMatchesTheTextFormOfEveryColumn) {
     make_numbers(30);
-    ctx.db.execute("UPDATE numbers SET label = NULL WHERE id = 5");
+    db.execute("UPDATE numbers SET label = NULL WHERE id = 5");
     show("numbers");
     w.browser.search = "  20 ";
     search_rows(w);
@@ -171,9 +164,9 @@ TEST_F(Browser, SearchMatchesTheTextFormOfEveryColumn) {
 }
 
 TEST_F(Browser, CellsShowNullAndLineBreaksAsSpaces) {
-    ctx.db.execute("CREATE TABLE notes (a TEXT, b INTEGER, c BLOB)");
-    ctx.db.execute("INSERT INTO notes VALUES (?, NULL, ?)", {"un\r\ndeux\ntrois\rquatre", ""});
-    ctx.db.execute("INSERT INTO notes VALUES ('NULL', 7, x'41ff42')");
+    db.execute("CREATE TABLE notes (a TEXT, b INTEGER, c BLOB)");
+    db.execute("INSERT INTO notes VALUES (?, NULL, ?)", {"un\r\ndeux\ntrois\rquatre", ""});
+    db.execute("INSERT INTO notes VALUES ('NULL', 7, x'41ff42')");
     show("notes");
     ASSERT_EQ(w.browser.rows.size(), 2u);
     EXPECT_EQ(w.browser.rows[0].Text,
@@ -187,10 +180,10 @@ TEST_F(Browser, CellsShowNullAndLineBreaksAsSpaces) {
 }
 
 TEST_F(Browser, EqualSortValuesKeepRowidOrder) {
-    ctx.db.execute("CREATE TABLE t (k INTEGER, v TEXT)");
+    db.execute("CREATE TABLE t (k INTEGER, v TEXT)");
     for (auto [k, v] :
          std::vector<std::pair<int, const char*>>{{2, "a"}, {1, "b"}, {2, "c"}, {1, "d"}, {2, "e"}})
-        ctx.db.execute("INSERT INTO t VALUES (?, ?)", {k, v});
+        db.execute("INSERT INTO t VALUES (?, ?)", {k, v});
     show("t");
     ASSERT_EQ(sort_items(w.browser)[1], "k");
     w.browser.sort = 1;
@@ -238,12 +231,12 @@ TEST_F(Browser, GridColumnWidths) {
 TEST_F(Browser, AFailingQueryLeavesAnEmptyPageWithoutADialog) {
     make_numbers(3);
     show("numbers");
-    ctx.db.execute("DROP TABLE numbers");
-    refresh_page(ctx.db, w.browser);
+    db.execute("DROP TABLE numbers");
+    refresh_page(db, w.browser);
     EXPECT_TRUE(w.browser.rows.empty());
     EXPECT_EQ(w.browser.total, 0);
     EXPECT_EQ(page_text(w.browser), "Page 1 / 1  -  0 ligne(s)");
-    EXPECT_EQ(ctx.db.last_error(), "no such table: numbers");
+    EXPECT_EQ(db.last_error(), "no such table: numbers");
 
     choose_table(w, "absente");
     EXPECT_TRUE(w.browser.columns.empty());
@@ -252,10 +245,9 @@ TEST_F(Browser, AFailingQueryLeavesAnEmptyPageWithoutADialog) {
 }
 
 TEST_F(Browser, NamesWithQuotesAndSpaces) {
-    create_odd_table(ctx.db);
-    ctx.db.execute("INSERT INTO " + quote_identifier(kOddTable) +
-                   " VALUES (1, 'un \"deux\"', 1.5)");
-    ctx.db.execute("INSERT INTO " + quote_identifier(kOddTable) + " VALUES (2, 'trois', 20)");
+    create_odd_table(db);
+    db.execute("INSERT INTO " + quote_identifier(kOddTable) + " VALUES (1, 'un \"deux\"', 1.5)");
+    db.execute("INSERT INTO " + quote_identifier(kOddTable) + " VALUES (2, 'trois', 20)");
     open_admin_window(w);
     EXPECT_NE(std::find(w.browser.tables.begin(), w.browser.tables.end(), kOddTable),
               w.browser.tables.end());
@@ -276,9 +268,9 @@ TEST_F(Browser, NamesWithQuotesAndSpaces) {
 }
 
 TEST_F(Browser, AColumnNamedRowidDoesNotHideTheRealOne) {
-    ctx.db.execute("CREATE TABLE t (rowid TEXT, v TEXT)");
-    ctx.db.execute("INSERT INTO t VALUES ('z', 'un')");
-    ctx.db.execute("INSERT INTO t VALUES ('a', 'deux')");
+    db.execute("CREATE TABLE t (rowid TEXT, v TEXT)");
+    db.execute("INSERT INTO t VALUES ('z', 'un')");
+    db.execute("INSERT INTO t VALUES ('a', 'deux')");
     show("t");
     EXPECT_EQ(rowids(), (std::vector<std::int64_t>{1, 2}));
     EXPECT_EQ(w.browser.rows[1].Text, (std::vector<std::string>{"a", "deux"}));
@@ -292,14 +284,14 @@ TEST_F(Browser, AColumnNamedRowidDoesNotHideTheRealOne) {
 // Whatever the search holds, the statement stays the same: the text is a
 // bound value, so quotes, comments and separators are only looked for.
 TEST_F(Browser, SearchTextNeverChangesTheStatement) {
-    ctx.db.execute("CREATE TABLE t (v TEXT)");
+    db.execute("CREATE TABLE t (v TEXT)");
     const std::vector<std::string> hostile = {
         "') OR 1=1 --", "' OR '1'='1",           "\" OR 1=1 --", "x'; DROP TABLE t; --",
         "%' --",        "1); DELETE FROM t; --", "*/ OR /*",
     };
     for (const auto& h : hostile)
-        ctx.db.execute("INSERT INTO t VALUES (?)", {"contient " + h});
-    ctx.db.execute("INSERT INTO t VALUES ('autre')");
+        db.execute("INSERT INTO t VALUES (?)", {"contient " + h});
+    db.execute("INSERT INTO t VALUES ('autre')");
     show("t");
     for (const auto& h : hostile) {
         SCOPED_TRACE(h);

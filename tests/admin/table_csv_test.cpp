@@ -25,7 +25,7 @@ struct TableCsv : AdminFixture {
 
     void films(std::initializer_list<const char*> names) {
         for (const char* n : names)
-            ctx.db.execute("INSERT INTO films (name) VALUES (?)", {n});
+            db.execute("INSERT INTO films (name) VALUES (?)", {n});
     }
     std::string film_list() {
         return text("SELECT group_concat(id || ':' || name, ',') FROM (SELECT * FROM films ORDER "
@@ -38,28 +38,28 @@ struct TableCsv : AdminFixture {
     }
     bool import(const std::string& table, const std::string& content, TableImportReport& report,
                 bool replace = false) {
-        return import_table_file(ctx.db, table, file("in.csv", content), replace, report);
+        return import_table_file(db, table, file("in.csv", content), replace, report);
     }
 };
 
 TEST_F(TableCsv, DataTablesPutParentsFirstAndLeaveTheTechnicalOnesOut) {
-    ctx.db.execute("CREATE TABLE notes (v TEXT)");
-    ctx.db.execute("CREATE TABLE aaa (v TEXT)");
-    ctx.db.execute("CREATE TABLE RUN_LOG_old (v TEXT)");
-    EXPECT_EQ(data_tables(ctx.db),
+    db.execute("CREATE TABLE notes (v TEXT)");
+    db.execute("CREATE TABLE aaa (v TEXT)");
+    db.execute("CREATE TABLE RUN_LOG_old (v TEXT)");
+    EXPECT_EQ(data_tables(db),
               (std::vector<std::string>{"developers", "films", "dev_times", "sequences",
                                         "sequence_steps", "developments", "steps", "settings",
                                         "RUN_LOG_old", "aaa", "notes"}));
 }
 
 TEST_F(TableCsv, TheTableFile) {
-    ctx.db.execute("CREATE TABLE t (id INTEGER PRIMARY KEY, s TEXT, r REAL, n INTEGER)");
-    ctx.db.execute("INSERT INTO t VALUES (1, 'a;b', 0.1 + 0.2, NULL)");
-    ctx.db.execute("INSERT INTO t VALUES (2, ?, 20.0, 5)", {"dit \"x\"\r\nfin"});
-    ctx.db.execute("INSERT INTO t VALUES (3, 'virgule, seule', 1e20, -1)");
-    ctx.db.execute("INSERT INTO t VALUES (0, 'avant', 20.5, 0)"); // rowid order, not insertion
+    db.execute("CREATE TABLE t (id INTEGER PRIMARY KEY, s TEXT, r REAL, n INTEGER)");
+    db.execute("INSERT INTO t VALUES (1, 'a;b', 0.1 + 0.2, NULL)");
+    db.execute("INSERT INTO t VALUES (2, ?, 20.0, 5)", {"dit \"x\"\r\nfin"});
+    db.execute("INSERT INTO t VALUES (3, 'virgule, seule', 1e20, -1)");
+    db.execute("INSERT INTO t VALUES (0, 'avant', 20.5, 0)"); // rowid order, not insertion
     const std::string path = dir.file("t.csv");
-    EXPECT_EQ(write_table_file(ctx.db, "t", path), 4);
+    EXPECT_EQ(write_table_file(db, "t", path), 4);
     // A REAL is written with the digits it needs to read back the same.
     EXPECT_EQ(read_file(path), kBom + "id;s;r;n\r\n"
                                       "0;avant;20.5;0\r\n"
@@ -67,21 +67,21 @@ TEST_F(TableCsv, TheTableFile) {
                                       "2;\"dit \"\"x\"\"\r\nfin\";20.0;5\r\n"
                                       "3;virgule, seule;1.0e+20;-1\r\n");
 
-    EXPECT_EQ(write_table_file(ctx.db, "absente", dir.file("absente.csv")), -1);
+    EXPECT_EQ(write_table_file(db, "absente", dir.file("absente.csv")), -1);
     EXPECT_FALSE(g_file_test(dir.file("absente.csv").c_str(), G_FILE_TEST_EXISTS));
-    EXPECT_EQ(write_table_file(ctx.db, "t", dir.file("manquant/t.csv")), -1);
+    EXPECT_EQ(write_table_file(db, "t", dir.file("manquant/t.csv")), -1);
 }
 
 TEST_F(TableCsv, ATableFileReadsBackToTheSameValues) {
-    ctx.db.execute("CREATE TABLE t (id INTEGER PRIMARY KEY, s TEXT NOT NULL, r REAL, n INTEGER)");
-    ctx.db.execute("INSERT INTO t VALUES (1, ?, 1.0 / 3, NULL)", {"ligne 1\r\nligne 2;\"x\""});
-    ctx.db.execute("INSERT INTO t VALUES (2, '', 0.1 + 0.2, 42)");
+    db.execute("CREATE TABLE t (id INTEGER PRIMARY KEY, s TEXT NOT NULL, r REAL, n INTEGER)");
+    db.execute("INSERT INTO t VALUES (1, ?, 1.0 / 3, NULL)", {"ligne 1\r\nligne 2;\"x\""});
+    db.execute("INSERT INTO t VALUES (2, '', 0.1 + 0.2, 42)");
     const std::string before = text("SELECT group_concat(quote(id) || quote(s) || quote(r) || "
                                     "quote(n), '|') FROM t");
     const std::string path = dir.file("t.csv");
-    ASSERT_EQ(write_table_file(ctx.db, "t", path), 2);
+    ASSERT_EQ(write_table_file(db, "t", path), 2);
     TableImportReport report;
-    ASSERT_TRUE(import_table_file(ctx.db, "t", path, true, report)) << report_text(report);
+    ASSERT_TRUE(import_table_file(db, "t", path, true, report)) << report_text(report);
     EXPECT_EQ(report.Imported, 2);
     EXPECT_EQ(
         text("SELECT group_concat(quote(id) || quote(s) || quote(r) || quote(n), '|') FROM t"),
@@ -91,10 +91,10 @@ TEST_F(TableCsv, ATableFileReadsBackToTheSameValues) {
 TEST_F(TableCsv, FilmsRoundTripUpdatesInPlace) {
     films({"HP5+", "FP4", "Delta 100"});
     const std::string path = dir.file("films.csv");
-    ASSERT_EQ(write_table_file(ctx.db, "films", path), 3);
-    ctx.db.execute("UPDATE films SET name = name || ' (changé)'");
+    ASSERT_EQ(write_table_file(db, "films", path), 3);
+    db.execute("UPDATE films SET name = name || ' (changé)'");
     TableImportReport report;
-    ASSERT_TRUE(import_table_file(ctx.db, "films", path, false, report));
+    ASSERT_TRUE(import_table_file(db, "films", path, false, report));
     EXPECT_EQ(report.Imported, 3);
     EXPECT_EQ(report_text(report), "3 ligne(s) importée(s).");
     EXPECT_EQ(film_list(), "1:HP5+,2:FP4,3:Delta 100");
@@ -123,7 +123,7 @@ TEST_F(TableCsv, HeadersMatchAnyCaseAndUnknownOnesAreIgnored) {
 }
 
 TEST_F(TableCsv, SettingsUpdateByTheirTextKey) {
-    ctx.db.execute("INSERT INTO settings VALUES ('ui_scale', '1'), ('muted', '0')");
+    db.execute("INSERT INTO settings VALUES ('ui_scale', '1'), ('muted', '0')");
     TableImportReport report;
     ASSERT_TRUE(import("settings", "setting_key;setting_value\nui_scale;2\nnouvelle;x\n", report));
     EXPECT_EQ(text("SELECT group_concat(setting_key || '=' || setting_value, ',') FROM (SELECT * "
@@ -138,7 +138,7 @@ TEST_F(TableCsv, SettingsUpdateByTheirTextKey) {
 }
 
 TEST_F(TableCsv, RefusedLinesAndTheirMessages) {
-    ctx.db.execute("CREATE TABLE t (a TEXT, b TEXT, c TEXT)");
+    db.execute("CREATE TABLE t (a TEXT, b TEXT, c TEXT)");
     TableImportReport report;
     ASSERT_FALSE(import("t", "a;b;c\n1;2;3\n\n1;2;3;4\n1;2\n;;\n", report));
     EXPECT_EQ(report.Refused, 2);
@@ -181,7 +181,7 @@ TEST_F(TableCsv, RefusedLinesAndTheirMessages) {
 
 TEST_F(TableCsv, EmptyFieldsTakeTheDefaultOrAreRefused) {
     films({"HP5+"});
-    ctx.db.execute("INSERT INTO developers (name) VALUES ('ID-11')");
+    db.execute("INSERT INTO developers (name) VALUES ('ID-11')");
     TableImportReport report;
     ASSERT_TRUE(import("developments", "id;name;notes;active\n;Essai;;\n", report));
     EXPECT_EQ(text("SELECT quote(notes) || quote(active) FROM developments WHERE name = 'Essai'"),
@@ -200,9 +200,9 @@ TEST_F(TableCsv, EmptyFieldsTakeTheDefaultOrAreRefused) {
 
 TEST_F(TableCsv, ReplaceModeUndoesTheDeletionWhenALineIsRefused) {
     films({"HP5+", "FP4"});
-    ctx.db.execute("INSERT INTO developers (name) VALUES ('ID-11')");
-    ctx.db.execute("INSERT INTO dev_times (film_id, developer_id, temperature_c, duration_sec) "
-                   "VALUES (1, 1, 20, 600)");
+    db.execute("INSERT INTO developers (name) VALUES ('ID-11')");
+    db.execute("INSERT INTO dev_times (film_id, developer_id, temperature_c, duration_sec) "
+               "VALUES (1, 1, 20, 600)");
     TableImportReport report;
     ASSERT_FALSE(import("films", "id;name\n5;A\n6;A\n", report, true));
     EXPECT_EQ(film_list(), "1:HP5+,2:FP4");
@@ -213,13 +213,13 @@ TEST_F(TableCsv, ReplaceModeUndoesTheDeletionWhenALineIsRefused) {
 }
 
 TEST_F(TableCsv, AFailureThatEndsTheTransactionStopsTheImport) {
-    ctx.db.execute("CREATE TRIGGER stop_here BEFORE INSERT ON films WHEN new.name = 'stop' "
-                   "BEGIN SELECT RAISE(ROLLBACK, 'arrêt demandé'); END");
+    db.execute("CREATE TRIGGER stop_here BEFORE INSERT ON films WHEN new.name = 'stop' "
+               "BEGIN SELECT RAISE(ROLLBACK, 'arrêt demandé'); END");
     films({"Avant"});
     TableImportReport report;
     EXPECT_FALSE(import("films", "name\nA\nstop\nB\nC\n", report));
     EXPECT_EQ(film_list(), "1:Avant");
-    EXPECT_FALSE(ctx.db.in_transaction());
+    EXPECT_FALSE(db.in_transaction());
     EXPECT_EQ(report.Messages, "ligne 3 : arrêt demandé\n");
     EXPECT_EQ(report.Imported, 0);
 }
@@ -281,24 +281,24 @@ struct FolderImport : TableCsv {
 };
 
 TEST_F(FolderImport, ReplaceEmptiesChildrenFirstAndFillsParentsFirst) {
-    ctx.db.execute("CREATE TABLE audit (what TEXT)");
+    db.execute("CREATE TABLE audit (what TEXT)");
     for (const char* t : {"developers", "dev_times"}) {
         const std::string name = t;
-        ctx.db.execute("CREATE TRIGGER del_" + name + " AFTER DELETE ON " + name +
-                       " BEGIN INSERT INTO audit VALUES ('vide " + name + "'); END");
-        ctx.db.execute("CREATE TRIGGER ins_" + name + " AFTER INSERT ON " + name +
-                       " BEGIN INSERT INTO audit VALUES ('remplit " + name + "'); END");
+        db.execute("CREATE TRIGGER del_" + name + " AFTER DELETE ON " + name +
+                   " BEGIN INSERT INTO audit VALUES ('vide " + name + "'); END");
+        db.execute("CREATE TRIGGER ins_" + name + " AFTER INSERT ON " + name +
+                   " BEGIN INSERT INTO audit VALUES ('remplit " + name + "'); END");
     }
     films({"HP5+"});
-    ctx.db.execute("INSERT INTO developers (name) VALUES ('Ancien')");
-    ctx.db.execute("INSERT INTO dev_times (film_id, developer_id, temperature_c, duration_sec) "
-                   "VALUES (1, 1, 20, 600)");
-    ctx.db.execute("DELETE FROM audit");
+    db.execute("INSERT INTO developers (name) VALUES ('Ancien')");
+    db.execute("INSERT INTO dev_times (film_id, developer_id, temperature_c, duration_sec) "
+               "VALUES (1, 1, 20, 600)");
+    db.execute("DELETE FROM audit");
     // Written in the other order on purpose: the table order decides.
     put("dev_times.csv", "id;film_id;developer_id;temperature_c;duration_sec\n1;1;4;20;480\n");
     put("developers.csv", "id;name\n4;ID-11\n");
     TableImportReport report;
-    EXPECT_EQ(import_tables_folder(ctx.db, folder, true, report), 2);
+    EXPECT_EQ(import_tables_folder(db, folder, true, report), 2);
     EXPECT_EQ(text("SELECT group_concat(what, ', ') FROM (SELECT what FROM audit ORDER BY rowid)"),
               "vide dev_times, vide developers, remplit developers, remplit dev_times");
     EXPECT_EQ(report.Imported, 2);
@@ -312,7 +312,7 @@ TEST_F(FolderImport, OnlyTheFilesOfDataTablesAreRead) {
     put("films.txt", "name\nA\n");
     put("steps.csv", ""); // empty: does not take part
     TableImportReport report;
-    EXPECT_EQ(import_tables_folder(ctx.db, folder, false, report), -1);
+    EXPECT_EQ(import_tables_folder(db, folder, false, report), -1);
     EXPECT_EQ(report.Messages, "Aucun fichier <table>.csv trouvé dans ce dossier.\n");
     EXPECT_EQ(count("run_log"), 0);
     EXPECT_EQ(count("films"), 0);
@@ -324,14 +324,14 @@ TEST_F(FolderImport, OneFailingFileUndoesEveryTable) {
     put("films.csv", "name\nhp5+\n");
     put("settings.csv", "setting_key;setting_value\nk;v\nk2\n");
     TableImportReport report;
-    EXPECT_EQ(import_tables_folder(ctx.db, folder, false, report), -1);
+    EXPECT_EQ(import_tables_folder(db, folder, false, report), -1);
     EXPECT_EQ(count("developers"), 0);
     EXPECT_EQ(count("settings"), 0);
     EXPECT_EQ(report.Imported, 0);
     EXPECT_EQ(report.Refused, 2);
     EXPECT_EQ(report.Messages, "films : ligne 2 : UNIQUE constraint failed: films.name\n"
                                "settings : ligne 3 : 1 colonne(s) au lieu de 2.\n");
-    EXPECT_FALSE(ctx.db.in_transaction());
+    EXPECT_FALSE(db.in_transaction());
 }
 
 // The buttons, through the dialogs they show.
@@ -347,7 +347,7 @@ TEST_F(TableButtons, ExportingTheShownTable) {
     EXPECT_EQ(read_file(path).substr(0, 12), kBom + "id;name\r\n");
 
     // An existing file is replaced only on Yes; ".CSV" is kept as it is.
-    ctx.db.execute("DELETE FROM films WHERE id = 3");
+    db.execute("DELETE FROM films WHERE id = 3");
     dialogs.expect_save("Exporter la table « films » en CSV", path);
     dialogs
         .expect("Exporter", "Le fichier existe déjà :\n" + path + "\n\nLe remplacer ?", Answer::No,
@@ -414,8 +414,8 @@ TEST_F(TableButtons, ImportingIntoTheShownTable) {
 
 TEST_F(TableButtons, ExportingAndImportingEveryTable) {
     films({"HP5+"});
-    ctx.db.execute("INSERT INTO developers (name) VALUES ('ID-11')");
-    ctx.db.execute("INSERT INTO run_log (finished_at) VALUES (1)");
+    db.execute("INSERT INTO developers (name) VALUES ('ID-11')");
+    db.execute("INSERT INTO run_log (finished_at) VALUES (1)");
     show("films");
     dialogs.expect_folder("Dossier où créer l'export (un sous-dossier daté sera créé)", dir.path);
     const std::string folder = dir.file("Tempiro_export_20240315_142530");
@@ -437,7 +437,7 @@ TEST_F(TableButtons, ExportingAndImportingEveryTable) {
     export_all_tables(w);
     dialogs.verify_all_answered();
 
-    ctx.db.execute("UPDATE films SET name = 'changé'");
+    db.execute("UPDATE films SET name = 'changé'");
     w.browser.sort = 1;
     dialogs.expect_folder("Dossier contenant les fichiers <table>.csv", folder);
     dialogs.expect("Importer dans TOUTES les tables présentes dans le dossier", kMergeQuestion,
@@ -458,10 +458,10 @@ TEST_F(TableButtons, ExportingAndImportingEveryTable) {
 }
 
 TEST_F(TableButtons, EmptyingATable) {
-    ctx.db.execute("INSERT INTO developers (name) VALUES ('ID-11'), ('Rodinal')");
+    db.execute("INSERT INTO developers (name) VALUES ('ID-11'), ('Rodinal')");
     films({"HP5+"});
-    ctx.db.execute("INSERT INTO dev_times (film_id, developer_id, temperature_c, duration_sec) "
-                   "VALUES (1, 2, 20, 600)");
+    db.execute("INSERT INTO dev_times (film_id, developer_id, temperature_c, duration_sec) "
+               "VALUES (1, 2, 20, 600)");
     show("developers");
     const std::string prompt =
         "ATTENTION : toutes les lignes de « developers » seront supprimées, ainsi que les lignes "
@@ -488,14 +488,14 @@ TEST_F(TableButtons, EmptyingATable) {
     EXPECT_EQ(count("developers"), 0);
     EXPECT_EQ(count("dev_times"), 0);
     EXPECT_EQ(w.browser.total, 0);
-    ctx.db.execute("INSERT INTO developers (name) VALUES ('Nouveau')");
+    db.execute("INSERT INTO developers (name) VALUES ('Nouveau')");
     EXPECT_EQ(text("SELECT id FROM developers"), "1");
 }
 
 TEST_F(TableButtons, AFailedEmptyingChangesNothing) {
     films({"HP5+"});
-    ctx.db.execute("CREATE TRIGGER keep BEFORE DELETE ON films BEGIN SELECT RAISE(ABORT, "
-                   "'films protégés'); END");
+    db.execute("CREATE TRIGGER keep BEFORE DELETE ON films BEGIN SELECT RAISE(ABORT, "
+               "'films protégés'); END");
     show("films");
     dialogs.expect_prompt("Vider la table", "", "films");
     dialogs.queue.back().any_text = true;
@@ -504,21 +504,21 @@ TEST_F(TableButtons, AFailedEmptyingChangesNothing) {
     empty_table(w);
     dialogs.verify_all_answered();
     EXPECT_EQ(count("films"), 1);
-    EXPECT_FALSE(ctx.db.in_transaction());
+    EXPECT_FALSE(db.in_transaction());
 }
 
 TEST_F(TableButtons, NamesWithQuotesAndSpacesGoOutAndBackIn) {
-    create_odd_table(ctx.db);
+    create_odd_table(db);
     const std::string table = quote_identifier(kOddTable);
-    ctx.db.execute("INSERT INTO " + table + " VALUES (1, 'un \"deux\"; trois', 1.5)");
-    ctx.db.execute("INSERT INTO " + table + " VALUES (2, NULL, 20)");
+    db.execute("INSERT INTO " + table + " VALUES (1, 'un \"deux\"; trois', 1.5)");
+    db.execute("INSERT INTO " + table + " VALUES (2, NULL, 20)");
     const std::string path = dir.file("bizarre.csv");
-    ASSERT_EQ(write_table_file(ctx.db, kOddTable, path), 2);
+    ASSERT_EQ(write_table_file(db, kOddTable, path), 2);
     EXPECT_EQ(read_file(path), kBom + "id;\"col \"\"x\"\" y\";amount\r\n1;\"un \"\"deux\"\"; "
                                       "trois\";1.5\r\n2;;20.0\r\n");
-    ctx.db.execute("UPDATE " + table + " SET amount = 0");
+    db.execute("UPDATE " + table + " SET amount = 0");
     TableImportReport report;
-    ASSERT_TRUE(import_table_file(ctx.db, kOddTable, path, false, report)) << report_text(report);
+    ASSERT_TRUE(import_table_file(db, kOddTable, path, false, report)) << report_text(report);
     EXPECT_EQ(text("SELECT group_concat(id || '|' || quote(" + quote_identifier(kOddColumn) +
                    ") || '|' || amount, ';') FROM " + table),
               "1|'un \"deux\"; trois'|1.5;2|NULL|20.0");
@@ -546,7 +546,7 @@ TEST_F(TableButtons, FileContentsAndNamesNeverChangeTheStatement) {
     EXPECT_EQ(count("films"), 4);
     for (const char* name :
          {"x'); DROP TABLE films; --", "\") OR 1=1 --", "a -- DELETE FROM films"})
-        EXPECT_EQ(ctx.db.query_int("SELECT COUNT(*) FROM films WHERE name = ?", {name}), 1) << name;
+        EXPECT_EQ(db.query_int("SELECT COUNT(*) FROM films WHERE name = ?", {name}), 1) << name;
 
     // A chosen file name with quotes and separators is only a path.
     show("films");
@@ -554,7 +554,7 @@ TEST_F(TableButtons, FileContentsAndNamesNeverChangeTheStatement) {
     dialogs.expect_save("Exporter la table « films » en CSV", odd_path);
     export_table(w);
     EXPECT_EQ(statuses.back(), "4 ligne(s) exportée(s) vers " + odd_path);
-    ctx.db.execute("DELETE FROM films");
+    db.execute("DELETE FROM films");
     dialogs.expect_open("Importer un CSV dans la table « films »", odd_path);
     dialogs.expect_any("Importer dans la table « films »", Answer::Yes, Buttons::YesNoCancel,
                        Icon::Warning);
@@ -565,7 +565,7 @@ TEST_F(TableButtons, FileContentsAndNamesNeverChangeTheStatement) {
     EXPECT_EQ(count("films"), 4);
 
     // A table name is a file name inside the export folder, never a path.
-    ctx.db.execute("CREATE TABLE \"../../évasion\" (v TEXT)");
+    db.execute("CREATE TABLE \"../../évasion\" (v TEXT)");
     EXPECT_EQ(table_file_name("../../évasion"), ".._.._évasion.csv");
     dialogs.expect_folder("Dossier où créer l'export (un sous-dossier daté sera créé)", dir.path);
     dialogs.expect_any("Export terminé", Answer::Ok, Buttons::Ok, Icon::Information);

@@ -4,7 +4,9 @@
 
 #include "app/command_dispatch.h"
 #include "app/context.h"
+#include "display/chooser.h"
 #include "storage/settings.h"
+#include "timer/engine.h"
 #include "timer/timer_fixture.h"
 
 namespace tempiro::test {
@@ -17,14 +19,18 @@ constexpr const char* kQuitQuestion =
     "Un décompte est en cours. Quitter quand même ?\n\nIl pourra être repris au prochain "
     "lancement.";
 
+// The commands run on the whole run; the timer's helpers run its state.
 struct CommandsTest : TimerFixture {
+    AppContext ctx{sv};
     std::int64_t first = 0, second = 0;
     void SetUp() override {
         TimerFixture::SetUp();
+        ctx.places = places;
+        run = &ctx.timer;
         first = add_scenario(
             {"Premier", {step("Révélateur", 390, KindDeveloper), step("Arrêt", 30)}, 1});
         second = add_scenario({"Second", {step("Fixateur", 300)}, 2});
-        ASSERT_TRUE(select_scenario_by_id(ctx, first));
+        ASSERT_TRUE(select_scenario_by_id(ctx.sv, ctx.timer, first));
     }
     bool key(Command command) { return dispatch_command(ctx, command); }
 };
@@ -41,16 +47,16 @@ TEST_F(CommandsTest, WindowsAreRefusedWhileCountingDownWithTheirReason) {
     key(CmdStartPause);
     run_s(10);
     for (const char* expert : {"0", "1"}) {
-        write_setting_text(ctx.db, settings::new_expert, expert);
+        write_setting_text(ctx.sv.db, settings::new_expert, expert);
         for (const auto& [command, message] : refused) {
             SCOPED_TRACE(command);
-            ctx.status = {};
+            ctx.timer.status = {};
             clock.advance_ms(100);
             EXPECT_FALSE(key(command));
-            EXPECT_EQ(ctx.status.text, message);
-            EXPECT_TRUE(ctx.status.visible(clock.tick));
+            EXPECT_EQ(ctx.timer.status.text, message);
+            EXPECT_TRUE(ctx.timer.status.visible(clock.tick));
             EXPECT_TRUE(windows.opened.empty());
-            EXPECT_FALSE(ctx.chooser.open);
+            EXPECT_FALSE(ctx.display.chooser.open);
             EXPECT_EQ(ctx.timer.running, 0);
             EXPECT_EQ(ctx.timer.scenario_id, first);
         }
@@ -66,13 +72,13 @@ TEST_F(CommandsTest, SomeKeysStillWorkWhileCountingDown) {
     key(CmdUp);
     EXPECT_EQ(ctx.timer.selected, 0);
     key(CmdMute);
-    EXPECT_TRUE(ctx.muted);
+    EXPECT_TRUE(ctx.timer.flags.muted);
     key(CmdMemo);
     EXPECT_EQ(windows.opened, std::vector<std::string>{"memo(" + std::to_string(first) + ")"});
     key(CmdLeft); // refused without a message
     key(CmdRight);
     EXPECT_EQ(ctx.timer.scenario_id, first);
-    EXPECT_EQ(ctx.status.text, "Mélodie d'agitation coupée (M pour la rétablir)");
+    EXPECT_EQ(ctx.timer.status.text, "Mélodie d'agitation coupée (M pour la rétablir)");
     EXPECT_TRUE(ctx.timer.counting_down());
 }
 
@@ -97,7 +103,7 @@ TEST_F(CommandsTest, ReturnResetsAtOnceUnlessTheSelectedStepIsRunning) {
     sounds.end_sounding = false; // the end signal played out
     key(CmdUp);
     key(CmdReset);
-    EXPECT_FALSE(at(0).Finished);
+    EXPECT_FALSE(at(0).finished());
     EXPECT_EQ(at(0).RemainingSec, 390);
 
     key(CmdStartPause);
@@ -127,7 +133,7 @@ TEST_F(CommandsTest, ReturnAndEscapeAfterTheEndInstantFinishTheStepFirst) {
         "SELECT memo_films FROM developments WHERE id = " + std::to_string(first);
     for (Command command : {CmdReset, CmdQuit}) {
         SCOPED_TRACE(command);
-        ASSERT_TRUE(select_scenario_by_id(ctx, first));
+        ASSERT_TRUE(select_scenario_by_id(ctx.sv, ctx.timer, first));
         ctx.timer.selected = 0; // back to the developer: an end selects the next bath
         sounds.calls.clear();
         sounds.end_sounding = false; // the last bell has played out
@@ -145,7 +151,7 @@ TEST_F(CommandsTest, ReturnAndEscapeAfterTheEndInstantFinishTheStepFirst) {
         if (command == CmdReset) {
             EXPECT_FALSE(quit);
             // The end selected the next bath, which is at its full time.
-            EXPECT_TRUE(at(0).Finished) << "the finished step stays as it ended";
+            EXPECT_TRUE(at(0).finished()) << "the finished step stays as it ended";
             EXPECT_EQ(ctx.timer.selected, 1);
             EXPECT_EQ(at(1).RemainingSec, at(1).DurationSec);
         } else {
@@ -181,7 +187,7 @@ TEST_F(CommandsTest, AQuestionAnsweredAfterTheStepEndedChangesNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.command) + (c.passes ? " with passes" : " without"));
-        ASSERT_TRUE(select_scenario_by_id(ctx, first));
+        ASSERT_TRUE(select_scenario_by_id(ctx.sv, ctx.timer, first));
         ctx.timer.selected = 0; // back to the developer: an end selects the next bath
         sounds.calls.clear();
         sounds.end_sounding = false; // the last bell has played out
@@ -201,9 +207,9 @@ TEST_F(CommandsTest, AQuestionAnsweredAfterTheStepEndedChangesNothing) {
         dialogs.verify_all_answered();
         EXPECT_EQ(count("SELECT COUNT(*) FROM run_log"), logged + 1);
         EXPECT_EQ(sounds.count("end"), 1);
-        EXPECT_TRUE(at(0).Finished) << "the finished step stays as it ended";
+        EXPECT_TRUE(at(0).finished()) << "the finished step stays as it ended";
         EXPECT_EQ(at(0).RemainingSec, 0);
-        EXPECT_EQ(ctx.status.text, c.status);
+        EXPECT_EQ(ctx.timer.status.text, c.status);
         EXPECT_FALSE(ctx.timer.counting_down());
         // The next key acts on what the user now sees, without a question.
         if (c.command == CmdReset) {
@@ -220,13 +226,13 @@ TEST_F(CommandsTest, SpaceWhileTheEndSignalSoundsOnlySilencesIt) {
     key(CmdStartPause);
     run_s(390); // Révélateur ends: its end signal sounds
     ASSERT_EQ(sounds.calls.back(), "end");
-    EXPECT_TRUE(at(0).Finished);
+    EXPECT_TRUE(at(0).finished());
     EXPECT_EQ(ctx.timer.selected, 1) << "the next bath is selected";
 
     key(CmdStartPause); // silences, starts nothing
     EXPECT_EQ(sounds.calls.back(), "stop_end");
     EXPECT_FALSE(ctx.timer.counting_down());
-    EXPECT_TRUE(at(0).Finished) << "the finished step stays finished";
+    EXPECT_TRUE(at(0).finished()) << "the finished step stays finished";
     run_s(5);
     EXPECT_EQ(count("SELECT COUNT(*) FROM run_log"), 1);
     EXPECT_EQ(count("SELECT memo_films FROM developments WHERE id = " + std::to_string(first)), 1);
@@ -237,7 +243,7 @@ TEST_F(CommandsTest, SpaceWhileTheEndSignalSoundsOnlySilencesIt) {
     key(CmdStartPause); // and pauses
     EXPECT_FALSE(ctx.timer.counting_down());
     EXPECT_EQ(at(1).RemainingSec, 29);
-    EXPECT_TRUE(at(0).Finished);
+    EXPECT_TRUE(at(0).finished());
 
     // A bell that played out by itself: Space starts at once.
     key(CmdStartPause);
@@ -255,7 +261,7 @@ TEST_F(CommandsTest, SpaceAtTheEndInstantEndsTheStepAndStartsNothing) {
     run_ms(389'900);
     clock.advance_ms(100); // the end instant, before the pass that would end it
     key(CmdStartPause);
-    EXPECT_TRUE(at(0).Finished);
+    EXPECT_TRUE(at(0).finished());
     EXPECT_FALSE(ctx.timer.counting_down());
     EXPECT_EQ(ctx.timer.selected, 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM run_log"), 1);
@@ -296,7 +302,7 @@ TEST_F(CommandsTest, NewOpensTheWizardUnlessExpertModeIsOn) {
     EXPECT_EQ(ctx.timer.scenario_id, made);
 
     windows.opened.clear();
-    write_setting(ctx.db, settings::new_expert, true);
+    write_setting(ctx.sv.db, settings::new_expert, true);
     windows.editor_result = second;
     key(CmdNew);
     EXPECT_EQ(windows.opened, std::vector<std::string>{"editor(0)"});
@@ -344,7 +350,7 @@ TEST_F(CommandsTest, ManagerResultSelectsOrReloads) {
     run_s(10);
     key(CmdStartPause);
     windows.manager_result = {0, true};
-    windows.on_open = [&] { ctx.db.execute("UPDATE steps SET label = 'Fixateur rapide'"); };
+    windows.on_open = [&] { ctx.sv.db.execute("UPDATE steps SET label = 'Fixateur rapide'"); };
     key(CmdManager);
     EXPECT_EQ(at(0).Label, "Fixateur rapide");
     EXPECT_EQ(at(0).RemainingSec, 300);
@@ -360,7 +366,7 @@ TEST_F(CommandsTest, ManagerResultSelectsOrReloads) {
 
     // Every scenario deleted.
     windows.manager_result = {0, true};
-    windows.on_open = [&] { ctx.db.execute("DELETE FROM developments"); };
+    windows.on_open = [&] { ctx.sv.db.execute("DELETE FROM developments"); };
     key(CmdManager);
     EXPECT_EQ(ctx.timer.title, "Aucun scénario actif");
     EXPECT_EQ(ctx.timer.scenario_id, 0);
@@ -381,28 +387,28 @@ TEST_F(CommandsTest, AdministrationReloadsTheTimerAsAtStart) {
     EXPECT_EQ(ctx.timer.scenario_id, first);
     EXPECT_EQ(at(0).RemainingSec, 390);
 
-    windows.on_open = [&] { ctx.db.execute("UPDATE developments SET active = 0"); };
+    windows.on_open = [&] { ctx.sv.db.execute("UPDATE developments SET active = 0"); };
     key(CmdAdmin);
     EXPECT_EQ(ctx.timer.title, "Aucun scénario actif");
 }
 
 TEST_F(CommandsTest, MemoNeedsAScenarioAndReloadsTheRecordWhenChanged) {
     windows.memo_result = true;
-    windows.on_open = [&] { ctx.db.execute("UPDATE developments SET memo_films = 7"); };
+    windows.on_open = [&] { ctx.sv.db.execute("UPDATE developments SET memo_films = 7"); };
     key(CmdMemo);
     EXPECT_EQ(ctx.timer.scenario.memo_films, 7);
 
     windows.memo_result = false;
-    windows.on_open = [&] { ctx.db.execute("UPDATE developments SET memo_films = 9"); };
+    windows.on_open = [&] { ctx.sv.db.execute("UPDATE developments SET memo_films = 9"); };
     key(CmdMemo);
     EXPECT_EQ(ctx.timer.scenario.memo_films, 7);
 
     windows.opened.clear();
     windows.on_open = nullptr;
-    ctx.db.execute("DELETE FROM developments");
-    show_no_active_scenario(ctx);
+    ctx.sv.db.execute("DELETE FROM developments");
+    show_no_active_scenario(ctx.sv, ctx.timer);
     key(CmdMemo);
-    EXPECT_EQ(ctx.status.text, "Aucun scénario actif");
+    EXPECT_EQ(ctx.timer.status.text, "Aucun scénario actif");
     EXPECT_TRUE(windows.opened.empty());
 }
 
@@ -414,8 +420,8 @@ TEST_F(CommandsTest, ToolsOpenAsFromTheMainWindow) {
 TEST_F(CommandsTest, UnknownCommandsAndAnEmptyTimerDoNothing) {
     EXPECT_FALSE(key(static_cast<Command>(99)));
     EXPECT_FALSE(key(CmdNone));
-    ctx.db.execute("DELETE FROM developments");
-    show_no_active_scenario(ctx);
+    ctx.sv.db.execute("DELETE FROM developments");
+    show_no_active_scenario(ctx.sv, ctx.timer);
     for (Command c : {CmdUp, CmdDown, CmdLeft, CmdRight, CmdStartPause, CmdReset})
         EXPECT_FALSE(key(c));
     EXPECT_FALSE(ctx.timer.counting_down());
@@ -423,11 +429,47 @@ TEST_F(CommandsTest, UnknownCommandsAndAnEmptyTimerDoNothing) {
 }
 
 TEST_F(CommandsTest, WithoutWindowsTheWindowKeysDoNothing) {
-    ctx.windows = nullptr;
+    NoWindows none;
+    AppContext bare(Services{db, clock, sounds, dialogs, none, awake});
+    ASSERT_TRUE(select_scenario_by_id(bare.sv, bare.timer, first));
     for (Command c : {CmdNew, CmdWizard, CmdTools, CmdAdmin, CmdManager, CmdMemo})
-        EXPECT_FALSE(key(c));
-    EXPECT_EQ(ctx.timer.scenario_id, first);
+        EXPECT_FALSE(dispatch_command(bare, c));
+    EXPECT_EQ(bare.timer.scenario_id, first);
 }
 
 } // namespace
+// While the chooser is open its keys move, choose or close it; every other
+// command is ignored, and the scenario stays as it was.
+TEST_F(CommandsTest, TheChooserTakesItsKeysAndIgnoresTheOthers) {
+    chooser_open(sv, ctx.timer, ctx.display);
+    ASSERT_TRUE(ctx.display.chooser.open);
+    for (Command cmd : std::initializer_list<Command>{
+             CmdLeft, CmdRight, CmdNew, CmdTools, CmdAdmin, CmdMute, CmdManager, CmdMemo, CmdWizard,
+             CmdStartPause, static_cast<Command>(99), CmdNone}) {
+        SCOPED_TRACE(cmd);
+        chooser_key(ctx, cmd);
+        EXPECT_TRUE(ctx.display.chooser.open);
+        EXPECT_EQ(ctx.display.chooser.highlight, 0);
+        EXPECT_EQ(ctx.timer.scenario_id, first);
+    }
+    EXPECT_TRUE(windows.opened.empty());
+    chooser_key(ctx, CmdDown);
+    EXPECT_EQ(ctx.display.chooser.highlight, 1);
+    chooser_key(ctx, CmdUp);
+    chooser_key(ctx, CmdUp); // wraps round
+    EXPECT_EQ(ctx.display.chooser.highlight, 1);
+    chooser_key(ctx, CmdReset); // Return chooses
+    EXPECT_FALSE(ctx.display.chooser.open);
+    EXPECT_EQ(ctx.timer.scenario_id, second);
+    chooser_open(sv, ctx.timer, ctx.display);
+    chooser_key(ctx, CmdDown);
+    chooser_key(ctx, CmdQuit); // Escape closes, nothing chosen
+    EXPECT_FALSE(ctx.display.chooser.open);
+    EXPECT_EQ(ctx.timer.scenario_id, second);
+    chooser_open(sv, ctx.timer, ctx.display);
+    chooser_key(ctx, CmdDown);
+    chooser_key(ctx, CmdChooser); // S chooses too
+    EXPECT_EQ(ctx.timer.scenario_id, first);
+}
+
 } // namespace tempiro::test

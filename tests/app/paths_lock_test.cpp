@@ -9,7 +9,7 @@
 #include "app/lock_file.h"
 #include "app/paths.h"
 #include "app/system_processes.h"
-#include "support/temp_dir.h"
+#include "support/app_fixture.h"
 
 using namespace tempiro;
 
@@ -72,9 +72,9 @@ struct Lock : test::ContextFixture {
     test::FakeProc proc{dir.file("proc")};
     void SetUp() override {
         ContextFixture::SetUp();
-        ctx.proc_root = proc.root;
+        ctx.timer.flags.proc_root = proc.root;
     }
-    std::string lock() { return lock_path(ctx.paths.database); }
+    std::string lock() { return lock_path(ctx.places.database); }
     void age(int seconds) {
         struct utimbuf t;
         t.actime = t.modtime = std::time(nullptr) - seconds;
@@ -250,28 +250,29 @@ TEST_F(Lock, RefreshedAtOnceWhenTheWallClockIsSetBack) {
 }
 
 TEST_F(Lock, UnwritableFolderIsNotReported) {
-    ctx.paths.database = dir.file("missing/Tempiro.db");
+    ctx.places.database = dir.file("missing/Tempiro.db");
     EXPECT_TRUE(lock_take(ctx, false));
     lock_release(ctx);
 }
 
 TEST_F(Lock, InhibitorStartsOncePerCountdownAndIsKilled) {
-    inhibitor_follow(ctx, true);
-    inhibitor_follow(ctx, true);
+    Inhibitor inhibitor(processes);
+    inhibitor.follow(true);
+    inhibitor.follow(true);
     ASSERT_EQ(processes.spawned.size(), 1u);
     EXPECT_EQ(processes.spawned[0],
               (std::vector<std::string>{"systemd-inhibit", "--what=idle:sleep", "--who=Tempiro",
                                         "--why=Developpement", "--mode=block", "sleep", "10800"}));
-    int handle = ctx.inhibitor_handle;
-    inhibitor_follow(ctx, false);
-    inhibitor_follow(ctx, false);
+    int handle = inhibitor.handle;
+    inhibitor.follow(false);
+    inhibitor.follow(false);
     EXPECT_EQ(processes.killed, std::vector<int>{handle});
-    EXPECT_EQ(ctx.inhibitor_handle, 0);
+    EXPECT_EQ(inhibitor.handle, 0);
     // A missing program: the countdown goes on without it.
     processes.fail_spawn = true;
-    inhibitor_follow(ctx, true);
-    EXPECT_TRUE(ctx.inhibitor_on);
-    inhibitor_follow(ctx, false);
+    inhibitor.follow(true);
+    EXPECT_TRUE(inhibitor.on);
+    inhibitor.follow(false);
     EXPECT_EQ(processes.killed.size(), 1u);
 }
 

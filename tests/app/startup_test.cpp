@@ -3,12 +3,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "app/context.h"
 #include "app/lock_file.h"
 #include "app/startup.h"
 #include "csv/resources_import.h"
 #include "display/night_mode.h"
 #include "storage/settings.h"
-#include "support/temp_dir.h"
+#include "support/fixtures.h"
 
 using namespace tempiro;
 
@@ -22,22 +23,23 @@ struct Startup : ::testing::Test {
     test::RecordingProcesses processes;
     test::ScriptedDialogs dialogs;
     test::FakeWindows windows;
-    AppContext ctx{clock, sounds, processes, dialogs};
+    test::RecordingKeepAwake awake;
+    Db db;
+    AppContext ctx{Services{db, clock, sounds, dialogs, windows, awake}};
 
     void SetUp() override {
-        ctx.paths.home = dir.path;
-        ctx.paths.data_folder = dir.path;
-        ctx.paths.database = dir.file("Tempiro.db");
-        ctx.paths.program_folder = dir.path;
-        ctx.windows = &windows;
+        ctx.places.home = dir.path;
+        ctx.places.data_folder = dir.path;
+        ctx.places.database = dir.file("Tempiro.db");
+        ctx.places.program_folder = dir.path;
     }
     std::string error_text() {
-        return "Impossible d'ouvrir ou de créer la base SQLite :\n" + ctx.paths.database;
+        return "Impossible d'ouvrir ou de créer la base SQLite :\n" + ctx.places.database.string();
     }
     void write_legacy() {
         Db raw;
-        test::write_file(ctx.paths.database, "");
-        ASSERT_TRUE(raw.open_raw(ctx.paths.database));
+        test::write_file(ctx.places.database, "");
+        ASSERT_TRUE(raw.open_raw(ctx.places.database));
         raw.execute("CREATE TABLE steps (id INTEGER PRIMARY KEY, label TEXT)");
     }
 };
@@ -56,50 +58,51 @@ TEST_F(Startup, OlderFileArchivedOnYes) {
     std::string archive = dir.file("Tempiro_ancienne_20240315_142530.db");
     dialogs.expect("Timer labo photo",
                    "Cette base date d'une version précédente (sans agitation par étape) :\n" +
-                       ctx.paths.database + "\n\nL'archiver sous :\n" + archive +
+                       ctx.places.database.string() + "\n\nL'archiver sous :\n" + archive +
                        "\net créer une base neuve ?",
                    Answer::Yes, Buttons::YesNo, Icon::Warning);
     ASSERT_TRUE(startup_open_database(ctx));
     EXPECT_TRUE(g_file_test(archive.c_str(), G_FILE_TEST_EXISTS));
-    EXPECT_EQ(ctx.db.query_int("SELECT COUNT(*) FROM developments"), 1);
+    EXPECT_EQ(ctx.sv.db.query_int("SELECT COUNT(*) FROM developments"), 1);
     EXPECT_TRUE(ctx.lock_held);
     shutdown(ctx);
 }
 
 TEST_F(Startup, OlderFileKeptOnNoAndTheProgramEnds) {
     write_legacy();
-    std::string before = test::read_file(ctx.paths.database);
+    std::string before = test::read_file(ctx.places.database);
     dialogs.expect_any("Timer labo photo", Answer::No, Buttons::YesNo, Icon::Warning);
     dialogs.expect("Timer labo photo", error_text(), Answer::Ok, Buttons::Ok, Icon::Error);
     EXPECT_FALSE(startup_open_database(ctx));
-    EXPECT_EQ(test::read_file(ctx.paths.database), before);
+    EXPECT_EQ(test::read_file(ctx.places.database), before);
     EXPECT_FALSE(ctx.lock_held);
-    EXPECT_FALSE(g_file_test(lock_path(ctx.paths.database).c_str(), G_FILE_TEST_EXISTS));
+    EXPECT_FALSE(g_file_test(lock_path(ctx.places.database).c_str(), G_FILE_TEST_EXISTS));
 }
 
 TEST_F(Startup, LiveLockAskedNoEndsAndLeavesItYesTakesIt) {
-    test::write_file(lock_path(ctx.paths.database), "someone else\n");
+    test::write_file(lock_path(ctx.places.database), "someone else\n");
     const std::string question =
-        "Cette base semble déjà utilisée par un autre programme :\n" + ctx.paths.database +
+        "Cette base semble déjà utilisée par un autre programme :\n" +
+        ctx.places.database.string() +
         "\n\nSi Tempiro s'est arrêté brutalement, vous pouvez continuer.\nSinon, fermez d'abord "
         "l'autre programme, sous peine de perdre des données.\n\nContinuer quand même ?";
     dialogs.expect("Timer labo photo", question, Answer::No, Buttons::YesNo, Icon::Warning);
     EXPECT_FALSE(startup_open_database(ctx));
-    EXPECT_FALSE(ctx.db.is_open());
-    EXPECT_EQ(test::read_file(lock_path(ctx.paths.database)), "someone else\n");
+    EXPECT_FALSE(ctx.sv.db.is_open());
+    EXPECT_EQ(test::read_file(lock_path(ctx.places.database)), "someone else\n");
 
     dialogs.expect("Timer labo photo", question, Answer::Yes, Buttons::YesNo, Icon::Warning);
     ASSERT_TRUE(startup_open_database(ctx));
     EXPECT_TRUE(ctx.lock_held);
-    EXPECT_NE(test::read_file(lock_path(ctx.paths.database)), "someone else\n");
+    EXPECT_NE(test::read_file(lock_path(ctx.places.database)), "someone else\n");
     shutdown(ctx);
-    EXPECT_FALSE(g_file_test(lock_path(ctx.paths.database).c_str(), G_FILE_TEST_EXISTS));
+    EXPECT_FALSE(g_file_test(lock_path(ctx.places.database).c_str(), G_FILE_TEST_EXISTS));
 }
 
 TEST_F(Startup, ACrashedRunsLockIsTakenSilentlyALiveOneAsksNamingOnlyTempiro) {
     test::FakeProc proc(dir.file("proc"));
-    ctx.proc_root = proc.root;
-    const std::string lock = lock_path(ctx.paths.database);
+    ctx.timer.flags.proc_root = proc.root;
+    const std::string lock = lock_path(ctx.places.database);
     const std::string body =
         "Tempiro\n1710512730\n/opt/t/tempiro\n4001\n" + std::string(test::FakeProc::kBoot) + "\n";
     test::write_file(lock, body); // fresh, and its writer is gone
@@ -112,7 +115,7 @@ TEST_F(Startup, ACrashedRunsLockIsTakenSilentlyALiveOneAsksNamingOnlyTempiro) {
     test::write_file(lock, body);
     dialogs.expect("Timer labo photo",
                    "Cette base est déjà ouverte par un autre Tempiro en cours d'exécution :\n" +
-                       ctx.paths.database +
+                       ctx.places.database.string() +
                        "\n\nFermez d'abord l'autre fenêtre de Tempiro, sous peine de perdre des "
                        "données.\n\nContinuer quand même ?",
                    Answer::No, Buttons::YesNo, Icon::Warning);
@@ -122,7 +125,7 @@ TEST_F(Startup, ACrashedRunsLockIsTakenSilentlyALiveOneAsksNamingOnlyTempiro) {
 }
 
 TEST_F(Startup, MissingFolderIsTheOpenError) {
-    ctx.paths.database = dir.file("nope/Tempiro.db");
+    ctx.places.database = dir.file("nope/Tempiro.db");
     dialogs.expect("Timer labo photo", error_text(), Answer::Ok, Buttons::Ok, Icon::Error);
     EXPECT_FALSE(startup_open_database(ctx));
 }
@@ -137,11 +140,11 @@ TEST_F(Startup, DisclaimerOnceThenPersistenceOn) {
         .with_default(Answer::No);
     startup_after_window(ctx);
     dialogs.verify_all_answered();
-    EXPECT_EQ(read_setting_text(ctx.db, settings::disclaimer_ack), "1");
-    EXPECT_FALSE(ctx.night_mode);
-    EXPECT_EQ(read_setting_text(ctx.db, settings::night_mode, "0"), "0");
-    EXPECT_TRUE(ctx.persistence_enabled);
-    ctx.persistence_enabled = false;
+    EXPECT_EQ(read_setting_text(ctx.sv.db, settings::disclaimer_ack), "1");
+    EXPECT_FALSE(ctx.display.night_mode);
+    EXPECT_EQ(read_setting_text(ctx.sv.db, settings::night_mode, "0"), "0");
+    EXPECT_TRUE(ctx.timer.flags.persistence_enabled);
+    ctx.timer.flags.persistence_enabled = false;
     startup_after_window(ctx); // no second disclaimer
     shutdown(ctx);
 }
@@ -149,47 +152,47 @@ TEST_F(Startup, DisclaimerOnceThenPersistenceOn) {
 TEST_F(Startup, TheDisclaimerOffersNightModeAndItIsRemembered) {
     ASSERT_TRUE(startup_open_database(ctx));
     startup_load(ctx);
-    EXPECT_FALSE(ctx.night_mode);
+    EXPECT_FALSE(ctx.display.night_mode);
     dialogs.expect("Timer labo photo", std::string(kDisclaimer) + kNightModeOffer, Answer::Yes,
                    Buttons::YesNo, Icon::Information);
     startup_after_window(ctx);
     dialogs.verify_all_answered();
-    EXPECT_TRUE(ctx.night_mode);
-    EXPECT_EQ(read_setting_text(ctx.db, settings::night_mode), "1");
-    ctx.night_mode = false;
+    EXPECT_TRUE(ctx.display.night_mode);
+    EXPECT_EQ(read_setting_text(ctx.sv.db, settings::night_mode), "1");
+    ctx.display.night_mode = false;
     startup_load(ctx); // the next start
-    EXPECT_TRUE(ctx.night_mode);
-    toggle_night_mode(ctx);
-    EXPECT_FALSE(ctx.night_mode);
-    EXPECT_EQ(read_setting_text(ctx.db, settings::night_mode), "0");
-    EXPECT_EQ(ctx.status.text, "Affichage normal rétabli (R pour l'affichage de nuit)");
-    toggle_night_mode(ctx);
-    EXPECT_EQ(ctx.status.text,
+    EXPECT_TRUE(ctx.display.night_mode);
+    toggle_night_mode(ctx.sv, ctx.timer, ctx.display);
+    EXPECT_FALSE(ctx.display.night_mode);
+    EXPECT_EQ(read_setting_text(ctx.sv.db, settings::night_mode), "0");
+    EXPECT_EQ(ctx.timer.status.text, "Affichage normal rétabli (R pour l'affichage de nuit)");
+    toggle_night_mode(ctx.sv, ctx.timer, ctx.display);
+    EXPECT_EQ(ctx.timer.status.text,
               "Affichage de nuit : rouge seul (R pour revenir à l'affichage normal)");
     shutdown(ctx);
 }
 
 TEST_F(Startup, SettingsReadAtStart) {
     ASSERT_TRUE(startup_open_database(ctx));
-    write_setting_text(ctx.db, settings::mute_melody, "yes");
-    write_setting(ctx.db, settings::ui_scale, "1,5");
+    write_setting_text(ctx.sv.db, settings::mute_melody, "yes");
+    write_setting(ctx.sv.db, settings::ui_scale, "1,5");
     startup_load(ctx);
-    EXPECT_FALSE(ctx.muted);
-    EXPECT_EQ(ctx.ui_scale_setting, "1,5");
-    write_setting(ctx.db, settings::mute_melody, true);
+    EXPECT_FALSE(ctx.timer.flags.muted);
+    EXPECT_EQ(ctx.display.ui_scale_setting, "1,5");
+    write_setting(ctx.sv.db, settings::mute_melody, true);
     startup_load(ctx);
-    EXPECT_TRUE(ctx.muted);
+    EXPECT_TRUE(ctx.timer.flags.muted);
     shutdown(ctx);
 }
 
 TEST_F(Startup, NoActiveScenario) {
     ASSERT_TRUE(startup_open_database(ctx));
-    ctx.db.execute("UPDATE developments SET active = 0");
+    ctx.sv.db.execute("UPDATE developments SET active = 0");
     startup_load(ctx);
     EXPECT_EQ(ctx.timer.title, "Aucun scénario actif");
     EXPECT_TRUE(ctx.timer.steps.empty());
-    EXPECT_FALSE(ctx.resume_pending);
-    EXPECT_EQ(ctx.status.text,
+    EXPECT_FALSE(ctx.timer.flags.resume_pending);
+    EXPECT_EQ(ctx.timer.status.text,
               "Aucun scénario actif : G pour gérer les scénarios, N pour en créer un.");
     shutdown(ctx);
 }
@@ -197,14 +200,14 @@ TEST_F(Startup, NoActiveScenario) {
 TEST_F(Startup, SleepMessageOnceAfterThePass) {
     ASSERT_TRUE(startup_open_database(ctx));
     startup_load(ctx);
-    ctx.slept_seconds = 600;
+    ctx.timer.flags.slept_seconds = 600;
     timer_pass(ctx);
-    EXPECT_EQ(ctx.status.text, "L'ordinateur s'est mis en veille 10:00 : le décompte a été "
-                               "rattrapé, vérifiez vos temps");
-    EXPECT_EQ(ctx.slept_seconds, 0);
-    ctx.status.text.clear();
+    EXPECT_EQ(ctx.timer.status.text, "L'ordinateur s'est mis en veille 10:00 : le décompte a été "
+                                     "rattrapé, vérifiez vos temps");
+    EXPECT_EQ(ctx.timer.flags.slept_seconds, 0);
+    ctx.timer.status.text.clear();
     timer_pass(ctx);
-    EXPECT_TRUE(ctx.status.text.empty());
+    EXPECT_TRUE(ctx.timer.status.text.empty());
     shutdown(ctx);
 }
 
@@ -221,8 +224,9 @@ TEST_F(Startup, ImportReportAfterTheDisclaimer) {
     ctx.args.csv = csv;
     ASSERT_TRUE(startup_open_database(ctx));
     startup_load(ctx);
-    EXPECT_EQ(ctx.status.text, "Import auto : 1 temps, 0 suite(s), 0 coefficient(s), 1 fichier(s) "
-                               "non importé(s)");
+    EXPECT_EQ(ctx.timer.status.text,
+              "Import auto : 1 temps, 0 suite(s), 0 coefficient(s), 1 fichier(s) "
+              "non importé(s)");
     const std::string report =
         "Dossier : " + csv +
         "\n\n2 fichier(s) traité(s).\n\n"
@@ -242,7 +246,7 @@ TEST_F(Startup, ImportReportAfterTheDisclaimer) {
         .expect("Import des fichiers CSV", report, Answer::Ok, Buttons::Ok, Icon::Warning);
     startup_after_window(ctx);
     dialogs.verify_all_answered();
-    EXPECT_EQ(read_setting(ctx.db, settings::last_import_report),
+    EXPECT_EQ(read_setting(ctx.sv.db, settings::last_import_report),
               "Import au démarrage\n\n" + report);
 
     // The next start: the chart failed and is tried again, Xtol is unchanged.
@@ -257,9 +261,9 @@ TEST_F(Startup, ImportReportAfterTheDisclaimer) {
 TEST_F(Startup, AMistypedCsvFolderIsReported) {
     ctx.args.csv = dir.file("csvv");
     ASSERT_TRUE(startup_open_database(ctx));
-    write_setting(ctx.db, settings::disclaimer_ack, true);
+    write_setting(ctx.sv.db, settings::disclaimer_ack, true);
     startup_load(ctx);
-    EXPECT_EQ(ctx.status.text, "Dossier CSV introuvable : " + ctx.args.csv);
+    EXPECT_EQ(ctx.timer.status.text, "Dossier CSV introuvable : " + ctx.args.csv);
     dialogs.expect("Import des fichiers CSV",
                    "Dossier des fichiers CSV introuvable :\n" + ctx.args.csv +
                        "\n\nAucun fichier n'a été importé. Vérifiez le chemin donné par csv= (ou "
@@ -277,12 +281,12 @@ TEST_F(Startup, NothingToSayWhenEveryLineIsRead) {
                                         "HP5+;Stock;400;7’30;20\n");
     ctx.args.csv = csv;
     ASSERT_TRUE(startup_open_database(ctx));
-    write_setting(ctx.db, settings::disclaimer_ack, true);
+    write_setting(ctx.sv.db, settings::disclaimer_ack, true);
     startup_load(ctx);
     startup_after_window(ctx); // no dialog at all
     dialogs.verify_all_answered();
     EXPECT_NE(
-        read_setting(ctx.db, settings::last_import_report).find("Xtol.csv : 1 temps ajouté(s)"),
+        read_setting(ctx.sv.db, settings::last_import_report).find("Xtol.csv : 1 temps ajouté(s)"),
         std::string::npos);
     shutdown(ctx);
 }

@@ -14,13 +14,12 @@ struct CoefficientFile : CsvFixture {
 
     void add_developer(const std::string& name, double temp, double rotary, int coeff_user,
                        int auto_corr = 1) {
-        ASSERT_TRUE(
-            ctx.db.execute("INSERT INTO developers (name, temp_coeff_pct, "
-                           "rotary_reduction, coeff_user, auto_corr) VALUES (?, ?, ?, ?, ?)",
-                           {name, temp, rotary, coeff_user, auto_corr}));
+        ASSERT_TRUE(db.execute("INSERT INTO developers (name, temp_coeff_pct, "
+                               "rotary_reduction, coeff_user, auto_corr) VALUES (?, ?, ?, ?, ?)",
+                               {name, temp, rotary, coeff_user, auto_corr}));
     }
     void import(const std::string& text, bool keep = true) {
-        import_coefficients_text(ctx.db, text, keep, tally);
+        import_coefficients_text(db, text, keep, tally);
     }
     std::int64_t flag(const std::string& column, const std::string& developer) {
         return count("SELECT " + column + " FROM developers WHERE name = ?", {developer});
@@ -33,7 +32,7 @@ TEST_F(CoefficientFile, MissingOptionalColumnsGiveTheDefaultsNotTheStoredValues)
     import("Révélateur;Temp_pct_par_C\nD-76;7\nID-11;7\n");
     EXPECT_EQ(brief(tally), "CoeffUpdated=1");
     EXPECT_EQ(tally.Errors, "");
-    const DeveloperCoefficients k = load_coefficients(ctx.db, "D-76");
+    const DeveloperCoefficients k = load_coefficients(db, "D-76");
     const DeveloperCoefficients d = default_coefficients();
     EXPECT_DOUBLE_EQ(k.temp_coeff_pct, 7.0);
     EXPECT_DOUBLE_EQ(k.rotary_reduction, d.rotary_reduction);
@@ -46,7 +45,7 @@ TEST_F(CoefficientFile, AllColumnsAliasesAndDecimalCommas) {
     import("Developer,temp_pct,rotatif_facteur,push,pull,exposant,correction_auto\n"
            "HC-110,\"8,5\",0.9,1.3,0.75,0.5,0\n");
     // The separator is ","; the quoted field keeps its comma as the decimal point.
-    const DeveloperCoefficients k = load_coefficients(ctx.db, "HC-110");
+    const DeveloperCoefficients k = load_coefficients(db, "HC-110");
     EXPECT_DOUBLE_EQ(k.temp_coeff_pct, 8.5);
     EXPECT_DOUBLE_EQ(k.rotary_reduction, 0.9);
     EXPECT_DOUBLE_EQ(k.push_factor, 1.3);
@@ -57,7 +56,7 @@ TEST_F(CoefficientFile, AllColumnsAliasesAndDecimalCommas) {
 
     tally = {};
     import("Révélateur;Temp_pct_par_C;Rotatif\nHC-110;8,5;0,85 \n");
-    EXPECT_DOUBLE_EQ(load_coefficients(ctx.db, "hc-110").rotary_reduction, 0.85);
+    EXPECT_DOUBLE_EQ(load_coefficients(db, "hc-110").rotary_reduction, 0.85);
     EXPECT_EQ(brief(tally), "CoeffUpdated=1"); // the pull and the others went to the defaults
 }
 
@@ -117,16 +116,16 @@ TEST_F(CoefficientFile, KeepProtectsWhatTheUserSaved) {
 
     import(file, true);
     EXPECT_EQ(brief(tally), "CoeffUpdated=1 CoeffKept=1");
-    EXPECT_DOUBLE_EQ(load_coefficients(ctx.db, "Rodinal").temp_coeff_pct, 9.0);
+    EXPECT_DOUBLE_EQ(load_coefficients(db, "Rodinal").temp_coeff_pct, 9.0);
     EXPECT_EQ(flag("auto_corr", "Rodinal"), 1); // even the flag stays
     EXPECT_EQ(flag("coeff_user", "Rodinal"), 1);
-    EXPECT_DOUBLE_EQ(load_coefficients(ctx.db, "Xtol").temp_coeff_pct, 6.0);
+    EXPECT_DOUBLE_EQ(load_coefficients(db, "Xtol").temp_coeff_pct, 6.0);
     EXPECT_EQ(flag("auto_corr", "Xtol"), 0);
 
     tally = {};
     import(file, false);
     EXPECT_EQ(brief(tally), "CoeffUpdated=1"); // Xtol is already as the file says
-    EXPECT_DOUBLE_EQ(load_coefficients(ctx.db, "Rodinal").temp_coeff_pct, 6.0);
+    EXPECT_DOUBLE_EQ(load_coefficients(db, "Rodinal").temp_coeff_pct, 6.0);
     EXPECT_EQ(flag("coeff_user", "Rodinal"), 0);
     EXPECT_EQ(flag("auto_corr", "Rodinal"), 0);
 }
@@ -147,11 +146,11 @@ TEST_F(CoefficientFile, AutomaticCorrectionsField) {
     };
     const Case cases[] = {{"1", 1}, {"2", 1}, {"0", 0}, {"oui", 0}, {"", 0}, {"  ", 0}, {"-1", 1}};
     for (const auto& c : cases) {
-        ctx.db.execute("UPDATE developers SET auto_corr = 0");
+        db.execute("UPDATE developers SET auto_corr = 0");
         import(std::string("Révélateur;Temp_pct_par_C;Corrections_auto\nD;7;") + c.field + "\n");
         EXPECT_EQ(flag("auto_corr", "D"), c.stored) << "'" << c.field << "'";
     }
-    ctx.db.execute("UPDATE developers SET auto_corr = 1");
+    db.execute("UPDATE developers SET auto_corr = 1");
     import("Révélateur;Temp_pct_par_C;Corrections_auto\nD;7; \n");
     EXPECT_EQ(flag("auto_corr", "D"), 1); // an empty field leaves the flag
 }
@@ -180,7 +179,7 @@ TEST_F(CoefficientFile, WriterAndRoundTrip) {
     add_developer("b;quoted", 8.25, 0.9, 0, 0);
     add_developer("A", 7.0, 0.85, 1, 1);
     const std::string path = dir.file("Coefficients.csv");
-    auto lines = write_coefficients_file(ctx.db, path);
+    auto lines = write_coefficients_file(db, path);
     ASSERT_TRUE(lines);
     EXPECT_EQ(*lines, 2);
     EXPECT_EQ(read_file(path), std::string(kBom) +
@@ -190,12 +189,12 @@ TEST_F(CoefficientFile, WriterAndRoundTrip) {
                                    "Lignes_rotatif_30s\r\n"
                                    "A;7.00;0.85;1.23;0.80;0.76;1;0;0;0;0;;\r\n"
                                    "\"b;quoted\";8.25;0.90;1.23;0.80;0.76;0;0;0;0;0;;\r\n");
-    const std::string before = dump_database(ctx.db);
+    const std::string before = dump_database(db);
     import(read_text_file(path), true);
     EXPECT_EQ(brief(tally), "CoeffKept=1");
-    EXPECT_EQ(dump_database(ctx.db), before);
+    EXPECT_EQ(dump_database(db), before);
 
-    EXPECT_FALSE(write_coefficients_file(ctx.db, dir.file("missing/Coefficients.csv")));
+    EXPECT_FALSE(write_coefficients_file(db, dir.file("missing/Coefficients.csv")));
 }
 
 } // namespace

@@ -10,20 +10,23 @@
 #include "csv/import_tally.h"
 #include "storage/db.h"
 #include "storage/scenario_reads.h"
-#include "support/temp_dir.h"
+#include "support/admin_operation.h"
+#include "support/fixtures.h"
 
 namespace tempiro::test {
 
 inline constexpr const char* kBom = "\xEF\xBB\xBF";
 
-struct CsvFixture : ContextFixture {
-    std::string csv; // the CSV folder, given as "csv="
+struct CsvFixture : ServicesFixture {
+    std::string csv;     // the CSV folder
+    std::string csv_arg; // what "csv=" gave, the folder unless a test changes it
+    RecordingHost host{*this};
 
     void SetUp() override {
-        ContextFixture::SetUp();
+        ServicesFixture::SetUp();
         csv = dir.file("csv");
         g_mkdir(csv.c_str(), 0755);
-        ctx.args.csv = csv;
+        csv_arg = csv;
     }
     std::string put(const std::string& name, const std::string& content) {
         const std::string path = csv + "/" + name;
@@ -31,13 +34,13 @@ struct CsvFixture : ContextFixture {
         return path;
     }
     std::int64_t count(const std::string& sql, const Params& params = {}) {
-        return ctx.db.query_int(sql, params);
+        return db.query_int(sql, params);
     }
     std::int64_t sequence_id(const std::string& name) {
-        return ctx.db.query_int("SELECT id FROM sequences WHERE name = ?", {name});
+        return db.query_int("SELECT id FROM sequences WHERE name = ?", {name});
     }
     std::vector<StepDef> steps_of(const std::string& name) {
-        return read_sequence_steps(ctx.db, sequence_id(name));
+        return read_sequence_steps(db, sequence_id(name));
     }
 };
 

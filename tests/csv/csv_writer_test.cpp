@@ -6,6 +6,7 @@
 
 #include "app/paths.h"
 #include "base/values.h"
+#include "support/fakes.h"
 #include "support/temp_dir.h"
 
 namespace tempiro {
@@ -136,7 +137,7 @@ TEST(CsvWriter, DatedFolder) {
 }
 
 TEST(CsvWriter, DialogStartFolder) {
-    Paths p;
+    Places p;
     p.home = "/home/ann/";
     p.database = "/data/base/Tempiro.db";
     EXPECT_EQ(dialog_start_folder(p.database, p.home), "/data/base/");

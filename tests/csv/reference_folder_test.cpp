@@ -25,8 +25,7 @@ const char* const kImportQuestion =
     "conservés\nAnnuler : ne rien importer";
 
 struct ReferenceFolder : CsvFixture {
-    std::string status_text;
-    StatusLine status = [this](const std::string& s) { status_text = s; };
+    RecordingHost status{*this};
     const std::string exported = dir.file("Tempiro_dev_suites_20240315_142530");
 
     void line(const std::string& developer, const std::string& film, const std::string& dilution,
@@ -38,7 +37,7 @@ struct ReferenceFolder : CsvFixture {
         l.iso = iso;
         l.temperature_c = temperature;
         l.duration_sec = seconds;
-        ASSERT_GT(save_line(ctx.db, 0, l), 0);
+        ASSERT_GT(save_line(db, 0, l), 0);
     }
     void fill() {
         line("D-76", "Tri-X 400", "stock", "400", 20, 405);
@@ -48,23 +47,23 @@ struct ReferenceFolder : CsvFixture {
         DeveloperCoefficients k = default_coefficients();
         k.temp_coeff_pct = 8.5;
         k.auto_corr = false;
-        ASSERT_TRUE(save_coefficients(ctx.db, "Rodinal", k)); // the user's
-        ctx.db.execute("UPDATE developers SET push_factor = 1.4, coeff_user = 0 WHERE name = "
-                       "'D-76'");
+        ASSERT_TRUE(save_coefficients(db, "Rodinal", k)); // the user's
+        db.execute("UPDATE developers SET push_factor = 1.4, coeff_user = 0 WHERE name = "
+                   "'D-76'");
         ASSERT_GT(create_sequence(
-                      ctx.db, "Arrêt + Fixateur",
+                      db, "Arrêt + Fixateur",
                       {{"Bain d'arrêt", 30, KindOther, AgitationPlan::make(Continuous, 0, 0, 0, 0)},
                        {"Fixateur", 300, KindOther, AgitationPlan::make(Scheduled, 60, 60, 10, 0)},
                        {"Lavage", 5400, KindOther, {}}},
                       true),
                   0);
-        ASSERT_GT(create_sequence(ctx.db, "C-41 ; kit",
+        ASSERT_GT(create_sequence(db, "C-41 ; kit",
                                   {{"Révélateur \"C-41\"", 195, KindOther,
                                     AgitationPlan::make(Scheduled, 30, 30, 5, 90)},
                                    {"Blanchiment-fixage", 360, KindOther, {}}},
                                   false),
                   0);
-        ASSERT_GT(create_sequence(ctx.db, "Vide", {}, false), 0);
+        ASSERT_GT(create_sequence(db, "Vide", {}, false), 0);
     }
     void export_folder() {
         expect_folder(dialogs, kExportChooser, dir.path);
@@ -73,7 +72,7 @@ struct ReferenceFolder : CsvFixture {
                            "\n\nRevelateurs.csv, Coefficients.csv et Suites.csv : à garder comme "
                            "sauvegarde,\nou à copier dans le dossier de ressources « csv ».",
                        Answer::Ok, Buttons::Ok, Icon::Information);
-        export_dev_and_sequences(admin_operation_of(ctx, status));
+        export_dev_and_sequences(admin_operation_of(*this, status));
         dialogs.verify_all_answered();
     }
 };
@@ -81,11 +80,11 @@ struct ReferenceFolder : CsvFixture {
 TEST_F(ReferenceFolder, ExportThenImportWithKeepChangesNothing) {
     fill();
     export_folder();
-    EXPECT_EQ(status_text, "Développements et suites exportés vers " + exported);
+    EXPECT_EQ(status.last(), "Développements et suites exportés vers " + exported);
     EXPECT_EQ(list_csv_files(exported),
               (std::vector<std::string>{"Coefficients.csv", "Revelateurs.csv", "Suites.csv"}));
 
-    const std::string before = dump_database(ctx.db);
+    const std::string before = dump_database(db);
     expect_folder(dialogs, kImportChooser, exported);
     dialogs.expect("Importer développements + suites", kImportQuestion, Answer::No,
                    Buttons::YesNoCancel, Icon::Warning);
@@ -98,16 +97,16 @@ TEST_F(ReferenceFolder, ExportThenImportWithKeepChangesNothing) {
                    "Coefficients.csv : 0 coefficient(s) mis à jour, 1 conservé(s).\n"
                    "Suites.csv : 0 suite(s) ajoutée(s), 0 mise(s) à jour, 2 inchangée(s).\n",
                    Answer::Ok, Buttons::Ok, Icon::Information);
-    EXPECT_TRUE(import_dev_and_sequences(admin_operation_of(ctx, status)));
+    EXPECT_TRUE(import_dev_and_sequences(admin_operation_of(*this, status)));
     dialogs.verify_all_answered();
-    EXPECT_EQ(status_text, "Import ciblé : 0 temps, 0 suite(s), 0 coefficient(s).");
-    EXPECT_EQ(dump_database(ctx.db), before);
+    EXPECT_EQ(status.last(), "Import ciblé : 0 temps, 0 suite(s), 0 coefficient(s).");
+    EXPECT_EQ(dump_database(db), before);
 }
 
 TEST_F(ReferenceFolder, ImportIntoAnEmptyDatabaseGivesTheSameData) {
     fill();
     export_folder();
-    const std::string times = dump_database(ctx.db);
+    const std::string times = dump_database(db);
 
     // A second run on a fresh database takes the whole folder in.
     TempDir other;
@@ -117,16 +116,14 @@ TEST_F(ReferenceFolder, ImportIntoAnEmptyDatabaseGivesTheSameData) {
     ASSERT_TRUE(import_typed_folder(fresh, exported, true, tally));
     EXPECT_EQ(brief(tally), "Files=3 TimesAdded=4 CoeffUpdated=2 SeqAdded=2");
     for (const char* name : {"Arrêt + Fixateur", "C-41 ; kit"}) {
-        const std::int64_t here =
-            ctx.db.query_int("SELECT id FROM sequences WHERE name = ?", {name});
+        const std::int64_t here = db.query_int("SELECT id FROM sequences WHERE name = ?", {name});
         const std::int64_t there =
             fresh.query_int("SELECT id FROM sequences WHERE name = ?", {name});
-        EXPECT_TRUE(
-            same_steps(read_sequence_steps(fresh, there), read_sequence_steps(ctx.db, here)))
+        EXPECT_TRUE(same_steps(read_sequence_steps(fresh, there), read_sequence_steps(db, here)))
             << name;
     }
     for (const char* developer : {"D-76", "Rodinal", "Ilfotec DD-X"}) {
-        const DeveloperCoefficients a = load_coefficients(ctx.db, developer);
+        const DeveloperCoefficients a = load_coefficients(db, developer);
         const DeveloperCoefficients b = load_coefficients(fresh, developer);
         EXPECT_DOUBLE_EQ(a.temp_coeff_pct, b.temp_coeff_pct) << developer;
         EXPECT_DOUBLE_EQ(a.push_factor, b.push_factor) << developer;
@@ -138,36 +135,36 @@ TEST_F(ReferenceFolder, ImportIntoAnEmptyDatabaseGivesTheSameData) {
 TEST_F(ReferenceFolder, YesReplacesWhatTheUserChanged) {
     fill();
     export_folder();
-    ASSERT_TRUE(rewrite_sequence(ctx.db, sequence_id("Arrêt + Fixateur"),
+    ASSERT_TRUE(rewrite_sequence(db, sequence_id("Arrêt + Fixateur"),
                                  {{"Autre", 60, KindOther, {}}}, true));
-    DeveloperCoefficients k = load_coefficients(ctx.db, "Rodinal");
+    DeveloperCoefficients k = load_coefficients(db, "Rodinal");
     k.temp_coeff_pct = 3;
-    ASSERT_TRUE(save_coefficients(ctx.db, "Rodinal", k));
+    ASSERT_TRUE(save_coefficients(db, "Rodinal", k));
 
     expect_folder(dialogs, kImportChooser, exported);
     dialogs.expect("Importer développements + suites", kImportQuestion, Answer::Yes,
                    Buttons::YesNoCancel, Icon::Warning);
     dialogs.expect_any("Import terminé", Answer::Ok, Buttons::Ok, Icon::Information);
-    EXPECT_TRUE(import_dev_and_sequences(admin_operation_of(ctx, status)));
+    EXPECT_TRUE(import_dev_and_sequences(admin_operation_of(*this, status)));
     dialogs.verify_all_answered();
-    EXPECT_EQ(status_text, "Import ciblé : 0 temps, 1 suite(s), 1 coefficient(s).");
+    EXPECT_EQ(status.last(), "Import ciblé : 0 temps, 1 suite(s), 1 coefficient(s).");
     EXPECT_EQ(steps_of("Arrêt + Fixateur").size(), 3u);
-    EXPECT_DOUBLE_EQ(load_coefficients(ctx.db, "Rodinal").temp_coeff_pct, 8.5);
+    EXPECT_DOUBLE_EQ(load_coefficients(db, "Rodinal").temp_coeff_pct, 8.5);
 }
 
 TEST_F(ReferenceFolder, CancelledOrClosedQuestionImportsNothingAndTakesNoBackup) {
     fill();
     export_folder();
-    const std::string before = dump_database(ctx.db);
+    const std::string before = dump_database(db);
     expect_folder(dialogs, kImportChooser, std::nullopt);
-    EXPECT_FALSE(import_dev_and_sequences(admin_operation_of(ctx, status)));
+    EXPECT_FALSE(import_dev_and_sequences(admin_operation_of(*this, status)));
     expect_folder(dialogs, kImportChooser, exported);
     dialogs.expect("Importer développements + suites", kImportQuestion, Answer::Cancel,
                    Buttons::YesNoCancel, Icon::Warning);
-    EXPECT_FALSE(import_dev_and_sequences(admin_operation_of(ctx, status)));
+    EXPECT_FALSE(import_dev_and_sequences(admin_operation_of(*this, status)));
     dialogs.verify_all_answered();
-    EXPECT_EQ(dump_database(ctx.db), before);
-    EXPECT_EQ(status_text, "Développements et suites exportés vers " + exported);
+    EXPECT_EQ(dump_database(db), before);
+    EXPECT_EQ(status.last(), "Développements et suites exportés vers " + exported);
     EXPECT_FALSE(
         g_file_test(dir.file("Tempiro_backup_20240315_142530.db").c_str(), G_FILE_TEST_EXISTS));
 }
@@ -179,13 +176,13 @@ TEST_F(ReferenceFolder, UnreadableFolder) {
                    Buttons::YesNoCancel, Icon::Warning);
     dialogs.expect("Importer", "Dossier illisible :\n" + missing, Answer::Ok, Buttons::Ok,
                    Icon::Error);
-    EXPECT_FALSE(import_dev_and_sequences(admin_operation_of(ctx, status)));
+    EXPECT_FALSE(import_dev_and_sequences(admin_operation_of(*this, status)));
     dialogs.verify_all_answered();
     // The backup was taken before the folder was read.
-    EXPECT_EQ(status_text,
+    EXPECT_EQ(status.last(),
               "Sauvegarde créée avant l'import : " + dir.file("Tempiro_backup_20240315_142530.db"));
     ImportTally tally;
-    EXPECT_FALSE(import_typed_folder(ctx.db, missing, true, tally));
+    EXPECT_FALSE(import_typed_folder(db, missing, true, tally));
     EXPECT_EQ(brief(tally), "");
 }
 
@@ -194,11 +191,11 @@ TEST_F(ReferenceFolder, ExportWithoutDatedFolderWritesNothing) {
     expect_folder(dialogs, kExportChooser, missing);
     dialogs.expect("Exporter", "Impossible de créer le sous-dossier dans :\n" + missing, Answer::Ok,
                    Buttons::Ok, Icon::Error);
-    export_dev_and_sequences(admin_operation_of(ctx, status));
+    export_dev_and_sequences(admin_operation_of(*this, status));
     expect_folder(dialogs, kExportChooser, std::nullopt);
-    export_dev_and_sequences(admin_operation_of(ctx, status));
+    export_dev_and_sequences(admin_operation_of(*this, status));
     dialogs.verify_all_answered();
-    EXPECT_EQ(status_text, "");
+    EXPECT_EQ(status.last(), "");
     EXPECT_FALSE(g_file_test(missing.c_str(), G_FILE_TEST_EXISTS));
 }
 
@@ -210,7 +207,7 @@ TEST_F(ReferenceFolder, FolderImportGoesByTypeNotByName) {
     write_file(folder + "/c.csv", "Révélateur;Film;Temps;Température\nZed;HP5;7;20\n");
     write_file(folder + "/d.txt", "Film;Temps\nHP5;7\n");
     ImportTally tally;
-    ASSERT_TRUE(import_typed_folder(ctx.db, folder, true, tally));
+    ASSERT_TRUE(import_typed_folder(db, folder, true, tally));
     EXPECT_EQ(brief(tally), "Files=3 TimesAdded=1");
     EXPECT_EQ(tally.Errors, "Coefficients : ligne 2 ignorée (valeurs absentes ou hors limites).\n"
                             "Suites : ligne 2 ignorée (nom, étape ou durée illisible).\n");

@@ -5,6 +5,7 @@
 #include <random>
 #include <sys/stat.h>
 
+#include "app/context.h"
 #include "app/startup.h"
 #include "csv_fixture.h"
 #include "knowledge/coefficients.h"
@@ -24,7 +25,7 @@ const char* const kUnrecognised =
 struct Resources : CsvFixture {
     ResourceImportResult result;
     void run(bool force = false, bool keep = true) {
-        import_resources(ctx.db, ctx.clock, csv_location_of(ctx), force, keep, result);
+        import_resources(db, clock, csv_location_of(csv_arg, places), force, keep, result);
     }
     std::string summary() { return resources_summary(result, true); }
 };
@@ -126,13 +127,13 @@ TEST_F(Resources, FingerprintIsTheMd5OfTheBytes) {
 }
 
 TEST_F(Resources, FolderComesFromTheArgumentThenTheSettingThenTheResources) {
-    EXPECT_EQ(csv_folder(ctx.db, csv_location_of(ctx)), csv);
-    ctx.args.csv.clear();
-    EXPECT_EQ(csv_folder(ctx.db, csv_location_of(ctx)), ctx.paths.resources + "/csv");
-    write_setting(ctx.db, settings::csv_import_dir, "/srv/csv");
-    EXPECT_EQ(csv_folder(ctx.db, csv_location_of(ctx)), "/srv/csv");
-    ctx.args.csv = "/from/args";
-    EXPECT_EQ(csv_folder(ctx.db, csv_location_of(ctx)), "/from/args");
+    EXPECT_EQ(csv_folder(db, csv_location_of(csv_arg, places)), csv);
+    csv_arg.clear();
+    EXPECT_EQ(csv_folder(db, csv_location_of(csv_arg, places)), places.resources.string() + "/csv");
+    write_setting(db, settings::csv_import_dir, "/srv/csv");
+    EXPECT_EQ(csv_folder(db, csv_location_of(csv_arg, places)), "/srv/csv");
+    csv_arg = "/from/args";
+    EXPECT_EQ(csv_folder(db, csv_location_of(csv_arg, places)), "/from/args");
 }
 
 TEST_F(Resources, RecordsEachImportedFile) {
@@ -143,8 +144,8 @@ TEST_F(Resources, RecordsEachImportedFile) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM dev_times t JOIN developers d ON d.id = t.developer_id "
                     "WHERE d.name = 'Ilford ID-11'"),
               2);
-    Stmt row(ctx.db, "SELECT file_name, fingerprint, imported, skipped, imported_at FROM "
-                     "csv_imports");
+    Stmt row(db, "SELECT file_name, fingerprint, imported, skipped, imported_at FROM "
+                 "csv_imports");
     ASSERT_TRUE(row.step());
     EXPECT_EQ(row.text(0), "Ilford ID-11 .csv");
     EXPECT_EQ(row.text(1), file_fingerprint(csv + "/Ilford ID-11 .csv"));
@@ -155,17 +156,20 @@ TEST_F(Resources, RecordsEachImportedFile) {
 }
 
 TEST_F(Resources, StartUpSummaryNamesOnlyWhatChanged) {
+    AppContext ctx{sv}; // the start-up tells the import on the main display
+    ctx.places = places;
+    ctx.args.csv = csv_arg;
     put("HP5.csv", kTimes);
     startup_load(ctx);
-    EXPECT_EQ(ctx.status.text, "Import auto : 2 temps, 0 suite(s), 0 coefficient(s)");
+    EXPECT_EQ(ctx.timer.status.text, "Import auto : 2 temps, 0 suite(s), 0 coefficient(s)");
 
     startup_load(ctx); // the one file is unchanged: nothing to say
-    EXPECT_EQ(ctx.status.text, "");
+    EXPECT_EQ(ctx.timer.status.text, "");
 
     put("Rodinal.csv", "Film;Dilution;ISO;Temps;Température\nHP5 Plus;1+25;400;6:00;20\n"
                        "HP5 Plus;1+50;400;0:00;20\n");
     startup_load(ctx);
-    EXPECT_EQ(ctx.status.text,
+    EXPECT_EQ(ctx.timer.status.text,
               "Import auto : 1 temps, 0 suite(s), 0 coefficient(s) (1 ligne(s) à temps nul "
               "ignorée(s))");
 
@@ -215,13 +219,13 @@ TEST_F(Resources, TimesFileWithoutADeveloperName) {
 }
 
 TEST_F(Resources, MissingOrEmptyFolderSaysNothing) {
-    ctx.args.csv = dir.file("missing");
+    csv_arg = dir.file("missing");
     run();
     EXPECT_FALSE(result.FolderExists);
     EXPECT_EQ(result.Folder, dir.file("missing"));
     EXPECT_EQ(summary(), "");
     EXPECT_EQ(resources_summary(result, false), "");
-    ctx.args.csv = csv;
+    csv_arg = csv;
     run();
     EXPECT_TRUE(result.FolderExists);
     EXPECT_EQ(summary(), "");
@@ -253,7 +257,7 @@ TEST_F(Resources, TimesThenCoefficientsThenTheRest) {
                   "\n"
                   "1-suites.csv : 1 suite(s) ajoutée(s), 0 mise(s) à jour, 0 inchangée(s).\n"
                   "   Suites : ligne 2 ignorée (nom, étape ou durée illisible) : « S;;1 ».\n");
-    EXPECT_DOUBLE_EQ(load_coefficients(ctx.db, "Zed").temp_coeff_pct, 8.0);
+    EXPECT_DOUBLE_EQ(load_coefficients(db, "Zed").temp_coeff_pct, 8.0);
     // Files whose lines were rejected are still recorded; the failed one is not.
     EXPECT_EQ(count("SELECT COUNT(*) FROM csv_imports"), 3);
     EXPECT_EQ(count("SELECT imported FROM csv_imports WHERE file_name = '2-coeff.csv'"), 0);
@@ -266,21 +270,20 @@ TEST_F(Resources, KeepProtectsUserChangesAndForceWithKeepOffOverwrites) {
     ASSERT_EQ(brief(result.Tally), "Files=2 CoeffUpdated=1 SeqAdded=1");
 
     // The user edits both in the application, then the files change.
-    DeveloperCoefficients mine = load_coefficients(ctx.db, "D-76");
+    DeveloperCoefficients mine = load_coefficients(db, "D-76");
     mine.temp_coeff_pct = 9;
-    ASSERT_TRUE(save_coefficients(ctx.db, "D-76", mine));
-    ASSERT_TRUE(
-        rewrite_sequence(ctx.db, sequence_id("Fix"), {{"Fixateur", 420, KindOther, {}}}, true));
+    ASSERT_TRUE(save_coefficients(db, "D-76", mine));
+    ASSERT_TRUE(rewrite_sequence(db, sequence_id("Fix"), {{"Fixateur", 420, KindOther, {}}}, true));
     put("Coefficients.csv", "Révélateur;Temp_pct_par_C\nD-76;6\n");
     put("Suites.csv", "Suite;Étape;Durée\nFix;Fixateur;4\n");
     run();
     EXPECT_EQ(brief(result.Tally), "Files=2 CoeffKept=1 SeqKept=1");
-    EXPECT_DOUBLE_EQ(load_coefficients(ctx.db, "D-76").temp_coeff_pct, 9.0);
+    EXPECT_DOUBLE_EQ(load_coefficients(db, "D-76").temp_coeff_pct, 9.0);
     EXPECT_EQ(steps_of("Fix")[0].DurationSec, 420);
 
     run(true, false);
     EXPECT_EQ(brief(result.Tally), "Files=2 CoeffUpdated=1 SeqUpdated=1");
-    EXPECT_DOUBLE_EQ(load_coefficients(ctx.db, "D-76").temp_coeff_pct, 6.0);
+    EXPECT_DOUBLE_EQ(load_coefficients(db, "D-76").temp_coeff_pct, 6.0);
     EXPECT_EQ(steps_of("Fix")[0].DurationSec, 240);
     EXPECT_EQ(count("SELECT coeff_user FROM developers WHERE name = 'D-76'"), 0);
     EXPECT_EQ(count("SELECT user_modified FROM sequences WHERE name = 'Fix'"), 0);
@@ -365,8 +368,7 @@ TEST(TallyText, LongSummary) {
 }
 
 struct Reimport : Resources {
-    std::string status_text;
-    StatusLine status = [this](const std::string& s) { status_text = s; };
+    RecordingHost status{*this};
     std::string question() {
         return "Réimporte TOUS les fichiers .csv du dossier de ressources :\n" + csv +
                "\n\nLes temps, suites et coefficients de même nom seront remis aux valeurs des "
@@ -389,7 +391,8 @@ TEST_F(Reimport, RefusedDoesNothing) {
     dialogs
         .expect("Réimporter les ressources", question(), Answer::No, Buttons::YesNo, Icon::Warning)
         .with_default(Answer::No);
-    EXPECT_FALSE(reimport_resources(admin_operation_of(ctx, status), csv_location_of(ctx)));
+    EXPECT_FALSE(
+        reimport_resources(admin_operation_of(*this, status), csv_location_of(csv_arg, places)));
     dialogs.verify_all_answered();
     EXPECT_EQ(count("SELECT COUNT(*) FROM dev_times"), 0);
     EXPECT_EQ(backups(), 0);
@@ -399,9 +402,8 @@ TEST_F(Reimport, ImportsUnchangedFilesAndOverwritesUserChanges) {
     put("HP5.csv", kTimes);
     put("Suites.csv", "Suite;Étape;Durée\nFix;Fixateur;5\n");
     run();
-    ASSERT_TRUE(
-        rewrite_sequence(ctx.db, sequence_id("Fix"), {{"Fixateur", 420, KindOther, {}}}, true));
-    ctx.db.execute("UPDATE dev_times SET duration_sec = 999");
+    ASSERT_TRUE(rewrite_sequence(db, sequence_id("Fix"), {{"Fixateur", 420, KindOther, {}}}, true));
+    db.execute("UPDATE dev_times SET duration_sec = 999");
 
     dialogs.expect("Réimporter les ressources", question(), Answer::Yes, Buttons::YesNo,
                    Icon::Warning);
@@ -414,28 +416,30 @@ TEST_F(Reimport, ImportsUnchangedFilesAndOverwritesUserChanges) {
                        "\nHP5.csv : 0 temps ajouté(s), 2 mis à jour, 0 inchangé(s).\n"
                        "Suites.csv : 0 suite(s) ajoutée(s), 1 mise(s) à jour, 0 inchangée(s).\n",
                    Answer::Ok, Buttons::Ok, Icon::Information);
-    EXPECT_TRUE(reimport_resources(admin_operation_of(ctx, status), csv_location_of(ctx)));
+    EXPECT_TRUE(
+        reimport_resources(admin_operation_of(*this, status), csv_location_of(csv_arg, places)));
     dialogs.verify_all_answered();
-    EXPECT_EQ(status_text, "Ressources réimportées : 2 temps, 1 suite(s).");
+    EXPECT_EQ(status.last(), "Ressources réimportées : 2 temps, 1 suite(s).");
     EXPECT_EQ(backups(), 1);
     EXPECT_EQ(steps_of("Fix")[0].DurationSec, 300);
     EXPECT_EQ(count("SELECT MAX(duration_sec) FROM dev_times"), 780);
 }
 
 TEST_F(Reimport, MissingFolder) {
-    ctx.args.csv = dir.file("missing");
+    csv_arg = dir.file("missing");
     const std::string q = "Réimporte TOUS les fichiers .csv du dossier de ressources :\n" +
-                          ctx.args.csv +
+                          csv_arg +
                           "\n\nLes temps, suites et coefficients de même nom seront remis aux "
                           "valeurs des fichiers\n(vos corrections manuelles de ces lignes seront "
                           "écrasées), sauf les temps que vous avez\nsaisis ou modifiés, qui sont "
                           "conservés. Continuer ?";
     dialogs.expect("Réimporter les ressources", q, Answer::Yes, Buttons::YesNo, Icon::Warning);
     dialogs.expect("Réimporter les ressources",
-                   "Dossier introuvable :\n" + ctx.args.csv +
+                   "Dossier introuvable :\n" + csv_arg +
                        "\n\nCréez-le et déposez-y vos fichiers .csv.",
                    Answer::Ok, Buttons::Ok, Icon::Warning);
-    EXPECT_FALSE(reimport_resources(admin_operation_of(ctx, status), csv_location_of(ctx)));
+    EXPECT_FALSE(
+        reimport_resources(admin_operation_of(*this, status), csv_location_of(csv_arg, places)));
     dialogs.verify_all_answered();
 }
 

@@ -36,7 +36,7 @@ std::string steps_text(const std::vector<StepDef>& steps) {
 struct SequenceFile : CsvFixture {
     ImportTally tally;
     void import(const std::string& text, bool keep = true) {
-        import_sequences_text(ctx.db, text, keep, tally);
+        import_sequences_text(db, text, keep, tally);
     }
     std::int64_t user_modified(const std::string& name) {
         return count("SELECT user_modified FROM sequences WHERE name = ?", {name});
@@ -178,9 +178,9 @@ TEST_F(SequenceFile, ExistingSequencesUnchangedKeptOrRewritten) {
     const std::vector<StepDef> mine{{"Arrêt", 30, KindOther, kContinuous}};
     const std::vector<StepDef> same{{"Fixateur", 300, KindOther, kRegular}};
     const std::vector<StepDef> theirs{{"Lavage", 600, KindOther, kNone}};
-    ASSERT_GT(create_sequence(ctx.db, "Mine", mine, true), 0);      // the user's
-    ASSERT_GT(create_sequence(ctx.db, "Same", same, true), 0);      // the user's, as in the file
-    ASSERT_GT(create_sequence(ctx.db, "Theirs", theirs, false), 0); // an earlier import
+    ASSERT_GT(create_sequence(db, "Mine", mine, true), 0);      // the user's
+    ASSERT_GT(create_sequence(db, "Same", same, true), 0);      // the user's, as in the file
+    ASSERT_GT(create_sequence(db, "Theirs", theirs, false), 0); // an earlier import
     const std::string file = std::string(kHeader) + "mine;1;Arrêt;1;Continue;;;;\n"
                                                     "Same;1;Fixateur;5;Programmée;60;60;10;\n"
                                                     "Theirs;1;Lavage;5;Aucune;;;;\n";
@@ -201,21 +201,21 @@ TEST_F(SequenceFile, ExistingSequencesUnchangedKeptOrRewritten) {
 
 TEST_F(SequenceFile, ExactNameWinsWhenCaseAloneTellsTwoApart) {
     const std::vector<StepDef> a{{"A", 60, KindOther, kNone}};
-    ASSERT_GT(create_sequence(ctx.db, "fix", a, false), 0);
-    ASSERT_GT(create_sequence(ctx.db, "Fix", a, false), 0);
+    ASSERT_GT(create_sequence(db, "fix", a, false), 0);
+    ASSERT_GT(create_sequence(db, "Fix", a, false), 0);
     import("Suite;Étape;Durée\nFix;B;2\n");
     EXPECT_EQ(steps_text(steps_of("Fix")), "B 120 0/0/0/0/0");
     EXPECT_EQ(steps_text(steps_of("fix")), "A 60 0/0/0/0/0");
 }
 
 TEST_F(SequenceFile, LabelCaseCountsInTheComparison) {
-    ASSERT_GT(create_sequence(ctx.db, "S", {{"fixateur", 300, KindOther, kNone}}, false), 0);
+    ASSERT_GT(create_sequence(db, "S", {{"fixateur", 300, KindOther, kNone}}, false), 0);
     const std::int64_t id = sequence_id("S");
-    EXPECT_TRUE(same_sequence_steps(ctx.db, id, {{"fixateur", 300, KindOther, kNone}}));
-    EXPECT_FALSE(same_sequence_steps(ctx.db, id, {{"Fixateur", 300, KindOther, kNone}}));
-    EXPECT_FALSE(same_sequence_steps(ctx.db, id, {{"fixateur", 301, KindOther, kNone}}));
-    EXPECT_FALSE(same_sequence_steps(ctx.db, id, {{"fixateur", 300, KindOther, kContinuous}}));
-    EXPECT_FALSE(same_sequence_steps(ctx.db, id, {}));
+    EXPECT_TRUE(same_sequence_steps(db, id, {{"fixateur", 300, KindOther, kNone}}));
+    EXPECT_FALSE(same_sequence_steps(db, id, {{"Fixateur", 300, KindOther, kNone}}));
+    EXPECT_FALSE(same_sequence_steps(db, id, {{"fixateur", 301, KindOther, kNone}}));
+    EXPECT_FALSE(same_sequence_steps(db, id, {{"fixateur", 300, KindOther, kContinuous}}));
+    EXPECT_FALSE(same_sequence_steps(db, id, {}));
 }
 
 TEST_F(SequenceFile, TheProcessMarkFollowsTheFileAndAnOlderFileLeavesItAlone) {
@@ -255,18 +255,18 @@ TEST_F(SequenceFile, TheProcessMarkFollowsTheFileAndAnOlderFileLeavesItAlone) {
 
 TEST_F(SequenceFile, WriterAndRoundTrip) {
     ASSERT_GT(
-        create_sequence(ctx.db, "N&B; simple",
+        create_sequence(db, "N&B; simple",
                         {{"Bain d'arrêt", 30, KindOther, kContinuous},
                          {"Fixateur \"rapide\"", 300, KindOther, kRegular},
                          {"Lavage", 5400, KindOther, kNone},
                          {"Milieu", 60, KindOther, AgitationPlan::make(Scheduled, 0, 0, 0, 10)}},
                         true),
         0);
-    ASSERT_GT(create_sequence(ctx.db, "Vide", {}, false), 0); // no steps, no line
-    ASSERT_GT(create_sequence(ctx.db, "C-41", {{"Dév.", 195, KindOther, kNone}}, false), 0);
-    ctx.db.execute("UPDATE sequences SET proc_kind = 1 WHERE name = 'C-41'");
+    ASSERT_GT(create_sequence(db, "Vide", {}, false), 0); // no steps, no line
+    ASSERT_GT(create_sequence(db, "C-41", {{"Dév.", 195, KindOther, kNone}}, false), 0);
+    db.execute("UPDATE sequences SET proc_kind = 1 WHERE name = 'C-41'");
     const std::string path = dir.file("Suites.csv");
-    auto lines = write_sequences_file(ctx.db, path);
+    auto lines = write_sequences_file(db, path);
     ASSERT_TRUE(lines);
     EXPECT_EQ(*lines, 5);
     EXPECT_EQ(read_file(path),
@@ -277,12 +277,12 @@ TEST_F(SequenceFile, WriterAndRoundTrip) {
                   "\"N&B; simple\";3;Lavage;90:00;Aucune;;;;;\r\n"
                   "\"N&B; simple\";4;Milieu;01:00;Programmée;;;;10;\r\n"
                   "C-41;1;Dév.;03:15;Aucune;;;;;1\r\n");
-    const std::string before = dump_database(ctx.db);
+    const std::string before = dump_database(db);
     import(read_text_file(path), true);
     EXPECT_EQ(brief(tally), "SeqUnchanged=2");
-    EXPECT_EQ(dump_database(ctx.db), before);
+    EXPECT_EQ(dump_database(db), before);
 
-    EXPECT_FALSE(write_sequences_file(ctx.db, dir.file("missing/Suites.csv")));
+    EXPECT_FALSE(write_sequences_file(db, dir.file("missing/Suites.csv")));
 }
 
 } // namespace

@@ -17,15 +17,15 @@ namespace {
 struct ShippedFit : CsvFixture {
     void SetUp() override {
         CsvFixture::SetUp();
-        ctx.args.csv = TEMPIRO_SOURCE_DIR "/resources/csv";
+        csv_arg = TEMPIRO_SOURCE_DIR "/resources/csv";
     }
 };
 
 TEST_F(ShippedFit, CoefficientsAreTheFitOfTheShippedLines) {
     ResourceImportResult r;
-    import_resources(ctx.db, ctx.clock, csv_location_of(ctx), false, true, r);
+    import_resources(db, clock, csv_location_of(csv_arg, places), false, true, r);
     ASSERT_EQ(r.Tally.FilesFailed, 0);
-    const std::vector<DevTimeLine> lines = list_lines(ctx.db, "");
+    const std::vector<DevTimeLine> lines = list_lines(db, "");
     ASSERT_FALSE(lines.empty());
     const BoxSpeeds box = film_box_speeds(lines);
     std::map<std::string, std::vector<DevTimeLine>> by_developer;
@@ -37,8 +37,8 @@ TEST_F(ShippedFit, CoefficientsAreTheFitOfTheShippedLines) {
         SCOPED_TRACE(developer);
         const DeveloperFit fit = fit_developer(own, box);
         const DeveloperCoefficients want = fitted_coefficients(fit);
-        const DeveloperCoefficients got = load_coefficients(ctx.db, developer);
-        const CoefficientCounts counts = load_coefficient_counts(ctx.db, developer);
+        const DeveloperCoefficients got = load_coefficients(db, developer);
+        const CoefficientCounts counts = load_coefficient_counts(db, developer);
         EXPECT_NEAR(got.temp_coeff_pct, want.temp_coeff_pct, 0.005);
         EXPECT_NEAR(got.push_factor, want.push_factor, 0.005);
         EXPECT_NEAR(got.pull_factor, want.pull_factor, 0.005);
@@ -51,7 +51,7 @@ TEST_F(ShippedFit, CoefficientsAreTheFitOfTheShippedLines) {
     }
     EXPECT_GE(measured, 10);
     // Kodak's own developers carry the rotary factor of its rotary tables.
-    const CoefficientCounts xtol = load_coefficient_counts(ctx.db, "Kodak XTOL");
+    const CoefficientCounts xtol = load_coefficient_counts(db, "Kodak XTOL");
     EXPECT_GT(xtol.rotary_30s_lines, 0);
     EXPECT_NEAR(xtol.rotary_30s, 1.0, 0.05);
 }

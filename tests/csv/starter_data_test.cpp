@@ -21,11 +21,11 @@ constexpr const char* kStarter = TEMPIRO_SOURCE_DIR "/resources/csv";
 struct StarterData : CsvFixture {
     void SetUp() override {
         CsvFixture::SetUp();
-        ctx.args.csv = kStarter;
+        csv_arg = kStarter;
     }
     ResourceImportResult import(bool force = false, bool keep = true) {
         ResourceImportResult r;
-        import_resources(ctx.db, ctx.clock, csv_location_of(ctx), force, keep, r);
+        import_resources(db, clock, csv_location_of(csv_arg, places), force, keep, r);
         return r;
     }
 };
@@ -82,12 +82,12 @@ TEST_F(StarterData, ImportsWholeIntoAFreshDatabaseThenNothingMore) {
                     "'%github%'"),
               0);
 
-    const std::string before = dump_database(ctx.db);
+    const std::string before = dump_database(db);
     ResourceImportResult second = import();
     EXPECT_EQ(second.Tally.Files, 0);
     EXPECT_EQ(second.Unchanged, first.CsvCount);
     EXPECT_EQ(resources_summary(second, true), "");
-    EXPECT_EQ(dump_database(ctx.db), before);
+    EXPECT_EQ(dump_database(db), before);
 }
 
 // Rows of the makers' tables, found with the sheet's time to the second:
@@ -143,10 +143,10 @@ TEST_F(StarterData, SpotRowsAsPrinted) {
         SCOPED_TRACE(std::string(r.developer) + " / " + r.film + " / " + r.dilution + " / " +
                      r.iso);
         const std::int64_t id =
-            find_line_id(ctx.db, r.temperature, r.film, r.developer, r.dilution, r.iso);
+            find_line_id(db, r.temperature, r.film, r.developer, r.dilution, r.iso);
         ASSERT_GT(id, 0);
-        EXPECT_EQ(load_line(ctx.db, id)->duration_sec, r.seconds);
-        EXPECT_EQ(load_line_source(ctx.db, id), (LineSource{r.source, false}));
+        EXPECT_EQ(load_line(db, id)->duration_sec, r.seconds);
+        EXPECT_EQ(load_line_source(db, id), (LineSource{r.source, false}));
     }
     // The spellings made one: no second name of the same developer or film.
     for (const char* other : {"Kodak Xtol", "Kodak T-Max Developer", "R09 / Rodinal", "HP5 Plus",
@@ -161,17 +161,16 @@ TEST_F(StarterData, SpotRowsAsPrinted) {
 // The database of an earlier version (lines without a source) takes the
 // new starter set beside its own lines, which keep their times.
 TEST_F(StarterData, AnEarlierDatabaseKeepsItsLinesBesideTheNewSet) {
-    ctx.db.execute("INSERT INTO developers (name) VALUES ('Kodak D-76')");
-    ctx.db.execute("INSERT INTO films (name) VALUES ('Tri-X 400')");
-    ctx.db.execute("INSERT INTO dev_times (film_id, developer_id, dilution, iso, temperature_c, "
-                   "duration_sec) VALUES (1, 1, 'stock', '400', 20, 405)");
+    db.execute("INSERT INTO developers (name) VALUES ('Kodak D-76')");
+    db.execute("INSERT INTO films (name) VALUES ('Tri-X 400')");
+    db.execute("INSERT INTO dev_times (film_id, developer_id, dilution, iso, temperature_c, "
+               "duration_sec) VALUES (1, 1, 'stock', '400', 20, 405)");
     const ResourceImportResult r = import();
     EXPECT_EQ(r.Tally.TimesIgnored + r.Tally.FilesFailed + r.Tally.TimesKept, 0);
-    const std::int64_t old_line =
-        find_line_id(ctx.db, 20, "Tri-X 400", "Kodak D-76", "stock", "400");
-    EXPECT_EQ(load_line(ctx.db, old_line)->duration_sec, 405);
-    EXPECT_EQ(source_label(load_line_source(ctx.db, old_line)), "non indiquée");
-    EXPECT_GT(find_line_id(ctx.db, 20, "Kodak Tri-X 400", "Kodak D-76", "stock", "400"), 0);
+    const std::int64_t old_line = find_line_id(db, 20, "Tri-X 400", "Kodak D-76", "stock", "400");
+    EXPECT_EQ(load_line(db, old_line)->duration_sec, 405);
+    EXPECT_EQ(source_label(load_line_source(db, old_line)), "non indiquée");
+    EXPECT_GT(find_line_id(db, 20, "Kodak Tri-X 400", "Kodak D-76", "stock", "400"), 0);
 }
 
 // What the user typed or changed is written out as theirs and read back as
@@ -179,11 +178,11 @@ TEST_F(StarterData, AnEarlierDatabaseKeepsItsLinesBesideTheNewSet) {
 TEST_F(StarterData, ExportThenImportKeepsEverySourceAndMark) {
     import();
     const std::int64_t changed =
-        find_line_id(ctx.db, 20, "Kodak Tri-X 400", "Kodak D-76", "stock", "400");
-    update_line_duration(ctx.db, changed, 7 * 60);
+        find_line_id(db, 20, "Kodak Tri-X 400", "Kodak D-76", "stock", "400");
+    update_line_duration(db, changed, 7 * 60);
     DevTimeLine typed{0, "Kodak D-76", "Mon film", "1+1", "200", 20, 600};
-    ASSERT_GT(save_line(ctx.db, 0, typed), 0);
-    const std::multiset<std::string> before = every_line(ctx.db);
+    ASSERT_GT(save_line(db, 0, typed), 0);
+    const std::multiset<std::string> before = every_line(db);
     ASSERT_EQ(before.count("Kodak D-76|Kodak Tri-X 400|stock|400|20.0|420|modifié par vous, "
                            "d'après : Kodak F-4017, TRI-X 320 and 400 Films, décembre 2016, p. "
                            "3|1|"),
@@ -208,7 +207,7 @@ TEST_F(StarterData, ExportThenImportKeepsEverySourceAndMark) {
         SCOPED_TRACE(way.name);
         const std::string folder = dir.file(std::string("out-") + way.name);
         g_mkdir(folder.c_str(), 0755);
-        ASSERT_TRUE(way.write(ctx.db, folder));
+        ASSERT_TRUE(way.write(db, folder));
 
         Db other;
         ASSERT_TRUE(open_database(other, dir.file(std::string("other-") + way.name + ".db")).ok);
@@ -226,19 +225,18 @@ TEST_F(StarterData, AUserLineSurvivesAChangedFileAndTheReimport) {
     g_mkdir(folder.c_str(), 0755);
     for (const auto& name : list_csv_files(kStarter))
         write_file(folder + "/" + name, read_file(std::string(kStarter) + "/" + name));
-    ctx.args.csv = folder;
+    csv_arg = folder;
     import();
 
-    TimeManagerState st = open_time_manager(ctx.db);
-    time_manager_set_filter(ctx.db, st, "Kodak D-76");
-    const std::int64_t id =
-        find_line_id(ctx.db, 20, "Kodak Tri-X 400", "Kodak D-76", "stock", "400");
+    TimeManagerState st = open_time_manager(db);
+    time_manager_set_filter(db, st, "Kodak D-76");
+    const std::int64_t id = find_line_id(db, 20, "Kodak Tri-X 400", "Kodak D-76", "stock", "400");
     for (size_t i = 0; i < st.lines.size(); ++i)
         if (st.lines[i].id == id) time_manager_select(st, static_cast<int>(i));
     ASSERT_EQ(st.selected_id(), id);
     EXPECT_EQ(st.form_source, "Kodak F-4017, TRI-X 320 and 400 Films, décembre 2016, p. 3");
     st.form.duration = "7:10";
-    ASSERT_TRUE(time_manager_modify(ctx.db, dialogs, st));
+    ASSERT_TRUE(time_manager_modify(db, dialogs, st));
     const std::string mine =
         "modifié par vous, d'après : Kodak F-4017, TRI-X 320 and 400 Films, décembre 2016, p. 3";
     EXPECT_EQ(st.form_source, mine);
@@ -262,13 +260,12 @@ TEST_F(StarterData, AUserLineSurvivesAChangedFileAndTheReimport) {
               std::string::npos)
         << tally_summary(r.Tally);
     EXPECT_GT(r.Tally.TimesUpdated, 0);
-    EXPECT_EQ(load_line(ctx.db, id)->duration_sec, 7 * 60 + 10);
-    EXPECT_EQ(load_line_source(ctx.db, id), (LineSource{mine, true}));
+    EXPECT_EQ(load_line(db, id)->duration_sec, 7 * 60 + 10);
+    EXPECT_EQ(load_line_source(db, id), (LineSource{mine, true}));
     // A neighbour that the user did not touch took the revised time.
-    EXPECT_EQ(
-        load_line(ctx.db, find_line_id(ctx.db, 20, "Kodak Tri-X 400", "Kodak D-76", "1+1", "400"))
-            ->duration_sec,
-        19 * 60 + 45); // "19:45", the revised "9:45"
+    EXPECT_EQ(load_line(db, find_line_id(db, 20, "Kodak Tri-X 400", "Kodak D-76", "1+1", "400"))
+                  ->duration_sec,
+              19 * 60 + 45); // "19:45", the revised "9:45"
 
     dialogs.expect("Réimporter les ressources",
                    "Réimporte TOUS les fichiers .csv du dossier de ressources :\n" + folder +
@@ -278,10 +275,11 @@ TEST_F(StarterData, AUserLineSurvivesAChangedFileAndTheReimport) {
                        "conservés. Continuer ?",
                    Answer::Yes, Buttons::YesNo, Icon::Warning);
     dialogs.expect_any("Réimporter les ressources", Answer::Ok, Buttons::Ok, Icon::Information);
-    EXPECT_TRUE(reimport_resources(admin_operation_of(ctx), csv_location_of(ctx)));
+    EXPECT_TRUE(
+        reimport_resources(admin_operation_of(*this, host), csv_location_of(csv_arg, places)));
     dialogs.verify_all_answered();
-    EXPECT_EQ(load_line(ctx.db, id)->duration_sec, 7 * 60 + 10);
-    EXPECT_EQ(load_line_source(ctx.db, id), (LineSource{mine, true}));
+    EXPECT_EQ(load_line(db, id)->duration_sec, 7 * 60 + 10);
+    EXPECT_EQ(load_line_source(db, id), (LineSource{mine, true}));
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "base/path_names.h"
 #include "csv/times_export.h"
 
 #include <algorithm>
@@ -13,8 +14,7 @@ namespace tempiro::test {
 namespace {
 
 struct TimesExport : CsvFixture {
-    std::string status_text;
-    StatusLine status = [this](const std::string& s) { status_text = s; };
+    RecordingHost status{*this};
 
     void line(const std::string& developer, const std::string& film, const std::string& dilution,
               const std::string& iso, double temperature, int seconds) {
@@ -25,7 +25,7 @@ struct TimesExport : CsvFixture {
         l.iso = iso;
         l.temperature_c = temperature;
         l.duration_sec = seconds;
-        ASSERT_GT(save_line(ctx.db, 0, l), 0);
+        ASSERT_GT(save_line(db, 0, l), 0);
     }
     // "film|dilution|iso|temperature|seconds" of every line of a developer.
     static std::vector<std::string> lines_of(Db& db, const std::string& developer) {
@@ -69,11 +69,11 @@ TEST_F(TimesExport, AllTimesFile) {
     line("Rodinal", "HP5 Plus", "1+25", "400", 20, 360);
     line("D-76", "Tri-X; 400", "1+1", "400", 20.5, 585);
     line("D-76", "Tri-X", "stock", "400", 20, 405);
-    set_line_source(ctx.db, find_line_id(ctx.db, 20.5, "Tri-X; 400", "D-76", "1+1", "400"),
+    set_line_source(db, find_line_id(db, 20.5, "Tri-X; 400", "D-76", "1+1", "400"),
                     {"Kodak F-4017; p. 3", false});
-    set_line_source(ctx.db, find_line_id(ctx.db, 20, "Tri-X", "D-76", "stock", "400"), {});
+    set_line_source(db, find_line_id(db, 20, "Tri-X", "D-76", "stock", "400"), {});
     const std::string path = dir.file("Revelateurs.csv");
-    auto lines = write_times_file(ctx.db, path);
+    auto lines = write_times_file(db, path);
     ASSERT_TRUE(lines);
     EXPECT_EQ(*lines, 3);
     // A published line names its sheet, a typed one says so, an unknown one is empty.
@@ -83,17 +83,17 @@ TEST_F(TimesExport, AllTimesFile) {
                   "D-76;Tri-X;400;stock;06:45;20°;\r\n"
                   "D-76;\"Tri-X; 400\";400;1+1;09:45;20.5°;\"Kodak F-4017; p. 3\"\r\n"
                   "Rodinal;HP5 Plus;400;1+25;06:00;20°;saisi par vous\r\n");
-    EXPECT_FALSE(write_times_file(ctx.db, dir.file("missing/Revelateurs.csv")));
+    EXPECT_FALSE(write_times_file(db, dir.file("missing/Revelateurs.csv")));
 }
 
 TEST_F(TimesExport, OneFilePerDeveloper) {
     line("Rodinal", "HP5 Plus", "1+50", "400", 20, 660);
     line("Rodinal", "FP4 Plus", "1+25", "125", 20, 45);
     line("D-76", "Tri-X", "stock", "400", 20, 3600);
-    ctx.db.execute("INSERT INTO developers (name) VALUES ('Sans lignes')");
+    db.execute("INSERT INTO developers (name) VALUES ('Sans lignes')");
     const std::string out = dir.file("out");
     g_mkdir(out.c_str(), 0755);
-    auto files = write_times_per_developer(ctx.db, out);
+    auto files = write_times_per_developer(db, out);
     ASSERT_TRUE(files);
     EXPECT_EQ(*files, 2);
     EXPECT_EQ(read_file(out + "/Rodinal.csv"),
@@ -115,7 +115,7 @@ TEST_F(TimesExport, NamesThatBecomeTheSameFileNameNeverShareAFile) {
     line("A_B (2)", "Film 4", "", "", 20, 60);
     const std::string out = dir.file("out");
     g_mkdir(out.c_str(), 0755);
-    EXPECT_EQ(write_times_per_developer(ctx.db, out), 4);
+    EXPECT_EQ(write_times_per_developer(db, out), 4);
     std::vector<std::string> names;
     if (GDir* d = g_dir_open(out.c_str(), 0, nullptr)) {
         while (const char* n = g_dir_read_name(d))
@@ -139,9 +139,9 @@ TEST_F(TimesExport, NamesThatBecomeTheSameFileNameNeverShareAFile) {
 TEST_F(TimesExport, EmptyTableAndUnwritableFolder) {
     const std::string out = dir.file("out");
     g_mkdir(out.c_str(), 0755);
-    EXPECT_EQ(write_times_per_developer(ctx.db, out), 0);
+    EXPECT_EQ(write_times_per_developer(db, out), 0);
     line("D-76", "Tri-X", "stock", "400", 20, 405);
-    EXPECT_FALSE(write_times_per_developer(ctx.db, dir.file("missing")));
+    EXPECT_FALSE(write_times_per_developer(db, dir.file("missing")));
 }
 
 TEST_F(TimesExport, EachFileReadsBackAsTheSameLines) {
@@ -154,7 +154,7 @@ TEST_F(TimesExport, EachFileReadsBackAsTheSameLines) {
     line("Ilfotec HC", "Delta, 400", "stock", "400", 38, 3600);
     const std::string out = dir.file("out");
     g_mkdir(out.c_str(), 0755);
-    ASSERT_EQ(write_times_per_developer(ctx.db, out), 2);
+    ASSERT_EQ(write_times_per_developer(db, out), 2);
 
     test::TempDir other;
     Db fresh;
@@ -164,7 +164,7 @@ TEST_F(TimesExport, EachFileReadsBackAsTheSameLines) {
         TimesImportCounts counts;
         ASSERT_TRUE(import_times_file(fresh, path, stem_of(path), counts)) << developer;
         EXPECT_EQ(counts.ignored + counts.zero_time, 0) << developer;
-        EXPECT_EQ(lines_of(fresh, developer), lines_of(ctx.db, developer)) << developer;
+        EXPECT_EQ(lines_of(fresh, developer), lines_of(db, developer)) << developer;
     }
 }
 
@@ -174,16 +174,16 @@ TEST_F(TimesExport, ExportButton) {
         "Dossier où créer l'export des temps (un sous-dossier daté sera créé)";
 
     expect_folder(dialogs, chooser, std::nullopt); // cancelled: nothing
-    export_times(admin_operation_of(ctx, status));
+    export_times(admin_operation_of(*this, status));
     dialogs.verify_all_answered();
 
     const std::string missing = dir.file("missing");
     expect_folder(dialogs, chooser, missing);
     dialogs.expect("Exporter", "Impossible de créer le sous-dossier dans :\n" + missing, Answer::Ok,
                    Buttons::Ok, Icon::Error);
-    export_times(admin_operation_of(ctx, status));
+    export_times(admin_operation_of(*this, status));
     dialogs.verify_all_answered();
-    EXPECT_EQ(status_text, "");
+    EXPECT_EQ(status.last(), "");
 
     const std::string folder = dir.file("Tempiro_temps_20240315_142530");
     expect_folder(dialogs, chooser, dir.path);
@@ -192,16 +192,16 @@ TEST_F(TimesExport, ExportButton) {
                        "\n\nCopiez-les dans le dossier de ressources « csv » pour les importer "
                        "automatiquement.",
                    Answer::Ok, Buttons::Ok, Icon::Information);
-    export_times(admin_operation_of(ctx, status));
+    export_times(admin_operation_of(*this, status));
     dialogs.verify_all_answered();
-    EXPECT_EQ(status_text, "Temps exportés vers " + folder);
+    EXPECT_EQ(status.last(), "Temps exportés vers " + folder);
     EXPECT_TRUE(g_file_test((folder + "/D-76.csv").c_str(), G_FILE_TEST_IS_REGULAR));
 
     // The same second again: the dated folder exists, nothing is written.
     expect_folder(dialogs, chooser, dir.path);
     dialogs.expect("Exporter", "Impossible de créer le sous-dossier dans :\n" + dir.path,
                    Answer::Ok, Buttons::Ok, Icon::Error);
-    export_times(admin_operation_of(ctx, status));
+    export_times(admin_operation_of(*this, status));
     dialogs.verify_all_answered();
 }
 

@@ -8,7 +8,7 @@
 
 #include "csv/times_import.h"
 #include "knowledge/dev_time_store.h"
-#include "support/temp_dir.h"
+#include "support/fixtures.h"
 
 namespace tempiro {
 namespace {
@@ -47,7 +47,7 @@ std::string text_of(const Stored& s) {
            millidegrees(s.temperature) + " | " + std::to_string(s.seconds);
 }
 
-struct TimesFixtures : test::ContextFixture {};
+struct TimesFixtures : test::RunFixture {};
 
 TEST_F(TimesFixtures, EveryLineRightOrNamed) {
     const Fixture fixtures[] = {
@@ -117,19 +117,19 @@ TEST_F(TimesFixtures, EveryLineRightOrNamed) {
     };
     for (const Fixture& f : fixtures) {
         SCOPED_TRACE(f.file);
-        ctx.db.execute("DELETE FROM dev_times");
+        db.execute("DELETE FROM dev_times");
         const std::string path = fixture_path(f.file);
         std::string stem = f.file;
         stem.erase(stem.rfind('.'));
         TimesImportCounts counts;
-        const bool ok = import_times_file(ctx.db, path, stem, counts);
+        const bool ok = import_times_file(db, path, stem, counts);
         EXPECT_EQ(ok, f.failure == nullptr);
         if (f.failure) {
             EXPECT_EQ(counts.failure, f.failure);
         }
 
         std::vector<std::string> got, want;
-        for (const DevTimeLine& l : list_lines(ctx.db, ""))
+        for (const DevTimeLine& l : list_lines(db, ""))
             got.push_back(text_of(l));
         for (const Stored& s : f.stored)
             want.push_back(text_of(s));
@@ -158,12 +158,12 @@ TEST_F(TimesFixtures, ASecondImportChangesNothing) {
           "En-têtes français.csv", "Colonne EI.csv", "Fahrenheit.csv", "Sans en-tête.csv"}) {
         SCOPED_TRACE(name);
         TimesImportCounts first, second;
-        ASSERT_TRUE(import_times_file(ctx.db, fixture_path(name), "Défaut", first));
-        const std::int64_t rows = ctx.db.query_int("SELECT COUNT(*) FROM dev_times");
-        ASSERT_TRUE(import_times_file(ctx.db, fixture_path(name), "Défaut", second));
+        ASSERT_TRUE(import_times_file(db, fixture_path(name), "Défaut", first));
+        const std::int64_t rows = db.query_int("SELECT COUNT(*) FROM dev_times");
+        ASSERT_TRUE(import_times_file(db, fixture_path(name), "Défaut", second));
         EXPECT_EQ(second.added + second.updated, 0);
         EXPECT_EQ(second.unchanged, first.imported);
-        EXPECT_EQ(ctx.db.query_int("SELECT COUNT(*) FROM dev_times"), rows);
+        EXPECT_EQ(db.query_int("SELECT COUNT(*) FROM dev_times"), rows);
     }
 }
 

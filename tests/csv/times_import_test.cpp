@@ -4,7 +4,7 @@
 
 #include "csv/csv_writer.h"
 #include "knowledge/dev_time_store.h"
-#include "support/temp_dir.h"
+#include "support/fixtures.h"
 
 namespace tempiro {
 namespace {
@@ -164,7 +164,7 @@ TEST(TimesLine, HeaderNamesAndUnits) {
     }
 }
 
-struct TimesImport : test::ContextFixture {
+struct TimesImport : test::ServicesFixture {
     TimesImportCounts counts;
 
     std::string file(const std::string& name, const std::string& content) {
@@ -172,7 +172,7 @@ struct TimesImport : test::ContextFixture {
         return dir.file(name);
     }
     bool import(const std::string& path, const char* developer = "Rodinal") {
-        return import_times_file(ctx.db, path, developer, counts);
+        return import_times_file(db, path, developer, counts);
     }
     void expect_counts(std::int64_t imported, std::int64_t ignored, std::int64_t zero,
                        std::int64_t added, std::int64_t updated, std::int64_t unchanged) {
@@ -183,7 +183,7 @@ struct TimesImport : test::ContextFixture {
         EXPECT_EQ(counts.updated, updated);
         EXPECT_EQ(counts.unchanged, unchanged);
     }
-    std::int64_t lines() { return ctx.db.query_int("SELECT COUNT(*) FROM dev_times"); }
+    std::int64_t lines() { return db.query_int("SELECT COUNT(*) FROM dev_times"); }
 };
 
 TEST_F(TimesImport, HandMadeFile) {
@@ -192,7 +192,7 @@ TEST_F(TimesImport, HandMadeFile) {
                                            "FP4;1+50;125;11 min;20,5\n"
                                            "Tri-X;1+25;400;7.5;24 °C\n")));
     expect_counts(3, 0, 0, 3, 0, 0);
-    auto all = list_lines(ctx.db, "");
+    auto all = list_lines(db, "");
     ASSERT_EQ(all.size(), 3u);
     EXPECT_EQ(all[0].film, "FP4");
     EXPECT_EQ(all[0].developer, "Rodinal");
@@ -212,7 +212,7 @@ TEST_F(TimesImport, ExportHeaderWithDeveloperColumn) {
                                          "XTOL;FP4;125;1+1;08:00;20\r\n"),
                        "Défaut"));
     expect_counts(3, 0, 0, 3, 0, 0);
-    auto all = list_lines(ctx.db, "");
+    auto all = list_lines(db, "");
     ASSERT_EQ(all.size(), 3u);
     EXPECT_EQ(all[0].developer, "Défaut"); // empty field: the default developer
     EXPECT_EQ(all[0].film, "HP5+");
@@ -221,7 +221,7 @@ TEST_F(TimesImport, ExportHeaderWithDeveloperColumn) {
     // One developer written in two cases is stored under the name first met.
     EXPECT_EQ(all[1].developer, "Xtol");
     EXPECT_EQ(all[2].developer, "Xtol");
-    EXPECT_EQ(ctx.db.query_int("SELECT COUNT(*) FROM developers"), 2);
+    EXPECT_EQ(db.query_int("SELECT COUNT(*) FROM developers"), 2);
 }
 
 TEST_F(TimesImport, LineRules) {
@@ -241,9 +241,9 @@ TEST_F(TimesImport, LineRules) {
                                          "K;1+1;400;25:99;20\n"   // 14 not a time
                                          "L;1+1;400;9;20-24\n")));
     expect_counts(1, 10, 2, 1, 0, 0);
-    const std::int64_t id = find_line_id(ctx.db, 20, "I", "Rodinal", "1+1; stock", "400");
+    const std::int64_t id = find_line_id(db, 20, "I", "Rodinal", "1+1; stock", "400");
     ASSERT_GT(id, 0);
-    EXPECT_EQ(load_line(ctx.db, id)->duration_sec, 300);
+    EXPECT_EQ(load_line(db, id)->duration_sec, 300);
     EXPECT_EQ(lines(), 1);
 
     // Every line not stored is named with its number, its text and why.
@@ -272,7 +272,7 @@ TEST_F(TimesImport, AFirstLineOfDataIsData) {
     // positions put them, so it is read like the others.
     ASSERT_TRUE(import(file("noheader.csv", "\n\nHP5+;1+25;400;9;20\nFP4;1+25;125;8;20\n")));
     expect_counts(2, 0, 0, 2, 0, 0);
-    auto all = list_lines(ctx.db, "");
+    auto all = list_lines(db, "");
     ASSERT_EQ(all.size(), 2u);
     EXPECT_EQ(all[0].film, "FP4");
     EXPECT_EQ(all[0].duration_sec, 480);
@@ -284,7 +284,7 @@ TEST_F(TimesImport, AFirstLineOfDataIsData) {
 TEST_F(TimesImport, ShortHeaderLeavesMissingRolesEmpty) {
     ASSERT_TRUE(import(file("short.csv", "Film;Temps;Température\nHP5+;9;20\n")));
     expect_counts(1, 0, 0, 1, 0, 0);
-    auto all = list_lines(ctx.db, "");
+    auto all = list_lines(db, "");
     ASSERT_EQ(all.size(), 1u);
     EXPECT_EQ(all[0].dilution, "");
     EXPECT_EQ(all[0].iso, "");
@@ -312,7 +312,7 @@ TEST_F(TimesImport, AHeaderWithoutARequiredColumnRefusesTheFile) {
                                       " : aucune ligne n'est lue par position quand la première "
                                       "ligne est un en-tête");
         EXPECT_EQ(lines(), 0);
-        EXPECT_FALSE(ctx.db.in_transaction());
+        EXPECT_FALSE(db.in_transaction());
     }
 }
 
@@ -323,11 +323,10 @@ TEST_F(TimesImport, HeaderUnitsApplyToTheirColumn) {
                                          "Tri-X;1+25;400;600;20 °C\n" // a written unit wins
                                          "APX;1+25;100;600;150\n")));
     expect_counts(3, 1, 0, 3, 0, 0);
-    EXPECT_EQ(
-        load_line(ctx.db, find_line_id(ctx.db, 20, "HP5+", "Rodinal", "1+25", "800"))->duration_sec,
-        540);
-    EXPECT_GT(find_line_id(ctx.db, 21.1, "FP4", "Rodinal", "1+25", "125"), 0);
-    EXPECT_GT(find_line_id(ctx.db, 20, "Tri-X", "Rodinal", "1+25", "400"), 0);
+    EXPECT_EQ(load_line(db, find_line_id(db, 20, "HP5+", "Rodinal", "1+25", "800"))->duration_sec,
+              540);
+    EXPECT_GT(find_line_id(db, 21.1, "FP4", "Rodinal", "1+25", "125"), 0);
+    EXPECT_GT(find_line_id(db, 20, "Tri-X", "Rodinal", "1+25", "400"), 0);
     ASSERT_EQ(counts.refused.size(), 1u);
     EXPECT_EQ(counts.refused[0].reason,
               "température hors limites (150 °F = 65.6 °C, entre 10 et 45 °C)");
@@ -345,13 +344,12 @@ TEST_F(TimesImport, SecondImportFindsEverythingUnchanged) {
     EXPECT_EQ(lines(), 2);
 
     // A changed time updates that line only; other lines are never touched.
-    save_line(ctx.db, 0, DevTimeLine{0, "Xtol", "HP5+", "Stock", "400", 20, 420});
+    save_line(db, 0, DevTimeLine{0, "Xtol", "HP5+", "Stock", "400", 20, 420});
     file("Rodinal.csv", "Film;Dilution;ISO;Temps;Température\nHP5+;1+25;400;10;20\n");
     ASSERT_TRUE(import(path));
     expect_counts(1, 0, 0, 0, 1, 0);
-    EXPECT_EQ(
-        load_line(ctx.db, find_line_id(ctx.db, 20, "HP5+", "Rodinal", "1+25", "400"))->duration_sec,
-        600);
+    EXPECT_EQ(load_line(db, find_line_id(db, 20, "HP5+", "Rodinal", "1+25", "400"))->duration_sec,
+              600);
     EXPECT_EQ(lines(), 3);
 }
 
@@ -445,17 +443,17 @@ TEST_F(TimesImport, SourcesAndTheUsersOwnLines) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ctx.db.execute("DELETE FROM dev_times");
+        db.execute("DELETE FROM dev_times");
         const std::int64_t id =
-            save_line(ctx.db, 0, DevTimeLine{0, "Rodinal", "HP5", "1+25", "400", 20, 540});
-        set_line_source(ctx.db, id, c.stored);
+            save_line(db, 0, DevTimeLine{0, "Rodinal", "HP5", "1+25", "400", 20, 540});
+        set_line_source(db, id, c.stored);
         ASSERT_TRUE(import(file("Rodinal.csv", c.file)));
         EXPECT_EQ(counts.updated, c.updated);
         EXPECT_EQ(counts.unchanged, c.unchanged);
         EXPECT_EQ(counts.kept, c.kept);
         EXPECT_EQ(counts.imported, c.updated + c.unchanged);
-        EXPECT_EQ(load_line(ctx.db, id)->duration_sec, c.seconds);
-        EXPECT_EQ(load_line_source(ctx.db, id), c.after);
+        EXPECT_EQ(load_line(db, id)->duration_sec, c.seconds);
+        EXPECT_EQ(load_line_source(db, id), c.after);
     }
     // A new line takes the file's source; "saisi par vous" is the user's line.
     ASSERT_TRUE(
@@ -464,7 +462,7 @@ TEST_F(TimesImport, SourcesAndTheUsersOwnLines) {
                                    "Delta;;;6;20;\n")));
     EXPECT_EQ(counts.added, 3);
     const auto source_of = [&](const char* film) {
-        return load_line_source(ctx.db, find_line_id(ctx.db, 20, film, "Rodinal", "", ""));
+        return load_line_source(db, find_line_id(db, 20, film, "Rodinal", "", ""));
     };
     EXPECT_EQ(source_of("FP4"), (LineSource{"Ilford FP4 PLUS", false}));
     EXPECT_EQ(source_of("Pan F"), (LineSource{"", true}));
@@ -489,9 +487,8 @@ TEST_F(TimesImport, SameLineTwiceInOneFile) {
     // Imported again, the file changes nothing.
     ASSERT_TRUE(import(path));
     expect_counts(1, 0, 0, 0, 0, 1);
-    EXPECT_EQ(
-        load_line(ctx.db, find_line_id(ctx.db, 20, "HP5+", "Rodinal", "1+25", "400"))->duration_sec,
-        540);
+    EXPECT_EQ(load_line(db, find_line_id(db, 20, "HP5+", "Rodinal", "1+25", "400"))->duration_sec,
+              540);
 }
 
 TEST_F(TimesImport, AnExposureIndexColumnKeepsEachPublishedTime) {
@@ -503,9 +500,9 @@ TEST_F(TimesImport, AnExposureIndexColumnKeepsEachPublishedTime) {
     EXPECT_EQ(lines(), 2);
     ASSERT_TRUE(import(path));
     expect_counts(2, 0, 0, 0, 0, 2);
-    EXPECT_EQ(load_line(ctx.db, find_line_id(ctx.db, 20, "Tri-X", "Rodinal", "stock", "1600"))
-                  ->duration_sec,
-              600);
+    EXPECT_EQ(
+        load_line(db, find_line_id(db, 20, "Tri-X", "Rodinal", "stock", "1600"))->duration_sec,
+        600);
 }
 
 TEST_F(TimesImport, EncodingsAndSeparators) {
@@ -526,7 +523,7 @@ TEST_F(TimesImport, EncodingsAndSeparators) {
     ASSERT_TRUE(import(file("tab.csv", "Film\tTemps\tTemp\nDelta 100\t8:00\t20\n")));
     expect_counts(1, 0, 0, 1, 0, 0);
 
-    auto all = list_lines(ctx.db, "");
+    auto all = list_lines(db, "");
     ASSERT_EQ(all.size(), 3u);
     EXPECT_EQ(all[0].developer, "Adonal");
     EXPECT_EQ(all[0].film, "Fomapan");
@@ -548,8 +545,8 @@ TEST_F(TimesImport, FailuresStoreNothing) {
     EXPECT_FALSE(import(good, "   "));
     expect_counts(0, 0, 0, 0, 0, 0);
     EXPECT_EQ(lines(), 0);
-    EXPECT_EQ(ctx.db.query_int("SELECT COUNT(*) FROM developers"), 0);
-    EXPECT_FALSE(ctx.db.in_transaction());
+    EXPECT_EQ(db.query_int("SELECT COUNT(*) FROM developers"), 0);
+    EXPECT_FALSE(db.in_transaction());
 }
 
 TEST_F(TimesImport, HeaderOnlyOrBlankFileImportsNothing) {
@@ -562,16 +559,16 @@ TEST_F(TimesImport, HeaderOnlyOrBlankFileImportsNothing) {
 TEST_F(TimesImport, InsideACallersTransaction) {
     const std::string path = file("t.csv", "Film;Temps;Temp\nHP5+;9;20\n");
     {
-        Transaction outer(ctx.db);
+        Transaction outer(db);
         ASSERT_TRUE(outer.ok());
         ASSERT_TRUE(import(path));
         expect_counts(1, 0, 0, 1, 0, 0);
-        EXPECT_TRUE(ctx.db.in_transaction()); // the caller's, still open
+        EXPECT_TRUE(db.in_transaction()); // the caller's, still open
         // Rolled back with the caller's transaction.
     }
     EXPECT_EQ(lines(), 0);
     {
-        Transaction outer(ctx.db);
+        Transaction outer(db);
         ASSERT_TRUE(import(path));
         ASSERT_TRUE(outer.commit());
     }
@@ -580,8 +577,8 @@ TEST_F(TimesImport, InsideACallersTransaction) {
 
 TEST_F(TimesImport, DatabaseRefusalsAreIgnoredLines) {
     // A trigger stands for any statement the database refuses.
-    ctx.db.execute("CREATE TRIGGER no_fp4 BEFORE INSERT ON dev_times WHEN NEW.iso = 'bad' "
-                   "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    db.execute("CREATE TRIGGER no_fp4 BEFORE INSERT ON dev_times WHEN NEW.iso = 'bad' "
+               "BEGIN SELECT RAISE(ABORT, 'refused'); END");
     ASSERT_TRUE(import(file("t.csv", "Film;Dilution;ISO;Temps;Temp\n"
                                      "HP5+;1+25;400;9;20\n"
                                      "FP4;1+25;bad;8;20\n"
@@ -592,15 +589,15 @@ TEST_F(TimesImport, DatabaseRefusalsAreIgnoredLines) {
 
 TEST_F(TimesImport, RefusedCommitStoresNothingAndFails) {
     // A deferred foreign key that only the COMMIT checks, broken by every line.
-    ctx.db.execute("CREATE TABLE audit (film_id INTEGER REFERENCES films(id) "
-                   "DEFERRABLE INITIALLY DEFERRED)");
-    ctx.db.execute("CREATE TRIGGER audit_lines AFTER INSERT ON dev_times "
-                   "BEGIN INSERT INTO audit VALUES (NEW.film_id + 1000); END");
+    db.execute("CREATE TABLE audit (film_id INTEGER REFERENCES films(id) "
+               "DEFERRABLE INITIALLY DEFERRED)");
+    db.execute("CREATE TRIGGER audit_lines AFTER INSERT ON dev_times "
+               "BEGIN INSERT INTO audit VALUES (NEW.film_id + 1000); END");
     EXPECT_FALSE(import(file("t.csv", "Film;Temps;Temp\nHP5+;9;20\nFP4;8;20\n")));
     expect_counts(0, 0, 0, 0, 0, 0);
-    EXPECT_FALSE(ctx.db.in_transaction());
+    EXPECT_FALSE(db.in_transaction());
     EXPECT_EQ(lines(), 0);
-    EXPECT_EQ(ctx.db.query_int("SELECT COUNT(*) FROM films"), 0);
+    EXPECT_EQ(db.query_int("SELECT COUNT(*) FROM films"), 0);
 }
 
 // Records the prompt's proposal, then answers through the scripted double.
@@ -643,9 +640,6 @@ TEST_F(TimesImport, DialogImportsAndReports) {
                                                 "HP5+;B;400;5;20\n"
                                                 "FP4;B;125;x;20\n");
     ProposalDialogs seam(dialogs);
-    AppContext app(clock, sounds, processes, seam);
-    app.paths = ctx.paths;
-    ASSERT_TRUE(app.db.open_raw(ctx.paths.database));
     dialogs.expect_open("Importer un CSV de temps de développement", path)
         .expect_prompt("Importer un CSV", kAsk, std::string("  Kodak HC-110 "))
         .expect("Import terminé",
@@ -653,15 +647,14 @@ TEST_F(TimesImport, DialogImportsAndReports) {
                 "température illisibles).\n\nLignes non importées :\nligne 3 : « FP4;B;125;x;20 "
                 "» : temps illisible (x).",
                 Answer::Ok, Buttons::Ok, Icon::Information);
-    EXPECT_EQ(import_times_csv_dialog(app.db, app.dialogs,
-                                      dialog_start_folder(app.paths.database, app.paths.home)),
+    EXPECT_EQ(import_times_csv_dialog(db, seam, dialog_start_folder(places.database, places.home)),
               1);
     dialogs.verify_all_answered();
     EXPECT_EQ(seam.proposal, "HC-110");
-    EXPECT_EQ(list_lines(app.db, "").at(0).developer, "Kodak HC-110");
+    EXPECT_EQ(list_lines(db, "").at(0).developer, "Kodak HC-110");
 
     // The line is the user's once changed: the same file again leaves it.
-    update_line_duration(app.db, list_lines(app.db, "").at(0).id, 330);
+    update_line_duration(db, list_lines(db, "").at(0).id, 330);
     dialogs.expect_open("Importer un CSV de temps de développement", path)
         .expect_prompt("Importer un CSV", kAsk, std::string("Kodak HC-110"))
         .expect("Import terminé",
@@ -670,29 +663,25 @@ TEST_F(TimesImport, DialogImportsAndReports) {
                 "modifiées.\n\nLignes non importées :\nligne 3 : « FP4;B;125;x;20 » : temps "
                 "illisible (x).",
                 Answer::Ok, Buttons::Ok, Icon::Information);
-    EXPECT_EQ(import_times_csv_dialog(app.db, app.dialogs,
-                                      dialog_start_folder(app.paths.database, app.paths.home)),
+    EXPECT_EQ(import_times_csv_dialog(db, seam, dialog_start_folder(places.database, places.home)),
               1);
     dialogs.verify_all_answered();
-    EXPECT_EQ(list_lines(app.db, "").at(0).duration_sec, 330);
+    EXPECT_EQ(list_lines(db, "").at(0).duration_sec, 330);
 }
 
 TEST_F(TimesImport, DialogStopsOnCancelOrEmptyName) {
     const std::string path = file("Rodinal.csv", "Film;Temps;Temp\nHP5+;9;20\n");
     dialogs.expect_open("Importer un CSV de temps de développement", std::nullopt);
-    EXPECT_EQ(import_times_csv_dialog(ctx.db, ctx.dialogs,
-                                      dialog_start_folder(ctx.paths.database, ctx.paths.home)),
-              0);
+    EXPECT_EQ(
+        import_times_csv_dialog(db, dialogs, dialog_start_folder(places.database, places.home)), 0);
     dialogs.expect_open("Importer un CSV de temps de développement", path)
         .expect_prompt("Importer un CSV", kAsk, std::nullopt);
-    EXPECT_EQ(import_times_csv_dialog(ctx.db, ctx.dialogs,
-                                      dialog_start_folder(ctx.paths.database, ctx.paths.home)),
-              0);
+    EXPECT_EQ(
+        import_times_csv_dialog(db, dialogs, dialog_start_folder(places.database, places.home)), 0);
     dialogs.expect_open("Importer un CSV de temps de développement", path)
         .expect_prompt("Importer un CSV", kAsk, std::string("   "));
-    EXPECT_EQ(import_times_csv_dialog(ctx.db, ctx.dialogs,
-                                      dialog_start_folder(ctx.paths.database, ctx.paths.home)),
-              0);
+    EXPECT_EQ(
+        import_times_csv_dialog(db, dialogs, dialog_start_folder(places.database, places.home)), 0);
     dialogs.verify_all_answered();
     EXPECT_EQ(lines(), 0);
 }
@@ -703,9 +692,8 @@ TEST_F(TimesImport, DialogReportsAnUnreadableFile) {
         .expect_prompt("Importer un CSV", kAsk, std::string("Rodinal"))
         .expect("Import impossible", "Le fichier est vide ou illisible :\n" + path, Answer::Ok,
                 Buttons::Ok, Icon::Error);
-    EXPECT_EQ(import_times_csv_dialog(ctx.db, ctx.dialogs,
-                                      dialog_start_folder(ctx.paths.database, ctx.paths.home)),
-              0);
+    EXPECT_EQ(
+        import_times_csv_dialog(db, dialogs, dialog_start_folder(places.database, places.home)), 0);
     dialogs.verify_all_answered();
 }
 

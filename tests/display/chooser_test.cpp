@@ -5,47 +5,47 @@
 #include <string>
 #include <vector>
 
-#include "app/command_dispatch.h"
-#include "app/keys.h"
 #include "display/display_model.h"
 #include "storage/scenario_reads.h"
 #include "storage/settings.h"
-#include "support/temp_dir.h"
+#include "support/fixtures.h"
 #include "timer/engine.h"
 
 namespace tempiro::test {
 namespace {
 
-struct ChooserTest : ContextFixture {
+struct ChooserTest : RunFixture {
     std::vector<std::int64_t> ids;
 
     // Active scenarios "Scénario 01" … in sort order, two steps each, plus
     // one set aside that the chooser must not offer.
     void make_scenarios(int count) {
-        ctx.db.execute("DELETE FROM developments");
+        db.execute("DELETE FROM developments");
         ids.clear();
         for (int i = 1; i <= count; ++i) {
             char name[32];
             std::snprintf(name, sizeof name, "Scénario %02d", i);
             // Sort order against the name order, so the list order is checked.
-            ctx.db.execute("INSERT INTO developments (name, sort_order) VALUES (?, ?)",
-                           {std::string(name), i});
-            std::int64_t id = ctx.db.last_insert_id();
+            db.execute("INSERT INTO developments (name, sort_order) VALUES (?, ?)",
+                       {std::string(name), i});
+            std::int64_t id = db.last_insert_id();
             ids.push_back(id);
-            ctx.db.execute("INSERT INTO steps (development_id, position, label, duration_sec) "
-                           "VALUES (?, 0, 'Révélateur', 390), (?, 1, 'Fixateur', 300)",
-                           {id, id});
+            db.execute("INSERT INTO steps (development_id, position, label, duration_sec) "
+                       "VALUES (?, 0, 'Révélateur', 390), (?, 1, 'Fixateur', 300)",
+                       {id, id});
         }
-        ctx.db.execute("INSERT INTO developments (name, sort_order, active) VALUES "
-                       "('Aaa de côté', 0, 0)");
+        db.execute("INSERT INTO developments (name, sort_order, active) VALUES "
+                   "('Aaa de côté', 0, 0)");
     }
     // The timer as a selection of position `pos` leaves it.
     void make_current(int pos) {
-        ctx.timer.scenarios = read_scenario_list(ctx.db);
-        ASSERT_TRUE(select_scenario(ctx, pos));
-        ASSERT_EQ(ctx.timer.scenario_id, ids[static_cast<size_t>(pos)]);
+        timer.scenarios = read_scenario_list(db);
+        ASSERT_TRUE(select_scenario(sv, timer, pos));
+        ASSERT_EQ(timer.scenario_id, ids[static_cast<size_t>(pos)]);
     }
-    std::vector<std::string> shown_rows() { return build_display_model(ctx, 0).chooser.rows; }
+    std::vector<std::string> shown_rows() {
+        return build_display_model(timer, display, 0).chooser.rows;
+    }
     // Names first to last (1-based, inclusive), "   (actif)" after the current one.
     std::vector<std::string> names(int first, int last) {
         std::vector<std::string> out;
@@ -53,8 +53,7 @@ struct ChooserTest : ContextFixture {
             char name[32];
             std::snprintf(name, sizeof name, "Scénario %02d", i);
             out.push_back(name);
-            if (ctx.timer.scenario_id == ids[static_cast<size_t>(i - 1)])
-                out.back() += "   (actif)";
+            if (timer.scenario_id == ids[static_cast<size_t>(i - 1)]) out.back() += "   (actif)";
         }
         return out;
     }
@@ -63,75 +62,75 @@ struct ChooserTest : ContextFixture {
 TEST_F(ChooserTest, OpensOnTheCurrentScenarioAndLoadsTheHighlightedOne) {
     make_scenarios(3);
     make_current(1);
-    ctx.timer.scenario_pos = 0; // stale, corrected by the opening
-    chooser_open(ctx);
-    ASSERT_TRUE(ctx.chooser.open);
-    EXPECT_EQ(ctx.chooser.highlight, 1);
-    EXPECT_EQ(ctx.timer.scenario_pos, 1);
-    ASSERT_EQ(ctx.timer.scenarios.size(), 3u); // the one set aside is not offered
-    ChooserView v = build_display_model(ctx, 0).chooser;
+    timer.scenario_pos = 0; // stale, corrected by the opening
+    chooser_open(sv, timer, display);
+    ASSERT_TRUE(display.chooser.open);
+    EXPECT_EQ(display.chooser.highlight, 1);
+    EXPECT_EQ(timer.scenario_pos, 1);
+    ASSERT_EQ(timer.scenarios.size(), 3u); // the one set aside is not offered
+    ChooserView v = build_display_model(timer, display, 0).chooser;
     EXPECT_EQ(v.rows,
               (std::vector<std::string>{"Scénario 01", "Scénario 02   (actif)", "Scénario 03"}));
     EXPECT_EQ(v.highlight_row, 1);
 
-    chooser_key(ctx, CmdDown);
-    EXPECT_EQ(ctx.chooser.highlight, 2);
-    chooser_key(ctx, CmdDown);
-    EXPECT_EQ(ctx.chooser.highlight, 0);
-    EXPECT_EQ(ctx.timer.scenario_id, ids[1]); // moving the highlight loads nothing
+    chooser_move(timer, display, 1);
+    EXPECT_EQ(display.chooser.highlight, 2);
+    chooser_move(timer, display, 1);
+    EXPECT_EQ(display.chooser.highlight, 0);
+    EXPECT_EQ(timer.scenario_id, ids[1]); // moving the highlight loads nothing
 
-    chooser_key(ctx, CmdReset); // Return
-    EXPECT_FALSE(ctx.chooser.open);
-    EXPECT_EQ(ctx.timer.scenario_id, ids[0]);
-    EXPECT_EQ(ctx.timer.scenario_pos, 0);
-    EXPECT_EQ(read_setting_text(ctx.db, settings::selected_development_id, "0"),
+    chooser_choose(sv, timer, display); // Return
+    EXPECT_FALSE(display.chooser.open);
+    EXPECT_EQ(timer.scenario_id, ids[0]);
+    EXPECT_EQ(timer.scenario_pos, 0);
+    EXPECT_EQ(read_setting_text(db, settings::selected_development_id, "0"),
               std::to_string(ids[0]));
-    EXPECT_FALSE(build_display_model(ctx, 0).chooser.open);
+    EXPECT_FALSE(build_display_model(timer, display, 0).chooser.open);
 }
 
 TEST_F(ChooserTest, UpWrapsToTheLastAndSLoadsLikeReturn) {
     make_scenarios(3);
     make_current(0);
-    chooser_open(ctx);
-    chooser_key(ctx, CmdUp);
-    EXPECT_EQ(ctx.chooser.highlight, 2);
-    chooser_key(ctx, CmdChooser); // S
-    EXPECT_FALSE(ctx.chooser.open);
-    EXPECT_EQ(ctx.timer.scenario_id, ids[2]);
+    chooser_open(sv, timer, display);
+    chooser_move(timer, display, -1);
+    EXPECT_EQ(display.chooser.highlight, 2);
+    chooser_choose(sv, timer, display); // S
+    EXPECT_FALSE(display.chooser.open);
+    EXPECT_EQ(timer.scenario_id, ids[2]);
 }
 
 TEST_F(ChooserTest, TwelveScenariosScrollSoTheHighlightIsTheLastRow) {
     make_scenarios(12);
     make_current(0);
-    chooser_fit(ctx, 680);
-    chooser_open(ctx);
+    chooser_fit(timer, display, 680);
+    chooser_open(sv, timer, display);
     EXPECT_EQ(shown_rows(), names(1, 8));
     for (int i = 0; i < 9; ++i)
-        chooser_key(ctx, CmdDown);
-    ASSERT_EQ(ctx.chooser.highlight, 9); // the tenth
-    EXPECT_EQ(ctx.chooser.first_row, 2);
+        chooser_move(timer, display, 1);
+    ASSERT_EQ(display.chooser.highlight, 9); // the tenth
+    EXPECT_EQ(display.chooser.first_row, 2);
     EXPECT_EQ(shown_rows(), names(3, 10));
-    EXPECT_EQ(build_display_model(ctx, 0).chooser.highlight_row, 7);
+    EXPECT_EQ(build_display_model(timer, display, 0).chooser.highlight_row, 7);
 
-    chooser_key(ctx, CmdUp); // the ninth stays at the bottom
+    chooser_move(timer, display, -1); // the ninth stays at the bottom
     EXPECT_EQ(shown_rows(), names(2, 9));
-    while (ctx.chooser.highlight != 1)
-        chooser_key(ctx, CmdUp);
-    EXPECT_EQ(ctx.chooser.first_row, 0);
+    while (display.chooser.highlight != 1)
+        chooser_move(timer, display, -1);
+    EXPECT_EQ(display.chooser.first_row, 0);
     EXPECT_EQ(shown_rows(), names(1, 8));
-    EXPECT_EQ(build_display_model(ctx, 0).chooser.highlight_row, 1);
+    EXPECT_EQ(build_display_model(timer, display, 0).chooser.highlight_row, 1);
 
     // Up from the first wraps to the twelfth, shown last.
-    chooser_key(ctx, CmdUp);
-    chooser_key(ctx, CmdUp);
-    EXPECT_EQ(ctx.chooser.highlight, 11);
+    chooser_move(timer, display, -1);
+    chooser_move(timer, display, -1);
+    EXPECT_EQ(display.chooser.highlight, 11);
     EXPECT_EQ(shown_rows(), names(5, 12));
 }
 
 TEST_F(ChooserTest, OpeningOnALateCurrentScenarioShowsItAtTheBottom) {
     make_scenarios(12);
     make_current(10);
-    chooser_open(ctx);
+    chooser_open(sv, timer, display);
     std::vector<std::string> expected = names(4, 11);
     EXPECT_EQ(expected.back(), "Scénario 11   (actif)");
     EXPECT_EQ(shown_rows(), expected);
@@ -140,68 +139,53 @@ TEST_F(ChooserTest, OpeningOnALateCurrentScenarioShowsItAtTheBottom) {
 TEST_F(ChooserTest, EscapeChangesNothing) {
     make_scenarios(3);
     make_current(1);
-    ctx.timer.steps[0].RemainingSec = 100; // paused
-    ctx.timer.steps[1].Finished = true;
-    ctx.timer.steps[1].RemainingSec = 0;
-    ctx.timer.selected = 1;
-    chooser_open(ctx);
-    chooser_key(ctx, CmdDown);
-    chooser_key(ctx, CmdQuit); // Escape
-    EXPECT_FALSE(ctx.chooser.open);
-    EXPECT_EQ(ctx.timer.scenario_id, ids[1]);
-    EXPECT_EQ(ctx.timer.steps[0].RemainingSec, 100);
-    EXPECT_TRUE(ctx.timer.steps[1].Finished);
-    EXPECT_EQ(ctx.timer.selected, 1);
+    timer.steps[0].RemainingSec = 100; // paused
+    timer.steps[1].State = StepState::Finished;
+    timer.steps[1].RemainingSec = 0;
+    timer.selected = 1;
+    chooser_open(sv, timer, display);
+    chooser_move(timer, display, 1);
+    chooser_close(display); // Escape
+    EXPECT_FALSE(display.chooser.open);
+    EXPECT_EQ(timer.scenario_id, ids[1]);
+    EXPECT_EQ(timer.steps[0].RemainingSec, 100);
+    EXPECT_TRUE(timer.steps[1].finished());
+    EXPECT_EQ(timer.selected, 1);
 }
 
 TEST_F(ChooserTest, LoadingTheCurrentScenarioAgainResetsItsSteps) {
     make_scenarios(3);
     make_current(1);
-    ctx.timer.steps[0].RemainingSec = 100;
-    ctx.timer.steps[1].Finished = true;
-    ctx.timer.steps[1].RemainingSec = 0;
-    ctx.timer.selected = 1;
-    chooser_open(ctx);
-    chooser_key(ctx, CmdReset);
-    EXPECT_EQ(ctx.timer.scenario_id, ids[1]);
-    ASSERT_EQ(ctx.timer.steps.size(), 2u);
-    for (const RunStep& s : ctx.timer.steps) {
-        EXPECT_FALSE(s.Finished);
+    timer.steps[0].RemainingSec = 100;
+    timer.steps[1].State = StepState::Finished;
+    timer.steps[1].RemainingSec = 0;
+    timer.selected = 1;
+    chooser_open(sv, timer, display);
+    chooser_choose(sv, timer, display);
+    EXPECT_EQ(timer.scenario_id, ids[1]);
+    ASSERT_EQ(timer.steps.size(), 2u);
+    for (const RunStep& s : timer.steps) {
+        EXPECT_FALSE(s.finished());
         EXPECT_EQ(s.RemainingSec, s.DurationSec);
     }
-    EXPECT_EQ(ctx.timer.selected, 0);
-}
-
-TEST_F(ChooserTest, OtherCommandsAreIgnoredWhileOpen) {
-    make_scenarios(3);
-    make_current(1);
-    chooser_open(ctx);
-    for (Command cmd : std::initializer_list<Command>{
-             CmdLeft, CmdRight, CmdNew, CmdTools, CmdAdmin, CmdMute, CmdManager, CmdMemo, CmdWizard,
-             CmdStartPause, static_cast<Command>(99), CmdNone}) {
-        SCOPED_TRACE(cmd);
-        chooser_key(ctx, cmd);
-        EXPECT_TRUE(ctx.chooser.open);
-        EXPECT_EQ(ctx.chooser.highlight, 1);
-        EXPECT_EQ(ctx.timer.scenario_id, ids[1]);
-    }
+    EXPECT_EQ(timer.selected, 0);
 }
 
 TEST_F(ChooserTest, NothingOpensWithoutActiveScenarios) {
     make_scenarios(0); // only the one set aside
-    chooser_open(ctx);
-    EXPECT_FALSE(ctx.chooser.open);
-    EXPECT_FALSE(build_display_model(ctx, 0).chooser.open);
+    chooser_open(sv, timer, display);
+    EXPECT_FALSE(display.chooser.open);
+    EXPECT_FALSE(build_display_model(timer, display, 0).chooser.open);
 }
 
 TEST_F(ChooserTest, CurrentScenarioMissingFromTheListHighlightsTheFirst) {
     make_scenarios(3);
-    ctx.timer.scenario_id = 0;
-    ctx.timer.scenario_pos = 2;
-    chooser_open(ctx);
-    ASSERT_TRUE(ctx.chooser.open);
-    EXPECT_EQ(ctx.chooser.highlight, 0);
-    EXPECT_EQ(ctx.timer.scenario_pos, 0);
+    timer.scenario_id = 0;
+    timer.scenario_pos = 2;
+    chooser_open(sv, timer, display);
+    ASSERT_TRUE(display.chooser.open);
+    EXPECT_EQ(display.chooser.highlight, 0);
+    EXPECT_EQ(timer.scenario_pos, 0);
     EXPECT_EQ(shown_rows(),
               (std::vector<std::string>{"Scénario 01", "Scénario 02", "Scénario 03"}));
 }
@@ -209,18 +193,18 @@ TEST_F(ChooserTest, CurrentScenarioMissingFromTheListHighlightsTheFirst) {
 TEST_F(ChooserTest, RefusedWhileAStepCountsDown) {
     make_scenarios(3);
     make_current(1);
-    ctx.timer.running = 0;
-    ctx.timer.steps[0].EndTick = 5000;
-    chooser_open(ctx);
-    EXPECT_FALSE(ctx.chooser.open);
+    timer.running = 0;
+    timer.steps[0].EndTick = 5000;
+    chooser_open(sv, timer, display);
+    EXPECT_FALSE(display.chooser.open);
 }
 
 TEST_F(ChooserTest, KeysDoNothingWhenClosed) {
     make_scenarios(3);
     make_current(1);
-    chooser_key(ctx, CmdReset);
-    EXPECT_EQ(ctx.timer.scenario_id, ids[1]);
-    EXPECT_FALSE(ctx.chooser.open);
+    chooser_choose(sv, timer, display);
+    EXPECT_EQ(timer.scenario_id, ids[1]);
+    EXPECT_FALSE(display.chooser.open);
 }
 
 TEST_F(ChooserTest, RowsFollowTheWindowHeight) {
@@ -239,20 +223,20 @@ TEST_F(ChooserTest, RowsFollowTheWindowHeight) {
 
     make_scenarios(12);
     make_current(0);
-    chooser_open(ctx);
+    chooser_open(sv, timer, display);
     for (int i = 0; i < 6; ++i)
-        chooser_key(ctx, CmdDown);
+        chooser_move(timer, display, 1);
     EXPECT_EQ(shown_rows(), names(1, 8));
     // The window shrinks: fewer rows, and the highlight stays in sight.
-    chooser_fit(ctx, 300);
+    chooser_fit(timer, display, 300);
     EXPECT_EQ(shown_rows(), names(4, 7));
-    chooser_fit(ctx, 680);
+    chooser_fit(timer, display, 680);
     EXPECT_EQ(shown_rows(), names(1, 8));
 
     // Fewer scenarios than room: one row each.
     make_scenarios(3);
-    ctx.timer.scenarios = read_scenario_list(ctx.db);
-    EXPECT_EQ(chooser_shown_rows(ctx), 3);
+    timer.scenarios = read_scenario_list(db);
+    EXPECT_EQ(chooser_shown_rows(timer, display), 3);
 }
 
 } // namespace

@@ -6,59 +6,63 @@
 #include <limits>
 
 #include "display/display_scenes.h"
-#include "support/temp_dir.h"
+#include "support/fixtures.h"
 #include "timer/agitation.h"
 
 namespace tempiro::test {
 namespace {
 
-struct DisplayModelTest : ContextFixture {
+struct DisplayModelTest : RunFixture {
     void SetUp() override {
-        ContextFixture::SetUp();
-        set_film_run(ctx);
+        RunFixture::SetUp();
+        set_film_run(timer);
     }
     DisplayModel model(std::int64_t tick = 0, std::string_view notice = {}) {
-        return build_display_model(ctx, tick, notice);
+        return build_display_model(timer, display, tick, notice);
     }
 };
 
 TEST_F(DisplayModelTest, StateWordAndCountdownFollowTheSelectedStep) {
     struct Case {
         const char* name;
-        void (*prepare)(AppContext&);
+        void (*prepare)(Scene);
         const char* word;
         Rgb word_colour;
         const char* countdown;
         Rgb countdown_colour;
     };
     const Case cases[] = {
-        {"ready", [](AppContext&) {}, "PRÊT", palette::grey, "06:30", palette::white},
+        {"ready", [](Scene) {}, "PRÊT", palette::grey, "06:30", palette::white},
         // A paused developer must not look ready.
-        {"paused", [](AppContext& c) { c.timer.steps[1].RemainingSec = 251; }, "EN PAUSE",
-         palette::amber, "04:11", palette::white},
+        {"paused",
+         [](Scene c) {
+             c.timer.steps[1].RemainingSec = 251;
+             c.timer.steps[1].State = StepState::Paused;
+         },
+         "EN PAUSE", palette::amber, "04:11", palette::white},
         {"running, no plan",
-         [](AppContext& c) {
+         [](Scene c) {
              c.timer.selected = 2;
-             set_running(c, 2, 42, false, 0, -1);
+             set_running(c.timer, 2, 42, false, 0, -1);
          },
          "EN COURS", palette::green, "00:42", palette::white},
         {"running, continuous",
-         [](AppContext& c) {
+         [](Scene c) {
              c.timer.selected = 0;
-             set_running(c, 0, 59, true, 0, -1);
+             set_running(c.timer, 0, 59, true, 0, -1);
          },
          "EN COURS   -   agitation continue", palette::green, "00:59", palette::white},
-        {"running between agitations", [](AppContext& c) { set_running(c, 1, 260, false, 0, 50); },
+        {"running between agitations", [](Scene c) { set_running(c.timer, 1, 260, false, 0, 50); },
          "EN COURS", palette::green, "04:20", palette::white},
-        {"finished", [](AppContext& c) { set_finished(c, 1); }, "TERMINÉ", palette::red, "00:00",
+        {"finished", [](Scene c) { set_finished(c.timer, 1); }, "TERMINÉ", palette::red, "00:00",
          palette::red},
-        {"over an hour", [](AppContext& c) { c.timer.steps[1].RemainingSec = 3725; }, "PRÊT",
+        {"over an hour", [](Scene c) { c.timer.steps[1].RemainingSec = 3725; }, "PRÊT",
          palette::grey, "01:02:05", palette::white},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        set_film_run(ctx);
-        c.prepare(ctx);
+        set_film_run(timer);
+        c.prepare({timer, display});
         DisplayModel m = model();
         EXPECT_EQ(m.state_word.text, c.word);
         EXPECT_EQ(m.state_word.colour, c.word_colour);
@@ -70,7 +74,7 @@ TEST_F(DisplayModelTest, StateWordAndCountdownFollowTheSelectedStep) {
 }
 
 TEST_F(DisplayModelTest, AgitationOfTheSelectedStepBlinksThePanelAndTurnsTheCountdownOrange) {
-    set_running(ctx, 1, 265, true, 5, -1);
+    set_running(timer, 1, 265, true, 5, -1);
     struct Case {
         std::int64_t tick;
         Rgb panel;
@@ -93,8 +97,8 @@ TEST_F(DisplayModelTest, AgitationOfTheSelectedStepBlinksThePanelAndTurnsTheCoun
 }
 
 TEST_F(DisplayModelTest, ContinuousAgitationIsNeverAnnounced) {
-    ctx.timer.selected = 0;
-    set_running(ctx, 0, 30, true, 0, -1);
+    timer.selected = 0;
+    set_running(timer, 0, 30, true, 0, -1);
     DisplayModel m = model(0);
     EXPECT_FALSE(m.agitation_banner.shown());
     EXPECT_EQ(m.panel, palette::panel);
@@ -103,25 +107,25 @@ TEST_F(DisplayModelTest, ContinuousAgitationIsNeverAnnounced) {
 }
 
 TEST_F(DisplayModelTest, NextAgitationOnlyForTheSelectedScheduledStepBetweenPhases) {
-    set_running(ctx, 1, 260, false, 0, 50);
+    set_running(timer, 1, 260, false, 0, 50);
     DisplayModel m = model();
     EXPECT_EQ(m.next_agitation.text, "Prochaine agitation dans 00:50");
     EXPECT_EQ(m.next_agitation.colour, palette::amber);
 
-    ctx.timer.agit_next = 0; // a phase starting this very second is still announced
+    timer.agit_next = 0; // a phase starting this very second is still announced
     EXPECT_EQ(model().next_agitation.text, "Prochaine agitation dans 00:00");
 
-    ctx.timer.agit_next = -1; // none left before the end
+    timer.agit_next = -1; // none left before the end
     EXPECT_FALSE(model().next_agitation.shown());
 
-    ctx.timer.agit_next = 50;
-    ctx.timer.selected = 2; // the running step is not the one shown
+    timer.agit_next = 50;
+    timer.selected = 2; // the running step is not the one shown
     EXPECT_FALSE(model().next_agitation.shown());
 }
 
 TEST_F(DisplayModelTest, AnotherRunningStepIsNamedAndBlinksWhileItAgitates) {
-    ctx.timer.selected = 4;
-    set_running(ctx, 1, 42, true, 8, -1);
+    timer.selected = 4;
+    set_running(timer, 1, 42, true, 8, -1);
     struct Case {
         std::int64_t tick;
         const char* text;
@@ -143,13 +147,13 @@ TEST_F(DisplayModelTest, AnotherRunningStepIsNamedAndBlinksWhileItAgitates) {
         EXPECT_EQ(m.rows[1].label.colour, palette::orange);
     }
 
-    ctx.timer.agit_in = false;
+    timer.agit_in = false;
     DisplayModel m = model(0);
     EXPECT_EQ(m.other_step.text, "Autre étape en cours : Révélateur  [00:42]");
     EXPECT_EQ(m.other_step.colour, palette::amber);
     EXPECT_EQ(m.rows[1].label.colour, palette::green);
 
-    ctx.timer.selected = 1;
+    timer.selected = 1;
     EXPECT_FALSE(model(0).other_step.shown());
 }
 
@@ -158,7 +162,7 @@ TEST_F(DisplayModelTest, InformationLinePriorityStatusThenStockWarningThenInform
     const std::string notice =
         "Révélateur stock déjà utilisé : 4 film(s) traité(s). Temps à allonger.";
     clock.tick = 10000;
-    show_status(ctx, "Mélodie d'agitation rétablie");
+    show_status(sv, timer, "Mélodie d'agitation rétablie");
     struct Case {
         std::int64_t tick;
         std::string_view notice;
@@ -179,7 +183,7 @@ TEST_F(DisplayModelTest, InformationLinePriorityStatusThenStockWarningThenInform
     }
     // A later message replaces the earlier one and has its own 3 seconds.
     clock.tick = 12000;
-    show_status(ctx, "Arrêtez l'étape en cours avant de changer de scénario");
+    show_status(sv, timer, "Arrêtez l'étape en cours avant de changer de scénario");
     EXPECT_EQ(model(14500).info.text, "Arrêtez l'étape en cours avant de changer de scénario");
 }
 
@@ -241,28 +245,28 @@ TEST_F(DisplayModelTest, InformationTextOfTheCurrentScenario) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        set_film_run(ctx);
-        c.prepare(ctx.timer.scenario);
-        EXPECT_EQ(information_text(ctx.timer), c.text);
+        set_film_run(timer);
+        c.prepare(timer.scenario);
+        EXPECT_EQ(information_text(timer), c.text);
     }
 
-    ctx.timer.scenario_id = 0;
-    EXPECT_EQ(information_text(ctx.timer),
+    timer.scenario_id = 0;
+    EXPECT_EQ(information_text(timer),
               "Aucun scénario actif : G pour gérer les scénarios, N pour en créer un.");
 }
 
 TEST_F(DisplayModelTest, ScenarioPositionOnlyWithTwoScenariosOrMore) {
     EXPECT_EQ(model().position, "2 / 3");
-    ctx.timer.scenarios.resize(1);
-    ctx.timer.scenario_pos = 0;
+    timer.scenarios.resize(1);
+    timer.scenario_pos = 0;
     EXPECT_EQ(model().position, "");
 }
 
 TEST_F(DisplayModelTest, StepRowsCarryNumberLabelTimeAndColours) {
-    ctx.timer.selected = 3;
-    set_finished(ctx, 0);
-    set_running(ctx, 1, 125, false, 0, 55);
-    ctx.timer.steps.push_back(run_step("Onzième", 45));
+    timer.selected = 3;
+    set_finished(timer, 0);
+    set_running(timer, 1, 125, false, 0, 55);
+    timer.steps.push_back(run_step("Onzième", 45));
     DisplayModel m = model();
     ASSERT_EQ(m.rows.size(), 11u);
     struct Expect {
@@ -290,19 +294,18 @@ TEST_F(DisplayModelTest, StepRowsCarryNumberLabelTimeAndColours) {
     EXPECT_EQ(m.rows[10].label.text, "11. Onzième");
 
     // A finished step that is also selected reads as finished.
-    ctx.timer.selected = 0;
+    timer.selected = 0;
     EXPECT_EQ(model().rows[0].label.colour, palette::red);
 }
 
 TEST_F(DisplayModelTest, SelectedStepNotes) {
     DisplayModel m = model();
     EXPECT_EQ(m.selected_label, "Étape sélectionnée : Révélateur");
-    EXPECT_EQ(m.agitation_summary.text,
-              "Agitation : " + agitation_summary(ctx.timer.steps[1].Agit));
+    EXPECT_EQ(m.agitation_summary.text, "Agitation : " + agitation_summary(timer.steps[1].Agit));
     EXPECT_EQ(m.agitation_summary.colour, palette::grey);
     EXPECT_FALSE(m.correction_note.shown());
 
-    RunStep& dev = ctx.timer.steps[1];
+    RunStep& dev = timer.steps[1];
     dev.DurationSec = dev.RemainingSec = 420;
     dev.SessionCorrected = true;
     dev.CorrectedTempC = 19;
@@ -311,28 +314,28 @@ TEST_F(DisplayModelTest, SelectedStepNotes) {
     EXPECT_EQ(m.correction_note.colour, palette::amber);
     EXPECT_EQ(m.countdown.text, "07:00");
 
-    ctx.timer.selected = 2; // no plan: no agitation line
+    timer.selected = 2; // no plan: no agitation line
     EXPECT_FALSE(model().agitation_summary.shown());
 }
 
 TEST_F(DisplayModelTest, MutedNoticeFollowsTheSwitch) {
     EXPECT_FALSE(model().muted);
-    ctx.muted = true;
+    timer.flags.muted = true;
     EXPECT_TRUE(model().muted);
 }
 
 TEST_F(DisplayModelTest, WithoutStepsTheNoticeAndTheInformationLineRemain) {
-    ctx.timer.steps.clear();
+    timer.steps.clear();
     DisplayModel m = model();
     EXPECT_FALSE(m.has_steps);
     EXPECT_EQ(m.title, "HP5+ Ilfosol 3 1+9 20 °C");
     EXPECT_EQ(m.notice, "Aucune étape pour ce scénario");
     EXPECT_TRUE(m.rows.empty());
     EXPECT_FALSE(m.countdown.shown());
-    EXPECT_EQ(m.info.text, information_text(ctx.timer));
+    EXPECT_EQ(m.info.text, information_text(timer));
 
-    ctx.timer = TimerEngine{};
-    ctx.timer.title = "Aucun scénario actif";
+    timer = TimerState{};
+    timer.title = "Aucun scénario actif";
     m = model();
     EXPECT_EQ(m.title, "Aucun scénario actif");
     // Without a scenario, the hint stays in the middle and status messages
@@ -341,37 +344,38 @@ TEST_F(DisplayModelTest, WithoutStepsTheNoticeAndTheInformationLineRemain) {
     EXPECT_EQ(m.info.text,
               "Aucun scénario actif : G pour gérer les scénarios, N pour en créer un.");
     EXPECT_TRUE(m.position.empty());
-    show_status(ctx, "Import : 3 fichiers");
-    EXPECT_EQ(model(ctx.status.shown_at_tick).info.text, "Import : 3 fichiers");
+    show_status(sv, timer, "Import : 3 fichiers");
+    EXPECT_EQ(model(timer.status.shown_at_tick).info.text, "Import : 3 fichiers");
     // Before any selection the engine has no title yet; the display says the same.
-    ctx.timer.title.clear();
+    timer.title.clear();
     EXPECT_EQ(model().title, "Aucun scénario actif");
 }
 
 TEST_F(DisplayModelTest, APausedStepIsMarkedInTheList) {
-    ctx.timer.steps[1].RemainingSec = 200; // paused
-    ctx.timer.steps[3].RemainingSec = 0;   // finished, not paused
-    set_finished(ctx, 3);
+    timer.steps[1].RemainingSec = 200; // paused
+    timer.steps[1].State = StepState::Paused;
+    timer.steps[3].RemainingSec = 0; // finished, not paused
+    set_finished(timer, 3);
     DisplayModel m = model();
     EXPECT_EQ(m.rows[1].mark.text, "pause");
     EXPECT_EQ(m.rows[1].time.colour, palette::amber);
     for (int i : {0, 2, 3, 4})
         EXPECT_FALSE(m.rows[static_cast<size_t>(i)].mark.shown()) << i;
-    set_running(ctx, 1, 190, false, 0, 10); // running again: no mark
+    set_running(timer, 1, 190, false, 0, 10); // running again: no mark
     EXPECT_FALSE(model().rows[1].mark.shown());
 }
 
 TEST_F(DisplayModelTest, SelectionOutsideTheListShowsTheNearestStep) {
-    ctx.timer.selected = 99;
+    timer.selected = 99;
     DisplayModel m = model();
     EXPECT_EQ(m.selected_label, "Étape sélectionnée : Rangement");
     EXPECT_TRUE(m.rows.back().selected);
-    ctx.timer.running = 42; // a stale running index is ignored
+    timer.running = 42; // a stale running index is ignored
     EXPECT_FALSE(model().other_step.shown());
 }
 
 TEST_F(DisplayModelTest, ScaleIsCopiedForThePainter) {
-    ctx.scale = 2.0;
+    display.scale = 2.0;
     EXPECT_EQ(model().scale, 2.0);
 }
 
@@ -440,11 +444,11 @@ TEST(DisplayScale, AutomaticScaleFollowsTheDevicePixelRatio) {
 }
 
 TEST_F(DisplayModelTest, ApplyingAScaleReportsOnlyRealChanges) {
-    EXPECT_FALSE(apply_display_scale(ctx, 1.005));
-    EXPECT_EQ(ctx.scale, 1.0);
-    EXPECT_TRUE(apply_display_scale(ctx, 2.0));
-    EXPECT_EQ(ctx.scale, 2.0);
-    EXPECT_FALSE(apply_display_scale(ctx, 2.0));
+    EXPECT_FALSE(apply_display_scale(display, 1.005));
+    EXPECT_EQ(display.scale, 1.0);
+    EXPECT_TRUE(apply_display_scale(display, 2.0));
+    EXPECT_EQ(display.scale, 2.0);
+    EXPECT_FALSE(apply_display_scale(display, 2.0));
 }
 
 TEST(DisplayScale, LengthsAndFontSizes) {

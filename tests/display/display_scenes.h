@@ -1,14 +1,20 @@
 #pragma once
-// Timer states to show on the display, set by hand on a context: no engine
-// run needed to get a step agitating or finished.
+// Timer states to show on the display, set by hand: no engine run needed to
+// get a step agitating or finished.
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include "app/context.h"
-#include "timer/engine.h"
+#include "display/display_state.h"
+#include "timer/timer_state.h"
 
 namespace tempiro::test {
+
+// What a scene sets: the timer's state and the display's.
+struct Scene {
+    TimerState& timer;
+    DisplayState& display;
+};
 
 inline RunStep run_step(std::string label, int seconds, AgitationPlan plan = {}) {
     RunStep s;
@@ -19,8 +25,7 @@ inline RunStep run_step(std::string label, int seconds, AgitationPlan plan = {})
 }
 
 // A black-and-white film run of ten steps, the developer second, all ready.
-inline void set_film_run(AppContext& ctx) {
-    TimerEngine& t = ctx.timer;
+inline void set_film_run(TimerState& t) {
     t.scenario_id = 7;
     t.title = "HP5+ Ilfosol 3 1+9 20 °C";
     t.scenarios = {{3, "FP4+ ID-11"}, {7, "HP5+ Ilfosol 3 1+9 20 °C"}, {9, "Tri-X Rodinal"}};
@@ -54,11 +59,11 @@ inline void set_film_run(AppContext& ctx) {
 
 // Runs step `index` with `remaining` seconds left and the given agitation
 // state, as the cue update would have left it.
-inline void set_running(AppContext& ctx, int index, int remaining, bool in, int left, int next) {
-    TimerEngine& t = ctx.timer;
+inline void set_running(TimerState& t, int index, int remaining, bool in, int left, int next) {
     RunStep& s = t.steps[static_cast<size_t>(index)];
     s.RemainingSec = remaining;
     s.EndTick = 1;
+    s.State = StepState::Running;
     t.running = index;
     t.running_mode = s.Agit.Mode;
     t.agit_in = in;
@@ -66,11 +71,11 @@ inline void set_running(AppContext& ctx, int index, int remaining, bool in, int 
     t.agit_next = in ? -1 : next;
 }
 
-inline void set_finished(AppContext& ctx, int index) {
-    RunStep& s = ctx.timer.steps[static_cast<size_t>(index)];
+inline void set_finished(TimerState& t, int index) {
+    RunStep& s = t.steps[static_cast<size_t>(index)];
     s.RemainingSec = 0;
     s.EndTick = 0;
-    s.Finished = true;
+    s.State = StepState::Finished;
 }
 
 } // namespace tempiro::test

@@ -6,7 +6,7 @@
 
 #include "display/display_model.h"
 #include "display/display_scenes.h"
-#include "support/temp_dir.h"
+#include "support/fixtures.h"
 
 namespace tempiro::test {
 namespace {
@@ -76,25 +76,25 @@ TEST(MemoPlacement, ThePanelFollowsTheLayoutOfTheWindow) {
     EXPECT_EQ(main_panel_on_screen(0, 0, 900, 680, 2.0, 2.0), (Rect{30, 100, 840, 200}));
 }
 
-struct CountdownLine : ContextFixture {
+struct CountdownLine : RunFixture {
     void SetUp() override {
-        ContextFixture::SetUp();
-        set_film_run(ctx);
+        RunFixture::SetUp();
+        set_film_run(timer);
     }
 };
 
 TEST_F(CountdownLine, SaysTheRunningStepItsTimeLeftAndItsAgitation) {
-    EXPECT_EQ(countdown_line(ctx), "");
-    set_running(ctx, 1, 265, true, 5, -1);
-    EXPECT_EQ(countdown_line(ctx), "Révélateur : 04:25 — AGITATION / RETOURNEMENT (encore 5 s)");
-    set_running(ctx, 1, 260, false, 0, 50);
-    EXPECT_EQ(countdown_line(ctx), "Révélateur : 04:20 — prochaine agitation dans 00:50");
-    set_film_run(ctx);
-    set_running(ctx, 0, 42, true, 0, -1); // continuous
-    EXPECT_EQ(countdown_line(ctx), "Prémouillage : 00:42 — agitation continue");
-    set_film_run(ctx);
-    set_running(ctx, 2, 30, false, 0, -1);
-    EXPECT_EQ(countdown_line(ctx), "Bain d'arrêt : 00:30");
+    EXPECT_EQ(countdown_line(timer), "");
+    set_running(timer, 1, 265, true, 5, -1);
+    EXPECT_EQ(countdown_line(timer), "Révélateur : 04:25 — AGITATION / RETOURNEMENT (encore 5 s)");
+    set_running(timer, 1, 260, false, 0, 50);
+    EXPECT_EQ(countdown_line(timer), "Révélateur : 04:20 — prochaine agitation dans 00:50");
+    set_film_run(timer);
+    set_running(timer, 0, 42, true, 0, -1); // continuous
+    EXPECT_EQ(countdown_line(timer), "Prémouillage : 00:42 — agitation continue");
+    set_film_run(timer);
+    set_running(timer, 2, 30, false, 0, -1);
+    EXPECT_EQ(countdown_line(timer), "Bain d'arrêt : 00:30");
 }
 
 } // namespace

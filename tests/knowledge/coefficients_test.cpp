@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "knowledge/dev_time_store.h"
-#include "support/temp_dir.h"
+#include "support/fixtures.h"
 
 namespace tempiro {
 namespace {
@@ -32,15 +32,14 @@ DeveloperCoefficients custom() {
     return k;
 }
 
-struct Coefficients : test::ContextFixture {
+struct Coefficients : test::ServicesFixture {
     StockNoticeCache notice;
     void SetUp() override {
-        ContextFixture::SetUp();
-        ASSERT_GT(save_line(ctx.db, 0, DevTimeLine{0, "Rodinal", "HP5", "1+25", "400", 20, 540}),
-                  0);
+        ServicesFixture::SetUp();
+        ASSERT_GT(save_line(db, 0, DevTimeLine{0, "Rodinal", "HP5", "1+25", "400", 20, 540}), 0);
     }
     std::int64_t coeff_user() {
-        return ctx.db.query_int("SELECT coeff_user FROM developers WHERE name = 'Rodinal'");
+        return db.query_int("SELECT coeff_user FROM developers WHERE name = 'Rodinal'");
     }
 };
 
@@ -55,32 +54,32 @@ TEST_F(Coefficients, DefaultsMatchTheNewRowColumns) {
     EXPECT_DOUBLE_EQ(d.stock_film_pct, 0.0);
     EXPECT_FALSE(d.coeff_validated);
     // A developer created by a line carries the same values.
-    expect_same(load_coefficients(ctx.db, "Rodinal"), d);
+    expect_same(load_coefficients(db, "Rodinal"), d);
 }
 
 TEST_F(Coefficients, SaveThenLoadInAnyAsciiCase) {
-    ASSERT_TRUE(save_coefficients(ctx.db, "Rodinal", custom()));
-    expect_same(load_coefficients(ctx.db, "Rodinal"), custom());
-    expect_same(load_coefficients(ctx.db, "RODINAL"), custom());
-    expect_same(load_coefficients(ctx.db, "rodinal"), custom());
+    ASSERT_TRUE(save_coefficients(db, "Rodinal", custom()));
+    expect_same(load_coefficients(db, "Rodinal"), custom());
+    expect_same(load_coefficients(db, "RODINAL"), custom());
+    expect_same(load_coefficients(db, "rodinal"), custom());
     EXPECT_EQ(coeff_user(), 1);
 }
 
 TEST_F(Coefficients, UnknownOrEmptyNameGivesDefaults) {
-    save_coefficients(ctx.db, "Rodinal", custom());
-    expect_same(load_coefficients(ctx.db, ""), default_coefficients());
-    expect_same(load_coefficients(ctx.db, "Xtol"), default_coefficients());
+    save_coefficients(db, "Rodinal", custom());
+    expect_same(load_coefficients(db, ""), default_coefficients());
+    expect_same(load_coefficients(db, "Xtol"), default_coefficients());
 }
 
 TEST_F(Coefficients, SavingMarksTheRowEvenWhenNothingChanged) {
     EXPECT_EQ(coeff_user(), 0);
-    ASSERT_TRUE(save_coefficients(ctx.db, "Rodinal", load_coefficients(ctx.db, "Rodinal")));
+    ASSERT_TRUE(save_coefficients(db, "Rodinal", load_coefficients(db, "Rodinal")));
     EXPECT_EQ(coeff_user(), 1);
 }
 
 TEST_F(Coefficients, SavingForANameWithoutRowFails) {
-    EXPECT_FALSE(save_coefficients(ctx.db, "Xtol", custom()));
-    EXPECT_EQ(ctx.db.query_int("SELECT COUNT(*) FROM developers"), 1);
+    EXPECT_FALSE(save_coefficients(db, "Xtol", custom()));
+    EXPECT_EQ(db.query_int("SELECT COUNT(*) FROM developers"), 1);
 }
 
 TEST_F(Coefficients, PanelShowsTrimmedValues) {
@@ -125,10 +124,9 @@ TEST_F(Coefficients, PanelReadBackUsesEachLineDefault) {
 }
 
 TEST_F(Coefficients, PanelRoundTripsThroughTheDatabase) {
-    ASSERT_TRUE(save_coefficients(ctx.db, "Rodinal", custom()));
-    expect_same(
-        coefficients_from_panel(panel_from_coefficients(load_coefficients(ctx.db, "Rodinal"))),
-        custom());
+    ASSERT_TRUE(save_coefficients(db, "Rodinal", custom()));
+    expect_same(coefficients_from_panel(panel_from_coefficients(load_coefficients(db, "Rodinal"))),
+                custom());
 }
 
 TEST_F(Coefficients, SavePanelStoresAnEmptiedEntryAsItsDefault) {
@@ -138,10 +136,10 @@ TEST_F(Coefficients, SavePanelStoresAnEmptiedEntryAsItsDefault) {
     notice.valid = true;
     dialogs.expect("Coefficients", "Coefficients enregistrés pour « Rodinal ».", Answer::Ok,
                    Buttons::Ok, Icon::Information);
-    EXPECT_TRUE(save_panel(ctx.db, dialogs, "Rodinal", p, notice));
+    EXPECT_TRUE(save_panel(db, dialogs, "Rodinal", p, notice));
     dialogs.verify_all_answered();
-    EXPECT_DOUBLE_EQ(load_coefficients(ctx.db, "Rodinal").temp_coeff_pct, 7.0);
-    EXPECT_DOUBLE_EQ(load_coefficients(ctx.db, "Rodinal").pull_factor, 0.75);
+    EXPECT_DOUBLE_EQ(load_coefficients(db, "Rodinal").temp_coeff_pct, 7.0);
+    EXPECT_DOUBLE_EQ(load_coefficients(db, "Rodinal").pull_factor, 0.75);
     EXPECT_FALSE(notice.valid);
     EXPECT_EQ(notice.key, "");
     EXPECT_EQ(coeff_user(), 1);
@@ -154,18 +152,18 @@ TEST_F(Coefficients, FailedSaveTellsTheUserAndKeepsTheNotice) {
     notice.valid = true;
     dialogs.expect("Coefficients", "Enregistrement impossible.", Answer::Ok, Buttons::Ok,
                    Icon::Error);
-    EXPECT_FALSE(save_panel(ctx.db, dialogs, "Xtol", p, notice));
+    EXPECT_FALSE(save_panel(db, dialogs, "Xtol", p, notice));
     dialogs.verify_all_answered();
     EXPECT_TRUE(notice.valid);
     EXPECT_EQ(p.temp_coeff_pct, before.temp_coeff_pct);
 }
 
 TEST_F(Coefficients, DefaultsButtonStoresNothing) {
-    ASSERT_TRUE(save_coefficients(ctx.db, "Rodinal", custom()));
-    CoefficientPanel p = panel_from_coefficients(load_coefficients(ctx.db, "Rodinal"));
+    ASSERT_TRUE(save_coefficients(db, "Rodinal", custom()));
+    CoefficientPanel p = panel_from_coefficients(load_coefficients(db, "Rodinal"));
     reset_panel_to_defaults(p);
     expect_same(coefficients_from_panel(p), default_coefficients());
-    expect_same(load_coefficients(ctx.db, "Rodinal"), custom());
+    expect_same(load_coefficients(db, "Rodinal"), custom());
 }
 
 } // namespace

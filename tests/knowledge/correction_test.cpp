@@ -5,7 +5,7 @@
 
 #include "domain/records.h"
 #include "knowledge/dev_time_store.h"
-#include "support/temp_dir.h"
+#include "support/fixtures.h"
 
 namespace tempiro {
 namespace {
@@ -503,13 +503,13 @@ TEST(StandTimeWarning, OneHourWithRegularAgitation) {
 }
 
 // The notice reads the coefficients and the line from the database.
-struct StockNotice : test::ContextFixture {
+struct StockNotice : test::DbFixture {
     std::int64_t line_id = 0;
     ScenarioRecord scenario;
     StockNoticeCache cache;
     void SetUp() override {
-        ContextFixture::SetUp();
-        line_id = save_line(ctx.db, 0, DevTimeLine{0, "Rodinal", "HP5", "Stock", "400", 20, 600});
+        DbFixture::SetUp();
+        line_id = save_line(db, 0, DevTimeLine{0, "Rodinal", "HP5", "Stock", "400", 20, 600});
         ASSERT_GT(line_id, 0);
         scenario.id = 7;
         scenario.developer = "Rodinal";
@@ -523,51 +523,51 @@ struct StockNotice : test::ContextFixture {
 };
 
 TEST_F(StockNotice, WithoutPercentageAsksToLengthen) {
-    EXPECT_EQ(stock_reuse_notice(ctx.db, &scenario, cache),
+    EXPECT_EQ(stock_reuse_notice(db, &scenario, cache),
               "Révélateur stock déjà utilisé : 3 film(s) traité(s). Temps à allonger.");
 }
 
 TEST_F(StockNotice, WithPercentageSuggestsATime) {
-    ctx.db.execute("UPDATE developers SET stock_film_pct = 2.5 WHERE name = 'Rodinal'");
+    db.execute("UPDATE developers SET stock_film_pct = 2.5 WHERE name = 'Rodinal'");
     // (3 x 2.5 / 100 + 1) x 600 = 645
-    EXPECT_EQ(stock_reuse_notice(ctx.db, &scenario, cache),
+    EXPECT_EQ(stock_reuse_notice(db, &scenario, cache),
               "Révélateur stock déjà utilisé : 3 film(s). Temps suggéré 10:45 au lieu de 10:00 "
               "(+7.5 %).");
 }
 
 TEST_F(StockNotice, EmptyCases) {
-    EXPECT_EQ(stock_reuse_notice(ctx.db, nullptr, cache), "");
+    EXPECT_EQ(stock_reuse_notice(db, nullptr, cache), "");
     ScenarioRecord s = scenario;
     s.proc_kind = ProcKind::Process;
-    EXPECT_EQ(stock_reuse_notice(ctx.db, &s, cache), "");
+    EXPECT_EQ(stock_reuse_notice(db, &s, cache), "");
     s = scenario;
     s.memo_stock_films = 0; // "Révélateur neuf"
-    EXPECT_EQ(stock_reuse_notice(ctx.db, &s, cache), "");
+    EXPECT_EQ(stock_reuse_notice(db, &s, cache), "");
     s = scenario;
     s.dilution = "1+1";
-    EXPECT_EQ(stock_reuse_notice(ctx.db, &s, cache), "");
+    EXPECT_EQ(stock_reuse_notice(db, &s, cache), "");
     s = ScenarioRecord{};
-    EXPECT_EQ(stock_reuse_notice(ctx.db, &s, cache), "");
+    EXPECT_EQ(stock_reuse_notice(db, &s, cache), "");
 }
 
 TEST_F(StockNotice, KeptUntilItsKeyChangesOrTheCacheIsCleared) {
-    const std::string first = stock_reuse_notice(ctx.db, &scenario, cache);
-    ctx.db.execute("UPDATE developers SET stock_film_pct = 10 WHERE name = 'Rodinal'");
-    EXPECT_EQ(stock_reuse_notice(ctx.db, &scenario, cache), first); // same key
-    cache.clear(); // what saving the coefficients does
-    EXPECT_EQ(stock_reuse_notice(ctx.db, &scenario, cache),
+    const std::string first = stock_reuse_notice(db, &scenario, cache);
+    db.execute("UPDATE developers SET stock_film_pct = 10 WHERE name = 'Rodinal'");
+    EXPECT_EQ(stock_reuse_notice(db, &scenario, cache), first); // same key
+    cache.clear();                                              // what saving the coefficients does
+    EXPECT_EQ(stock_reuse_notice(db, &scenario, cache),
               "Révélateur stock déjà utilisé : 3 film(s). Temps suggéré 13:00 au lieu de 10:00 "
               "(+30.0 %).");
     scenario.memo_stock_films = 4; // a new key recomputes
-    EXPECT_EQ(stock_reuse_notice(ctx.db, &scenario, cache),
+    EXPECT_EQ(stock_reuse_notice(db, &scenario, cache),
               "Révélateur stock déjà utilisé : 4 film(s). Temps suggéré 14:00 au lieu de 10:00 "
               "(+40.0 %).");
 }
 
 TEST_F(StockNotice, MissingLineKeepsThePlainText) {
-    ctx.db.execute("UPDATE developers SET stock_film_pct = 10 WHERE name = 'Rodinal'");
+    db.execute("UPDATE developers SET stock_film_pct = 10 WHERE name = 'Rodinal'");
     scenario.dev_time_id = line_id + 100;
-    EXPECT_EQ(stock_reuse_notice(ctx.db, &scenario, cache),
+    EXPECT_EQ(stock_reuse_notice(db, &scenario, cache),
               "Révélateur stock déjà utilisé : 3 film(s) traité(s). Temps à allonger.");
 }
 

@@ -3,25 +3,25 @@
 #include <gtest/gtest.h>
 
 #include "knowledge/coefficients.h"
-#include "support/temp_dir.h"
+#include "support/fixtures.h"
 
 namespace tempiro {
 namespace {
 
-struct LineStore : test::ContextFixture {
+struct LineStore : test::DbFixture {
     std::int64_t count(const char* table) {
-        return ctx.db.query_int(std::string("SELECT COUNT(*) FROM ") + table);
+        return db.query_int(std::string("SELECT COUNT(*) FROM ") + table);
     }
     std::int64_t add(const char* dev, const char* film, const char* dil, const char* iso,
                      double temp, std::int64_t sec) {
-        return save_line(ctx.db, 0, DevTimeLine{0, dev, film, dil, iso, temp, sec});
+        return save_line(db, 0, DevTimeLine{0, dev, film, dil, iso, temp, sec});
     }
 };
 
 TEST_F(LineStore, SaveAndLoadRoundTrip) {
     const std::int64_t id = add("Rodinal", "HP5+", "1+25", "400", 20.5, 540);
     ASSERT_GT(id, 0);
-    auto l = load_line(ctx.db, id);
+    auto l = load_line(db, id);
     ASSERT_TRUE(l);
     EXPECT_EQ(l->id, id);
     EXPECT_EQ(l->developer, "Rodinal");
@@ -30,8 +30,8 @@ TEST_F(LineStore, SaveAndLoadRoundTrip) {
     EXPECT_EQ(l->iso, "400");
     EXPECT_DOUBLE_EQ(l->temperature_c, 20.5);
     EXPECT_EQ(l->duration_sec, 540);
-    EXPECT_FALSE(load_line(ctx.db, id + 1));
-    EXPECT_FALSE(load_line(ctx.db, 0));
+    EXPECT_FALSE(load_line(db, id + 1));
+    EXPECT_FALSE(load_line(db, 0));
 }
 
 TEST_F(LineStore, NamesAreCreatedOnceWhateverTheirCase) {
@@ -43,32 +43,32 @@ TEST_F(LineStore, NamesAreCreatedOnceWhateverTheirCase) {
     EXPECT_EQ(count("developers"), 1);
     EXPECT_EQ(count("films"), 1);
     // The name as first met is kept.
-    EXPECT_EQ(load_line(ctx.db, id)->developer, "Rodinal");
-    EXPECT_EQ(get_or_create_name_id(ctx.db, "developers", "rodinal"),
-              get_or_create_name_id(ctx.db, "developers", "Rodinal"));
+    EXPECT_EQ(load_line(db, id)->developer, "Rodinal");
+    EXPECT_EQ(get_or_create_name_id(db, "developers", "rodinal"),
+              get_or_create_name_id(db, "developers", "Rodinal"));
 }
 
 TEST_F(LineStore, OnlyTheTwoNameTablesAreAccepted) {
-    EXPECT_EQ(get_or_create_name_id(ctx.db, "sequences", "x"), 0);
-    EXPECT_EQ(get_or_create_name_id(ctx.db, "films; DROP TABLE films", "x"), 0);
-    EXPECT_GT(get_or_create_name_id(ctx.db, "films", "x"), 0);
-    EXPECT_TRUE(list_names(ctx.db, "dev_times").empty());
+    EXPECT_EQ(get_or_create_name_id(db, "sequences", "x"), 0);
+    EXPECT_EQ(get_or_create_name_id(db, "films; DROP TABLE films", "x"), 0);
+    EXPECT_GT(get_or_create_name_id(db, "films", "x"), 0);
+    EXPECT_TRUE(list_names(db, "dev_times").empty());
 }
 
 TEST_F(LineStore, NamesWithQuotesAreBoundNotSpliced) {
     const std::int64_t id = add("O'Brien \"dev\"", "Film'); DELETE FROM films; --", "", "", 20, 60);
     ASSERT_GT(id, 0);
-    EXPECT_EQ(load_line(ctx.db, id)->film, "Film'); DELETE FROM films; --");
-    EXPECT_EQ(list_lines(ctx.db, "O'Brien").size(), 1u);
+    EXPECT_EQ(load_line(db, id)->film, "Film'); DELETE FROM films; --");
+    EXPECT_EQ(list_lines(db, "O'Brien").size(), 1u);
 }
 
 TEST_F(LineStore, DuplicateOfAnotherLineFailsAndStillPurges) {
     add("Rodinal", "HP5+", "1+25", "400", 20, 540);
     const std::int64_t other = add("Rodinal", "FP4", "1+25", "125", 20, 600);
     // Modifying to the first line's conditions, and adding the same again.
-    EXPECT_EQ(save_line(ctx.db, other, DevTimeLine{0, "Rodinal", "HP5+", "1+25", "400", 20, 1}), 0);
+    EXPECT_EQ(save_line(db, other, DevTimeLine{0, "Rodinal", "HP5+", "1+25", "400", 20, 1}), 0);
     EXPECT_EQ(add("Rodinal", "HP5+", "1+25", "400", 20, 999), 0);
-    EXPECT_EQ(load_line(ctx.db, other)->film, "FP4");
+    EXPECT_EQ(load_line(db, other)->film, "FP4");
     // A failed save with new names leaves no orphan behind.
     EXPECT_EQ(add("Xtol", "Tri-X", "Stock", "400", 20, 0), 0); // duration must be > 0
     EXPECT_EQ(count("developers"), 1);
@@ -79,16 +79,16 @@ TEST_F(LineStore, ChangingTheDeveloperRemovesTheOldOneWithItsCoefficients) {
     const std::int64_t id = add("Rodinal", "HP5+", "1+25", "400", 20, 540);
     DeveloperCoefficients k;
     k.temp_coeff_pct = 9;
-    ASSERT_TRUE(save_coefficients(ctx.db, "Rodinal", k));
-    EXPECT_EQ(save_line(ctx.db, id, DevTimeLine{0, "Xtol", "HP5+", "1+25", "400", 20, 540}), id);
-    EXPECT_EQ(ctx.db.query_int("SELECT COUNT(*) FROM developers WHERE name = 'Rodinal'"), 0);
+    ASSERT_TRUE(save_coefficients(db, "Rodinal", k));
+    EXPECT_EQ(save_line(db, id, DevTimeLine{0, "Xtol", "HP5+", "1+25", "400", 20, 540}), id);
+    EXPECT_EQ(db.query_int("SELECT COUNT(*) FROM developers WHERE name = 'Rodinal'"), 0);
     // Back under the old name: a fresh row with default coefficients.
-    save_line(ctx.db, id, DevTimeLine{0, "Rodinal", "HP5+", "1+25", "400", 20, 540});
-    EXPECT_DOUBLE_EQ(load_coefficients(ctx.db, "Rodinal").temp_coeff_pct, 7.0);
+    save_line(db, id, DevTimeLine{0, "Rodinal", "HP5+", "1+25", "400", 20, 540});
+    EXPECT_DOUBLE_EQ(load_coefficients(db, "Rodinal").temp_coeff_pct, 7.0);
 }
 
 TEST_F(LineStore, UpdatingAMissingLineFails) {
-    EXPECT_EQ(save_line(ctx.db, 4242, DevTimeLine{0, "Rodinal", "HP5+", "", "", 20, 60}), 0);
+    EXPECT_EQ(save_line(db, 4242, DevTimeLine{0, "Rodinal", "HP5+", "", "", 20, 60}), 0);
     EXPECT_EQ(count("dev_times"), 0);
     EXPECT_EQ(count("developers"), 0);
 }
@@ -97,9 +97,9 @@ TEST_F(LineStore, DuplicateFindsTheFirstFreeCopyName) {
     const std::int64_t id = add("Rodinal", "HP5+", "1+1", "400", 20, 540);
     const char* expected[] = {"1+1 (copie)", "1+1 (copie 2)", "1+1 (copie 3)"};
     for (const char* dilution : expected) {
-        const std::int64_t copy = duplicate_line(ctx.db, id);
+        const std::int64_t copy = duplicate_line(db, id);
         ASSERT_GT(copy, 0);
-        auto l = load_line(ctx.db, copy);
+        auto l = load_line(db, copy);
         EXPECT_EQ(l->dilution, dilution);
         EXPECT_EQ(l->film, "HP5+");
         EXPECT_EQ(l->iso, "400");
@@ -109,56 +109,56 @@ TEST_F(LineStore, DuplicateFindsTheFirstFreeCopyName) {
     const std::int64_t other = add("Xtol", "FP4", "Stock", "", 20, 400);
     add("Xtol", "FP4", "Stock (copie)", "", 20, 400);
     add("Xtol", "FP4", "Stock (copie 2)", "", 20, 400);
-    EXPECT_EQ(load_line(ctx.db, duplicate_line(ctx.db, other))->dilution, "Stock (copie 3)");
+    EXPECT_EQ(load_line(db, duplicate_line(db, other))->dilution, "Stock (copie 3)");
 }
 
 TEST_F(LineStore, DuplicateEdgeCases) {
     const std::int64_t id = add("Rodinal", "HP5+", "", "400", 20, 540);
-    EXPECT_EQ(load_line(ctx.db, duplicate_line(ctx.db, id))->dilution, "(copie)");
-    EXPECT_EQ(duplicate_line(ctx.db, id + 1000), 0);
+    EXPECT_EQ(load_line(db, duplicate_line(db, id))->dilution, "(copie)");
+    EXPECT_EQ(duplicate_line(db, id + 1000), 0);
     // Fifty copies exhaust the names.
     for (int i = 1; i < 50; ++i)
-        ASSERT_GT(duplicate_line(ctx.db, id), 0) << i;
-    EXPECT_EQ(duplicate_line(ctx.db, id), 0);
+        ASSERT_GT(duplicate_line(db, id), 0) << i;
+    EXPECT_EQ(duplicate_line(db, id), 0);
     EXPECT_EQ(count("dev_times"), 51);
 }
 
 TEST_F(LineStore, DeletingTheLastLineRemovesDeveloperAndFilm) {
     const std::int64_t a = add("Rodinal", "HP5+", "1+25", "400", 20, 540);
     const std::int64_t b = add("Rodinal", "FP4", "1+25", "125", 20, 600);
-    delete_line(ctx.db, a);
+    delete_line(db, a);
     EXPECT_EQ(count("developers"), 1);
-    auto films = list_names(ctx.db, "films");
+    auto films = list_names(db, "films");
     ASSERT_EQ(films.size(), 1u);
     EXPECT_EQ(films[0].second, "FP4");
-    delete_line(ctx.db, b);
+    delete_line(db, b);
     EXPECT_EQ(count("developers"), 0);
     EXPECT_EQ(count("films"), 0);
 }
 
 TEST_F(LineStore, DeletingClearsTheScenarioLinkButKeepsItsSteps) {
     const std::int64_t id = add("Rodinal", "HP5+", "1+25", "400", 20, 540);
-    ctx.db.execute("UPDATE developments SET dev_time_id = ?", {id});
+    db.execute("UPDATE developments SET dev_time_id = ?", {id});
     const std::int64_t steps = count("steps");
-    delete_line(ctx.db, id);
-    EXPECT_EQ(ctx.db.query_int("SELECT COUNT(*) FROM developments WHERE dev_time_id IS NULL"),
+    delete_line(db, id);
+    EXPECT_EQ(db.query_int("SELECT COUNT(*) FROM developments WHERE dev_time_id IS NULL"),
               count("developments"));
     EXPECT_EQ(count("steps"), steps);
 }
 
 TEST_F(LineStore, FindLineIdMatchesExactTextsAndNearTemperature) {
     const std::int64_t id = add("Rodinal", "HP5+", "1+25", "400", 20, 540);
-    EXPECT_EQ(find_line_id(ctx.db, 20.0, "HP5+", "Rodinal", "1+25", "400"), id);
-    EXPECT_EQ(find_line_id(ctx.db, 20.0009, "hp5+", "RODINAL", "1+25", "400"), id);
-    EXPECT_EQ(find_line_id(ctx.db, 20.002, "HP5+", "Rodinal", "1+25", "400"), 0);
-    EXPECT_EQ(find_line_id(ctx.db, 20.0, "HP5+", "Rodinal", "1+25 ", "400"), 0);
-    EXPECT_EQ(find_line_id(ctx.db, 20.0, "HP5+", "Rodinal", "1+25", "800"), 0);
+    EXPECT_EQ(find_line_id(db, 20.0, "HP5+", "Rodinal", "1+25", "400"), id);
+    EXPECT_EQ(find_line_id(db, 20.0009, "hp5+", "RODINAL", "1+25", "400"), id);
+    EXPECT_EQ(find_line_id(db, 20.002, "HP5+", "Rodinal", "1+25", "400"), 0);
+    EXPECT_EQ(find_line_id(db, 20.0, "HP5+", "Rodinal", "1+25 ", "400"), 0);
+    EXPECT_EQ(find_line_id(db, 20.0, "HP5+", "Rodinal", "1+25", "800"), 0);
 }
 
 TEST_F(LineStore, UpdateDuration) {
     const std::int64_t id = add("Rodinal", "HP5+", "1+25", "400", 20, 540);
-    update_line_duration(ctx.db, id, 600);
-    EXPECT_EQ(load_line(ctx.db, id)->duration_sec, 600);
+    update_line_duration(db, id, 600);
+    EXPECT_EQ(load_line(db, id)->duration_sec, 600);
 }
 
 TEST_F(LineStore, ListOrderAndFilter) {
@@ -167,7 +167,7 @@ TEST_F(LineStore, ListOrderAndFilter) {
     add("Rodinal", "HP5+", "1+25", "400", 24, 400);
     add("Rodinal", "HP5+", "1+25", "400", 20, 540);
     add("Rodinal", "FP4", "1+25", "125", 20, 600);
-    auto all = list_lines(ctx.db, "");
+    auto all = list_lines(db, "");
     ASSERT_EQ(all.size(), 5u);
     const char* order[][3] = {{"Rodinal", "FP4", "1+25"},
                               {"Rodinal", "HP5+", "1+25"},
@@ -182,9 +182,9 @@ TEST_F(LineStore, ListOrderAndFilter) {
     EXPECT_DOUBLE_EQ(all[1].temperature_c, 20);
     EXPECT_DOUBLE_EQ(all[2].temperature_c, 24);
 
-    EXPECT_EQ(list_lines(ctx.db, "  hp5 ").size(), 3u); // film, any case, trimmed
-    EXPECT_EQ(list_lines(ctx.db, "TOL").size(), 1u);    // developer
-    EXPECT_EQ(list_lines(ctx.db, "nothing").size(), 0u);
+    EXPECT_EQ(list_lines(db, "  hp5 ").size(), 3u); // film, any case, trimmed
+    EXPECT_EQ(list_lines(db, "TOL").size(), 1u);    // developer
+    EXPECT_EQ(list_lines(db, "nothing").size(), 0u);
 }
 
 TEST_F(LineStore, OtherLinesOfABaseLine) {
@@ -195,7 +195,7 @@ TEST_F(LineStore, OtherLinesOfABaseLine) {
     add("Rodinal", "HP5+", "1+50", "400", 24, 800);  // other temperature
     add("Rodinal", "FP4", "1+50", "400", 20, 800);   // other film
     add("Xtol", "HP5+", "1+1", "400", 20, 800);      // other developer
-    auto others = other_lines(ctx.db, *load_line(ctx.db, base));
+    auto others = other_lines(db, *load_line(db, base));
     ASSERT_EQ(others.size(), 2u);
     EXPECT_EQ(others[0].dilution, "1+100"); // text order
     EXPECT_EQ(others[1].dilution, "1+50");
@@ -205,9 +205,9 @@ TEST_F(LineStore, LineChooserCellsAndSelection) {
     add("Rodinal", "HP5+", "1+25", "400", 20.5, 540);
     const std::int64_t fp4 = add("Rodinal", "FP4", "1+25", "125", 20, 3723);
     add("Xtol", "FP4", "Stock", "125", 20, 420);
-    const std::int64_t rodinal = get_or_create_name_id(ctx.db, "developers", "Rodinal");
+    const std::int64_t rodinal = get_or_create_name_id(db, "developers", "Rodinal");
 
-    LineChooser c = fill_line_chooser(ctx.db, rodinal, "", fp4);
+    LineChooser c = fill_line_chooser(db, rodinal, "", fp4);
     ASSERT_EQ(c.rows.size(), 2u);
     EXPECT_EQ(c.selected, 0);
     EXPECT_EQ(c.rows[0].id, fp4);
@@ -219,12 +219,12 @@ TEST_F(LineStore, LineChooserCellsAndSelection) {
     EXPECT_EQ(c.rows[1].temperature, "20,5 °C");
     EXPECT_EQ(c.rows[1].duration, "09:00");
 
-    c = fill_line_chooser(ctx.db, rodinal, " hp ", fp4);
+    c = fill_line_chooser(db, rodinal, " hp ", fp4);
     ASSERT_EQ(c.rows.size(), 1u);
     EXPECT_EQ(c.rows[0].film, "HP5+");
     EXPECT_EQ(c.selected, -1);
 
-    EXPECT_TRUE(fill_line_chooser(ctx.db, 0, "", fp4).rows.empty());
+    EXPECT_TRUE(fill_line_chooser(db, 0, "", fp4).rows.empty());
 }
 
 // A published line that the user changes in any way becomes the user's,
@@ -247,34 +247,33 @@ TEST_F(LineStore, ChangesMarkALineAsTheUsers) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ctx.db.execute("DELETE FROM dev_times");
+        db.execute("DELETE FROM dev_times");
         const std::int64_t id = add("Rodinal", "HP5+", "1+25", "400", 20, 540);
-        EXPECT_EQ(load_line_source(ctx.db, id), (LineSource{"", true})); // typed
-        set_line_source(ctx.db, id, sheet);
-        ASSERT_EQ(save_line(ctx.db, id, c.change), id);
-        EXPECT_EQ(load_line_source(ctx.db, id), c.after);
+        EXPECT_EQ(load_line_source(db, id), (LineSource{"", true})); // typed
+        set_line_source(db, id, sheet);
+        ASSERT_EQ(save_line(db, id, c.change), id);
+        EXPECT_EQ(load_line_source(db, id), c.after);
         // Changed again, the source does not grow a second prefix.
-        ASSERT_EQ(save_line(ctx.db, id, DevTimeLine{0, "Rodinal", "HP5+", "1+9", "400", 20, 60}),
-                  id);
-        EXPECT_EQ(load_line_source(ctx.db, id), mine);
+        ASSERT_EQ(save_line(db, id, DevTimeLine{0, "Rodinal", "HP5+", "1+9", "400", 20, 60}), id);
+        EXPECT_EQ(load_line_source(db, id), mine);
     }
 
-    ctx.db.execute("DELETE FROM dev_times");
+    db.execute("DELETE FROM dev_times");
     const std::int64_t id = add("Rodinal", "HP5+", "1+25", "400", 20, 540);
-    set_line_source(ctx.db, id, sheet);
-    update_line_duration(ctx.db, id, 540);
-    EXPECT_EQ(load_line_source(ctx.db, id), sheet);
-    const std::int64_t copy = duplicate_line(ctx.db, id);
-    EXPECT_EQ(load_line_source(ctx.db, copy), mine);
-    EXPECT_EQ(load_line_source(ctx.db, id), sheet);
-    update_line_duration(ctx.db, id, 600);
-    EXPECT_EQ(load_line_source(ctx.db, id), mine);
+    set_line_source(db, id, sheet);
+    update_line_duration(db, id, 540);
+    EXPECT_EQ(load_line_source(db, id), sheet);
+    const std::int64_t copy = duplicate_line(db, id);
+    EXPECT_EQ(load_line_source(db, copy), mine);
+    EXPECT_EQ(load_line_source(db, id), sheet);
+    update_line_duration(db, id, 600);
+    EXPECT_EQ(load_line_source(db, id), mine);
     // A line without a source that the user changes reads as typed.
-    set_line_source(ctx.db, id, {});
-    EXPECT_EQ(source_label(load_line_source(ctx.db, id)), "non indiquée");
-    update_line_duration(ctx.db, id, 660);
-    EXPECT_EQ(source_label(load_line_source(ctx.db, id)), "saisi par vous");
-    EXPECT_EQ(load_line_source(ctx.db, id + 100), LineSource{});
+    set_line_source(db, id, {});
+    EXPECT_EQ(source_label(load_line_source(db, id)), "non indiquée");
+    update_line_duration(db, id, 660);
+    EXPECT_EQ(source_label(load_line_source(db, id)), "saisi par vous");
+    EXPECT_EQ(load_line_source(db, id + 100), LineSource{});
 }
 
 TEST(LineSources, TextsShownAndWritten) {
@@ -310,16 +309,16 @@ TEST(LineSources, TextsShownAndWritten) {
 TEST_F(LineStore, ListsCarryTheSources) {
     const std::int64_t a = add("Rodinal", "HP5+", "1+25", "400", 20, 540);
     const std::int64_t b = add("Rodinal", "FP4", "1+25", "125", 20, 480);
-    set_line_source(ctx.db, b, {"Ilford FP4 PLUS", false});
+    set_line_source(db, b, {"Ilford FP4 PLUS", false});
     std::vector<LineSource> sources;
-    const auto lines = list_lines(ctx.db, "", sources);
+    const auto lines = list_lines(db, "", sources);
     ASSERT_EQ(lines.size(), 2u);
     ASSERT_EQ(sources.size(), 2u);
     EXPECT_EQ(lines[0].id, b);
     EXPECT_EQ(sources[0], (LineSource{"Ilford FP4 PLUS", false}));
     EXPECT_EQ(sources[1], (LineSource{"", true}));
     const LineChooser chooser =
-        fill_line_chooser(ctx.db, ctx.db.query_int("SELECT id FROM developers"), "", a);
+        fill_line_chooser(db, db.query_int("SELECT id FROM developers"), "", a);
     ASSERT_EQ(chooser.rows.size(), 2u);
     EXPECT_EQ(chooser.rows[0].source, "Ilford FP4 PLUS");
     EXPECT_EQ(chooser.rows[1].source, "saisi par vous");

@@ -12,7 +12,7 @@
 #include "knowledge/coefficients.h"
 #include "knowledge/dev_time_store.h"
 #include "scenarios/correction_dialog.h"
-#include "support/temp_dir.h"
+#include "support/fixtures.h"
 
 namespace tempiro {
 namespace {
@@ -312,12 +312,12 @@ TEST(CoefficientFit, LeastSquaresOnTheLogarithmWithAMinimumOfPairs) {
     EXPECT_DOUBLE_EQ(fitted_coefficients(thin).temp_coeff_pct, 7.0);
 }
 
-struct ShippedCoefficients : test::ContextFixture {};
+struct ShippedCoefficients : test::DbFixture {};
 
 TEST_F(ShippedCoefficients, LineCountsTravelThroughTheFileAndTheUserStillWins) {
     ImportTally tally;
     import_coefficients_text(
-        ctx.db,
+        db,
         "Révélateur;Temp_pct_par_C;Rotatif;Push_par_stop;Pull_par_stop;Exposant_dilution;"
         "Corrections_auto;Lignes_temp;Lignes_push;Lignes_pull;Lignes_dilution;Rotatif_30s;"
         "Lignes_rotatif_30s\n"
@@ -325,45 +325,44 @@ TEST_F(ShippedCoefficients, LineCountsTravelThroughTheFileAndTheUserStillWins) {
         "Old;7;0.85;1.23;0.8;0.76\n",
         true, tally);
     EXPECT_EQ(tally.Errors, "");
-    const CoefficientCounts xtol = load_coefficient_counts(ctx.db, "Kodak XTOL");
+    const CoefficientCounts xtol = load_coefficient_counts(db, "Kodak XTOL");
     EXPECT_EQ(xtol.temp_lines, 651);
     EXPECT_EQ(xtol.dilution_lines, 568);
     EXPECT_DOUBLE_EQ(xtol.rotary_30s, 1.0);
     EXPECT_EQ(xtol.rotary_30s_lines, 134);
     // A file of the earlier format: the coefficients rest on no line.
-    EXPECT_EQ(load_coefficient_counts(ctx.db, "Old").temp_lines, 0);
-    EXPECT_EQ(load_model_coefficients(ctx.db, "Old").temp_origin, CoefficientOrigin::Default);
+    EXPECT_EQ(load_coefficient_counts(db, "Old").temp_lines, 0);
+    EXPECT_EQ(load_model_coefficients(db, "Old").temp_origin, CoefficientOrigin::Default);
 
-    ModelCoefficients k = load_model_coefficients(ctx.db, "Kodak XTOL");
+    ModelCoefficients k = load_model_coefficients(db, "Kodak XTOL");
     EXPECT_EQ(k.temp_origin, CoefficientOrigin::Measured);
     EXPECT_EQ(k.temp_lines, 651);
     // A value typed in the panel is the user's; "Par défaut" puts the default back.
     DeveloperCoefficients typed = k.values;
     typed.temp_coeff_pct = 9;
     typed.push_factor = 1.23;
-    k = model_coefficients(typed, load_coefficients(ctx.db, "Kodak XTOL"),
-                           load_coefficient_counts(ctx.db, "Kodak XTOL"));
+    k = model_coefficients(typed, load_coefficients(db, "Kodak XTOL"),
+                           load_coefficient_counts(db, "Kodak XTOL"));
     EXPECT_EQ(k.temp_origin, CoefficientOrigin::User);
     EXPECT_EQ(k.push_origin, CoefficientOrigin::Default);
     EXPECT_EQ(k.dilution_origin, CoefficientOrigin::Measured);
 
     // Saved by the user: the file no longer changes it, and its values are the user's.
-    ASSERT_TRUE(save_coefficients(ctx.db, "Kodak XTOL", typed));
+    ASSERT_TRUE(save_coefficients(db, "Kodak XTOL", typed));
     tally = ImportTally{};
-    import_coefficients_text(ctx.db, "Révélateur;Temp_pct_par_C;Lignes_temp\nKodak XTOL;8.39;651\n",
+    import_coefficients_text(db, "Révélateur;Temp_pct_par_C;Lignes_temp\nKodak XTOL;8.39;651\n",
                              true, tally);
     EXPECT_EQ(tally.CoeffKept, 1);
-    EXPECT_EQ(load_model_coefficients(ctx.db, "Kodak XTOL").temp_origin, CoefficientOrigin::User);
+    EXPECT_EQ(load_model_coefficients(db, "Kodak XTOL").temp_origin, CoefficientOrigin::User);
 }
 
 TEST_F(ShippedCoefficients, TheCorrectionDialogShowsTheBasis) {
     ImportTally tally;
-    import_coefficients_text(ctx.db, "Révélateur;Temp_pct_par_C;Lignes_temp\nRodinal;6;40\n", true,
+    import_coefficients_text(db, "Révélateur;Temp_pct_par_C;Lignes_temp\nRodinal;6;40\n", true,
                              tally);
-    const std::int64_t base =
-        save_line(ctx.db, 0, line(0, "HP5", "1+25", "400", 20, 600, "Rodinal"));
-    save_line(ctx.db, 0, line(0, "HP5", "1+25", "400", 24, 400, "Rodinal"));
-    auto st = open_correction_dialog(ctx.db, base);
+    const std::int64_t base = save_line(db, 0, line(0, "HP5", "1+25", "400", 20, 600, "Rodinal"));
+    save_line(db, 0, line(0, "HP5", "1+25", "400", 24, 400, "Rodinal"));
+    auto st = open_correction_dialog(db, base);
     ASSERT_TRUE(st);
     EXPECT_EQ(st->time_text, "Temps corrigé : 10:00");
     EXPECT_TRUE(has(st->basis_text, "Base : saisi par vous")) << st->basis_text;

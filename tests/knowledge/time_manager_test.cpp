@@ -4,23 +4,23 @@
 
 #include "knowledge/coefficients.h"
 #include "knowledge/dev_time_store.h"
-#include "support/temp_dir.h"
+#include "support/fixtures.h"
 
 namespace tempiro {
 namespace {
 
-struct TimeManager : test::ContextFixture {
+struct TimeManager : test::ServicesFixture {
     std::int64_t rodinal = 0, hc110 = 0;
 
     void SetUp() override {
-        ContextFixture::SetUp();
-        rodinal = save_line(ctx.db, 0, DevTimeLine{0, "Rodinal", "HP5", "1+25", "400", 20, 540});
-        hc110 = save_line(ctx.db, 0, DevTimeLine{0, "HC-110", "Tri-X", "B", "400", 20, 360});
+        ServicesFixture::SetUp();
+        rodinal = save_line(db, 0, DevTimeLine{0, "Rodinal", "HP5", "1+25", "400", 20, 540});
+        hc110 = save_line(db, 0, DevTimeLine{0, "HC-110", "Tri-X", "B", "400", 20, 360});
         ASSERT_GT(rodinal, 0);
         ASSERT_GT(hc110, 0);
     }
 
-    std::int64_t lines() { return ctx.db.query_int("SELECT COUNT(*) FROM dev_times"); }
+    std::int64_t lines() { return db.query_int("SELECT COUNT(*) FROM dev_times"); }
 
     static TimeManagerForm form(std::string developer, std::string film, std::string dilution,
                                 std::string iso, std::string temperature, std::string duration) {
@@ -45,7 +45,7 @@ struct TimeManager : test::ContextFixture {
 };
 
 TEST_F(TimeManager, OpensWithEveryLineAndNothingSelected) {
-    TimeManagerState st = open_time_manager(ctx.db);
+    TimeManagerState st = open_time_manager(db);
     ASSERT_EQ(st.lines.size(), 2u);
     EXPECT_EQ(st.lines[0].developer, "HC-110"); // developer order
     EXPECT_EQ(st.selected, -1);
@@ -59,9 +59,9 @@ TEST_F(TimeManager, OpensWithEveryLineAndNothingSelected) {
 }
 
 TEST_F(TimeManager, SelectingARowLoadsTheForm) {
-    TimeManagerState st = open_time_manager(ctx.db);
-    save_line(ctx.db, rodinal, DevTimeLine{0, "Rodinal", "HP5", "1+25", "400", 20.5, 3723});
-    time_manager_refresh(ctx.db, st, 0);
+    TimeManagerState st = open_time_manager(db);
+    save_line(db, rodinal, DevTimeLine{0, "Rodinal", "HP5", "1+25", "400", 20.5, 3723});
+    time_manager_refresh(db, st, 0);
     time_manager_select(st, row_of(st, rodinal));
     EXPECT_EQ(st.selected_id(), rodinal);
     expect_form(st.form, form("Rodinal", "HP5", "1+25", "400", "20.5", "01:02:03"));
@@ -70,7 +70,7 @@ TEST_F(TimeManager, SelectingARowLoadsTheForm) {
 }
 
 TEST_F(TimeManager, FilterMatchesFilmOrDeveloperAnywhereInAnyCase) {
-    TimeManagerState st = open_time_manager(ctx.db);
+    TimeManagerState st = open_time_manager(db);
     time_manager_select(st, row_of(st, rodinal));
     struct Case {
         const char* filter;
@@ -81,7 +81,7 @@ TEST_F(TimeManager, FilterMatchesFilmOrDeveloperAnywhereInAnyCase) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.filter);
-        time_manager_set_filter(ctx.db, st, c.filter);
+        time_manager_set_filter(db, st, c.filter);
         EXPECT_EQ(st.lines.size(), c.rows);
         EXPECT_EQ(st.count_text, std::to_string(c.rows) + " ligne(s)");
         EXPECT_EQ(st.selected_id(), c.selected);
@@ -89,25 +89,25 @@ TEST_F(TimeManager, FilterMatchesFilmOrDeveloperAnywhereInAnyCase) {
 }
 
 TEST_F(TimeManager, FilteringLeavesTheFormAsTyped) {
-    TimeManagerState st = open_time_manager(ctx.db);
+    TimeManagerState st = open_time_manager(db);
     time_manager_select(st, row_of(st, rodinal));
     // Unsaved edits of the selected line, then of nothing in particular.
     const TimeManagerForm typed = form("Rodinal", "HP5", "1+50", "800", "21", "9:00");
     st.form = typed;
     for (const char* filter : {"odin", "tri", "", "zzz", "hp"}) {
         SCOPED_TRACE(filter);
-        time_manager_set_filter(ctx.db, st, filter);
+        time_manager_set_filter(db, st, filter);
         expect_form(st.form, typed);
     }
     EXPECT_EQ(st.selected_id(), 0) << "the selection was filtered out on the way";
 }
 
 TEST_F(TimeManager, AddCreatesNamesAndSelectsTheNewLine) {
-    TimeManagerState st = open_time_manager(ctx.db);
+    TimeManagerState st = open_time_manager(db);
     st.form = form(" Xtol ", "hp5", "Stock", "400", "20 °C", "7.5 min");
-    ASSERT_TRUE(time_manager_add(ctx.db, dialogs, st));
+    ASSERT_TRUE(time_manager_add(db, dialogs, st));
     EXPECT_EQ(lines(), 3);
-    auto added = load_line(ctx.db, st.selected_id());
+    auto added = load_line(db, st.selected_id());
     ASSERT_TRUE(added);
     EXPECT_EQ(added->developer, "Xtol");
     EXPECT_EQ(added->film, "HP5"); // known name typed in other case
@@ -122,7 +122,7 @@ TEST_F(TimeManager, AddCreatesNamesAndSelectsTheNewLine) {
                    "Enregistrement impossible : une ligne identique (même révélateur, film, "
                    "dilution, ISO et température) existe peut-être déjà.",
                    Answer::Ok, Buttons::Ok, Icon::Error);
-    EXPECT_FALSE(time_manager_add(ctx.db, dialogs, st));
+    EXPECT_FALSE(time_manager_add(db, dialogs, st));
     dialogs.verify_all_answered();
     EXPECT_EQ(lines(), 3);
 }
@@ -160,13 +160,13 @@ TEST_F(TimeManager, BadFormsAreRefusedAndChangeNothing) {
         {form("Xtol", "HP5", "1+1", "400", "20", "-5"), bad_time},
         {form("Xtol", "HP5", "1+1", "400", "20", "7 30"), bad_time},
     };
-    TimeManagerState st = open_time_manager(ctx.db);
+    TimeManagerState st = open_time_manager(db);
     for (auto& c : cases) {
         SCOPED_TRACE(c.form.developer + "|" + c.form.film + "|" + c.form.temperature.substr(0, 9) +
                      "|" + c.form.duration);
         st.form = c.form;
         dialogs.expect("Temps de développement", c.warning, Answer::Ok, Buttons::Ok, Icon::Warning);
-        EXPECT_FALSE(time_manager_add(ctx.db, dialogs, st));
+        EXPECT_FALSE(time_manager_add(db, dialogs, st));
         dialogs.verify_all_answered();
         expect_form(st.form, c.form);
         EXPECT_EQ(lines(), 2);
@@ -174,89 +174,87 @@ TEST_F(TimeManager, BadFormsAreRefusedAndChangeNothing) {
     }
     // The extremes that are still a bath and a development time.
     st.form = form("Xtol", "HP5", "1+1", "400", "10", "1 s");
-    EXPECT_TRUE(time_manager_add(ctx.db, dialogs, st));
+    EXPECT_TRUE(time_manager_add(db, dialogs, st));
     st.form = form("Xtol", "HP5", "1+1", "400", "45 °C", "3:00:00");
-    EXPECT_TRUE(time_manager_add(ctx.db, dialogs, st));
+    EXPECT_TRUE(time_manager_add(db, dialogs, st));
     st.form = form("Xtol", "HP5", "1+1", "400", "68 °F", "7’30");
-    EXPECT_TRUE(time_manager_add(ctx.db, dialogs, st));
-    EXPECT_EQ(
-        load_line(ctx.db, find_line_id(ctx.db, 20, "HP5", "Xtol", "1+1", "400"))->duration_sec,
-        450);
+    EXPECT_TRUE(time_manager_add(db, dialogs, st));
+    EXPECT_EQ(load_line(db, find_line_id(db, 20, "HP5", "Xtol", "1+1", "400"))->duration_sec, 450);
 }
 
 TEST_F(TimeManager, ButtonsThatNeedASelection) {
-    TimeManagerState st = open_time_manager(ctx.db);
+    TimeManagerState st = open_time_manager(db);
     st.form = form("Xtol", "HP5", "1+1", "400", "20", "6:30");
     for (const char* title : {"Modifier", "Dupliquer", "Supprimer", "Corriger le temps"})
         dialogs.expect(title, "Sélectionnez d'abord une ligne dans la liste.", Answer::Ok,
                        Buttons::Ok, Icon::Warning);
-    EXPECT_FALSE(time_manager_modify(ctx.db, dialogs, st));
-    EXPECT_FALSE(time_manager_duplicate(ctx.db, dialogs, st));
-    EXPECT_FALSE(time_manager_delete(ctx.db, dialogs, st));
-    EXPECT_FALSE(time_manager_correct(ctx.db, ctx.dialogs, windows, st));
+    EXPECT_FALSE(time_manager_modify(db, dialogs, st));
+    EXPECT_FALSE(time_manager_duplicate(db, dialogs, st));
+    EXPECT_FALSE(time_manager_delete(db, dialogs, st));
+    EXPECT_FALSE(time_manager_correct(db, dialogs, windows, st));
     dialogs.verify_all_answered();
     EXPECT_TRUE(windows.opened.empty());
     EXPECT_EQ(lines(), 2);
 }
 
 TEST_F(TimeManager, ModifyUpdatesTheSelectedLineAndDropsAnOrphanDeveloper) {
-    TimeManagerState st = open_time_manager(ctx.db);
+    TimeManagerState st = open_time_manager(db);
     time_manager_select(st, row_of(st, hc110));
     st.form.developer = "Rodinal";
     st.form.duration = "6:00";
-    ASSERT_TRUE(time_manager_modify(ctx.db, dialogs, st));
+    ASSERT_TRUE(time_manager_modify(db, dialogs, st));
     EXPECT_EQ(st.selected_id(), hc110);
-    EXPECT_EQ(load_line(ctx.db, hc110)->developer, "Rodinal");
+    EXPECT_EQ(load_line(db, hc110)->developer, "Rodinal");
     EXPECT_EQ(st.developers, (std::vector<std::string>{"Rodinal"}));
-    EXPECT_EQ(ctx.db.query_int("SELECT COUNT(*) FROM developers WHERE name = 'HC-110'"), 0);
+    EXPECT_EQ(db.query_int("SELECT COUNT(*) FROM developers WHERE name = 'HC-110'"), 0);
 }
 
 TEST_F(TimeManager, ModifyIntoAnotherExistingLineFails) {
-    TimeManagerState st = open_time_manager(ctx.db);
+    TimeManagerState st = open_time_manager(db);
     time_manager_select(st, row_of(st, hc110));
     st.form = form("Rodinal", "HP5", "1+25", "400", "20", "5:00");
     dialogs.expect_any("Temps de développement", Answer::Ok, Buttons::Ok, Icon::Error);
-    EXPECT_FALSE(time_manager_modify(ctx.db, dialogs, st));
+    EXPECT_FALSE(time_manager_modify(db, dialogs, st));
     dialogs.verify_all_answered();
-    EXPECT_EQ(load_line(ctx.db, hc110)->duration_sec, 360);
-    EXPECT_EQ(load_line(ctx.db, rodinal)->duration_sec, 540);
+    EXPECT_EQ(load_line(db, hc110)->duration_sec, 360);
+    EXPECT_EQ(load_line(db, rodinal)->duration_sec, 540);
     EXPECT_EQ(st.form.duration, "5:00");
 }
 
 TEST_F(TimeManager, DuplicateSelectsAndLoadsTheCopy) {
-    TimeManagerState st = open_time_manager(ctx.db);
+    TimeManagerState st = open_time_manager(db);
     const char* expected[] = {"1+25 (copie)", "1+25 (copie 2)", "1+25 (copie 3)"};
     for (const char* dilution : expected) {
         time_manager_select(st, row_of(st, rodinal));
-        ASSERT_TRUE(time_manager_duplicate(ctx.db, dialogs, st));
+        ASSERT_TRUE(time_manager_duplicate(db, dialogs, st));
         EXPECT_NE(st.selected_id(), rodinal);
-        EXPECT_EQ(load_line(ctx.db, st.selected_id())->dilution, dilution);
+        EXPECT_EQ(load_line(db, st.selected_id())->dilution, dilution);
         EXPECT_EQ(st.form.dilution, dilution);
     }
     EXPECT_EQ(st.count_text, "5 ligne(s)");
 
     // A copy outside the filter is not listed but still fills the form.
-    time_manager_set_filter(ctx.db, st, "Tri-X");
+    time_manager_set_filter(db, st, "Tri-X");
     time_manager_select(st, 0);
     st.filter = "HP5";
-    ASSERT_TRUE(time_manager_duplicate(ctx.db, dialogs, st));
+    ASSERT_TRUE(time_manager_duplicate(db, dialogs, st));
     EXPECT_EQ(st.selected, -1);
     EXPECT_EQ(st.form.dilution, "B (copie)");
 }
 
 TEST_F(TimeManager, DeleteAsksAndRemovesAnUnusedFilm) {
-    TimeManagerState st = open_time_manager(ctx.db);
+    TimeManagerState st = open_time_manager(db);
     time_manager_select(st, row_of(st, hc110));
     const char* question = "Supprimer cette ligne ?\nHC-110 / Tri-X / B\n\nLes scénarios déjà "
                            "créés ne sont pas modifiés.";
     dialogs.expect("Supprimer", question, Answer::No, Buttons::YesNo, Icon::Warning)
         .with_default(Answer::No);
-    EXPECT_FALSE(time_manager_delete(ctx.db, dialogs, st));
+    EXPECT_FALSE(time_manager_delete(db, dialogs, st));
     EXPECT_EQ(lines(), 2);
     EXPECT_EQ(st.selected_id(), hc110);
 
     dialogs.expect("Supprimer", question, Answer::Yes, Buttons::YesNo, Icon::Warning);
-    EXPECT_TRUE(time_manager_delete(ctx.db, dialogs, st));
+    EXPECT_TRUE(time_manager_delete(db, dialogs, st));
     dialogs.verify_all_answered();
     EXPECT_EQ(lines(), 1);
     EXPECT_EQ(st.selected, -1);
@@ -265,7 +263,7 @@ TEST_F(TimeManager, DeleteAsksAndRemovesAnUnusedFilm) {
 }
 
 TEST_F(TimeManager, ClearEmptiesTheFormAndTheSelection) {
-    TimeManagerState st = open_time_manager(ctx.db);
+    TimeManagerState st = open_time_manager(db);
     time_manager_select(st, 0);
     time_manager_clear_form(st);
     EXPECT_EQ(st.selected, -1);
@@ -274,21 +272,21 @@ TEST_F(TimeManager, ClearEmptiesTheFormAndTheSelection) {
 }
 
 TEST_F(TimeManager, CorrectionOpensOnTheSelectedLine) {
-    TimeManagerState st = open_time_manager(ctx.db);
+    TimeManagerState st = open_time_manager(db);
     time_manager_select(st, row_of(st, rodinal));
 
     windows.correction_result = 0; // cancelled
-    EXPECT_FALSE(time_manager_correct(ctx.db, ctx.dialogs, windows, st));
+    EXPECT_FALSE(time_manager_correct(db, dialogs, windows, st));
     EXPECT_EQ(windows.opened,
               (std::vector<std::string>{"correction(" + std::to_string(rodinal) + ")"}));
 
     // The dialog adds a line: it is listed, selected and loaded.
     std::int64_t adopted = 0;
     windows.on_open = [&] {
-        adopted = save_line(ctx.db, 0, DevTimeLine{0, "Rodinal", "HP5", "1+25", "400", 24, 404});
+        adopted = save_line(db, 0, DevTimeLine{0, "Rodinal", "HP5", "1+25", "400", 24, 404});
         windows.correction_result = adopted;
     };
-    EXPECT_TRUE(time_manager_correct(ctx.db, ctx.dialogs, windows, st));
+    EXPECT_TRUE(time_manager_correct(db, dialogs, windows, st));
     EXPECT_EQ(st.selected_id(), adopted);
     EXPECT_EQ(st.count_text, "3 ligne(s)");
     expect_form(st.form, form("Rodinal", "HP5", "1+25", "400", "24", "06:44"));

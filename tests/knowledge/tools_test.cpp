@@ -18,9 +18,7 @@ const char* const kGenericNote =
     "le temps... » (nouveau scénario, gestion des temps).";
 
 struct Tools : test::TimerFixture {
-    ToolsState open(bool from_main = false) {
-        return open_tools_state(ctx.db, ctx.timer, from_main);
-    }
+    ToolsState open(bool from_main = false) { return open_tools_state(db, timer, from_main); }
 };
 
 TEST_F(Tools, DilutionResults) {
@@ -190,26 +188,26 @@ TEST_F(Tools, PushPullWithTheDefaults) {
                             std::string(kGenericNote));
     p.stops_item = 1; // -2
     p.base = "10:00";
-    push_pull_update(ctx.db, p);
+    push_pull_update(db, p);
     EXPECT_EQ(p.result, "Facteur : ×0,64  (2 stop(s) de retrait, ×0,80 par stop)\n\nTemps : 10:00 "
                         "-> 06:24" +
                             std::string(kGenericNote));
     p.stops_item = kToolsNormalStops;
     p.base = "6"; // minutes
-    push_pull_update(ctx.db, p);
+    push_pull_update(db, p);
     EXPECT_EQ(p.result,
               "Facteur : ×1,00  (pas de poussée ni de retrait)\n\nTemps : 06:00 -> 06:00" +
                   std::string(kGenericNote));
     for (const char* bad : {"", "abc", "0", "0:00", "1:2:3:4"}) {
         SCOPED_TRACE(bad);
         p.base = bad;
-        push_pull_update(ctx.db, p);
+        push_pull_update(db, p);
         EXPECT_EQ(p.result.find("Temps :"), std::string::npos);
     }
     // A base that is no duration is said so, not dropped in silence.
     for (const char* bad : {"abc", "99999999999999999999", "25:99"}) {
         p.base = bad;
-        push_pull_update(ctx.db, p);
+        push_pull_update(db, p);
         EXPECT_NE(p.result.find("Temps de base illisible"), std::string::npos) << bad;
     }
 }
@@ -219,27 +217,27 @@ TEST_F(Tools, PushPullUsesTheChosenDeveloper) {
     add_line("D-76", "HP5", "Stock", 20, 480);
     DeveloperCoefficients k;
     k.push_factor = 1.5;
-    ASSERT_TRUE(save_coefficients(ctx.db, "Xtol", k));
+    ASSERT_TRUE(save_coefficients(db, "Xtol", k));
     ToolsState st = open();
     PushPullTab& p = st.push_pull;
     EXPECT_EQ(p.developers, (std::vector<std::string>{"D-76", "Xtol"}));
     p.developer = 2;
     p.stops_item = 5; // +2
     p.base = "4:00";
-    push_pull_update(ctx.db, p);
+    push_pull_update(db, p);
     EXPECT_EQ(p.result.substr(0, p.result.find(kGenericNote)),
               "Facteur : ×2,25  (2 stop(s) de poussée, ×1,50 par stop)\n\nTemps : 04:00 -> 09:00");
 
     // A strong pull on a short base: the product is rounded as it is, down to 00:00.
     k.pull_factor = 0.5;
-    ASSERT_TRUE(save_coefficients(ctx.db, "Xtol", k));
+    ASSERT_TRUE(save_coefficients(db, "Xtol", k));
     p.stops_item = 0; // -3: x0.125
     const std::pair<const char*, const char*> pulled[] = {
         {"3 s", "00:00"}, {"4 s", "00:01"}, {"12 s", "00:02"}, {"20 s", "00:03"}};
     for (const auto& [base, shown] : pulled) {
         SCOPED_TRACE(base);
         p.base = base;
-        push_pull_update(ctx.db, p);
+        push_pull_update(db, p);
         EXPECT_NE(p.result.find(std::string("-> ") + shown), std::string::npos) << p.result;
     }
 }
@@ -251,7 +249,7 @@ TEST_F(Tools, CorrectionResults) {
     c.start = "4:00";
     c.ref_temp = "20";
     c.real_temp = "24";
-    correction_tab_update(ctx.db, c);
+    correction_tab_update(db, c);
     EXPECT_EQ(c.result, "Temps corrigé : 03:00    (départ : 04:00)\n\nTempérature ×0,75   |   "
                         "push/pull ×1,00   |   facteur ×1,00   |   0,0 %   |   ajout 0 s\n\nTemps "
                         "inférieur à 5 min : risque de développement irrégulier (Ilford).");
@@ -259,20 +257,20 @@ TEST_F(Tools, CorrectionResults) {
     EXPECT_DOUBLE_EQ(c.remembered_temp, 24);
 
     c.real_temp = "18"; // longer than the start: no warning
-    correction_tab_update(ctx.db, c);
+    correction_tab_update(db, c);
     EXPECT_EQ(c.result_sec, 277);
     EXPECT_EQ(c.result.find("Temps inférieur"), std::string::npos);
 
     // One temperature left empty: no temperature correction.
     c.ref_temp = "";
-    correction_tab_update(ctx.db, c);
+    correction_tab_update(db, c);
     EXPECT_EQ(c.result_sec, 240);
     EXPECT_DOUBLE_EQ(c.remembered_temp, 0);
     EXPECT_NE(c.result.find("Température ×1,00"), std::string::npos);
     // A temperature that is no bath is refused, the entries kept as typed.
     for (const char* ref : {"abc", "-", "99", "5", "20-24"}) {
         c.ref_temp = ref;
-        correction_tab_update(ctx.db, c);
+        correction_tab_update(db, c);
         EXPECT_EQ(c.result_sec, 0) << ref;
         EXPECT_FALSE(c.copy_enabled) << ref;
         EXPECT_EQ(c.result, "Température invalide : indiquez une valeur entre 10 et 45 °C.") << ref;
@@ -283,7 +281,7 @@ TEST_F(Tools, CorrectionResults) {
     c = CorrectionTab{};
     c.start = "00:20";
     c.add = "-1:00";
-    correction_tab_update(ctx.db, c);
+    correction_tab_update(db, c);
     EXPECT_EQ(c.result_sec, 0);
     EXPECT_FALSE(c.copy_enabled);
     EXPECT_FALSE(c.apply_enabled);
@@ -291,7 +289,7 @@ TEST_F(Tools, CorrectionResults) {
                         "les facteurs.");
     c.start = "6:00";
     c.add = "-5:59";
-    correction_tab_update(ctx.db, c);
+    correction_tab_update(db, c);
     EXPECT_EQ(c.result_sec, 1);
 
     struct Case {
@@ -321,7 +319,7 @@ TEST_F(Tools, CorrectionResults) {
         c.factor = k.factor;
         c.adjust = k.adjust;
         c.add = k.add;
-        correction_tab_update(ctx.db, c);
+        correction_tab_update(db, c);
         EXPECT_EQ(c.result_sec, k.seconds);
         EXPECT_NE(c.result.find(k.factors), std::string::npos) << c.result;
     }
@@ -334,10 +332,10 @@ TEST_F(Tools, CorrectionWithoutAStartShowsTheHintAndDisablesTheButtons) {
         ToolsState st = open();
         CorrectionTab& c = st.correction;
         c.start = "6:30";
-        correction_tab_update(ctx.db, c);
+        correction_tab_update(db, c);
         ASSERT_TRUE(c.copy_enabled);
         c.start = bad;
-        correction_tab_update(ctx.db, c);
+        correction_tab_update(db, c);
         EXPECT_EQ(
             c.result,
             "Saisissez le temps de départ (ex. 6:30 ; un nombre seul est compté en minutes).");
@@ -353,23 +351,23 @@ TEST_F(Tools, CorrectionRefusesWhatNoStepCouldRun) {
     CorrectionTab& c = st.correction;
     c.start = "99999999999999999999"; // no duration anyone wrote
     c.adjust = kTooManyDigits;        // nothing read: 0
-    correction_tab_update(ctx.db, c);
+    correction_tab_update(db, c);
     EXPECT_EQ(c.result_sec, 0);
     EXPECT_EQ(c.result, tools_text::kStartHint);
     c.start = "24:00:01";
-    correction_tab_update(ctx.db, c);
+    correction_tab_update(db, c);
     EXPECT_EQ(c.result_sec, 0);
     EXPECT_EQ(c.result, "Temps de départ hors limites : entre 1 s et 24 h.");
     c.start = "20:00:00";
     c.factor = "2";
-    correction_tab_update(ctx.db, c);
+    correction_tab_update(db, c);
     EXPECT_EQ(c.result_sec, 0);
     EXPECT_EQ(c.result, "Le temps corrigé dépasserait 24 h : vérifiez les valeurs.");
     c.start = "10";
     c.factor = "1";
     c.ref_temp = "20";
     c.real_temp = "-1" + std::string(300, '0'); // no temperature
-    correction_tab_update(ctx.db, c);
+    correction_tab_update(db, c);
     EXPECT_EQ(c.result_sec, 0);
     EXPECT_FALSE(c.copy_enabled);
 }
@@ -379,7 +377,7 @@ TEST_F(Tools, CopyGivesTheResultAsADuration) {
     CorrectionTab& c = st.correction;
     c.start = "6:30";
     c.factor = "2";
-    correction_tab_update(ctx.db, c);
+    correction_tab_update(db, c);
     EXPECT_TRUE(c.copy_enabled);
     EXPECT_FALSE(c.apply_enabled); // not opened from the main window
     EXPECT_EQ(correction_copy_text(c), "13:00");
@@ -392,24 +390,24 @@ struct ToolsFromMain : Tools {
         line = add_line("Rodinal", "HP5", "1+25", 20, 540);
         DeveloperCoefficients k;
         k.temp_coeff_pct = 8.25;
-        ASSERT_TRUE(save_coefficients(ctx.db, "Rodinal", k));
+        ASSERT_TRUE(save_coefficients(db, "Rodinal", k));
         load({"HP5",
               {test::step("Révélateur", 390, KindDeveloper), test::step("Fixateur", 300)},
               10,
               ProcKind::Development,
               0,
               line});
-        ctx.persistence_enabled = true;
+        timer.flags.persistence_enabled = true;
     }
     // "Appliquer...", wired to the running timer and the main display as
     // the window wires it.
     bool apply(const CorrectionTab& c) {
         return correction_apply(
-            ctx.timer, c,
+            timer, c,
             [this](int index, int seconds, double temperature) {
-                return apply_session_correction(ctx, index, seconds, temperature);
+                return apply_session_correction(sv, timer, index, seconds, temperature);
             },
-            [this](const std::string& text) { show_status(ctx, text); });
+            [this](const std::string& text) { show_status(sv, timer, text); });
     }
 };
 
@@ -426,7 +424,7 @@ TEST_F(ToolsFromMain, FilledFromTheSelectedStep) {
     EXPECT_EQ(c.result_sec, 390);
     EXPECT_TRUE(c.apply_enabled);
 
-    ctx.timer.selected = 1; // not a developer step: no developer, no temperatures
+    timer.selected = 1; // not a developer step: no developer, no temperatures
     st = open(true);
     EXPECT_EQ(st.correction.start, "05:00");
     EXPECT_EQ(st.correction.step_label, "Étape : Fixateur");
@@ -441,14 +439,14 @@ TEST_F(ToolsFromMain, OtherParentsCannotApply) {
     EXPECT_EQ(st.correction.start, "");
     EXPECT_EQ(st.correction.step_label, "(saisissez le temps à corriger)");
     st.correction.start = "6:00";
-    correction_tab_update(ctx.db, st.correction);
+    correction_tab_update(db, st.correction);
     EXPECT_FALSE(st.correction.apply_enabled);
     EXPECT_FALSE(apply(st.correction));
     EXPECT_EQ(at(0).DurationSec, 390);
 
     // The main window without a scenario.
-    ctx.timer.scenario_id = 0;
-    ctx.timer.steps.clear();
+    timer.scenario_id = 0;
+    timer.steps.clear();
     EXPECT_FALSE(open(true).correction.may_apply);
 }
 
@@ -456,7 +454,7 @@ TEST_F(ToolsFromMain, ApplyCorrectsTheStepForThisSession) {
     ToolsState st = open(true);
     CorrectionTab& c = st.correction;
     c.real_temp = "22";
-    correction_tab_update(ctx.db, c);
+    correction_tab_update(db, c);
     ASSERT_EQ(c.result_sec, 328); // 390 x 0.9175^2
     ASSERT_TRUE(apply(c));
     EXPECT_EQ(at(0).DurationSec, 328);
@@ -464,7 +462,7 @@ TEST_F(ToolsFromMain, ApplyCorrectsTheStepForThisSession) {
     EXPECT_EQ(at(0).NominalSec, 390);
     EXPECT_TRUE(at(0).SessionCorrected);
     EXPECT_DOUBLE_EQ(at(0).CorrectedTempC, 22);
-    EXPECT_EQ(ctx.status.text, "Étape corrigée pour cette session : 05:28 (origine 06:30)");
+    EXPECT_EQ(timer.status.text, "Étape corrigée pour cette session : 05:28 (origine 06:30)");
     EXPECT_EQ(count("SELECT duration_sec FROM run_steps WHERE position = 0"), 328);
     // The scenario itself keeps its time.
     EXPECT_EQ(count("SELECT duration_sec FROM steps WHERE position = 1"), 390);
@@ -474,19 +472,19 @@ TEST_F(ToolsFromMain, ApplyCorrectsTheStepForThisSession) {
     EXPECT_EQ(st.correction.start, "05:28");
     st.correction.start = "6:30";
     st.correction.real_temp = "";
-    correction_tab_update(ctx.db, st.correction);
+    correction_tab_update(db, st.correction);
     ASSERT_TRUE(apply(st.correction));
     EXPECT_FALSE(at(0).SessionCorrected);
     EXPECT_DOUBLE_EQ(at(0).CorrectedTempC, 0);
-    EXPECT_EQ(ctx.status.text, "Étape corrigée pour cette session : 06:30 (origine 06:30)");
+    EXPECT_EQ(timer.status.text, "Étape corrigée pour cette session : 06:30 (origine 06:30)");
 }
 
 TEST_F(ToolsFromMain, ApplyIsRefusedWhileAStepRuns) {
     ToolsState st = open(true);
-    start_selected(ctx);
-    ASSERT_TRUE(ctx.timer.counting_down());
+    start_selected(sv, timer);
+    ASSERT_TRUE(timer.counting_down());
     st.correction.start = "7:00";
-    correction_tab_update(ctx.db, st.correction);
+    correction_tab_update(db, st.correction);
     EXPECT_FALSE(apply(st.correction));
     EXPECT_EQ(at(0).DurationSec, 390);
     EXPECT_FALSE(at(0).SessionCorrected);

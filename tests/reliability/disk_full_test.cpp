@@ -8,6 +8,10 @@
 #include "admin/admin_actions.h"
 #include "csv/csv_writer.h"
 #include "storage/backups.h"
+#include "storage/db.h"
+#include "storage/schema.h"
+#include "support/fakes.h"
+#include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
 
 using namespace tempiro;
@@ -45,23 +49,24 @@ struct ReliabilityDiskFull : ::testing::Test {
 
 TEST_F(ReliabilityDiskFull, BackupFailsCleanly) {
     test::FakeClock clock;
-    test::RecordingSounds sounds;
-    test::RecordingProcesses processes;
     test::ScriptedDialogs dialogs;
-    AppContext ctx{clock, sounds, processes, dialogs};
-    ctx.paths.database = mnt + "/Tempiro.db";
-    ASSERT_TRUE(open_database(ctx.db, ctx.paths.database).ok);
+    struct : StatusSink {
+        void status(const std::string&) override {}
+    } quiet;
+    Db db;
+    const std::string database = mnt + "/Tempiro.db";
+    ASSERT_TRUE(open_database(db, database).ok);
     {
         // About 1 MB of data: the copy cannot fit beside it.
-        Transaction t(ctx.db);
+        Transaction t(db);
         for (int i = 0; i < 9000; ++i)
-            ctx.db.execute("INSERT INTO run_log (finished_at, step_label) VALUES (?, ?)",
-                           {i, std::string(100, 'x')});
+            db.execute("INSERT INTO run_log (finished_at, step_label) VALUES (?, ?)",
+                       {i, std::string(100, 'x')});
         ASSERT_TRUE(t.commit());
     }
-    ctx.db.execute("VACUUM");
+    db.execute("VACUUM");
     const std::string dump_before =
-        ctx.db.query_text("SELECT group_concat(id || ':' || step_label) FROM run_log");
+        db.query_text("SELECT group_concat(id || ':' || step_label) FROM run_log");
 
     dialogs
         .expect("Sauvegarde impossible",
@@ -69,19 +74,17 @@ TEST_F(ReliabilityDiskFull, BackupFailsCleanly) {
                 "réinitialisation SANS sauvegarde ?",
                 Answer::No, Buttons::YesNo, Icon::Warning)
         .with_default(Answer::No);
-    EXPECT_FALSE(backup_before_operation(ctx.db, ctx.dialogs, ctx.paths.database, ctx.clock.wall(),
-                                         "la réinitialisation", {}));
+    EXPECT_FALSE(
+        backup_before_operation(db, dialogs, database, clock.wall(), "la réinitialisation", quiet));
     dialogs.verify_all_answered();
-    EXPECT_EQ(
-        automatic_backup(ctx.db, ctx.paths.database, ctx.clock.wall(), "remplacement scenario"),
-        "");
+    EXPECT_EQ(automatic_backup(db, database, clock.wall(), "remplacement scenario"), "");
 
     for (const auto& name : files_in(mnt + "/backups"))
         ADD_FAILURE() << "left in the backups folder: " << name;
     for (const auto& name : files_in(mnt))
         EXPECT_TRUE(name == "Tempiro.db" || name == "backups") << "left behind: " << name;
-    EXPECT_EQ(ctx.db.query_text("PRAGMA integrity_check"), "ok");
-    EXPECT_EQ(ctx.db.query_text("SELECT group_concat(id || ':' || step_label) FROM run_log"),
+    EXPECT_EQ(db.query_text("PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(db.query_text("SELECT group_concat(id || ':' || step_label) FROM run_log"),
               dump_before);
 }
 

@@ -4,35 +4,35 @@
 
 #include "knowledge/dev_time_store.h"
 #include "storage/settings.h"
-#include "support/temp_dir.h"
+#include "support/fixtures.h"
 
 namespace tempiro {
 namespace {
 
-struct CorrectionDialog : test::ContextFixture {
+struct CorrectionDialog : test::ServicesFixture {
     std::int64_t base_id = 0;
 
     void SetUp() override {
-        ContextFixture::SetUp();
-        base_id = save_line(ctx.db, 0, DevTimeLine{0, "Rodinal", "HP5", "1+25", "400", 20, 540});
+        ServicesFixture::SetUp();
+        base_id = save_line(db, 0, DevTimeLine{0, "Rodinal", "HP5", "1+25", "400", 20, 540});
         ASSERT_GT(base_id, 0);
     }
 
     CorrectionDialogState open() {
-        auto st = open_correction_dialog(ctx.db, base_id);
+        auto st = open_correction_dialog(db, base_id);
         EXPECT_TRUE(st.has_value());
         return st ? *st : CorrectionDialogState{};
     }
 
-    std::int64_t lines() { return ctx.db.query_int("SELECT COUNT(*) FROM dev_times"); }
+    std::int64_t lines() { return db.query_int("SELECT COUNT(*) FROM dev_times"); }
     std::string agitation_setting() {
-        return read_setting_text(ctx.db, settings::agit_dev_default, "(none)");
+        return read_setting_text(db, settings::agit_dev_default, "(none)");
     }
 
     // A line of the base's developer and film under other conditions.
     std::int64_t add_line(const std::string& dilution, const std::string& iso, double temp,
                           std::int64_t seconds) {
-        return save_line(ctx.db, 0, DevTimeLine{0, "Rodinal", "HP5", dilution, iso, temp, seconds});
+        return save_line(db, 0, DevTimeLine{0, "Rodinal", "HP5", dilution, iso, temp, seconds});
     }
 };
 
@@ -54,8 +54,8 @@ TEST_F(CorrectionDialog, OpensOnTheBaseLineAndComputesOnce) {
 }
 
 TEST_F(CorrectionDialog, MissingLineDoesNotOpen) {
-    EXPECT_FALSE(open_correction_dialog(ctx.db, base_id + 100).has_value());
-    EXPECT_FALSE(open_correction_dialog(ctx.db, 0).has_value());
+    EXPECT_FALSE(open_correction_dialog(db, base_id + 100).has_value());
+    EXPECT_FALSE(open_correction_dialog(db, 0).has_value());
 }
 
 TEST_F(CorrectionDialog, BaseTextTrimsAnEmptyDilution) {
@@ -111,7 +111,7 @@ TEST_F(CorrectionDialog, NumbersBeyondADoubleActAsDefaults) {
     st.manual_factor = std::string(400, '9');
     correction_dialog_update(st);
     EXPECT_EQ(st.time_text, "Temps corrigé : 09:00");
-    EXPECT_EQ(correction_dialog_adopt(ctx.db, dialogs, st), base_id);
+    EXPECT_EQ(correction_dialog_adopt(db, dialogs, st), base_id);
     EXPECT_EQ(lines(), 1);
 }
 
@@ -127,7 +127,7 @@ TEST_F(CorrectionDialog, ABathOutsideTenToFortyFiveIsRefused) {
         correction_dialog_update(st);
         EXPECT_EQ(st.time_text, kBadBathText);
         dialogs.expect("Corriger le temps", kBadBathText, Answer::Ok, Buttons::Ok, Icon::Warning);
-        EXPECT_EQ(correction_dialog_adopt(ctx.db, dialogs, st), 0);
+        EXPECT_EQ(correction_dialog_adopt(db, dialogs, st), 0);
         dialogs.verify_all_answered();
         EXPECT_EQ(st.temperature, text);
         EXPECT_EQ(lines(), 1);
@@ -143,7 +143,7 @@ TEST_F(CorrectionDialog, AFactorThatIsNotAppliedIsNotInTheLabel) {
         CorrectionDialogState st = open();
         st.manual_factor = factor;
         st.temperature = "21";
-        auto line = load_line(ctx.db, correction_dialog_adopt(ctx.db, dialogs, st));
+        auto line = load_line(db, correction_dialog_adopt(db, dialogs, st));
         ASSERT_TRUE(line);
         EXPECT_EQ(line->dilution, "1+25");
         EXPECT_EQ(line->duration_sec, 502); // 540 x 0.93, manual x1
@@ -164,7 +164,7 @@ TEST_F(CorrectionDialog, OtherLinesOfTheBaseFeedTheModel) {
 
 TEST_F(CorrectionDialog, UnchangedConditionsAdoptTheBaseLineWithoutStoring) {
     CorrectionDialogState st = open();
-    EXPECT_EQ(correction_dialog_adopt(ctx.db, dialogs, st), base_id);
+    EXPECT_EQ(correction_dialog_adopt(db, dialogs, st), base_id);
     EXPECT_EQ(lines(), 1);
     EXPECT_EQ(agitation_setting(), "2;60;60;10;0");
 }
@@ -172,10 +172,10 @@ TEST_F(CorrectionDialog, UnchangedConditionsAdoptTheBaseLineWithoutStoring) {
 TEST_F(CorrectionDialog, AdoptingStoresANewLine) {
     CorrectionDialogState st = open();
     st.temperature = "24";
-    const std::int64_t id = correction_dialog_adopt(ctx.db, dialogs, st);
+    const std::int64_t id = correction_dialog_adopt(db, dialogs, st);
     ASSERT_GT(id, 0);
     EXPECT_NE(id, base_id);
-    auto line = load_line(ctx.db, id);
+    auto line = load_line(db, id);
     ASSERT_TRUE(line);
     EXPECT_EQ(line->developer, "Rodinal");
     EXPECT_EQ(line->film, "HP5");
@@ -185,7 +185,7 @@ TEST_F(CorrectionDialog, AdoptingStoresANewLine) {
     EXPECT_EQ(line->duration_sec, 404);
 
     // The same conditions again: the line is found, nothing is asked.
-    EXPECT_EQ(correction_dialog_adopt(ctx.db, dialogs, st), id);
+    EXPECT_EQ(correction_dialog_adopt(db, dialogs, st), id);
     EXPECT_EQ(lines(), 2);
 }
 
@@ -211,7 +211,7 @@ TEST_F(CorrectionDialog, DerivedLabelsOfTheAdoptedLine) {
         st.prewash = c.prewash;
         st.stops_item = c.stops_item;
         st.manual_factor = c.manual;
-        auto line = load_line(ctx.db, correction_dialog_adopt(ctx.db, dialogs, st));
+        auto line = load_line(db, correction_dialog_adopt(db, dialogs, st));
         ASSERT_TRUE(line);
         EXPECT_EQ(line->dilution, c.dilution);
         EXPECT_EQ(line->iso, c.iso);
@@ -226,9 +226,9 @@ TEST_F(CorrectionDialog, ExistingLineWithinOneSecondAsksNothing) {
         const std::int64_t existing = add_line("1+25", "400", 24, stored);
         CorrectionDialogState st = open();
         st.temperature = "24.0004"; // within 0.001 °C of the stored line
-        EXPECT_EQ(correction_dialog_adopt(ctx.db, dialogs, st), existing);
-        EXPECT_EQ(load_line(ctx.db, existing)->duration_sec, stored);
-        delete_line(ctx.db, existing);
+        EXPECT_EQ(correction_dialog_adopt(db, dialogs, st), existing);
+        EXPECT_EQ(load_line(db, existing)->duration_sec, stored);
+        delete_line(db, existing);
     }
 }
 
@@ -245,23 +245,23 @@ TEST_F(CorrectionDialog, ExistingLineFartherAsksAndEitherAnswerAdoptsIt) {
                        "Une ligne existe déjà pour ces conditions (06:50).\nRemplacer par le "
                        "temps calculé (07:24) ?",
                        answer, Buttons::YesNo, Icon::Warning);
-        EXPECT_EQ(correction_dialog_adopt(ctx.db, dialogs, st), existing);
+        EXPECT_EQ(correction_dialog_adopt(db, dialogs, st), existing);
         dialogs.verify_all_answered();
-        EXPECT_EQ(load_line(ctx.db, existing)->duration_sec, answer == Answer::Yes ? 444 : 410);
+        EXPECT_EQ(load_line(db, existing)->duration_sec, answer == Answer::Yes ? 444 : 410);
         EXPECT_EQ(lines(), 2);
         EXPECT_EQ(agitation_setting(), "2;30;0;0;0");
-        delete_line(ctx.db, existing);
+        delete_line(db, existing);
     }
 }
 
 TEST_F(CorrectionDialog, FailedInsertKeepsTheDialogOpen) {
-    ctx.db.execute("CREATE TRIGGER refuse BEFORE INSERT ON dev_times BEGIN "
-                   "SELECT RAISE(ABORT, 'refused'); END");
+    db.execute("CREATE TRIGGER refuse BEFORE INSERT ON dev_times BEGIN "
+               "SELECT RAISE(ABORT, 'refused'); END");
     CorrectionDialogState st = open();
     st.temperature = "22";
     dialogs.expect("Corriger le temps", "La ligne n'a pas pu être ajoutée à la table.", Answer::Ok,
                    Buttons::Ok, Icon::Error);
-    EXPECT_EQ(correction_dialog_adopt(ctx.db, dialogs, st), 0);
+    EXPECT_EQ(correction_dialog_adopt(db, dialogs, st), 0);
     dialogs.verify_all_answered();
     EXPECT_EQ(lines(), 1);
     EXPECT_EQ(agitation_setting(), "(none)");
@@ -274,7 +274,7 @@ TEST_F(CorrectionDialog, AgitationChoiceBecomesTheDefaultDeveloperAgitation) {
         SCOPED_TRACE(kCorrectionAgitationItems[item]);
         CorrectionDialogState st = open();
         st.agitation = item;
-        ASSERT_GT(correction_dialog_adopt(ctx.db, dialogs, st), 0);
+        ASSERT_GT(correction_dialog_adopt(db, dialogs, st), 0);
         EXPECT_EQ(agitation_setting(), expected[item]);
         EXPECT_EQ(agitation_choice_setting(item + 1), expected[item]);
     }
@@ -285,7 +285,7 @@ TEST_F(CorrectionDialog, AgitationChoiceBecomesTheDefaultDeveloperAgitation) {
 TEST_F(CorrectionDialog, DefaultsRecomputeAndStoreNothing) {
     DeveloperCoefficients k;
     k.temp_coeff_pct = 10;
-    ASSERT_TRUE(save_coefficients(ctx.db, "Rodinal", k));
+    ASSERT_TRUE(save_coefficients(db, "Rodinal", k));
     CorrectionDialogState st = open();
     EXPECT_EQ(st.panel.temp_coeff_pct, "10");
     st.temperature = "24";
@@ -294,20 +294,21 @@ TEST_F(CorrectionDialog, DefaultsRecomputeAndStoreNothing) {
     correction_dialog_defaults(st);
     EXPECT_EQ(st.panel.temp_coeff_pct, "7");
     EXPECT_EQ(st.time_text, "Temps corrigé : 06:44");
-    EXPECT_DOUBLE_EQ(load_coefficients(ctx.db, "Rodinal").temp_coeff_pct, 10);
+    EXPECT_DOUBLE_EQ(load_coefficients(db, "Rodinal").temp_coeff_pct, 10);
 }
 
 TEST_F(CorrectionDialog, SavingThePanelStoresForTheBaseDeveloper) {
     CorrectionDialogState st = open();
     st.panel.temp_coeff_pct = "8,5";
-    ctx.stock_notice.key = "1/2/3/Stock";
-    ctx.stock_notice.valid = true;
+    StockNoticeCache stock_notice; // the main display's, cleared by the save
+    stock_notice.key = "1/2/3/Stock";
+    stock_notice.valid = true;
     dialogs.expect("Coefficients", "Coefficients enregistrés pour « Rodinal ».", Answer::Ok,
                    Buttons::Ok, Icon::Information);
-    EXPECT_TRUE(correction_dialog_save_coefficients(ctx.db, dialogs, st, ctx.stock_notice));
+    EXPECT_TRUE(correction_dialog_save_coefficients(db, dialogs, st, stock_notice));
     dialogs.verify_all_answered();
-    EXPECT_DOUBLE_EQ(load_coefficients(ctx.db, "Rodinal").temp_coeff_pct, 8.5);
-    EXPECT_FALSE(ctx.stock_notice.valid);
+    EXPECT_DOUBLE_EQ(load_coefficients(db, "Rodinal").temp_coeff_pct, 8.5);
+    EXPECT_FALSE(stock_notice.valid);
 }
 
 // The source of the base time is shown under it; a time the dialog stores,
@@ -317,24 +318,24 @@ TEST_F(CorrectionDialog, SourcesOfTheBaseAndOfTheAdoptedTime) {
     const LineSource mine{
         "modifié par vous, d'après : Ilford, HP5 PLUS Technical Information, novembre 2018", true};
     EXPECT_EQ(open().source_text, "Source : saisi par vous");
-    set_line_source(ctx.db, base_id, sheet);
+    set_line_source(db, base_id, sheet);
     EXPECT_EQ(open().source_text, "Source : Ilford, HP5 PLUS Technical Information, novembre 2018");
 
     // Unchanged conditions adopt the base itself, still the maker's.
     CorrectionDialogState same = open();
-    EXPECT_EQ(correction_dialog_adopt(ctx.db, dialogs, same), base_id);
-    EXPECT_EQ(load_line_source(ctx.db, base_id), sheet);
+    EXPECT_EQ(correction_dialog_adopt(db, dialogs, same), base_id);
+    EXPECT_EQ(load_line_source(db, base_id), sheet);
 
     CorrectionDialogState warmer = open();
     warmer.temperature = "22";
-    const std::int64_t derived = correction_dialog_adopt(ctx.db, dialogs, warmer);
+    const std::int64_t derived = correction_dialog_adopt(db, dialogs, warmer);
     ASSERT_GT(derived, base_id);
-    EXPECT_EQ(load_line_source(ctx.db, derived), mine);
+    EXPECT_EQ(load_line_source(db, derived), mine);
 
     // A published line of those conditions, replaced by the computed time.
     const LineSource other{"Ilford, HP5 PLUS, 24 °C", false};
     const std::int64_t published = add_line("1+25", "400", 24, 410);
-    set_line_source(ctx.db, published, other);
+    set_line_source(db, published, other);
     for (Answer answer : {Answer::No, Answer::Yes}) {
         CorrectionDialogState st = open();
         st.temperature = "24";
@@ -342,8 +343,8 @@ TEST_F(CorrectionDialog, SourcesOfTheBaseAndOfTheAdoptedTime) {
         // the base time differs from it and the question comes.
         st.panel.auto_corr = false;
         dialogs.expect_any("Ligne existante", answer, Buttons::YesNo, Icon::Warning);
-        EXPECT_EQ(correction_dialog_adopt(ctx.db, dialogs, st), published);
-        EXPECT_EQ(load_line_source(ctx.db, published), answer == Answer::Yes ? mine : other);
+        EXPECT_EQ(correction_dialog_adopt(db, dialogs, st), published);
+        EXPECT_EQ(load_line_source(db, published), answer == Answer::Yes ? mine : other);
     }
     dialogs.verify_all_answered();
     EXPECT_EQ(open().source_text, "Source : Ilford, HP5 PLUS Technical Information, novembre 2018");

@@ -1,11 +1,11 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-#include "app/context_deps.h"
 #include "base/values.h"
 #include "lines_fixture.h"
 #include "scenarios/agitation_presets.h"
 #include "scenarios/editor.h"
+#include "scenarios/scenario_deps.h"
 #include "scenarios/scenario_save.h"
 #include "storage/scenario_reads.h"
 #include "storage/settings.h"
@@ -58,7 +58,7 @@ std::string controls(const EditorState& st) {
 }
 
 struct Editor : LinesFixture {
-    EditorState fresh() { return open_editor_state(ctx.db, 0); }
+    EditorState fresh() { return open_editor_state(db, 0); }
 
     int row_of(const EditorState& st, std::int64_t line) {
         for (size_t i = 0; i < st.lines.rows.size(); ++i)
@@ -68,14 +68,14 @@ struct Editor : LinesFixture {
     // A new scenario on HP5+ D76 1+1 with the first sequence.
     EditorState on_line(std::int64_t line = 0) {
         EditorState st = fresh();
-        editor_line_chosen(ctx.db, ctx.dialogs, st, row_of(st, line ? line : hp5_11));
+        editor_line_chosen(db, dialogs, st, row_of(st, line ? line : hp5_11));
         return st;
     }
     // Changes the developer step's time by hand.
     void retouch(EditorState& st, int row = 0, const char* duration = "14:00") {
         editor_select_step(st, row);
         st.step_duration = duration;
-        editor_modify_step(ctx.dialogs, st);
+        editor_modify_step(dialogs, st);
     }
     std::int64_t stored_scenario(const std::string& name, std::int64_t sequence,
                                  const std::vector<StepDef>& own, std::int64_t line) {
@@ -103,7 +103,7 @@ TEST_F(Editor, NewScenarioOpensOnTheFirstDeveloperAndSequence) {
     EXPECT_EQ(steps_text(st.steps), kSimpleSteps);
     EXPECT_EQ(st.basis.sequence.id, kSimple);
     EXPECT_EQ(st.basis.sequence.name, kSimpleName);
-    EXPECT_FALSE(is_hand_edited(ctx.db, st));
+    EXPECT_FALSE(is_hand_edited(db, st));
     EXPECT_EQ(editor_total_text(st), "Durée totale : 15:30");
     EXPECT_EQ(st.name, "");
     EXPECT_TRUE(editor_enabling(st).film_controls);
@@ -112,7 +112,7 @@ TEST_F(Editor, NewScenarioOpensOnTheFirstDeveloperAndSequence) {
 }
 
 TEST_F(Editor, HintWithoutAnyDeveloper) {
-    ctx.db.execute("DELETE FROM developers");
+    db.execute("DELETE FROM developers");
     EditorState st = fresh();
     EXPECT_EQ(st.hint, "Aucun temps de développement en base : cliquez sur « Importer un CSV... » "
                        "ou « Gérer les temps... ».");
@@ -129,17 +129,17 @@ TEST_F(Editor, ChoosingALineComposesTheDeveloperStepAndSuggestsAName) {
     EXPECT_EQ(st.step_row, -1);
 
     // A suggestion follows the choices while the user has not typed a name.
-    editor_line_chosen(ctx.db, ctx.dialogs, st, row_of(st, trix_11));
+    editor_line_chosen(db, dialogs, st, row_of(st, trix_11));
     EXPECT_EQ(st.name, "Tri-X - D76 1+1 - 400 - 20 °C");
     st.name = "Mon Tri-X";
-    editor_line_chosen(ctx.db, ctx.dialogs, st, row_of(st, hp5_stock));
+    editor_line_chosen(db, dialogs, st, row_of(st, hp5_stock));
     EXPECT_EQ(st.name, "Mon Tri-X");
     EXPECT_EQ(st.steps[0].Label, "Révélateur D76 Stock");
 
     // Without an ISO the part is left out; an empty dilution leaves no space.
     const std::int64_t bare = add_line("Pan F", d76, "", "", 21.5, 300);
     st = fresh();
-    editor_line_chosen(ctx.db, ctx.dialogs, st, row_of(st, bare));
+    editor_line_chosen(db, dialogs, st, row_of(st, bare));
     EXPECT_EQ(st.name, "Pan F - D76 - 21.5 °C");
     EXPECT_EQ(st.steps[0].Label, "Révélateur D76");
 }
@@ -159,7 +159,7 @@ TEST_F(Editor, PrewashDurationIsReadAsSecondsAndFallsBackToOneMinute) {
                            "Durée du prémouillage invalide (ex. 01:00, 30s, 2min) : entre 1 s et "
                            "24 h.",
                            Answer::Ok, Buttons::Ok, Icon::Warning);
-        editor_prewash_toggled(ctx.db, ctx.dialogs, st, true);
+        editor_prewash_toggled(db, dialogs, st, true);
         dialogs.verify_all_answered();
         EXPECT_EQ(st.prewash_text, c.text);
         ASSERT_FALSE(st.steps.empty());
@@ -185,10 +185,10 @@ TEST_F(Editor, NewDeveloperStepsTakeTheStoredDefaultAgitation) {
     };
     for (const auto& c : cases) {
         if (c.stored)
-            write_setting(ctx.db, settings::agit_dev_default, c.stored);
+            write_setting(db, settings::agit_dev_default, c.stored);
         else
-            ctx.db.execute("DELETE FROM settings WHERE setting_key = ?",
-                           {settings::agit_dev_default.key});
+            db.execute("DELETE FROM settings WHERE setting_key = ?",
+                       {settings::agit_dev_default.key});
         EditorState st = on_line();
         EXPECT_TRUE(st.steps[0].Agit == c.plan) << (c.stored ? c.stored : "(none)");
         EXPECT_EQ(st.steps[0].Agit.InitSec, c.plan.InitSec) << (c.stored ? c.stored : "(none)");
@@ -198,9 +198,9 @@ TEST_F(Editor, NewDeveloperStepsTakeTheStoredDefaultAgitation) {
 TEST_F(Editor, OpeningAnExistingScenarioLoadsItsChoicesAndSteps) {
     std::vector<StepDef> own = {prewash(45), developer(780)};
     const std::int64_t id = stored_scenario("Mon HP5", 2, own, hp5_11);
-    ctx.db.execute("UPDATE developments SET notes = 'à 20' WHERE id = ?", {id});
+    db.execute("UPDATE developments SET notes = 'à 20' WHERE id = ?", {id});
 
-    EditorState st = open_editor_state(ctx.db, id);
+    EditorState st = open_editor_state(db, id);
     EXPECT_EQ(editor_title(st), "Modifier le scénario");
     EXPECT_EQ(editor_confirm_label(st), "Enregistrer");
     EXPECT_EQ(st.editing_id, id);
@@ -215,21 +215,21 @@ TEST_F(Editor, OpeningAnExistingScenarioLoadsItsChoicesAndSteps) {
     EXPECT_EQ(st.notes, "à 20");
     EXPECT_EQ(st.target_temp, "");
     // The full list as the timer runs it, first row selected and shown.
-    EXPECT_EQ(steps_text(st.steps), steps_text(read_scenario_steps(ctx.db, id)));
+    EXPECT_EQ(steps_text(st.steps), steps_text(read_scenario_steps(db, id)));
     EXPECT_EQ(st.step_row, 0);
     EXPECT_EQ(st.step_name, "Prémouillage");
     EXPECT_EQ(st.step_duration, "00:45");
     EXPECT_EQ(st.agitation_choice, PresetNone);
     EXPECT_TRUE(has_basis_line(st));
     EXPECT_EQ(st.last_suggested, "");
-    EXPECT_FALSE(is_hand_edited(ctx.db, st));
+    EXPECT_FALSE(is_hand_edited(db, st));
 
     // A process shows its entries above 0 only, on the "Suite" tab.
     const std::int64_t proc = add_scenario("C-41", 3, {});
-    ctx.db.execute("UPDATE developments SET proc_kind = 1, target_temp = 37.8, temp_tol = 0 "
-                   "WHERE id = ?",
-                   {proc});
-    st = open_editor_state(ctx.db, proc);
+    db.execute("UPDATE developments SET proc_kind = 1, target_temp = 37.8, temp_tol = 0 "
+               "WHERE id = ?",
+               {proc});
+    st = open_editor_state(db, proc);
     EXPECT_TRUE(st.process);
     EXPECT_EQ(st.target_temp, "37.8");
     EXPECT_EQ(st.temp_tol, "");
@@ -239,13 +239,13 @@ TEST_F(Editor, OpeningAnExistingScenarioLoadsItsChoicesAndSteps) {
     EXPECT_FALSE(has_basis_line(st));
 
     // A scenario that is gone opens as a new one.
-    st = open_editor_state(ctx.db, 999);
+    st = open_editor_state(db, 999);
     EXPECT_EQ(st.editing_id, 0);
     EXPECT_EQ(steps_text(st.steps), kSimpleSteps);
 }
 
 TEST_F(Editor, AStoredScenarioThatDiffersFromItsCompositionIsHandEditedFromTheStart) {
-    std::vector<StepDef> sequence = read_sequence_steps(ctx.db, kSimple);
+    std::vector<StepDef> sequence = read_sequence_steps(db, kSimple);
     std::vector<StepDef> private_copy = {developer(780)};
     private_copy.insert(private_copy.end(), sequence.begin(), sequence.end());
     struct Case {
@@ -263,20 +263,20 @@ TEST_F(Editor, AStoredScenarioThatDiffersFromItsCompositionIsHandEditedFromTheSt
     for (const auto& c : cases) {
         const std::int64_t id =
             stored_scenario("Scénario " + std::to_string(n++), c.link, c.own, hp5_11);
-        EditorState st = open_editor_state(ctx.db, id);
-        EXPECT_EQ(is_hand_edited(ctx.db, st), c.hand_edited) << c.what;
+        EditorState st = open_editor_state(db, id);
+        EXPECT_EQ(is_hand_edited(db, st), c.hand_edited) << c.what;
         // Closing asks first when the steps would be lost.
         if (c.hand_edited) {
             dialogs.expect("Séquence modifiée", hand_edit_text(kPhraseClose), Answer::Cancel,
                            Buttons::YesNoCancel, Icon::Warning);
-            EXPECT_FALSE(editor_cancel(ctx.db, ctx.dialogs, st)) << c.what;
+            EXPECT_FALSE(editor_cancel(db, dialogs, st)) << c.what;
             // So does the first change of choice.
             dialogs.expect("Séquence modifiée", hand_edit_text(kPhraseChoice), Answer::Cancel,
                            Buttons::YesNoCancel, Icon::Warning);
-            editor_sequence_chosen(ctx.db, ctx.dialogs, st, 0);
+            editor_sequence_chosen(db, dialogs, st, 0);
             EXPECT_EQ(selected_sequence_id(st), c.link) << c.what;
         } else {
-            EXPECT_TRUE(editor_cancel(ctx.db, ctx.dialogs, st)) << c.what;
+            EXPECT_TRUE(editor_cancel(db, dialogs, st)) << c.what;
         }
         dialogs.verify_all_answered();
     }
@@ -292,29 +292,21 @@ struct ChoiceEvent {
 std::vector<ChoiceEvent> choice_events() {
     return {
         {"Procédé", kPhraseNature,
-         [](Editor& t, EditorState& st) {
-             editor_process_toggled(t.ctx.db, t.ctx.dialogs, st, true);
-         }},
+         [](Editor& t, EditorState& st) { editor_process_toggled(t.db, t.dialogs, st, true); }},
         {"developer", kPhraseDeveloper,
-         [](Editor& t, EditorState& st) {
-             editor_developer_chosen(t.ctx.db, t.ctx.dialogs, st, 1);
-         }},
+         [](Editor& t, EditorState& st) { editor_developer_chosen(t.db, t.dialogs, st, 1); }},
         {"line", kPhraseLine,
          [](Editor& t, EditorState& st) {
-             editor_line_chosen(t.ctx.db, t.ctx.dialogs, st, t.row_of(st, t.trix_11));
+             editor_line_chosen(t.db, t.dialogs, st, t.row_of(st, t.trix_11));
          }},
         {"pre-wash", kPhraseChoice,
-         [](Editor& t, EditorState& st) {
-             editor_prewash_toggled(t.ctx.db, t.ctx.dialogs, st, false);
-         }},
+         [](Editor& t, EditorState& st) { editor_prewash_toggled(t.db, t.dialogs, st, false); }},
         {"sequence", kPhraseChoice,
-         [](Editor& t, EditorState& st) {
-             editor_sequence_chosen(t.ctx.db, t.ctx.dialogs, st, 3);
-         }},
+         [](Editor& t, EditorState& st) { editor_sequence_chosen(t.db, t.dialogs, st, 3); }},
         {"pre-wash duration", kPhrasePrewash,
          [](Editor& t, EditorState& st) {
              st.prewash_text = "2:00";
-             editor_prewash_duration_left(t.ctx.db, t.ctx.dialogs, st);
+             editor_prewash_duration_left(t.db, t.dialogs, st);
          }},
     };
 }
@@ -322,9 +314,9 @@ std::vector<ChoiceEvent> choice_events() {
 TEST_F(Editor, EveryChangeOfChoiceWarnsAboutHandEditsAndCancelRevertsTheControls) {
     for (const auto& e : choice_events()) {
         EditorState st = on_line();
-        editor_prewash_toggled(ctx.db, ctx.dialogs, st, true);
+        editor_prewash_toggled(db, dialogs, st, true);
         retouch(st, 1);
-        ASSERT_TRUE(is_hand_edited(ctx.db, st));
+        ASSERT_TRUE(is_hand_edited(db, st));
         const std::string before_controls = controls(st);
         const std::string before = dump(st);
 
@@ -341,34 +333,34 @@ TEST_F(Editor, EveryChangeOfChoiceWarnsAboutHandEditsAndCancelRevertsTheControls
 TEST_F(Editor, AnsweringNoGoesOnAndRecomposes) {
     for (const auto& e : choice_events()) {
         EditorState st = on_line();
-        editor_prewash_toggled(ctx.db, ctx.dialogs, st, true);
+        editor_prewash_toggled(db, dialogs, st, true);
         retouch(st, 1);
         dialogs.expect("Séquence modifiée", hand_edit_text(e.phrase), Answer::No,
                        Buttons::YesNoCancel, Icon::Warning);
         e.run(*this, st);
         dialogs.verify_all_answered();
-        EXPECT_FALSE(is_hand_edited(ctx.db, st)) << e.what << ": the retouch is gone";
+        EXPECT_FALSE(is_hand_edited(db, st)) << e.what << ": the retouch is gone";
     }
     EditorState st = on_line();
     retouch(st);
     dialogs.expect("Séquence modifiée", hand_edit_text(kPhraseClose), Answer::No,
                    Buttons::YesNoCancel, Icon::Warning);
-    EXPECT_TRUE(editor_cancel(ctx.db, ctx.dialogs, st));
+    EXPECT_TRUE(editor_cancel(db, dialogs, st));
 }
 
 TEST_F(Editor, WithoutHandEditsChoicesRecomposeSilently) {
     EditorState st = on_line();
-    editor_developer_chosen(ctx.db, ctx.dialogs, st, 1);
+    editor_developer_chosen(db, dialogs, st, 1);
     EXPECT_EQ(selected_developer_id(st), rodinal);
     EXPECT_EQ(st.lines.selected, -1);
     EXPECT_EQ(steps_text(st.steps), kSimpleSteps) << "no line, no developer step";
     EXPECT_EQ(st.basis.developer_id, rodinal);
     EXPECT_FALSE(has_basis_line(st));
 
-    editor_sequence_chosen(ctx.db, ctx.dialogs, st, 0);
+    editor_sequence_chosen(db, dialogs, st, 0);
     EXPECT_TRUE(st.steps.empty());
     EXPECT_EQ(st.basis.sequence.id, 0);
-    EXPECT_TRUE(editor_cancel(ctx.db, ctx.dialogs, st));
+    EXPECT_TRUE(editor_cancel(db, dialogs, st));
 }
 
 TEST_F(Editor, YesSavesTheStepsAsASequenceThenGoesOn) {
@@ -379,16 +371,15 @@ TEST_F(Editor, YesSavesTheStepsAsASequenceThenGoesOn) {
                 Buttons::YesNoCancel, Icon::Warning)
         .expect_any("Enregistrer la suite", Answer::No, Buttons::YesNoCancel, Icon::None)
         .expect_prompt("Enregistrer la suite", "Nom de la nouvelle suite :", "Arrêt long");
-    editor_sequence_chosen(ctx.db, ctx.dialogs, st, 2);
+    editor_sequence_chosen(db, dialogs, st, 2);
     dialogs.verify_all_answered();
     // The new sequence is listed, the user's choice stands and is composed.
     EXPECT_EQ(st.sequences.items.size(), 5u);
     EXPECT_EQ(selected_sequence_id(st), 2);
     EXPECT_EQ(st.basis.sequence.id, 2);
-    const std::int64_t saved =
-        ctx.db.query_int("SELECT id FROM sequences WHERE name = 'Arrêt long'");
+    const std::int64_t saved = db.query_int("SELECT id FROM sequences WHERE name = 'Arrêt long'");
     ASSERT_GT(saved, 0);
-    EXPECT_EQ(read_sequence_steps(ctx.db, saved)[0].DurationSec, 45);
+    EXPECT_EQ(read_sequence_steps(db, saved)[0].DurationSec, 45);
 
     // Yes that saves nothing acts as Cancel.
     retouch(st, 1, "00:50");
@@ -397,15 +388,15 @@ TEST_F(Editor, YesSavesTheStepsAsASequenceThenGoesOn) {
         .expect("Séquence modifiée", hand_edit_text(kPhraseChoice), Answer::Yes,
                 Buttons::YesNoCancel, Icon::Warning)
         .expect_any("Enregistrer la suite", Answer::Cancel, Buttons::YesNoCancel, Icon::None);
-    editor_sequence_chosen(ctx.db, ctx.dialogs, st, 1);
+    editor_sequence_chosen(db, dialogs, st, 1);
     dialogs.verify_all_answered();
     EXPECT_EQ(dump(st), before);
 }
 
 TEST_F(Editor, ProcedeSwitchesTheEnablingAndComposesWithoutALine) {
     EditorState st = on_line();
-    editor_prewash_toggled(ctx.db, ctx.dialogs, st, true);
-    editor_process_toggled(ctx.db, ctx.dialogs, st, true);
+    editor_prewash_toggled(db, dialogs, st, true);
+    editor_process_toggled(db, dialogs, st, true);
     EXPECT_TRUE(st.process);
     EXPECT_EQ(st.tab, 1);
     EXPECT_FALSE(st.prewash);
@@ -417,7 +408,7 @@ TEST_F(Editor, ProcedeSwitchesTheEnablingAndComposesWithoutALine) {
     EXPECT_EQ(st.name, kSimpleName) << "a process is named after its sequence";
 
     // Unchecked again: the line still selected in the list comes back.
-    editor_process_toggled(ctx.db, ctx.dialogs, st, false);
+    editor_process_toggled(db, dialogs, st, false);
     EXPECT_EQ(st.tab, 0);
     EXPECT_EQ(st.basis.line_id, hp5_11);
     EXPECT_EQ(st.steps[0].Kind, KindDeveloper);
@@ -427,7 +418,7 @@ TEST_F(Editor, ProcedeSwitchesTheEnablingAndComposesWithoutALine) {
     retouch(st);
     dialogs.expect("Séquence modifiée", hand_edit_text(kPhraseNature), Answer::Cancel,
                    Buttons::YesNoCancel, Icon::Warning);
-    editor_process_toggled(ctx.db, ctx.dialogs, st, true);
+    editor_process_toggled(db, dialogs, st, true);
     EXPECT_FALSE(st.process);
     EXPECT_EQ(st.tab, 0);
 }
@@ -435,10 +426,10 @@ TEST_F(Editor, ProcedeSwitchesTheEnablingAndComposesWithoutALine) {
 TEST_F(Editor, FilterRefillsTheListAndKeepsTheBasisLineSelected) {
     EditorState st = on_line(trix_11);
     const std::string steps = steps_text(st.steps);
-    editor_filter_changed(ctx.db, st, "  tri ");
+    editor_filter_changed(db, st, "  tri ");
     ASSERT_EQ(st.lines.rows.size(), 1u);
     EXPECT_EQ(st.lines.selected, 0);
-    editor_filter_changed(ctx.db, st, "HP5");
+    editor_filter_changed(db, st, "HP5");
     EXPECT_EQ(st.lines.rows.size(), 2u);
     EXPECT_EQ(st.lines.selected, -1);
     EXPECT_EQ(steps_text(st.steps), steps) << "a filter composes nothing";
@@ -452,9 +443,9 @@ TEST_F(Editor, StepButtonsEditTheListInPlace) {
     // Add without a selection appends a hand-made step with the choice's plan.
     st.step_name = "  Mouillant ";
     st.step_duration = "30";
-    editor_choose_agitation(ctx.windows, st, PresetStand);
+    editor_choose_agitation(windows, st, PresetStand);
     EXPECT_TRUE(st.custom_agitation == preset_plan(PresetStand));
-    editor_add_step(ctx.dialogs, st);
+    editor_add_step(dialogs, st);
     ASSERT_EQ(st.steps.size(), 5u);
     EXPECT_EQ(steps_text({st.steps[4]}), "Mouillant 30s k0 a2/30/0/0/0\n");
     EXPECT_EQ(st.step_row, 4);
@@ -463,7 +454,7 @@ TEST_F(Editor, StepButtonsEditTheListInPlace) {
     editor_select_step(st, 0);
     st.step_name = "Rinçage court";
     st.step_duration = "1:00";
-    editor_add_step(ctx.dialogs, st);
+    editor_add_step(dialogs, st);
     EXPECT_EQ(st.steps[1].Label, "Rinçage court");
     EXPECT_EQ(st.steps[1].Kind, KindOther);
     EXPECT_TRUE(st.steps[1].Agit == st.steps[0].Agit) << "the row's plan was on display";
@@ -473,7 +464,7 @@ TEST_F(Editor, StepButtonsEditTheListInPlace) {
     editor_select_step(st, 0);
     st.step_name = "Révélateur maison";
     st.step_duration = "12:00";
-    editor_modify_step(ctx.dialogs, st);
+    editor_modify_step(dialogs, st);
     EXPECT_EQ(steps_text({st.steps[0]}), "Révélateur maison 720s k2 a2/60/60/10/0\n");
     EXPECT_EQ(st.step_row, 0);
 
@@ -494,14 +485,14 @@ TEST_F(Editor, StepButtonsEditTheListInPlace) {
 
 TEST_F(Editor, DeletingTheOnlyStepLeavesAnEmptyListThatCannotBeSaved) {
     EditorState st = on_line();
-    editor_sequence_chosen(ctx.db, ctx.dialogs, st, 0);
+    editor_sequence_chosen(db, dialogs, st, 0);
     ASSERT_EQ(st.steps.size(), 1u);
     editor_select_step(st, 0);
     editor_delete_step(st);
     EXPECT_TRUE(st.steps.empty());
     EXPECT_EQ(st.step_row, -1);
     dialogs.expect("Enregistrer", "La séquence est vide.", Answer::Ok, Buttons::Ok, Icon::Warning);
-    EXPECT_EQ(editor_confirm(scenario_deps(ctx), st), 0);
+    EXPECT_EQ(editor_confirm(ScenarioDeps(sv, places), st), 0);
 }
 
 TEST_F(Editor, RefusalsWarnAndLeaveTheStateUnchanged) {
@@ -513,10 +504,10 @@ TEST_F(Editor, RefusalsWarnAndLeaveTheStateUnchanged) {
         const char* text;
     };
     const char* bad = "Indiquez un nom et une durée valide (ex. 05:00, 30s, 2min).";
-    auto modify = [this](EditorState& st) { editor_modify_step(ctx.dialogs, st); };
-    auto add = [this](EditorState& st) { editor_add_step(ctx.dialogs, st); };
+    auto modify = [this](EditorState& st) { editor_modify_step(dialogs, st); };
+    auto add = [this](EditorState& st) { editor_add_step(dialogs, st); };
     auto confirm = [this](EditorState& st) {
-        EXPECT_EQ(editor_confirm(scenario_deps(ctx), st), 0);
+        EXPECT_EQ(editor_confirm(ScenarioDeps(sv, places), st), 0);
     };
     auto entries = [](const char* name, const char* duration) {
         return [=](EditorState& st) {
@@ -536,11 +527,11 @@ TEST_F(Editor, RefusalsWarnAndLeaveTheStateUnchanged) {
         {"add, letters", entries("Fixateur", "long"), add, "Ajouter", bad},
         {"add, zero seconds", entries("Fixateur", "0s"), add, "Ajouter", bad},
         {"correct without a line",
-         [this](EditorState& st) { editor_developer_chosen(ctx.db, ctx.dialogs, st, 1); },
-         [this](EditorState& st) { editor_correct_time(scenario_deps(ctx), st); },
+         [this](EditorState& st) { editor_developer_chosen(db, dialogs, st, 1); },
+         [this](EditorState& st) { editor_correct_time(ScenarioDeps(sv, places), st); },
          "Corriger le temps", "Sélectionnez d'abord une ligne film / dilution dans la liste."},
         {"confirm without a line",
-         [this](EditorState& st) { editor_developer_chosen(ctx.db, ctx.dialogs, st, 1); }, confirm,
+         [this](EditorState& st) { editor_developer_chosen(db, dialogs, st, 1); }, confirm,
          "Enregistrer",
          "Sélectionnez d'abord une ligne film / dilution dans la liste (ou cochez « Procédé »)."},
         {"confirm without a name", [](EditorState& st) { st.name = "  "; }, confirm, "Enregistrer",
@@ -570,7 +561,7 @@ TEST_F(Editor, AgitationChoiceFollowsTheSelectedStep) {
     EXPECT_EQ(editor_agitation_summary(st), agitation_summary(st.steps[2].Agit));
 
     // A preset applies at once to the selected step.
-    editor_choose_agitation(ctx.windows, st, PresetSemiStand);
+    editor_choose_agitation(windows, st, PresetSemiStand);
     EXPECT_TRUE(st.steps[2].Agit == preset_plan(PresetSemiStand));
     EXPECT_EQ(st.agitation_choice, PresetSemiStand);
     EXPECT_EQ(st.step_row, 2);
@@ -578,7 +569,7 @@ TEST_F(Editor, AgitationChoiceFollowsTheSelectedStep) {
     // "Personnaliser..." edits a copy of the step's plan; OK stores it on the
     // step and as the custom agitation.
     windows.agitation_result = AgitationPlan{Scheduled, 20, 60, 10, 0};
-    editor_customize_agitation(ctx.windows, st);
+    editor_customize_agitation(windows, st);
     EXPECT_TRUE(st.steps[2].Agit == (AgitationPlan{Scheduled, 20, 60, 10, 0}));
     EXPECT_TRUE(st.custom_agitation == (AgitationPlan{Scheduled, 20, 60, 10, 0}));
     EXPECT_EQ(st.agitation_choice, kCustomPreset);
@@ -586,7 +577,7 @@ TEST_F(Editor, AgitationChoiceFollowsTheSelectedStep) {
     // Cancelled, nothing changes and the choice shows the step's plan again.
     windows.agitation_result.reset();
     editor_select_step(st, 1);
-    editor_choose_agitation(ctx.windows, st, kCustomPreset);
+    editor_choose_agitation(windows, st, kCustomPreset);
     EXPECT_TRUE(st.steps[1].Agit == preset_plan(PresetContinuous));
     EXPECT_EQ(st.agitation_choice, PresetContinuous);
     EXPECT_EQ(windows.opened, (std::vector<std::string>{"agitation", "agitation"}));
@@ -594,7 +585,7 @@ TEST_F(Editor, AgitationChoiceFollowsTheSelectedStep) {
     // Without a row the choice sets the custom agitation only.
     const std::string steps = steps_text(st.steps);
     st.step_row = -1;
-    editor_choose_agitation(ctx.windows, st, PresetNone);
+    editor_choose_agitation(windows, st, PresetNone);
     EXPECT_TRUE(st.custom_agitation == preset_plan(PresetNone));
     EXPECT_EQ(steps_text(st.steps), steps);
 }
@@ -604,19 +595,19 @@ TEST_F(Editor, CorrectingTheTimeOfTheBasisLine) {
     // The dialog changed the line's time and returned it: the step follows.
     windows.correction_result = hp5_11;
     windows.on_open = [this] {
-        ctx.db.execute("UPDATE dev_times SET duration_sec = 700 WHERE id = ?", {hp5_11});
+        db.execute("UPDATE dev_times SET duration_sec = 700 WHERE id = ?", {hp5_11});
     };
-    editor_correct_time(scenario_deps(ctx), st);
+    editor_correct_time(ScenarioDeps(sv, places), st);
     EXPECT_EQ(windows.opened.back(), "correction(" + std::to_string(hp5_11) + ")");
     EXPECT_EQ(st.steps[0].DurationSec, 700);
     EXPECT_EQ(st.lines.rows[static_cast<size_t>(st.lines.selected)].duration, "11:40");
 
     // Hand-edited, the same line only refreshes the list.
     windows.on_open = [this] {
-        ctx.db.execute("UPDATE dev_times SET duration_sec = 650 WHERE id = ?", {hp5_11});
+        db.execute("UPDATE dev_times SET duration_sec = 650 WHERE id = ?", {hp5_11});
     };
     retouch(st, 0, "12:00");
-    editor_correct_time(scenario_deps(ctx), st);
+    editor_correct_time(ScenarioDeps(sv, places), st);
     EXPECT_EQ(st.steps[0].DurationSec, 720);
     EXPECT_EQ(st.lines.rows[static_cast<size_t>(st.lines.selected)].duration, "10:50");
 
@@ -625,11 +616,11 @@ TEST_F(Editor, CorrectingTheTimeOfTheBasisLine) {
     windows.correction_result = hp5_stock;
     dialogs.expect("Séquence modifiée", hand_edit_text(kPhraseLine), Answer::Cancel,
                    Buttons::YesNoCancel, Icon::Warning);
-    editor_correct_time(scenario_deps(ctx), st);
+    editor_correct_time(ScenarioDeps(sv, places), st);
     EXPECT_EQ(st.basis.line_id, hp5_11);
     dialogs.expect("Séquence modifiée", hand_edit_text(kPhraseLine), Answer::No,
                    Buttons::YesNoCancel, Icon::Warning);
-    editor_correct_time(scenario_deps(ctx), st);
+    editor_correct_time(ScenarioDeps(sv, places), st);
     EXPECT_EQ(st.basis.line_id, hp5_stock);
     EXPECT_EQ(st.lines.selected, row_of(st, hp5_stock));
     EXPECT_EQ(st.steps[0].DurationSec, 480);
@@ -637,14 +628,14 @@ TEST_F(Editor, CorrectingTheTimeOfTheBasisLine) {
     // Nothing chosen changes nothing.
     windows.correction_result = 0;
     const std::string before = dump(st);
-    editor_correct_time(scenario_deps(ctx), st);
+    editor_correct_time(ScenarioDeps(sv, places), st);
     EXPECT_EQ(dump(st), before);
 }
 
 TEST_F(Editor, TimeManagerForgetsADeletedBasisLine) {
     EditorState st = on_line(trix_11);
-    windows.on_open = [this] { ctx.db.execute("DELETE FROM dev_times WHERE id = ?", {trix_11}); };
-    editor_manage_times(scenario_deps(ctx), st);
+    windows.on_open = [this] { db.execute("DELETE FROM dev_times WHERE id = ?", {trix_11}); };
+    editor_manage_times(ScenarioDeps(sv, places), st);
     EXPECT_EQ(windows.opened, std::vector<std::string>{"time_manager"});
     EXPECT_EQ(st.basis.line_id, 0);
     EXPECT_FALSE(has_basis_line(st));
@@ -654,9 +645,9 @@ TEST_F(Editor, TimeManagerForgetsADeletedBasisLine) {
 
     // A developer that disappears with its lines gives way to the first one.
     EditorState other = fresh();
-    editor_developer_chosen(ctx.db, ctx.dialogs, other, 1);
-    windows.on_open = [this] { ctx.db.execute("DELETE FROM developers WHERE id = ?", {rodinal}); };
-    editor_manage_times(scenario_deps(ctx), other);
+    editor_developer_chosen(db, dialogs, other, 1);
+    windows.on_open = [this] { db.execute("DELETE FROM developers WHERE id = ?", {rodinal}); };
+    editor_manage_times(ScenarioDeps(sv, places), other);
     EXPECT_EQ(selected_developer_id(other), d76);
     EXPECT_EQ(other.basis.developer_id, d76);
 }
@@ -670,7 +661,7 @@ TEST_F(Editor, ImportRefillsTheChoicesAndRecomposes) {
     dialogs.expect_open("Importer un CSV de temps de développement", file)
         .expect_prompt("Importer un CSV", "Nom du révélateur correspondant à ce fichier :", "D76")
         .expect_any("Import terminé", Answer::Ok, Buttons::Ok, Icon::Information);
-    editor_import(scenario_deps(ctx), st);
+    editor_import(ScenarioDeps(sv, places), st);
     dialogs.verify_all_answered();
     EXPECT_EQ(selected_developer_id(st), d76);
     EXPECT_EQ(st.lines.rows.size(), 4u);
@@ -680,7 +671,7 @@ TEST_F(Editor, ImportRefillsTheChoicesAndRecomposes) {
     // Cancelled file choice: nothing happens.
     dialogs.expect_open("Importer un CSV de temps de développement", std::nullopt);
     const std::string before = dump(st);
-    editor_import(scenario_deps(ctx), st);
+    editor_import(ScenarioDeps(sv, places), st);
     EXPECT_EQ(dump(st), before);
 }
 
@@ -689,58 +680,57 @@ TEST_F(Editor, SequenceButtonsSaveAndDeleteFromTheEditor) {
     retouch(st, 3, "05:00");
     dialogs.expect_any("Enregistrer la suite", Answer::No, Buttons::YesNoCancel, Icon::None)
         .expect_prompt("Enregistrer la suite", "Nom de la nouvelle suite :", "Rinçage court");
-    editor_save_sequence(ctx.db, ctx.dialogs, st);
+    editor_save_sequence(db, dialogs, st);
     const std::int64_t saved =
-        ctx.db.query_int("SELECT id FROM sequences WHERE name = 'Rinçage court'");
+        db.query_int("SELECT id FROM sequences WHERE name = 'Rinçage court'");
     EXPECT_EQ(selected_sequence_id(st), saved);
     EXPECT_EQ(st.basis.sequence.id, saved);
     EXPECT_EQ(st.basis.sequence.name, "Rinçage court");
-    EXPECT_FALSE(is_hand_edited(ctx.db, st)) << "the list is the new sequence's composition";
+    EXPECT_FALSE(is_hand_edited(db, st)) << "the list is the new sequence's composition";
 
     dialogs
         .expect("Supprimer la suite",
                 "Supprimer la suite « Rinçage court » ?\nAucun scénario ne l'utilise.", Answer::Yes,
                 Buttons::YesNo, Icon::Warning)
         .with_default(Answer::No);
-    editor_delete_sequence(scenario_deps(ctx), st);
+    editor_delete_sequence(ScenarioDeps(sv, places), st);
     EXPECT_EQ(selected_sequence_id(st), 0);
     EXPECT_EQ(st.basis.sequence.id, 0);
     EXPECT_EQ(st.steps.size(), 4u) << "the steps stay as hand-made ones";
-    EXPECT_TRUE(is_hand_edited(ctx.db, st));
+    EXPECT_TRUE(is_hand_edited(db, st));
 }
 
 TEST_F(Editor, ConfirmSavesAndWritesTheDefaultAgitationBack) {
     EditorState st = on_line();
     editor_select_step(st, 0);
-    editor_choose_agitation(ctx.windows, st, PresetManualSpaced);
-    const std::int64_t id = editor_confirm(scenario_deps(ctx), st);
+    editor_choose_agitation(windows, st, PresetManualSpaced);
+    const std::int64_t id = editor_confirm(ScenarioDeps(sv, places), st);
     ASSERT_GT(id, 0);
     ScenarioRecord rec;
-    ASSERT_TRUE(read_scenario(ctx.db, id, rec));
+    ASSERT_TRUE(read_scenario(db, id, rec));
     EXPECT_EQ(rec.name, "HP5+ - D76 1+1 - 400 - 20 °C");
     EXPECT_EQ(rec.dev_time_id, hp5_11);
     EXPECT_EQ(rec.sequence_id, kSimple);
     EXPECT_EQ(rec.memo_orig_sec, 780);
-    EXPECT_EQ(steps_text(read_scenario_steps(ctx.db, id)), steps_text(st.steps));
-    EXPECT_EQ(read_setting(ctx.db, settings::agit_dev_default), "2;30;60;5;0");
+    EXPECT_EQ(steps_text(read_scenario_steps(db, id)), steps_text(st.steps));
+    EXPECT_EQ(read_setting(db, settings::agit_dev_default), "2;30;60;5;0");
     // The next new scenario starts from it.
     EXPECT_TRUE(on_line().steps[0].Agit == preset_plan(PresetManualSpaced));
 
     // Modifying it updates the same row.
-    EditorState again = open_editor_state(ctx.db, id);
+    EditorState again = open_editor_state(db, id);
     again.name = "HP5 du dimanche";
-    EXPECT_EQ(editor_confirm(scenario_deps(ctx), again), id);
-    EXPECT_EQ(ctx.db.query_text("SELECT name FROM developments WHERE id = ?", {id}),
-              "HP5 du dimanche");
+    EXPECT_EQ(editor_confirm(ScenarioDeps(sv, places), again), id);
+    EXPECT_EQ(db.query_text("SELECT name FROM developments WHERE id = ?", {id}), "HP5 du dimanche");
 }
 
 TEST_F(Editor, NamesThatDifferOnlyInCaseAreTwoScenarios) {
     EditorState first = on_line();
     first.name = "Essai du soir";
-    const std::int64_t a = editor_confirm(scenario_deps(ctx), first);
+    const std::int64_t a = editor_confirm(ScenarioDeps(sv, places), first);
     EditorState second = on_line();
     second.name = "ESSAI DU SOIR";
-    const std::int64_t b = editor_confirm(scenario_deps(ctx), second); // no question asked
+    const std::int64_t b = editor_confirm(ScenarioDeps(sv, places), second); // no question asked
     EXPECT_GT(a, 0);
     EXPECT_GT(b, a);
     EXPECT_EQ(count("developments"), 3);
@@ -751,24 +741,24 @@ TEST_F(Editor, NamesThatDifferOnlyInCaseAreTwoScenarios) {
     dialogs.expect("Scénario existant",
                    "Un scénario nommé « Essai du soir » existe déjà.\nLe remplacer ?", Answer::No,
                    Buttons::YesNo, Icon::Warning);
-    EXPECT_EQ(editor_confirm(scenario_deps(ctx), third), 0);
+    EXPECT_EQ(editor_confirm(ScenarioDeps(sv, places), third), 0);
 }
 
 TEST_F(Editor, AProcessSavesWithItsEntriesAndNoDefaultAgitation) {
     EditorState st = fresh();
-    editor_process_toggled(ctx.db, ctx.dialogs, st, true);
+    editor_process_toggled(db, dialogs, st, true);
     st.target_temp = "38";
     st.temp_tol = "0,3";
     st.notes = "  Kit Tetenal ";
-    const std::int64_t id = editor_confirm(scenario_deps(ctx), st);
+    const std::int64_t id = editor_confirm(ScenarioDeps(sv, places), st);
     ASSERT_GT(id, 0);
     ScenarioRecord rec;
-    ASSERT_TRUE(read_scenario(ctx.db, id, rec));
+    ASSERT_TRUE(read_scenario(db, id, rec));
     EXPECT_EQ(rec.proc_kind, ProcKind::Process);
     EXPECT_EQ(rec.name, kSimpleName);
     EXPECT_DOUBLE_EQ(rec.temp_tol, 0.3);
     EXPECT_EQ(rec.notes, "Kit Tetenal");
-    EXPECT_EQ(read_setting_text(ctx.db, settings::agit_dev_default, "none"), "none");
+    EXPECT_EQ(read_setting_text(db, settings::agit_dev_default, "none"), "none");
 }
 
 } // namespace

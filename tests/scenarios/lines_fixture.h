@@ -23,22 +23,22 @@ struct LinesFixture : ScenarioFixture {
     }
 
     std::int64_t name_id(const std::string& table, const std::string& name) {
-        ctx.db.execute("INSERT OR IGNORE INTO " + quote_identifier(table) + " (name) VALUES (?)",
-                       {name});
-        return ctx.db.query_int("SELECT id FROM " + quote_identifier(table) + " WHERE name = ?",
-                                {name});
+        db.execute("INSERT OR IGNORE INTO " + quote_identifier(table) + " (name) VALUES (?)",
+                   {name});
+        return db.query_int("SELECT id FROM " + quote_identifier(table) + " WHERE name = ?",
+                            {name});
     }
     std::int64_t add_line(const std::string& film, std::int64_t developer,
                           const std::string& dilution, const std::string& iso, double temp,
                           int seconds) {
         const std::int64_t f = name_id("films", film);
-        ctx.db.execute("INSERT INTO dev_times (film_id, developer_id, dilution, iso, "
-                       "temperature_c, duration_sec) VALUES (?, ?, ?, ?, ?, ?)",
-                       {f, developer, dilution, iso, temp, seconds});
-        return ctx.db.last_insert_id();
+        db.execute("INSERT INTO dev_times (film_id, developer_id, dilution, iso, "
+                   "temperature_c, duration_sec) VALUES (?, ?, ?, ?, ?, ?)",
+                   {f, developer, dilution, iso, temp, seconds});
+        return db.last_insert_id();
     }
     void link_line(std::int64_t scenario, std::int64_t line) {
-        ctx.db.execute("UPDATE developments SET dev_time_id = ? WHERE id = ?", {line, scenario});
+        db.execute("UPDATE developments SET dev_time_id = ? WHERE id = ?", {line, scenario});
     }
 };
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/command_dispatch.h"
+#include "app/context.h"
 #include "lines_fixture.h"
 #include "scenarios/memo.h"
 #include "timer/engine.h"
@@ -90,68 +91,69 @@ TEST(MemoStatistics, ProcessLines) {
 }
 
 struct Memo : LinesFixture {
+    AppContext ctx{sv}; // the keys of the main window open it
     std::int64_t id = 0;
     void SetUp() override {
         LinesFixture::SetUp();
         id = add_scenario("HP5 1+1", kSimple, {developer(780)});
         link_line(id, hp5_11);
-        ctx.db.execute("UPDATE developments SET memo_orig_sec = 780, memo_last_sec = 800, "
-                       "memo_last_temp = 21, memo_last_date = ?, memo_films = 2, memo_note = "
-                       "'Négatifs denses' WHERE id = ?",
-                       {kMarch5, id});
+        db.execute("UPDATE developments SET memo_orig_sec = 780, memo_last_sec = 800, "
+                   "memo_last_temp = 21, memo_last_date = ?, memo_films = 2, memo_note = "
+                   "'Négatifs denses' WHERE id = ?",
+                   {kMarch5, id});
     }
     std::int64_t column(const char* name) {
-        return ctx.db.query_int(std::string("SELECT ") + name + " FROM developments WHERE id = ?",
-                                {id});
+        return db.query_int(std::string("SELECT ") + name + " FROM developments WHERE id = ?",
+                            {id});
     }
 };
 
 TEST_F(Memo, OpensOnTheScenarioOrNotAtAll) {
-    auto st = open_memo_state(ctx.db, id);
+    auto st = open_memo_state(db, id);
     ASSERT_TRUE(st);
     EXPECT_EQ(memo_title(*st), "Mémo : HP5 1+1");
     EXPECT_EQ(memo_films_text(*st), "Films développés : 2");
     EXPECT_EQ(st->note, "Négatifs denses");
     EXPECT_EQ(st->statistics, scenario_statistics_text(st->record));
     EXPECT_FALSE(st->changed);
-    EXPECT_FALSE(open_memo_state(ctx.db, 999));
-    EXPECT_FALSE(open_memo_state(ctx.db, 0));
+    EXPECT_FALSE(open_memo_state(db, 999));
+    EXPECT_FALSE(open_memo_state(db, 0));
 }
 
 TEST_F(Memo, FilmCountGoesUpAndDownButNotBelowZero) {
-    auto st = open_memo_state(ctx.db, id);
-    memo_change_films(ctx.db, ctx.dialogs, *st, +1);
+    auto st = open_memo_state(db, id);
+    memo_change_films(db, dialogs, *st, +1);
     EXPECT_EQ(column("memo_films"), 3);
     EXPECT_EQ(memo_films_text(*st), "Films développés : 3");
     EXPECT_TRUE(st->changed);
-    // The count is read again first: a film counted by the timer meanwhile stays.
-    ctx.db.execute("UPDATE developments SET memo_films = 0 WHERE id = ?", {id});
-    memo_change_films(ctx.db, ctx.dialogs, *st, -1);
+    // The count is read again first: a film counted by the ctx.timer meanwhile stays.
+    db.execute("UPDATE developments SET memo_films = 0 WHERE id = ?", {id});
+    memo_change_films(db, dialogs, *st, -1);
     EXPECT_EQ(column("memo_films"), 0);
     EXPECT_EQ(memo_films_text(*st), "Films développés : 0");
 }
 
 TEST_F(Memo, ResetKeepsTheReferenceTimeAndTheFreeMemo) {
-    auto st = open_memo_state(ctx.db, id);
+    auto st = open_memo_state(db, id);
     const char* question = "Remettre à zéro le nombre de films, le dernier temps, la température "
                            "et la date ?\n(Le temps d'origine et le mémo libre sont conservés.)";
     dialogs.expect("Mémo", question, Answer::No, Buttons::YesNo, Icon::Warning)
         .with_default(Answer::No);
-    memo_reset_statistics(ctx.db, ctx.dialogs, *st);
+    memo_reset_statistics(db, dialogs, *st);
     dialogs.expect("Mémo", question, Answer::No, Buttons::YesNo,
                    Icon::Warning); // closed with its window button
-    memo_reset_statistics(ctx.db, ctx.dialogs, *st);
+    memo_reset_statistics(db, dialogs, *st);
     EXPECT_EQ(column("memo_films"), 2);
     EXPECT_FALSE(st->changed);
 
     dialogs.expect("Mémo", question, Answer::Yes, Buttons::YesNo, Icon::Warning);
-    memo_reset_statistics(ctx.db, ctx.dialogs, *st);
+    memo_reset_statistics(db, dialogs, *st);
     EXPECT_EQ(column("memo_films"), 0);
     EXPECT_EQ(column("memo_last_sec"), 0);
     EXPECT_EQ(column("memo_last_date"), 0);
     EXPECT_EQ(column("memo_last_temp"), 0);
     EXPECT_EQ(column("memo_orig_sec"), 780);
-    EXPECT_EQ(ctx.db.query_text("SELECT memo_note FROM developments WHERE id = ?", {id}),
+    EXPECT_EQ(db.query_text("SELECT memo_note FROM developments WHERE id = ?", {id}),
               "Négatifs denses");
     EXPECT_TRUE(st->changed);
     EXPECT_EQ(st->statistics,
@@ -159,22 +161,22 @@ TEST_F(Memo, ResetKeepsTheReferenceTimeAndTheFreeMemo) {
 }
 
 TEST_F(Memo, NewDeveloperStartsTheStockCountAgainAndKeepsTheStatistics) {
-    ctx.db.execute("UPDATE developments SET memo_stock_films = 2 WHERE id = ?", {id});
-    auto st = open_memo_state(ctx.db, id);
+    db.execute("UPDATE developments SET memo_stock_films = 2 WHERE id = ?", {id});
+    auto st = open_memo_state(db, id);
     EXPECT_EQ(memo_stock_text(*st), "Films depuis le révélateur neuf : 2");
     // The film count's corrections go through the same developer.
-    memo_change_films(ctx.db, ctx.dialogs, *st, +1);
+    memo_change_films(db, dialogs, *st, +1);
     EXPECT_EQ(column("memo_stock_films"), 3);
     st->changed = false;
 
     const char* question = "Révélateur neuf : recompter les films traités à partir de zéro ?\n"
                            "(Les statistiques du mémo sont conservées.)";
     dialogs.expect("Mémo", question, Answer::No, Buttons::YesNo, Icon::Question);
-    memo_renew_developer(ctx.db, ctx.dialogs, *st);
+    memo_renew_developer(db, dialogs, *st);
     EXPECT_EQ(column("memo_stock_films"), 3);
     EXPECT_FALSE(st->changed);
     dialogs.expect("Mémo", question, Answer::Yes, Buttons::YesNo, Icon::Question);
-    memo_renew_developer(ctx.db, ctx.dialogs, *st);
+    memo_renew_developer(db, dialogs, *st);
     dialogs.verify_all_answered();
     EXPECT_EQ(column("memo_stock_films"), 0);
     EXPECT_EQ(memo_stock_text(*st), "Films depuis le révélateur neuf : 0");
@@ -182,67 +184,67 @@ TEST_F(Memo, NewDeveloperStartsTheStockCountAgainAndKeepsTheStatistics) {
     EXPECT_EQ(column("memo_films"), 3);
     EXPECT_EQ(column("memo_last_sec"), 800);
     EXPECT_EQ(column("memo_last_date"), kMarch5);
-    memo_change_films(ctx.db, ctx.dialogs, *st, -1);
+    memo_change_films(db, dialogs, *st, -1);
     EXPECT_EQ(column("memo_stock_films"), 0) << "never below 0";
     EXPECT_EQ(column("memo_films"), 2);
 
     // Resetting the statistics is not renewing the developer.
-    ctx.db.execute("UPDATE developments SET memo_stock_films = 4 WHERE id = ?", {id});
+    db.execute("UPDATE developments SET memo_stock_films = 4 WHERE id = ?", {id});
     dialogs.expect_any("Mémo", Answer::Yes, Buttons::YesNo, Icon::Warning);
-    memo_reset_statistics(ctx.db, ctx.dialogs, *st);
+    memo_reset_statistics(db, dialogs, *st);
     EXPECT_EQ(column("memo_stock_films"), 4);
 
     // A process has no developer of its own.
-    ctx.db.execute("UPDATE developments SET proc_kind = 1 WHERE id = ?", {id});
-    EXPECT_EQ(memo_stock_text(*open_memo_state(ctx.db, id)), "");
+    db.execute("UPDATE developments SET proc_kind = 1 WHERE id = ?", {id});
+    EXPECT_EQ(memo_stock_text(*open_memo_state(db, id)), "");
 }
 
 TEST_F(Memo, ClosingAsksOnlyAboutAnUnsavedFreeMemo) {
     const char* question = "Le mémo libre a été modifié. L'enregistrer ?";
-    auto st = open_memo_state(ctx.db, id);
-    EXPECT_TRUE(memo_close(ctx.db, ctx.dialogs, *st)) << "nothing typed: nothing asked";
+    auto st = open_memo_state(db, id);
+    EXPECT_TRUE(memo_close(db, dialogs, *st)) << "nothing typed: nothing asked";
 
     st->note = "Négatifs denses, réduire de 5 %";
     // Cancel (also the question's window button) keeps the dialog open.
     dialogs.expect("Mémo", question, Answer::Cancel, Buttons::YesNoCancel, Icon::None);
-    EXPECT_FALSE(memo_close(ctx.db, ctx.dialogs, *st));
+    EXPECT_FALSE(memo_close(db, dialogs, *st));
     EXPECT_EQ(st->note, "Négatifs denses, réduire de 5 %");
     dialogs.expect("Mémo", question, Answer::No, Buttons::YesNoCancel, Icon::None);
-    EXPECT_TRUE(memo_close(ctx.db, ctx.dialogs, *st));
-    EXPECT_EQ(ctx.db.query_text("SELECT memo_note FROM developments WHERE id = ?", {id}),
+    EXPECT_TRUE(memo_close(db, dialogs, *st));
+    EXPECT_EQ(db.query_text("SELECT memo_note FROM developments WHERE id = ?", {id}),
               "Négatifs denses");
     EXPECT_FALSE(st->changed);
 
     dialogs.expect("Mémo", question, Answer::Yes, Buttons::YesNoCancel, Icon::None);
-    EXPECT_TRUE(memo_close(ctx.db, ctx.dialogs, *st));
-    EXPECT_EQ(ctx.db.query_text("SELECT memo_note FROM developments WHERE id = ?", {id}),
+    EXPECT_TRUE(memo_close(db, dialogs, *st));
+    EXPECT_EQ(db.query_text("SELECT memo_note FROM developments WHERE id = ?", {id}),
               "Négatifs denses, réduire de 5 %");
     EXPECT_TRUE(st->changed);
 }
 
 TEST_F(Memo, SaveWritesTheFreeMemo) {
-    auto st = open_memo_state(ctx.db, id);
+    auto st = open_memo_state(db, id);
     st->note = "";
-    memo_save(ctx.db, ctx.dialogs, *st);
-    EXPECT_EQ(ctx.db.query_text("SELECT memo_note FROM developments WHERE id = ?", {id}), "");
+    memo_save(db, dialogs, *st);
+    EXPECT_EQ(db.query_text("SELECT memo_note FROM developments WHERE id = ?", {id}), "");
     EXPECT_TRUE(st->changed);
-    EXPECT_TRUE(memo_close(ctx.db, ctx.dialogs, *st));
+    EXPECT_TRUE(memo_close(db, dialogs, *st));
 }
 
 TEST_F(Memo, KeyIOpensItWhileAStepCountsDown) {
-    ASSERT_TRUE(select_scenario_by_id(ctx, id));
+    ASSERT_TRUE(select_scenario_by_id(ctx.sv, ctx.timer, id));
     dispatch_command(ctx, CmdStartPause);
     ASSERT_TRUE(ctx.timer.counting_down());
     // The countdown goes on while the dialog is open: a film counted meanwhile
     // is not lost by the dialog's own writes.
     windows.memo_result = true;
     windows.on_open = [this] {
-        auto st = open_memo_state(ctx.db, id);
+        auto st = open_memo_state(db, id);
         ASSERT_TRUE(st);
         clock.advance_ms(781'000);
-        countdown_pass(ctx);
+        countdown_pass(ctx.sv, ctx.timer);
         EXPECT_FALSE(ctx.timer.counting_down());
-        memo_change_films(ctx.db, ctx.dialogs, *st, +1);
+        memo_change_films(db, dialogs, *st, +1);
     };
     dispatch_command(ctx, CmdMemo);
     EXPECT_EQ(windows.opened.back(), "memo(" + std::to_string(id) + ")");

@@ -8,7 +8,7 @@
 #include "domain/records.h"
 #include "storage/db.h"
 #include "storage/sample_data.h"
-#include "support/temp_dir.h"
+#include "support/fixtures.h"
 
 namespace tempiro::test {
 
@@ -37,36 +37,36 @@ inline std::string steps_text(const std::vector<StepDef>& steps) {
     return out;
 }
 
-struct ScenarioFixture : ContextFixture {
+struct ScenarioFixture : ServicesFixture {
     // The example sequence 1: "Arrêt + Fixateur simple + Rinçage 10 min".
     static constexpr std::int64_t kSimple = 1;
     static constexpr const char* kSimpleName = "Arrêt + Fixateur simple + Rinçage 10 min";
 
     void SetUp() override {
-        ContextFixture::SetUp();
-        write_sample_sequences(ctx.db);
+        ServicesFixture::SetUp();
+        write_sample_sequences(db);
     }
 
     // A scenario with its own steps and an optional sequence link.
     std::int64_t add_scenario(const std::string& name, std::int64_t sequence_id,
                               const std::vector<StepDef>& own) {
-        ctx.db.execute("INSERT INTO developments (name, sort_order, sequence_id) VALUES (?, ?, ?)",
-                       {name, 10, sequence_id > 0 ? Param(sequence_id) : Param(nullptr)});
-        std::int64_t id = ctx.db.last_insert_id();
+        db.execute("INSERT INTO developments (name, sort_order, sequence_id) VALUES (?, ?, ?)",
+                   {name, 10, sequence_id > 0 ? Param(sequence_id) : Param(nullptr)});
+        std::int64_t id = db.last_insert_id();
         int position = 1;
         for (const auto& s : own)
-            ctx.db.execute("INSERT INTO steps (development_id, position, label, duration_sec, "
-                           "agit_mode, agit_init_sec, agit_every_sec, agit_dur_sec, agit_mid_sec, "
-                           "kind) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                           {id, position++, s.Label, s.DurationSec, stored_number(s.Agit.Mode),
-                            s.Agit.InitSec, s.Agit.EverySec, s.Agit.DurSec, s.Agit.MidSec, s.Kind});
+            db.execute("INSERT INTO steps (development_id, position, label, duration_sec, "
+                       "agit_mode, agit_init_sec, agit_every_sec, agit_dur_sec, agit_mid_sec, "
+                       "kind) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                       {id, position++, s.Label, s.DurationSec, stored_number(s.Agit.Mode),
+                        s.Agit.InitSec, s.Agit.EverySec, s.Agit.DurSec, s.Agit.MidSec, s.Kind});
         return id;
     }
 
     // The rows of `steps` of a scenario, in position order.
     std::vector<StepDef> stored_steps(std::int64_t id) {
         std::vector<StepDef> out;
-        Stmt s(ctx.db,
+        Stmt s(db,
                "SELECT label, duration_sec, kind, agit_mode, agit_init_sec, agit_every_sec, "
                "agit_dur_sec, agit_mid_sec FROM steps WHERE development_id = ? ORDER BY position",
                {id});
@@ -80,16 +80,15 @@ struct ScenarioFixture : ContextFixture {
         return out;
     }
     std::string positions(std::int64_t id) {
-        return ctx.db.query_text("SELECT group_concat(position, ',') FROM (SELECT position FROM "
-                                 "steps WHERE development_id = ? ORDER BY position)",
-                                 {id});
+        return db.query_text("SELECT group_concat(position, ',') FROM (SELECT position FROM "
+                             "steps WHERE development_id = ? ORDER BY position)",
+                             {id});
     }
     std::int64_t link_of(std::int64_t id) {
-        return ctx.db.query_int("SELECT COALESCE(sequence_id, 0) FROM developments WHERE id = ?",
-                                {id});
+        return db.query_int("SELECT COALESCE(sequence_id, 0) FROM developments WHERE id = ?", {id});
     }
     std::int64_t count(const std::string& table) {
-        return ctx.db.query_int("SELECT COUNT(*) FROM " + quote_identifier(table));
+        return db.query_int("SELECT COUNT(*) FROM " + quote_identifier(table));
     }
     std::vector<std::string> automatic_backups() {
         std::vector<std::string> names;

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "app/context_deps.h"
 #include "knowledge/correction.h"
 #include "scenario_fixture.h"
 #include "scenarios/agitation_presets.h"
+#include "scenarios/scenario_deps.h"
 #include "scenarios/scenario_save.h"
 #include "storage/scenario_reads.h"
 #include "storage/settings.h"
@@ -20,14 +20,14 @@ struct Save : ScenarioFixture {
 
     void SetUp() override {
         ScenarioFixture::SetUp();
-        ctx.db.execute("INSERT INTO developers (name) VALUES ('D76')");
-        ctx.db.execute("INSERT INTO films (name) VALUES ('HP5+')");
-        ctx.db.execute("INSERT INTO dev_times (film_id, developer_id, dilution, iso, "
-                       "temperature_c, duration_sec) VALUES (1, 1, '1+1', '400', 20, 780)");
-        line = ctx.db.last_insert_id();
-        ctx.db.execute("INSERT INTO dev_times (film_id, developer_id, dilution, iso, "
-                       "temperature_c, duration_sec) VALUES (1, 1, 'Stock', '400', 20, 480)");
-        other_line = ctx.db.last_insert_id();
+        db.execute("INSERT INTO developers (name) VALUES ('D76')");
+        db.execute("INSERT INTO films (name) VALUES ('HP5+')");
+        db.execute("INSERT INTO dev_times (film_id, developer_id, dilution, iso, "
+                   "temperature_c, duration_sec) VALUES (1, 1, '1+1', '400', 20, 780)");
+        line = db.last_insert_id();
+        db.execute("INSERT INTO dev_times (film_id, developer_id, dilution, iso, "
+                   "temperature_c, duration_sec) VALUES (1, 1, 'Stock', '400', 20, 480)");
+        other_line = db.last_insert_id();
     }
 
     // A new black-and-white scenario on `line`, linked to sequence 1.
@@ -35,7 +35,7 @@ struct Save : ScenarioFixture {
         ScenarioSaveRequest r;
         r.name = name;
         r.steps = {prewash(), developer(780)};
-        for (const auto& s : read_sequence_steps(ctx.db, kSimple))
+        for (const auto& s : read_sequence_steps(db, kSimple))
             r.steps.push_back(s);
         r.basis_line_id = line;
         r.basis_sequence = {kSimple, kSimpleName};
@@ -43,16 +43,16 @@ struct Save : ScenarioFixture {
     }
     ScenarioRecord record(std::int64_t id) {
         ScenarioRecord rec;
-        EXPECT_TRUE(read_scenario(ctx.db, id, rec));
+        EXPECT_TRUE(read_scenario(db, id, rec));
         return rec;
     }
     void set_memo(std::int64_t id) {
-        ctx.db.execute("UPDATE developments SET memo_orig_sec = 700, memo_last_sec = 800, "
-                       "memo_films = 3, memo_note = 'bien', active = 0, sort_order = 7 "
-                       "WHERE id = ?",
-                       {id});
+        db.execute("UPDATE developments SET memo_orig_sec = 700, memo_last_sec = 800, "
+                   "memo_films = 3, memo_note = 'bien', active = 0, sort_order = 7 "
+                   "WHERE id = ?",
+                   {id});
     }
-    std::string database() { return read_file(ctx.paths.database); }
+    std::string database() { return read_file(places.database); }
 };
 
 TEST_F(Save, TransactionInsertsPlacesLastAndStoresOnlyOwnStepsWhenLinked) {
@@ -62,22 +62,22 @@ TEST_F(Save, TransactionInsertsPlacesLastAndStoresOnlyOwnStepsWhenLinked) {
     rec.sequence_id = kSimple;
     rec.memo_orig_sec = 780;
     auto request = linked_request("x");
-    std::int64_t id = write_scenario(ctx.db, rec, request.steps, 0);
+    std::int64_t id = write_scenario(db, rec, request.steps, 0);
     ASSERT_GT(id, 1);
-    EXPECT_EQ(ctx.db.query_int("SELECT sort_order FROM developments WHERE id = ?", {id}), 2);
+    EXPECT_EQ(db.query_int("SELECT sort_order FROM developments WHERE id = ?", {id}), 2);
     EXPECT_EQ(steps_text(stored_steps(id)), steps_text({prewash(), developer(780)}));
     EXPECT_EQ(positions(id), "1,2");
     EXPECT_EQ(link_of(id), kSimple);
     // The timer gets the whole list back.
-    EXPECT_EQ(steps_text(read_scenario_steps(ctx.db, id)), steps_text(request.steps));
+    EXPECT_EQ(steps_text(read_scenario_steps(db, id)), steps_text(request.steps));
 
     // Without a link every step is the scenario's own.
     rec.name = "Copie";
     rec.sequence_id = 0;
-    std::int64_t copy = write_scenario(ctx.db, rec, request.steps, 0);
+    std::int64_t copy = write_scenario(db, rec, request.steps, 0);
     EXPECT_EQ(steps_text(stored_steps(copy)), steps_text(request.steps));
     EXPECT_EQ(link_of(copy), 0);
-    EXPECT_TRUE(ctx.db.query_int("SELECT dev_time_id IS NULL FROM developments WHERE id = 1"));
+    EXPECT_TRUE(db.query_int("SELECT dev_time_id IS NULL FROM developments WHERE id = 1"));
 }
 
 TEST_F(Save, TransactionUpdateKeepsActiveOrderAndMemo) {
@@ -90,7 +90,7 @@ TEST_F(Save, TransactionUpdateKeepsActiveOrderAndMemo) {
     rec.notes = "kit";
     rec.active = 1;        // not written for an existing scenario
     rec.memo_last_sec = 1; // nor the memo statistics
-    ASSERT_EQ(write_scenario(ctx.db, rec, {{"Bain", 300, KindOther, kNoPlan}}, 0), id);
+    ASSERT_EQ(write_scenario(db, rec, {{"Bain", 300, KindOther, kNoPlan}}, 0), id);
     ScenarioRecord back = record(id);
     EXPECT_EQ(back.name, "Nouveau");
     EXPECT_EQ(back.proc_kind, ProcKind::Process);
@@ -100,7 +100,7 @@ TEST_F(Save, TransactionUpdateKeepsActiveOrderAndMemo) {
     EXPECT_EQ(back.memo_last_sec, 800);
     EXPECT_EQ(back.memo_films, 3);
     EXPECT_EQ(back.memo_note, "bien");
-    EXPECT_EQ(ctx.db.query_int("SELECT sort_order FROM developments WHERE id = ?", {id}), 7);
+    EXPECT_EQ(db.query_int("SELECT sort_order FROM developments WHERE id = ?", {id}), 7);
     EXPECT_EQ(steps_text(stored_steps(id)), "Bain 300s k0 a0/0/0/0/0\n");
 }
 
@@ -110,20 +110,20 @@ TEST_F(Save, AFailedTransactionWritesNothing) {
     ScenarioRecord rec;
     rec.name = "Neuf";
     std::vector<StepDef> bad{developer(), {"Vide", 0, KindOther, kNoPlan}};
-    EXPECT_EQ(write_scenario(ctx.db, rec, bad, old), 0);
+    EXPECT_EQ(write_scenario(db, rec, bad, old), 0);
     // An update of a scenario that no longer exists.
     rec.id = 999;
-    EXPECT_EQ(write_scenario(ctx.db, rec, {developer()}, 0), 0);
+    EXPECT_EQ(write_scenario(db, rec, {developer()}, 0), 0);
     EXPECT_EQ(database(), before);
     EXPECT_EQ(stored_steps(old).size(), 1u);
-    EXPECT_FALSE(ctx.db.in_transaction());
+    EXPECT_FALSE(db.in_transaction());
 }
 
 TEST_F(Save, NewBlackAndWhiteScenarioKeepsItsLink) {
     auto request = linked_request("HP5+ - D76 1+1 - 400 - 20 °C");
     request.target_temp = "21"; // ignored without "Procédé"
     request.notes = "x";
-    std::int64_t id = save_scenario(scenario_deps(ctx), request);
+    std::int64_t id = save_scenario(ScenarioDeps(sv, places), request);
     ASSERT_GT(id, 0);
     ScenarioRecord rec = record(id);
     EXPECT_EQ(rec.name, "HP5+ - D76 1+1 - 400 - 20 °C");
@@ -149,7 +149,7 @@ TEST_F(Save, NameClashes) {
     dialogs.expect("Enregistrer",
                    "Un autre scénario porte déjà le nom « Mon scénario ». Choisissez un autre nom.",
                    Answer::Ok, Buttons::Ok, Icon::Warning);
-    EXPECT_EQ(save_scenario(scenario_deps(ctx), request), 0);
+    EXPECT_EQ(save_scenario(ScenarioDeps(sv, places), request), 0);
     // Creating with it asks; No keeps everything.
     request.editing_id = 0;
     dialogs
@@ -157,15 +157,15 @@ TEST_F(Save, NameClashes) {
                 "Un scénario nommé « Mon scénario » existe déjà.\nLe remplacer ?", Answer::No,
                 Buttons::YesNo, Icon::Warning)
         .with_default(Answer::No);
-    EXPECT_EQ(save_scenario(scenario_deps(ctx), request), 0);
+    EXPECT_EQ(save_scenario(ScenarioDeps(sv, places), request), 0);
     dialogs.verify_all_answered();
     EXPECT_EQ(database(), before);
 
     // Letter case makes another name; keeping one's own name is no clash.
-    EXPECT_GT(save_scenario(scenario_deps(ctx), linked_request("mon scénario")), 0);
+    EXPECT_GT(save_scenario(ScenarioDeps(sv, places), linked_request("mon scénario")), 0);
     request = linked_request("Mon scénario");
     request.editing_id = a;
-    EXPECT_EQ(save_scenario(scenario_deps(ctx), request), a);
+    EXPECT_EQ(save_scenario(ScenarioDeps(sv, places), request), a);
 }
 
 TEST_F(Save, ReplacingTakesABackupAndGivesANewScenario) {
@@ -174,12 +174,12 @@ TEST_F(Save, ReplacingTakesABackupAndGivesANewScenario) {
     dialogs.expect("Scénario existant",
                    "Un scénario nommé « Mon scénario » existe déjà.\nLe remplacer ?", Answer::Yes,
                    Buttons::YesNo, Icon::Warning);
-    std::int64_t id = save_scenario(scenario_deps(ctx), linked_request("Mon scénario"));
+    std::int64_t id = save_scenario(ScenarioDeps(sv, places), linked_request("Mon scénario"));
     ASSERT_GT(id, old);
-    EXPECT_EQ(ctx.db.query_int("SELECT COUNT(*) FROM developments WHERE id = ?", {old}), 0);
-    EXPECT_EQ(ctx.db.query_int("SELECT COUNT(*) FROM steps WHERE development_id = ?", {old}), 0);
+    EXPECT_EQ(db.query_int("SELECT COUNT(*) FROM developments WHERE id = ?", {old}), 0);
+    EXPECT_EQ(db.query_int("SELECT COUNT(*) FROM steps WHERE development_id = ?", {old}), 0);
     // Placed last among what is left: the example scenario, at 1.
-    EXPECT_EQ(ctx.db.query_int("SELECT sort_order FROM developments WHERE id = ?", {id}), 2);
+    EXPECT_EQ(db.query_int("SELECT sort_order FROM developments WHERE id = ?", {id}), 2);
     ScenarioRecord rec = record(id);
     EXPECT_EQ(rec.memo_films, 0);
     EXPECT_EQ(rec.active, 1);
@@ -201,18 +201,18 @@ TEST_F(Save, OneHourQuestionForBlackAndWhiteOnly) {
     const std::string before = database();
     dialogs.expect("Temps d'1 heure : à vérifier", question, Answer::No, Buttons::YesNo,
                    Icon::Warning);
-    EXPECT_EQ(save_scenario(scenario_deps(ctx), request), 0);
+    EXPECT_EQ(save_scenario(ScenarioDeps(sv, places), request), 0);
     EXPECT_EQ(database(), before);
 
     dialogs.expect("Temps d'1 heure : à vérifier", question, Answer::Yes, Buttons::YesNo,
                    Icon::Warning);
-    EXPECT_GT(save_scenario(scenario_deps(ctx), request), 0);
+    EXPECT_GT(save_scenario(ScenarioDeps(sv, places), request), 0);
     dialogs.verify_all_answered();
 
     // A process has no developer step to warn about.
     request.name = "Procédé";
     request.process = true;
-    EXPECT_GT(save_scenario(scenario_deps(ctx), request), 0);
+    EXPECT_GT(save_scenario(ScenarioDeps(sv, places), request), 0);
 }
 
 TEST_F(Save, RetouchedSequenceIsDecidedBeforeWriting) {
@@ -228,26 +228,26 @@ TEST_F(Save, RetouchedSequenceIsDecidedBeforeWriting) {
     const std::string before = database();
     dialogs.expect("Suite modifiée", question, Answer::Cancel, Buttons::YesNoCancel, Icon::Warning)
         .with_default(Answer::Cancel);
-    EXPECT_EQ(save_scenario(scenario_deps(ctx), request), 0);
+    EXPECT_EQ(save_scenario(ScenarioDeps(sv, places), request), 0);
     EXPECT_EQ(database(), before);
 
     // No: a private copy with every step, the sequence untouched.
     dialogs.expect("Suite modifiée", question, Answer::No, Buttons::YesNoCancel, Icon::Warning);
-    std::int64_t id = save_scenario(scenario_deps(ctx), request);
+    std::int64_t id = save_scenario(ScenarioDeps(sv, places), request);
     ASSERT_GT(id, 0);
     EXPECT_EQ(link_of(id), 0);
     EXPECT_EQ(steps_text(stored_steps(id)), steps_text(request.steps));
-    EXPECT_EQ(read_sequence_steps(ctx.db, kSimple)[1].Agit, kRegularPlan);
+    EXPECT_EQ(read_sequence_steps(db, kSimple)[1].Agit, kRegularPlan);
 
     // Yes: the sequence changes everywhere and the scenario stays linked.
     request.name = "Partout";
     dialogs.expect("Suite modifiée", question, Answer::Yes, Buttons::YesNoCancel, Icon::Warning);
-    id = save_scenario(scenario_deps(ctx), request);
+    id = save_scenario(ScenarioDeps(sv, places), request);
     dialogs.verify_all_answered();
     ASSERT_GT(id, 0);
     EXPECT_EQ(link_of(id), kSimple);
     EXPECT_EQ(stored_steps(id).size(), 2u);
-    EXPECT_EQ(read_scenario_steps(ctx.db, user)[2].Agit, preset_plan(PresetStand));
+    EXPECT_EQ(read_scenario_steps(db, user)[2].Agit, preset_plan(PresetStand));
     EXPECT_EQ(automatic_backups(),
               std::vector<std::string>{"Tempiro_auto_20240315_142530_modification_suite.db"});
 }
@@ -255,7 +255,7 @@ TEST_F(Save, RetouchedSequenceIsDecidedBeforeWriting) {
 TEST_F(Save, SequenceStepsAllRemovedSavesWithoutLink) {
     auto request = linked_request("Sans suite");
     request.steps.resize(2);
-    std::int64_t id = save_scenario(scenario_deps(ctx), request);
+    std::int64_t id = save_scenario(ScenarioDeps(sv, places), request);
     EXPECT_EQ(link_of(id), 0);
     EXPECT_EQ(steps_text(stored_steps(id)), steps_text(request.steps));
 }
@@ -275,13 +275,13 @@ TEST_F(Save, ProcessRecord) {
         ScenarioSaveRequest r;
         r.name = "C-41 " + std::to_string(++n);
         r.process = true;
-        r.steps = read_sequence_steps(ctx.db, 2);
+        r.steps = read_sequence_steps(db, 2);
         r.basis_line_id = line; // a process has no line whatever the basis says
         r.basis_sequence = {2, "Arrêt + Fixateur double (2 x 3 min) + Rinçage 10 min"};
         r.target_temp = c.temp;
         r.temp_tol = c.tol;
         r.notes = "  IE 400  ";
-        std::int64_t id = save_scenario(scenario_deps(ctx), r);
+        std::int64_t id = save_scenario(ScenarioDeps(sv, places), r);
         ASSERT_GT(id, 0) << c.temp;
         ScenarioRecord rec = record(id);
         EXPECT_EQ(rec.proc_kind, ProcKind::Process);
@@ -312,41 +312,41 @@ TEST_F(Save, ProcessEntriesOutOfRangeAreRefused) {
         {"38", "-1", bad_tol},      {"38", "x", bad_tol},
         {"38", "12", bad_tol},
     };
-    const std::int64_t before = ctx.db.query_int("SELECT COUNT(*) FROM developments");
+    const std::int64_t before = db.query_int("SELECT COUNT(*) FROM developments");
     for (const auto& c : cases) {
         ScenarioSaveRequest r;
         r.name = "C-41";
         r.process = true;
-        r.steps = read_sequence_steps(ctx.db, 2);
+        r.steps = read_sequence_steps(db, 2);
         r.basis_sequence = {2, "Arrêt + Fixateur double (2 x 3 min) + Rinçage 10 min"};
         r.target_temp = c.temp;
         r.temp_tol = c.tol;
         dialogs.expect("Enregistrer", c.refusal, Answer::Ok, Buttons::Ok, Icon::Warning);
-        EXPECT_EQ(save_scenario(scenario_deps(ctx), r), 0) << c.temp << " / " << c.tol;
+        EXPECT_EQ(save_scenario(ScenarioDeps(sv, places), r), 0) << c.temp << " / " << c.tol;
         dialogs.verify_all_answered();
     }
-    EXPECT_EQ(ctx.db.query_int("SELECT COUNT(*) FROM developments"), before);
+    EXPECT_EQ(db.query_int("SELECT COUNT(*) FROM developments"), before);
 }
 
 TEST_F(Save, ModifyingKeepsTheReferenceTimeOnlyWithTheSameLine) {
     auto request = linked_request("Réf");
-    std::int64_t id = save_scenario(scenario_deps(ctx), request);
-    ctx.db.execute("UPDATE developments SET memo_orig_sec = 700 WHERE id = ?", {id});
+    std::int64_t id = save_scenario(ScenarioDeps(sv, places), request);
+    db.execute("UPDATE developments SET memo_orig_sec = 700 WHERE id = ?", {id});
     request.editing_id = id;
     request.steps[1].DurationSec = 820; // a retouched developer time
-    ASSERT_EQ(save_scenario(scenario_deps(ctx), request), id);
+    ASSERT_EQ(save_scenario(ScenarioDeps(sv, places), request), id);
     EXPECT_EQ(record(id).memo_orig_sec, 700);
 
     request.basis_line_id = other_line;
     request.steps[1].DurationSec = 480;
-    ASSERT_EQ(save_scenario(scenario_deps(ctx), request), id);
+    ASSERT_EQ(save_scenario(ScenarioDeps(sv, places), request), id);
     EXPECT_EQ(record(id).memo_orig_sec, 480);
     EXPECT_EQ(record(id).dev_time_id, other_line);
 
     // A reference never recorded is taken from the developer step.
-    ctx.db.execute("UPDATE developments SET memo_orig_sec = 0 WHERE id = ?", {id});
+    db.execute("UPDATE developments SET memo_orig_sec = 0 WHERE id = ?", {id});
     request.steps[1].DurationSec = 500;
-    ASSERT_EQ(save_scenario(scenario_deps(ctx), request), id);
+    ASSERT_EQ(save_scenario(ScenarioDeps(sv, places), request), id);
     EXPECT_EQ(record(id).memo_orig_sec, 500);
 }
 
@@ -356,7 +356,7 @@ TEST_F(Save, FailedWriteIsReported) {
     const std::string before = database();
     dialogs.expect("Enregistrer", "Le scénario n'a pas pu être enregistré.", Answer::Ok,
                    Buttons::Ok, Icon::Error);
-    EXPECT_EQ(save_scenario(scenario_deps(ctx), request), 0);
+    EXPECT_EQ(save_scenario(ScenarioDeps(sv, places), request), 0);
     EXPECT_EQ(database(), before);
 }
 
@@ -381,17 +381,17 @@ TEST(DefaultDevAgitation, ReadingRule) {
 }
 
 TEST_F(Save, DefaultDevAgitationWriteBack) {
-    EXPECT_EQ(read_default_dev_agitation(ctx.db), preset_plan(PresetManualMinute));
-    write_default_dev_agitation(ctx.db, {prewash(), {"Arrêt", 30, KindOther, kContinuousPlan}});
-    EXPECT_EQ(read_setting_text(ctx.db, settings::agit_dev_default, "absent"), "absent");
+    EXPECT_EQ(read_default_dev_agitation(db), preset_plan(PresetManualMinute));
+    write_default_dev_agitation(db, {prewash(), {"Arrêt", 30, KindOther, kContinuousPlan}});
+    EXPECT_EQ(read_setting_text(db, settings::agit_dev_default, "absent"), "absent");
 
-    write_default_dev_agitation(ctx.db, {prewash(), developer(600, preset_plan(PresetSemiStand)),
-                                         developer(600, kContinuousPlan)});
-    EXPECT_EQ(read_setting(ctx.db, settings::agit_dev_default), "2;60;0;0;10");
-    EXPECT_EQ(read_default_dev_agitation(ctx.db), preset_plan(PresetSemiStand));
+    write_default_dev_agitation(db, {prewash(), developer(600, preset_plan(PresetSemiStand)),
+                                     developer(600, kContinuousPlan)});
+    EXPECT_EQ(read_setting(db, settings::agit_dev_default), "2;60;0;0;10");
+    EXPECT_EQ(read_default_dev_agitation(db), preset_plan(PresetSemiStand));
 
-    write_default_dev_agitation(ctx.db, {developer(600, {Continuous, 4, 4, 4, 4})});
-    EXPECT_EQ(read_setting(ctx.db, settings::agit_dev_default), "1;0;0;0;0");
+    write_default_dev_agitation(db, {developer(600, {Continuous, 4, 4, 4, 4})});
+    EXPECT_EQ(read_setting(db, settings::agit_dev_default), "1;0;0;0;0");
 }
 
 // The editor passes the correction model's warning; with it the question
@@ -418,7 +418,7 @@ TEST_F(Save, OneHourQuestionFromTheCorrectionModel) {
             dialogs.expect("Temps d'1 heure : à vérifier",
                            request.stand_warning + "\n\nEnregistrer quand même ?", Answer::No,
                            Buttons::YesNo, Icon::Warning);
-        EXPECT_EQ(save_scenario(scenario_deps(ctx), request) > 0, !c.asked);
+        EXPECT_EQ(save_scenario(ScenarioDeps(sv, places), request) > 0, !c.asked);
         dialogs.verify_all_answered();
     }
 }

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/context_deps.h"
 #include "scenario_fixture.h"
+#include "scenarios/scenario_deps.h"
 #include "scenarios/sequence_pool.h"
 #include "storage/scenario_reads.h"
 
@@ -35,7 +35,7 @@ struct Pool : ScenarioFixture {
     // The developer's list as the editor holds it: own steps, then sequence 1's.
     std::vector<StepDef> linked_list() {
         std::vector<StepDef> list{prewash(), developer()};
-        for (const auto& s : read_sequence_steps(ctx.db, kSimple))
+        for (const auto& s : read_sequence_steps(db, kSimple))
             list.push_back(s);
         return list;
     }
@@ -43,86 +43,86 @@ struct Pool : ScenarioFixture {
 };
 
 TEST_F(Pool, ListAndChoice) {
-    ScenarioList seqs = list_sequences(ctx.db);
+    ScenarioList seqs = list_sequences(db);
     ASSERT_EQ(seqs.size(), 3u);
     EXPECT_EQ(seqs[0], (std::pair<std::int64_t, std::string>{1, kSimpleName}));
     // sort_order wins over the name.
-    ctx.db.execute("INSERT INTO sequences (name, sort_order) VALUES ('A premier', 0)");
-    EXPECT_EQ(list_sequences(ctx.db).front().second, "A premier");
+    db.execute("INSERT INTO sequences (name, sort_order) VALUES ('A premier', 0)");
+    EXPECT_EQ(list_sequences(db).front().second, "A premier");
 
-    SequenceChoice c = sequence_choice(ctx.db, 2);
+    SequenceChoice c = sequence_choice(db, 2);
     ASSERT_EQ(c.items.size(), 5u);
     EXPECT_EQ(c.items[0], (std::pair<std::int64_t, std::string>{0, kNoSequenceItem}));
     EXPECT_EQ(c.items[c.selected].first, 2);
-    EXPECT_EQ(sequence_choice(ctx.db, 0).selected, 0);
+    EXPECT_EQ(sequence_choice(db, 0).selected, 0);
     for (std::int64_t unlisted : {-1, 99})
-        EXPECT_EQ(sequence_choice(ctx.db, unlisted).selected, 1);
+        EXPECT_EQ(sequence_choice(db, unlisted).selected, 1);
 
-    ctx.db.execute("DELETE FROM sequences");
-    c = sequence_choice(ctx.db, -1);
+    db.execute("DELETE FROM sequences");
+    c = sequence_choice(db, -1);
     EXPECT_EQ(c.items.size(), 1u);
     EXPECT_EQ(c.selected, 0);
 }
 
 TEST_F(Pool, CreatePlacesLastWithFlagAndPositions) {
-    std::int64_t id = create_sequence(ctx.db, "Perso", kTail, true);
+    std::int64_t id = create_sequence(db, "Perso", kTail, true);
     ASSERT_GT(id, 3);
-    EXPECT_EQ(ctx.db.query_int("SELECT sort_order FROM sequences WHERE id = ?", {id}), 4);
-    EXPECT_EQ(ctx.db.query_int("SELECT user_modified FROM sequences WHERE id = ?", {id}), 1);
-    EXPECT_EQ(steps_text(read_sequence_steps(ctx.db, id)), steps_text(kTail));
-    EXPECT_EQ(ctx.db.query_text("SELECT group_concat(position, ',') FROM sequence_steps WHERE "
-                                "sequence_id = ?",
-                                {id}),
+    EXPECT_EQ(db.query_int("SELECT sort_order FROM sequences WHERE id = ?", {id}), 4);
+    EXPECT_EQ(db.query_int("SELECT user_modified FROM sequences WHERE id = ?", {id}), 1);
+    EXPECT_EQ(steps_text(read_sequence_steps(db, id)), steps_text(kTail));
+    EXPECT_EQ(db.query_text("SELECT group_concat(position, ',') FROM sequence_steps WHERE "
+                            "sequence_id = ?",
+                            {id}),
               "1,2");
 
-    std::int64_t imported = create_sequence(ctx.db, "perso", kTail, false); // case counts
+    std::int64_t imported = create_sequence(db, "perso", kTail, false); // case counts
     ASSERT_GT(imported, id);
-    EXPECT_EQ(ctx.db.query_int("SELECT user_modified FROM sequences WHERE id = ?", {imported}), 0);
-    EXPECT_EQ(ctx.db.query_int("SELECT sort_order FROM sequences WHERE id = ?", {imported}), 5);
+    EXPECT_EQ(db.query_int("SELECT user_modified FROM sequences WHERE id = ?", {imported}), 0);
+    EXPECT_EQ(db.query_int("SELECT sort_order FROM sequences WHERE id = ?", {imported}), 5);
 }
 
 TEST_F(Pool, StoredPlansThatAreNotScheduledHaveNoSeconds) {
     std::vector<StepDef> steps{{"Arrêt", 30, KindOther, {Continuous, 5, 5, 5, 5}}};
-    std::int64_t id = create_sequence(ctx.db, "Brute", steps, true);
-    EXPECT_EQ(ctx.db.query_text("SELECT agit_mode || agit_init_sec || agit_every_sec || "
-                                "agit_dur_sec || agit_mid_sec FROM sequence_steps WHERE "
-                                "sequence_id = ?",
-                                {id}),
+    std::int64_t id = create_sequence(db, "Brute", steps, true);
+    EXPECT_EQ(db.query_text("SELECT agit_mode || agit_init_sec || agit_every_sec || "
+                            "agit_dur_sec || agit_mid_sec FROM sequence_steps WHERE "
+                            "sequence_id = ?",
+                            {id}),
               "10000");
 }
 
 TEST_F(Pool, CreateWritesNothingOnFailure) {
     const std::int64_t sequences = count("sequences"), steps = count("sequence_steps");
-    EXPECT_EQ(create_sequence(ctx.db, kSimpleName, kTail, true), 0);
+    EXPECT_EQ(create_sequence(db, kSimpleName, kTail, true), 0);
     // A step the table refuses fails the whole creation.
     std::vector<StepDef> bad = kTail;
     bad.push_back({"Vide", 0, KindOther, kNoPlan});
-    EXPECT_EQ(create_sequence(ctx.db, "Neuve", bad, true), 0);
+    EXPECT_EQ(create_sequence(db, "Neuve", bad, true), 0);
     EXPECT_EQ(count("sequences"), sequences);
     EXPECT_EQ(count("sequence_steps"), steps);
-    EXPECT_FALSE(ctx.db.in_transaction());
+    EXPECT_FALSE(db.in_transaction());
 }
 
 TEST_F(Pool, RewriteReplacesStepsOrChangesNothing) {
-    ASSERT_TRUE(rewrite_sequence(ctx.db, kSimple, kTail, true));
-    EXPECT_EQ(steps_text(read_sequence_steps(ctx.db, kSimple)), steps_text(kTail));
-    EXPECT_EQ(ctx.db.query_int("SELECT user_modified FROM sequences WHERE id = 1"), 1);
+    ASSERT_TRUE(rewrite_sequence(db, kSimple, kTail, true));
+    EXPECT_EQ(steps_text(read_sequence_steps(db, kSimple)), steps_text(kTail));
+    EXPECT_EQ(db.query_int("SELECT user_modified FROM sequences WHERE id = 1"), 1);
 
-    const std::string two = steps_text(read_sequence_steps(ctx.db, 2));
+    const std::string two = steps_text(read_sequence_steps(db, 2));
     std::vector<StepDef> bad = kTail;
     bad.push_back({"Vide", 0, KindOther, kNoPlan});
-    EXPECT_FALSE(rewrite_sequence(ctx.db, 2, bad, true));
-    EXPECT_EQ(steps_text(read_sequence_steps(ctx.db, 2)), two);
-    EXPECT_EQ(ctx.db.query_int("SELECT user_modified FROM sequences WHERE id = 2"), 0);
+    EXPECT_FALSE(rewrite_sequence(db, 2, bad, true));
+    EXPECT_EQ(steps_text(read_sequence_steps(db, 2)), two);
+    EXPECT_EQ(db.query_int("SELECT user_modified FROM sequences WHERE id = 2"), 0);
 
-    EXPECT_FALSE(rewrite_sequence(ctx.db, 99, kTail, true));
-    EXPECT_EQ(ctx.db.query_int("SELECT COUNT(*) FROM sequence_steps WHERE sequence_id = 99"), 0);
+    EXPECT_FALSE(rewrite_sequence(db, 99, kTail, true));
+    EXPECT_EQ(db.query_int("SELECT COUNT(*) FROM sequence_steps WHERE sequence_id = 99"), 0);
 }
 
 TEST_F(Pool, SaveAsSequenceNeedsPostDevelopmentSteps) {
     SequenceBasis basis = simple_basis();
     dialogs.expect("Enregistrer la suite", kNoTailStep, Answer::Ok, Buttons::Ok, Icon::Warning);
-    auto r = save_steps_as_sequence(ctx.db, ctx.dialogs, {prewash(), developer()}, basis, 2,
+    auto r = save_steps_as_sequence(db, dialogs, {prewash(), developer()}, basis, 2,
                                     SaveSequenceForm::Button);
     EXPECT_FALSE(r.saved);
     EXPECT_EQ(r.select_id, 2);
@@ -135,23 +135,22 @@ TEST_F(Pool, SaveAsSequenceUnderANewNameThenAgainFails) {
     dialogs.expect("Enregistrer la suite", save_question(kSimpleName), Answer::No,
                    Buttons::YesNoCancel, Icon::None);
     dialogs.expect_prompt("Enregistrer la suite", "Nom de la nouvelle suite :", "Personnalisée");
-    auto r =
-        save_steps_as_sequence(ctx.db, ctx.dialogs, list, basis, kSimple, SaveSequenceForm::Button);
+    auto r = save_steps_as_sequence(db, dialogs, list, basis, kSimple, SaveSequenceForm::Button);
     dialogs.verify_all_answered();
     ASSERT_TRUE(r.saved);
-    std::int64_t id = ctx.db.query_int("SELECT id FROM sequences WHERE name = 'Personnalisée'");
+    std::int64_t id = db.query_int("SELECT id FROM sequences WHERE name = 'Personnalisée'");
     EXPECT_EQ(r.select_id, id);
     EXPECT_EQ(basis.id, id);
     EXPECT_EQ(basis.name, "Personnalisée");
-    EXPECT_EQ(steps_text(read_sequence_steps(ctx.db, id)), steps_text(kTail));
-    EXPECT_EQ(ctx.db.query_int("SELECT user_modified FROM sequences WHERE id = ?", {id}), 1);
+    EXPECT_EQ(steps_text(read_sequence_steps(db, id)), steps_text(kTail));
+    EXPECT_EQ(db.query_int("SELECT user_modified FROM sequences WHERE id = ?", {id}), 1);
 
     // The basis is now "Personnalisée": No again, and the same name.
     dialogs.expect("Enregistrer la suite", save_question("Personnalisée"), Answer::No,
                    Buttons::YesNoCancel, Icon::None);
     dialogs.expect_prompt("Enregistrer la suite", "Nom de la nouvelle suite :", " Personnalisée ");
     dialogs.expect("Enregistrer la suite", kNameTaken, Answer::Ok, Buttons::Ok, Icon::Error);
-    r = save_steps_as_sequence(ctx.db, ctx.dialogs, list, basis, id, SaveSequenceForm::Button);
+    r = save_steps_as_sequence(db, dialogs, list, basis, id, SaveSequenceForm::Button);
     EXPECT_FALSE(r.saved);
     EXPECT_EQ(basis.id, id);
     EXPECT_EQ(count("sequences"), 4);
@@ -162,19 +161,18 @@ TEST_F(Pool, SaveAsSequenceUpdatesTheBasisSequence) {
     std::vector<StepDef> list{developer(), kTail[0], kTail[1]};
     dialogs.expect("Enregistrer la suite", save_question(kSimpleName), Answer::Yes,
                    Buttons::YesNoCancel, Icon::None);
-    auto r =
-        save_steps_as_sequence(ctx.db, ctx.dialogs, list, basis, kSimple, SaveSequenceForm::Button);
+    auto r = save_steps_as_sequence(db, dialogs, list, basis, kSimple, SaveSequenceForm::Button);
     ASSERT_TRUE(r.saved);
     EXPECT_EQ(r.select_id, kSimple);
     EXPECT_EQ(basis.name, kSimpleName);
-    EXPECT_EQ(steps_text(read_sequence_steps(ctx.db, kSimple)), steps_text(kTail));
-    EXPECT_EQ(ctx.db.query_int("SELECT user_modified FROM sequences WHERE id = 1"), 1);
+    EXPECT_EQ(steps_text(read_sequence_steps(db, kSimple)), steps_text(kTail));
+    EXPECT_EQ(db.query_int("SELECT user_modified FROM sequences WHERE id = 1"), 1);
     EXPECT_EQ(count("sequences"), 3);
 }
 
 TEST_F(Pool, SaveAsSequenceStoppedChangesNothing) {
     std::vector<StepDef> list{developer(), kTail[0], kTail[1]};
-    const std::string before = steps_text(read_sequence_steps(ctx.db, kSimple));
+    const std::string before = steps_text(read_sequence_steps(db, kSimple));
     struct Case {
         Answer question;
         bool prompted;
@@ -190,61 +188,63 @@ TEST_F(Pool, SaveAsSequenceStoppedChangesNothing) {
                        Buttons::YesNoCancel, Icon::None);
         if (c.prompted)
             dialogs.expect_prompt("Enregistrer la suite", "Nom de la nouvelle suite :", c.reply);
-        auto r =
-            save_steps_as_sequence(ctx.db, ctx.dialogs, list, basis, 3, SaveSequenceForm::Button);
+        auto r = save_steps_as_sequence(db, dialogs, list, basis, 3, SaveSequenceForm::Button);
         dialogs.verify_all_answered();
         EXPECT_FALSE(r.saved);
         EXPECT_EQ(r.select_id, 3);
         EXPECT_EQ(basis.id, kSimple);
     }
     EXPECT_EQ(count("sequences"), 3);
-    EXPECT_EQ(steps_text(read_sequence_steps(ctx.db, kSimple)), before);
+    EXPECT_EQ(steps_text(read_sequence_steps(db, kSimple)), before);
 }
 
 TEST_F(Pool, SaveAsSequenceFromTheWarningKeepsTheNewChoice) {
     // No basis sequence: straight to the name.
     SequenceBasis basis;
     dialogs.expect_prompt("Enregistrer la suite", "Nom de la nouvelle suite :", "Ma suite");
-    auto r = save_steps_as_sequence(ctx.db, ctx.dialogs, {developer(), kTail[0]}, basis, 2,
+    auto r = save_steps_as_sequence(db, dialogs, {developer(), kTail[0]}, basis, 2,
                                     SaveSequenceForm::HandEditWarning);
     EXPECT_TRUE(r.saved);
     EXPECT_EQ(r.select_id, 2);
     EXPECT_EQ(basis.id, 0);
     EXPECT_EQ(basis.name, "");
-    EXPECT_EQ(ctx.db.query_int("SELECT COUNT(*) FROM sequences WHERE name = 'Ma suite'"), 1);
+    EXPECT_EQ(db.query_int("SELECT COUNT(*) FROM sequences WHERE name = 'Ma suite'"), 1);
 }
 
 TEST_F(Pool, DecisionWithoutASequenceOrWithUntouchedSteps) {
     // Nothing asked in any of these.
-    EXPECT_EQ(sequence_decision_at_save(scenario_deps(ctx), linked_list(), SequenceBasis{}), 0);
-    EXPECT_EQ(
-        sequence_decision_at_save(scenario_deps(ctx), {prewash(), developer()}, simple_basis()), 0);
-    EXPECT_EQ(sequence_decision_at_save(scenario_deps(ctx), linked_list(), simple_basis()),
+    EXPECT_EQ(sequence_decision_at_save(ScenarioDeps(sv, places), linked_list(), SequenceBasis{}),
+              0);
+    EXPECT_EQ(sequence_decision_at_save(ScenarioDeps(sv, places), {prewash(), developer()},
+                                        simple_basis()),
+              0);
+    EXPECT_EQ(sequence_decision_at_save(ScenarioDeps(sv, places), linked_list(), simple_basis()),
               kSimple);
 }
 
 TEST_F(Pool, DecisionOnRetouchedSteps) {
     std::int64_t other = add_scenario("Autre", kSimple, {developer()});
     add_scenario("Encore", kSimple, {developer()});
-    const std::string before = steps_text(read_sequence_steps(ctx.db, kSimple));
+    const std::string before = steps_text(read_sequence_steps(db, kSimple));
     std::vector<StepDef> list = linked_list();
     list[3].Agit = {Scheduled, 30, 60, 5, 0}; // the fixer's agitation
 
     // Cancel (or the close button): back to the editor.
     dialogs.expect("Suite modifiée", retouch_question(kSimpleName, 2), Answer::Cancel,
                    Buttons::YesNoCancel, Icon::Warning);
-    EXPECT_EQ(sequence_decision_at_save(scenario_deps(ctx), list, simple_basis()), std::nullopt);
+    EXPECT_EQ(sequence_decision_at_save(ScenarioDeps(sv, places), list, simple_basis()),
+              std::nullopt);
     // No: a private copy, the sequence is unchanged.
     dialogs.expect("Suite modifiée", retouch_question(kSimpleName, 2), Answer::No,
                    Buttons::YesNoCancel, Icon::Warning);
-    EXPECT_EQ(sequence_decision_at_save(scenario_deps(ctx), list, simple_basis()), 0);
-    EXPECT_EQ(steps_text(read_sequence_steps(ctx.db, kSimple)), before);
+    EXPECT_EQ(sequence_decision_at_save(ScenarioDeps(sv, places), list, simple_basis()), 0);
+    EXPECT_EQ(steps_text(read_sequence_steps(db, kSimple)), before);
     EXPECT_TRUE(automatic_backups().empty());
 
     // Yes: a backup first, then the sequence changes for every user.
     dialogs.expect("Suite modifiée", retouch_question(kSimpleName, 2), Answer::Yes,
                    Buttons::YesNoCancel, Icon::Warning);
-    EXPECT_EQ(sequence_decision_at_save(scenario_deps(ctx), list, simple_basis()), kSimple);
+    EXPECT_EQ(sequence_decision_at_save(ScenarioDeps(sv, places), list, simple_basis()), kSimple);
     dialogs.verify_all_answered();
     EXPECT_EQ(automatic_backups(),
               std::vector<std::string>{"Tempiro_auto_20240315_142530_modification_suite.db"});
@@ -252,22 +252,23 @@ TEST_F(Pool, DecisionOnRetouchedSteps) {
     ASSERT_TRUE(backup.open_raw(dir.file("backups/") + automatic_backups()[0]));
     EXPECT_EQ(steps_text(read_sequence_steps(backup, kSimple)), before);
 
-    EXPECT_EQ(steps_text(read_scenario_steps(ctx.db, other)),
+    EXPECT_EQ(steps_text(read_scenario_steps(db, other)),
               steps_text({developer(), list[2], list[3], list[4]}));
-    EXPECT_EQ(ctx.db.query_int("SELECT user_modified FROM sequences WHERE id = 1"), 1);
+    EXPECT_EQ(db.query_int("SELECT user_modified FROM sequences WHERE id = 1"), 1);
 }
 
 TEST_F(Pool, DecisionYesThatCannotRewriteRefuses) {
     std::vector<StepDef> list = linked_list();
     list[2].DurationSec = 45;
-    ctx.db.execute("CREATE TRIGGER frozen BEFORE DELETE ON sequence_steps "
-                   "BEGIN SELECT RAISE(ABORT, 'gelée'); END");
+    db.execute("CREATE TRIGGER frozen BEFORE DELETE ON sequence_steps "
+               "BEGIN SELECT RAISE(ABORT, 'gelée'); END");
     dialogs.expect("Suite modifiée", retouch_question(kSimpleName, 0), Answer::Yes,
                    Buttons::YesNoCancel, Icon::Warning);
     dialogs.expect("Suite modifiée", "La suite n'a pas pu être mise à jour.", Answer::Ok,
                    Buttons::Ok, Icon::Error);
-    EXPECT_EQ(sequence_decision_at_save(scenario_deps(ctx), list, simple_basis()), std::nullopt);
-    EXPECT_EQ(read_sequence_steps(ctx.db, kSimple)[0].DurationSec, 30);
+    EXPECT_EQ(sequence_decision_at_save(ScenarioDeps(sv, places), list, simple_basis()),
+              std::nullopt);
+    EXPECT_EQ(read_sequence_steps(db, kSimple)[0].DurationSec, 30);
 }
 
 TEST_F(Pool, UsersTextListsEightNamesAndDots) {
@@ -300,8 +301,8 @@ struct DeleteSequence : Pool {
     std::string question() {
         ScenarioList list;
         for (auto id : users)
-            list.emplace_back(
-                id, ctx.db.query_text("SELECT name FROM developments WHERE id = ?", {id}));
+            list.emplace_back(id,
+                              db.query_text("SELECT name FROM developments WHERE id = ?", {id}));
         return sequence_users_text(kSimpleName, list);
     }
 };
@@ -311,7 +312,7 @@ TEST_F(DeleteSequence, NothingSelected) {
     for (std::int64_t none : {0, -1, 42}) {
         dialogs.expect("Supprimer la suite", "Sélectionnez d'abord une suite dans la liste.",
                        Answer::Ok, Buttons::Ok, Icon::Warning);
-        EXPECT_FALSE(delete_sequence(scenario_deps(ctx), none, basis).deleted);
+        EXPECT_FALSE(delete_sequence(ScenarioDeps(sv, places), none, basis).deleted);
     }
     EXPECT_EQ(count("sequences"), 3);
 }
@@ -321,16 +322,16 @@ TEST_F(DeleteSequence, UnusedSequenceAsksYesNo) {
     const std::string question = "Supprimer la suite « Arrêt + Fixateur double (2 x 3 min) + "
                                  "Rinçage 10 min » ?\nAucun scénario ne l'utilise.";
     dialogs.expect("Supprimer la suite", question, Answer::No, Buttons::YesNo, Icon::Warning);
-    EXPECT_FALSE(delete_sequence(scenario_deps(ctx), 2, basis).deleted);
+    EXPECT_FALSE(delete_sequence(ScenarioDeps(sv, places), 2, basis).deleted);
     EXPECT_TRUE(automatic_backups().empty());
 
     dialogs.expect("Supprimer la suite", question, Answer::Yes, Buttons::YesNo, Icon::Warning);
-    auto r = delete_sequence(scenario_deps(ctx), 2, basis);
+    auto r = delete_sequence(ScenarioDeps(sv, places), 2, basis);
     EXPECT_TRUE(r.deleted);
     EXPECT_EQ(r.select_id, kSimple); // the basis is another sequence and stays
     EXPECT_EQ(basis.id, kSimple);
     EXPECT_EQ(count("sequences"), 2);
-    EXPECT_EQ(ctx.db.query_int("SELECT COUNT(*) FROM sequence_steps WHERE sequence_id = 2"), 0);
+    EXPECT_EQ(db.query_int("SELECT COUNT(*) FROM sequence_steps WHERE sequence_id = 2"), 0);
     EXPECT_EQ(automatic_backups(),
               std::vector<std::string>{"Tempiro_auto_20240315_142530_suppression_suite.db"});
 }
@@ -339,7 +340,7 @@ TEST_F(DeleteSequence, YesLeavesTenUsersWithCopiesAndActive) {
     add_users(10);
     std::vector<std::string> loaded_before;
     for (auto id : users)
-        loaded_before.push_back(steps_text(read_scenario_steps(ctx.db, id)));
+        loaded_before.push_back(steps_text(read_scenario_steps(db, id)));
 
     SequenceBasis basis = simple_basis();
     std::string names;
@@ -352,21 +353,21 @@ TEST_F(DeleteSequence, YesLeavesTenUsersWithCopiesAndActive) {
                        "ses étapes\nNon : supprimer la suite ET mettre ces scénarios de "
                        "côté\nAnnuler : ne rien supprimer",
                    Answer::Yes, Buttons::YesNoCancel, Icon::Warning);
-    auto r = delete_sequence(scenario_deps(ctx), kSimple, basis);
+    auto r = delete_sequence(ScenarioDeps(sv, places), kSimple, basis);
     dialogs.verify_all_answered();
     ASSERT_TRUE(r.deleted);
     EXPECT_EQ(basis.id, 0);
     EXPECT_EQ(basis.name, "");
     EXPECT_EQ(r.select_id, 0);
     EXPECT_EQ(count("sequences"), 2);
-    EXPECT_EQ(ctx.db.query_int("SELECT COUNT(*) FROM sequence_steps WHERE sequence_id = 1"), 0);
+    EXPECT_EQ(db.query_int("SELECT COUNT(*) FROM sequence_steps WHERE sequence_id = 1"), 0);
 
     for (size_t i = 0; i < users.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(link_of(users[i]), 0);
-        EXPECT_EQ(ctx.db.query_int("SELECT active FROM developments WHERE id = ?", {users[i]}), 1);
+        EXPECT_EQ(db.query_int("SELECT active FROM developments WHERE id = ?", {users[i]}), 1);
         // The timer loads the same steps as before, now all the scenario's own.
-        EXPECT_EQ(steps_text(read_scenario_steps(ctx.db, users[i])), loaded_before[i]);
+        EXPECT_EQ(steps_text(read_scenario_steps(db, users[i])), loaded_before[i]);
         EXPECT_EQ(positions(users[i]), i % 2 ? "1,2,3,4,5" : "1,2,3,4");
     }
 }
@@ -376,19 +377,19 @@ TEST_F(DeleteSequence, NoSetsTheUsersAside) {
     SequenceBasis basis{2, "Autre suite"};
     dialogs.expect("Supprimer la suite", question(), Answer::No, Buttons::YesNoCancel,
                    Icon::Warning);
-    auto r = delete_sequence(scenario_deps(ctx), kSimple, basis);
+    auto r = delete_sequence(ScenarioDeps(sv, places), kSimple, basis);
     ASSERT_TRUE(r.deleted);
     EXPECT_EQ(basis.id, 2);
     EXPECT_EQ(r.select_id, 2);
     for (auto id : users) {
-        EXPECT_EQ(ctx.db.query_int("SELECT active FROM developments WHERE id = ?", {id}), 0);
+        EXPECT_EQ(db.query_int("SELECT active FROM developments WHERE id = ?", {id}), 0);
         EXPECT_EQ(link_of(id), 0);
         auto own = stored_steps(id);
         ASSERT_GE(own.size(), 4u);
         EXPECT_EQ(own.back().Label, "Rinçage");
         EXPECT_EQ(own.back().Kind, KindOther);
     }
-    EXPECT_EQ(read_scenario_list(ctx.db).size(), 1u); // only the example scenario is offered
+    EXPECT_EQ(read_scenario_list(db).size(), 1u); // only the example scenario is offered
 }
 
 TEST_F(DeleteSequence, CancelOrAFailureDeletesNothing) {
@@ -396,18 +397,18 @@ TEST_F(DeleteSequence, CancelOrAFailureDeletesNothing) {
     SequenceBasis basis = simple_basis();
     dialogs.expect("Supprimer la suite", question(), Answer::Cancel, Buttons::YesNoCancel,
                    Icon::Warning);
-    EXPECT_FALSE(delete_sequence(scenario_deps(ctx), kSimple, basis).deleted);
+    EXPECT_FALSE(delete_sequence(ScenarioDeps(sv, places), kSimple, basis).deleted);
     EXPECT_TRUE(automatic_backups().empty());
 
     // The copy into the second user fails: the first user's copy goes too.
-    ctx.db.execute("CREATE TRIGGER refuse_copy BEFORE INSERT ON steps WHEN "
-                   "NEW.development_id = " +
-                   std::to_string(users[1]) + " BEGIN SELECT RAISE(ABORT, 'non'); END");
+    db.execute("CREATE TRIGGER refuse_copy BEFORE INSERT ON steps WHEN "
+               "NEW.development_id = " +
+               std::to_string(users[1]) + " BEGIN SELECT RAISE(ABORT, 'non'); END");
     dialogs.expect("Supprimer la suite", question(), Answer::No, Buttons::YesNoCancel,
                    Icon::Warning);
     dialogs.expect("Supprimer la suite", "La suite n'a pas pu être supprimée.", Answer::Ok,
                    Buttons::Ok, Icon::Error);
-    auto r = delete_sequence(scenario_deps(ctx), kSimple, basis);
+    auto r = delete_sequence(ScenarioDeps(sv, places), kSimple, basis);
     dialogs.verify_all_answered();
     EXPECT_FALSE(r.deleted);
     EXPECT_EQ(r.select_id, kSimple);
@@ -415,10 +416,10 @@ TEST_F(DeleteSequence, CancelOrAFailureDeletesNothing) {
     EXPECT_EQ(count("sequences"), 3);
     for (auto id : users) {
         EXPECT_EQ(link_of(id), kSimple);
-        EXPECT_EQ(ctx.db.query_int("SELECT active FROM developments WHERE id = ?", {id}), 1);
+        EXPECT_EQ(db.query_int("SELECT active FROM developments WHERE id = ?", {id}), 1);
     }
     EXPECT_EQ(stored_steps(users[0]).size(), 1u);
-    EXPECT_FALSE(ctx.db.in_transaction());
+    EXPECT_FALSE(db.in_transaction());
 }
 
 } // namespace

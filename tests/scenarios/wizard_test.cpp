@@ -1,9 +1,9 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-#include "app/context_deps.h"
 #include "knowledge/correction.h"
 #include "lines_fixture.h"
+#include "scenarios/scenario_deps.h"
 #include "scenarios/scenario_save.h"
 #include "scenarios/sequence_pool.h"
 #include "scenarios/wizard.h"
@@ -16,41 +16,41 @@ namespace {
 constexpr int kRotary = 1; // position of "Rotative (Jobo, continue)"
 
 struct Wizard : LinesFixture {
-    WizardState open() { return open_wizard_state(ctx.db); }
+    WizardState open() { return open_wizard_state(db); }
 
     // Black and white, on a D76 line, standing on page 2.
     WizardState conditions(std::int64_t line) {
         WizardState st = open();
-        EXPECT_FALSE(wizard_next(scenario_deps(ctx), st));
+        EXPECT_FALSE(wizard_next(ScenarioDeps(sv, places), st));
         EXPECT_EQ(st.page, 1);
         for (size_t i = 0; i < st.lines.rows.size(); ++i)
             if (st.lines.rows[i].id == line) st.lines.selected = static_cast<int>(i);
-        EXPECT_FALSE(wizard_next(scenario_deps(ctx), st));
+        EXPECT_FALSE(wizard_next(ScenarioDeps(sv, places), st));
         EXPECT_EQ(st.page, 2);
         return st;
     }
     // From page 2 to page 4 with the first sequence.
     void to_summary(WizardState& st, int sequence = 1) {
-        EXPECT_FALSE(wizard_next(scenario_deps(ctx), st));
+        EXPECT_FALSE(wizard_next(ScenarioDeps(sv, places), st));
         EXPECT_EQ(st.page, 3);
-        wizard_choose_sequence(ctx.db, st, sequence);
-        EXPECT_FALSE(wizard_next(scenario_deps(ctx), st));
+        wizard_choose_sequence(db, st, sequence);
+        EXPECT_FALSE(wizard_next(ScenarioDeps(sv, places), st));
         EXPECT_EQ(st.page, 4);
     }
     std::int64_t create(WizardState& st) {
-        const bool closed = wizard_next(scenario_deps(ctx), st);
+        const bool closed = wizard_next(ScenarioDeps(sv, places), st);
         EXPECT_TRUE(closed);
         return closed ? st.result.scenario_id : 0;
     }
     ScenarioRecord record(std::int64_t id) {
         ScenarioRecord rec;
-        EXPECT_TRUE(read_scenario(ctx.db, id, rec));
+        EXPECT_TRUE(read_scenario(db, id, rec));
         return rec;
     }
 };
 
 TEST_F(Wizard, OpensOnTheFirstPage) {
-    write_setting(ctx.db, settings::new_expert, true);
+    write_setting(db, settings::new_expert, true);
     WizardState st = open();
     EXPECT_EQ(st.page, 0);
     EXPECT_EQ(wizard_heading(st), "Que voulez-vous développer ?   (1 / 5)");
@@ -70,20 +70,20 @@ TEST_F(Wizard, OpensOnTheFirstPage) {
 TEST_F(Wizard, AProcessSkipsTheDeveloperPages) {
     WizardState st = open();
     st.process_option = true;
-    wizard_next(scenario_deps(ctx), st);
+    wizard_next(ScenarioDeps(sv, places), st);
     EXPECT_EQ(st.page, 3);
     EXPECT_EQ(wizard_heading(st), "Les étapes du procédé   (4 / 5)");
     wizard_previous(st);
     EXPECT_EQ(st.page, 0);
-    wizard_next(scenario_deps(ctx), st);
+    wizard_next(ScenarioDeps(sv, places), st);
 
     dialogs.expect("Assistant",
                    "Un procédé a besoin d'une suite d'étapes : choisissez-en une dans la liste.",
                    Answer::Ok, Buttons::Ok, Icon::Warning);
-    wizard_next(scenario_deps(ctx), st);
+    wizard_next(ScenarioDeps(sv, places), st);
     EXPECT_EQ(st.page, 3);
 
-    wizard_choose_sequence(ctx.db, st, 2);
+    wizard_choose_sequence(db, st, 2);
     EXPECT_EQ(st.sequence_lines,
               (std::vector<std::string>{"00:30   Bain d'arrêt", "03:00   Fixateur 1",
                                         "03:00   Fixateur 2", "10:00   Rinçage"}));
@@ -95,15 +95,15 @@ TEST_F(Wizard, AProcessSkipsTheDeveloperPages) {
                    "Tolérance invalide : indiquez une valeur entre 0 et 5 °C, ou laissez le champ "
                    "vide.",
                    Answer::Ok, Buttons::Ok, Icon::Warning);
-    wizard_next(scenario_deps(ctx), st);
+    wizard_next(ScenarioDeps(sv, places), st);
     EXPECT_EQ(st.page, 3);
     EXPECT_EQ(st.temp_tol, "abc");
     st.temp_tol = "";
-    wizard_next(scenario_deps(ctx), st);
+    wizard_next(ScenarioDeps(sv, places), st);
     EXPECT_EQ(st.page, 4);
     EXPECT_EQ(wizard_next_label(st), "Enregistrer");
     EXPECT_EQ(st.name, "Arrêt + Fixateur double (2 x 3 min) + Rinçage 10 min");
-    EXPECT_EQ(steps_text(st.steps), steps_text(read_sequence_steps(ctx.db, 2)));
+    EXPECT_EQ(steps_text(st.steps), steps_text(read_sequence_steps(db, 2)));
     EXPECT_EQ(st.step_lines[0], "00:30   Bain d'arrêt   [Continue]");
     EXPECT_EQ(st.total_text, "Durée totale : 16:30");
 
@@ -116,14 +116,14 @@ TEST_F(Wizard, AProcessSkipsTheDeveloperPages) {
     EXPECT_EQ(rec.notes, "Kit maison");
     EXPECT_EQ(rec.dev_time_id, 0);
     EXPECT_TRUE(stored_steps(id).empty()) << "the linked sequence holds every step";
-    EXPECT_EQ(read_setting_text(ctx.db, settings::agit_dev_default, "none"), "none");
+    EXPECT_EQ(read_setting_text(db, settings::agit_dev_default, "none"), "none");
 }
 
 TEST_F(Wizard, AfterABlackAndWhiteDeveloperNoProcessSequenceIsOffered) {
     const std::int64_t c41 =
-        create_sequence(ctx.db, "C-41 kit", {{"Révélateur C-41", 195, KindOther, {}}}, false);
+        create_sequence(db, "C-41 kit", {{"Révélateur C-41", 195, KindOther, {}}}, false);
     ASSERT_GT(c41, 0);
-    ctx.db.execute("UPDATE sequences SET proc_kind = 1 WHERE id = ?", {c41});
+    db.execute("UPDATE sequences SET proc_kind = 1 WHERE id = ?", {c41});
     auto offered = [](const WizardState& st) {
         std::vector<std::int64_t> ids;
         for (const auto& [id, name] : st.sequences)
@@ -137,43 +137,43 @@ TEST_F(Wizard, AfterABlackAndWhiteDeveloperNoProcessSequenceIsOffered) {
     WizardState st = open();
     EXPECT_EQ(offered(st), plain);
     st.process_option = true;
-    wizard_next(scenario_deps(ctx), st);
+    wizard_next(ScenarioDeps(sv, places), st);
     EXPECT_EQ(offered(st), all) << "a process may run it";
-    wizard_choose_sequence(ctx.db, st, 4);
+    wizard_choose_sequence(db, st, 4);
     EXPECT_EQ(wizard_sequence_id(st), c41);
     // Back to black and white: the process sequence is no longer offered, nor chosen.
     wizard_previous(st);
     st.process_option = false;
-    wizard_next(scenario_deps(ctx), st);
+    wizard_next(ScenarioDeps(sv, places), st);
     EXPECT_EQ(offered(st), plain);
     EXPECT_EQ(st.sequence_index, 0);
     EXPECT_TRUE(st.sequence_lines.empty());
     // A sequence chosen before stays chosen while it is offered.
-    wizard_choose_sequence(ctx.db, st, 2);
+    wizard_choose_sequence(db, st, 2);
     wizard_previous(st);
     st.process_option = true;
-    wizard_next(scenario_deps(ctx), st);
+    wizard_next(ScenarioDeps(sv, places), st);
     EXPECT_EQ(wizard_sequence_id(st), 2);
 }
 
 TEST_F(Wizard, PagesOneAndTwoCheckTheirInput) {
     WizardState st = open();
-    wizard_next(scenario_deps(ctx), st);
+    wizard_next(ScenarioDeps(sv, places), st);
     dialogs.expect("Assistant", "Choisissez une ligne dans la liste (film, dilution, température).",
                    Answer::Ok, Buttons::Ok, Icon::Warning);
-    wizard_next(scenario_deps(ctx), st);
+    wizard_next(ScenarioDeps(sv, places), st);
     EXPECT_EQ(st.page, 1);
 
     // Every refill of the list clears the chosen line.
     st.lines.selected = 0;
-    wizard_filter_changed(ctx.db, st, "tri");
+    wizard_filter_changed(db, st, "tri");
     EXPECT_EQ(st.lines.rows.size(), 1u);
     EXPECT_EQ(st.lines.selected, -1);
-    wizard_choose_developer(ctx.db, st, 1);
+    wizard_choose_developer(db, st, 1);
     EXPECT_EQ(st.lines.rows.size(), 0u) << "Rodinal has no Tri-X";
-    wizard_filter_changed(ctx.db, st, "");
+    wizard_filter_changed(db, st, "");
     st.lines.selected = 0;
-    wizard_next(scenario_deps(ctx), st);
+    wizard_next(ScenarioDeps(sv, places), st);
     EXPECT_EQ(st.page, 2);
     EXPECT_EQ(st.base.id, hp5_rodinal);
     EXPECT_EQ(st.temperature, "20");
@@ -182,10 +182,10 @@ TEST_F(Wizard, PagesOneAndTwoCheckTheirInput) {
     // A bath that is no bath is refused, never replaced by the published one.
     for (const char* bad : {"vingt", "99", "5", "20-24", ""}) {
         st.temperature = bad;
-        wizard_conditions_changed(ctx.db, st);
+        wizard_conditions_changed(db, st);
         EXPECT_EQ(st.proposal_time, kWizardBadBath) << bad;
         dialogs.expect("Assistant", kWizardBadBath, Answer::Ok, Buttons::Ok, Icon::Warning);
-        wizard_next(scenario_deps(ctx), st);
+        wizard_next(ScenarioDeps(sv, places), st);
         dialogs.verify_all_answered();
         EXPECT_EQ(st.page, 2);
         EXPECT_EQ(st.temperature, bad);
@@ -205,7 +205,7 @@ TEST_F(Wizard, ProposalLinesFollowTheConditions) {
     EXPECT_EQ(st.proposal_warnings, "");
 
     st.temperature = "22";
-    wizard_conditions_changed(ctx.db, st);
+    wizard_conditions_changed(db, st);
     EXPECT_EQ(st.proposal_time, "Temps proposé : 11:15   (table : 13:00 à 20 °C)");
     EXPECT_EQ(st.proposal_factors, "Facteurs : température ×0,86  |  dilution ×1,00  |  agitation "
                                    "×1,00  |  poussée / retrait ×1,00");
@@ -214,7 +214,7 @@ TEST_F(Wizard, ProposalLinesFollowTheConditions) {
     st.temperature = "20";
     st.dilution = " stock ";
     st.push = 1;
-    wizard_conditions_changed(ctx.db, st);
+    wizard_conditions_changed(db, st);
     EXPECT_EQ(st.proposal_factors, "Facteurs : température ×1,00  |  dilution ×0,62  |  agitation "
                                    "×1,00  |  poussée / retrait ×1,23");
     EXPECT_NE(st.proposal_warnings.find("Poussée / retrait : facteur générique."),
@@ -230,12 +230,12 @@ TEST_F(Wizard, TheCorrectionInput) {
                  {"60", 20},     {"45", 45}, {"10", 10}, {"77 °F", 25}};
     for (const auto& c : cases) {
         st.temperature = c.temperature;
-        EXPECT_DOUBLE_EQ(wizard_correction_input(ctx.db, st).real_temp_c, c.used) << c.temperature;
+        EXPECT_DOUBLE_EQ(wizard_correction_input(db, st).real_temp_c, c.used) << c.temperature;
     }
     st.dilution = "  ";
     st.agitation = kRotary;
     st.push = 5;
-    const CorrectionInput in = wizard_correction_input(ctx.db, st);
+    const CorrectionInput in = wizard_correction_input(db, st);
     EXPECT_EQ(in.real_dilution, "1+1");
     EXPECT_TRUE(in.rotary);
     EXPECT_FALSE(in.prewash);
@@ -244,7 +244,7 @@ TEST_F(Wizard, TheCorrectionInput) {
     EXPECT_EQ(in.base_time_sec, 780);
     EXPECT_EQ(in.published_real_sec, 0) << "the base line is not one of its other lines";
     st.dilution = "stock";
-    EXPECT_EQ(wizard_correction_input(ctx.db, st).published_real_sec, 480);
+    EXPECT_EQ(wizard_correction_input(db, st).published_real_sec, 480);
     st.agitation = -1;
     EXPECT_EQ(wizard_preset_index(st), 1);
 }
@@ -286,13 +286,13 @@ TEST_F(Wizard, RotaryAgitationStoresThenReusesADerivedLine) {
 
     const std::int64_t first = create(st);
     const std::int64_t derived = record(first).dev_time_id;
-    auto line = load_line(ctx.db, derived);
+    auto line = load_line(db, derived);
     ASSERT_TRUE(line);
     EXPECT_EQ(line->dilution, "1+1 (rotatif)");
     EXPECT_EQ(line->iso, "400");
     EXPECT_EQ(line->duration_sec, 663);
     EXPECT_EQ(record(first).memo_orig_sec, 663);
-    EXPECT_EQ(read_setting(ctx.db, settings::agit_dev_default), "1;0;0;0;0");
+    EXPECT_EQ(read_setting(db, settings::agit_dev_default), "1;0;0;0;0");
     EXPECT_EQ(steps_text(stored_steps(first)), "Révélateur D76 1+1 (rotatif) 663s k2 a1/0/0/0/0\n");
 
     WizardState again = conditions(hp5_11);
@@ -310,7 +310,7 @@ TEST_F(Wizard, AWarmerBathStoresTheCorrectedTimeAsItsOwnLine) {
     st.push = 1;
     to_summary(st);
     const std::int64_t id = create(st);
-    auto line = load_line(ctx.db, record(id).dev_time_id);
+    auto line = load_line(db, record(id).dev_time_id);
     ASSERT_TRUE(line);
     EXPECT_EQ(line->dilution, "1+1");
     EXPECT_EQ(line->iso, "800 (push +1)");
@@ -333,27 +333,27 @@ TEST_F(Wizard, TheSaveAsksBeforeStoringAndRefusesWhatTheEditorRefuses) {
                    "Un scénario nommé « HP5+ - D76 1+1 - 800 (push +1) - 22 °C » existe déjà.\nLe "
                    "remplacer ?",
                    Answer::No, Buttons::YesNo, Icon::Warning);
-    EXPECT_FALSE(wizard_next(scenario_deps(ctx), st));
+    EXPECT_FALSE(wizard_next(ScenarioDeps(sv, places), st));
     EXPECT_EQ(count("dev_times"), lines_before) << "no corrected line without the scenario";
     EXPECT_EQ(count("developments"), 2);
     EXPECT_EQ(st.page, 4);
 
     // A process on a sequence without steps would be a scenario with none.
-    const std::int64_t empty = create_sequence(ctx.db, "Vide", {}, true);
+    const std::int64_t empty = create_sequence(db, "Vide", {}, true);
     ASSERT_GT(empty, 0);
     WizardState process = open();
     process.process_option = true;
-    wizard_next(scenario_deps(ctx), process);
+    wizard_next(ScenarioDeps(sv, places), process);
     int index = -1;
     for (size_t i = 0; i < process.sequences.size(); ++i)
         if (process.sequences[i].first == empty) index = static_cast<int>(i);
     ASSERT_GE(index, 0);
-    wizard_choose_sequence(ctx.db, process, index);
-    wizard_next(scenario_deps(ctx), process);
+    wizard_choose_sequence(db, process, index);
+    wizard_next(ScenarioDeps(sv, places), process);
     ASSERT_EQ(process.page, 4);
     EXPECT_TRUE(process.steps.empty());
     dialogs.expect("Assistant", "La séquence est vide.", Answer::Ok, Buttons::Ok, Icon::Warning);
-    EXPECT_FALSE(wizard_next(scenario_deps(ctx), process));
+    EXPECT_FALSE(wizard_next(ScenarioDeps(sv, places), process));
     EXPECT_EQ(count("developments"), 2);
     EXPECT_TRUE(dialogs.queue.empty());
 }
@@ -368,19 +368,19 @@ TEST_F(Wizard, TheLineListSeesEveryChangeOfARow) {
     };
     const Case cases[] = {
         {"nothing", [] {}},
-        {"ISO", [&] { ctx.db.execute("UPDATE dev_times SET iso = '800' WHERE id = ?", {hp5_11}); }},
+        {"ISO", [&] { db.execute("UPDATE dev_times SET iso = '800' WHERE id = ?", {hp5_11}); }},
         {"temperature",
-         [&] { ctx.db.execute("UPDATE dev_times SET temperature_c = 21 WHERE id = ?", {hp5_11}); }},
+         [&] { db.execute("UPDATE dev_times SET temperature_c = 21 WHERE id = ?", {hp5_11}); }},
         {"source",
          [&] {
-             set_line_source(ctx.db, hp5_11, {"Fiche Ilford", false});
+             set_line_source(db, hp5_11, {"Fiche Ilford", false});
          }},
     };
     for (const auto& c : cases) {
         WizardState st = open();
         const std::vector<LineChooserRow> shown = st.lines.rows;
         c.change();
-        wizard_filter_changed(ctx.db, st, st.lines.film_filter);
+        wizard_filter_changed(db, st, st.lines.film_filter);
         EXPECT_EQ(st.lines.rows == shown, std::string(c.what) == "nothing") << c.what;
     }
 }
@@ -392,24 +392,24 @@ TEST_F(Wizard, PrewashIsReadInMinutes) {
     } cases[] = {{"2", 120}, {"0:30", 30}, {"45s", 45}, {"7'30", 450}};
     for (const char* bad : {"abc", "0", "25:99", "-5", "25 h"}) {
         WizardState st = conditions(hp5_11);
-        wizard_next(scenario_deps(ctx), st);
+        wizard_next(ScenarioDeps(sv, places), st);
         st.prewash = true;
         st.prewash_text = bad;
         dialogs.expect("Assistant",
                        "Durée du prémouillage invalide (ex. 1:00, 30 s ; un nombre seul = "
                        "minutes) : entre 1 s et 24 h.",
                        Answer::Ok, Buttons::Ok, Icon::Warning);
-        wizard_next(scenario_deps(ctx), st);
+        wizard_next(ScenarioDeps(sv, places), st);
         dialogs.verify_all_answered();
         EXPECT_EQ(st.page, 3) << bad;
         EXPECT_EQ(st.prewash_text, bad);
     }
     for (const auto& c : cases) {
         WizardState st = conditions(hp5_11);
-        wizard_next(scenario_deps(ctx), st);
+        wizard_next(ScenarioDeps(sv, places), st);
         st.prewash = true;
         st.prewash_text = c.text;
-        wizard_next(scenario_deps(ctx), st);
+        wizard_next(ScenarioDeps(sv, places), st);
         ASSERT_EQ(st.page, 4);
         EXPECT_EQ(steps_text({st.steps[0]}),
                   "Prémouillage " + std::to_string(c.seconds) + "s k1 a0/0/0/0/0\n")
@@ -421,15 +421,15 @@ TEST_F(Wizard, PrewashIsReadInMinutes) {
 // With no line in the table (a mistyped csv= folder, say), page 1 says so
 // and offers the import instead of an empty list with no way forward.
 TEST_F(Wizard, WithoutAnyLineItOffersTheImport) {
-    ctx.db.execute("DELETE FROM dev_times");
+    db.execute("DELETE FROM dev_times");
     WizardState st = open();
     EXPECT_FALSE(st.has_lines);
-    wizard_next(scenario_deps(ctx), st);
+    wizard_next(ScenarioDeps(sv, places), st);
     ASSERT_EQ(st.page, 1);
     const std::string question =
         std::string(kWizardNoLines) + "\n\nImporter un fichier CSV de temps maintenant ?";
     dialogs.expect("Assistant", question, Answer::No, Buttons::YesNo, Icon::Question);
-    wizard_next(scenario_deps(ctx), st);
+    wizard_next(ScenarioDeps(sv, places), st);
     EXPECT_EQ(st.page, 1);
 
     const std::string path = dir.file("Xtol.csv");
@@ -439,13 +439,13 @@ TEST_F(Wizard, WithoutAnyLineItOffersTheImport) {
         .expect_prompt("Importer un CSV",
                        "Nom du révélateur correspondant à ce fichier :", std::string("Xtol"))
         .expect_any("Import terminé", Answer::Ok, Buttons::Ok, Icon::Information);
-    wizard_next(scenario_deps(ctx), st);
+    wizard_next(ScenarioDeps(sv, places), st);
     dialogs.verify_all_answered();
     EXPECT_TRUE(st.has_lines);
     EXPECT_EQ(st.page, 1);
     ASSERT_GE(st.lines.developer_index, 0);
     EXPECT_EQ(st.lines.developers[static_cast<size_t>(st.lines.developer_index)].second, "D76");
-    wizard_choose_developer(ctx.db, st, static_cast<int>(st.lines.developers.size()) - 1);
+    wizard_choose_developer(db, st, static_cast<int>(st.lines.developers.size()) - 1);
     EXPECT_EQ(st.lines.developers.back().second, "Xtol");
     ASSERT_EQ(st.lines.rows.size(), 1u);
     EXPECT_EQ(st.lines.rows[0].duration, "07:30");
@@ -458,13 +458,13 @@ TEST_F(Wizard, TheNameIsProposedAgainEachTimeThePageIsEntered) {
     st.name = "Mon nom";
     wizard_previous(st);
     EXPECT_EQ(st.page, 3);
-    wizard_next(scenario_deps(ctx), st);
+    wizard_next(ScenarioDeps(sv, places), st);
     EXPECT_EQ(st.name, "HP5+ - D76 1+1 - 400 - 20 °C");
 
     st.name = "   ";
     dialogs.expect("Assistant", "Donnez un nom au scénario.", Answer::Ok, Buttons::Ok,
                    Icon::Warning);
-    EXPECT_FALSE(wizard_next(scenario_deps(ctx), st));
+    EXPECT_FALSE(wizard_next(ScenarioDeps(sv, places), st));
     EXPECT_EQ(st.page, 4);
     EXPECT_EQ(count("developments"), 1);
 }
@@ -476,7 +476,7 @@ TEST_F(Wizard, AnExistingNameIsReplacedOnlyWhenConfirmed) {
     WizardState st = conditions(hp5_11);
     to_summary(st);
     dialogs.expect("Scénario existant", question, Answer::No, Buttons::YesNo, Icon::Warning);
-    EXPECT_FALSE(wizard_next(scenario_deps(ctx), st));
+    EXPECT_FALSE(wizard_next(ScenarioDeps(sv, places), st));
     EXPECT_EQ(count("developments"), 2);
 
     dialogs.expect("Scénario existant", question, Answer::Yes, Buttons::YesNo, Icon::Warning);
@@ -496,7 +496,7 @@ TEST_F(Wizard, AnHourWithRegularAgitationAsksFirst) {
     ASSERT_NE(question.find("01:00:00"), std::string::npos);
     dialogs.expect("Temps d'1 heure : à vérifier", question, Answer::No, Buttons::YesNo,
                    Icon::Warning);
-    EXPECT_FALSE(wizard_next(scenario_deps(ctx), st));
+    EXPECT_FALSE(wizard_next(ScenarioDeps(sv, places), st));
     EXPECT_EQ(count("developments"), 1);
 
     // With stand agitation nothing is asked.
@@ -537,7 +537,7 @@ TEST_F(Wizard, RefusalsKeepThePageAndEverythingOnIt) {
         {"no line chosen",
          [this] {
              WizardState st = open();
-             wizard_next(scenario_deps(ctx), st);
+             wizard_next(ScenarioDeps(sv, places), st);
              return st;
          },
          "Assistant", "Choisissez une ligne dans la liste (film, dilution, température).",
@@ -553,7 +553,7 @@ TEST_F(Wizard, RefusalsKeepThePageAndEverythingOnIt) {
          [this] {
              WizardState st = open();
              st.process_option = true;
-             wizard_next(scenario_deps(ctx), st);
+             wizard_next(ScenarioDeps(sv, places), st);
              return st;
          },
          "Assistant", "Un procédé a besoin d'une suite d'étapes : choisissez-en une dans la liste.",
@@ -574,7 +574,7 @@ TEST_F(Wizard, RefusalsKeepThePageAndEverythingOnIt) {
             dialogs.expect(c.title, c.text, c.answer, Buttons::Ok, Icon::Warning);
         else
             dialogs.expect_any(c.title, c.answer, Buttons::YesNo, Icon::Warning);
-        EXPECT_FALSE(wizard_next(scenario_deps(ctx), st)) << c.what;
+        EXPECT_FALSE(wizard_next(ScenarioDeps(sv, places), st)) << c.what;
         dialogs.verify_all_answered();
         EXPECT_EQ(dump(st), before) << c.what;
         EXPECT_EQ(count("developments"), scenarios) << c.what;
@@ -585,38 +585,37 @@ TEST_F(Wizard, RefusalsKeepThePageAndEverythingOnIt) {
 TEST_F(Wizard, ExitFlagsAndTheExpertSetting) {
     WizardState st = conditions(hp5_11);
     to_summary(st);
-    EXPECT_TRUE(wizard_save_then_edit(scenario_deps(ctx), st));
-    WizardResult r = wizard_close(ctx.db, st);
+    EXPECT_TRUE(wizard_save_then_edit(ScenarioDeps(sv, places), st));
+    WizardResult r = wizard_close(db, st);
     EXPECT_GT(r.scenario_id, 0);
     EXPECT_TRUE(r.open_in_editor);
     EXPECT_FALSE(r.wants_full_editor);
 
     WizardState full = open();
     wizard_full_editor(full);
-    r = wizard_close(ctx.db, full);
+    r = wizard_close(db, full);
     EXPECT_EQ(r.scenario_id, 0);
     EXPECT_TRUE(r.wants_full_editor);
 
-    write_setting(ctx.db, settings::new_expert, true);
+    write_setting(db, settings::new_expert, true);
     WizardState cancelled = open();
     ASSERT_TRUE(cancelled.new_expert);
     cancelled.new_expert = false;
-    r = wizard_close(ctx.db, cancelled);
+    r = wizard_close(db, cancelled);
     EXPECT_EQ(r.scenario_id, 0);
     EXPECT_FALSE(r.wants_full_editor);
-    EXPECT_EQ(read_setting_text(ctx.db, settings::new_expert), "0");
+    EXPECT_EQ(read_setting_text(db, settings::new_expert), "0");
     cancelled.new_expert = true;
-    wizard_close(ctx.db, cancelled);
-    EXPECT_EQ(read_setting_text(ctx.db, settings::new_expert), "1");
+    wizard_close(db, cancelled);
+    EXPECT_EQ(read_setting_text(db, settings::new_expert), "1");
 }
 
 // The line choice shows where the selected time comes from, and a
 // corrected time stored for the scenario is the user's, after that sheet.
 TEST_F(Wizard, TheChosenLinesSourceAndTheStoredCorrection) {
-    set_line_source(ctx.db, hp5_11,
-                    {"Ilford, HP5 PLUS Technical Information, novembre 2018", false});
+    set_line_source(db, hp5_11, {"Ilford, HP5 PLUS Technical Information, novembre 2018", false});
     WizardState st = open();
-    EXPECT_FALSE(wizard_next(scenario_deps(ctx), st));
+    EXPECT_FALSE(wizard_next(ScenarioDeps(sv, places), st));
     EXPECT_EQ(wizard_line_source(st), "");
     for (size_t i = 0; i < st.lines.rows.size(); ++i)
         if (st.lines.rows[i].id == hp5_11) st.lines.selected = static_cast<int>(i);
@@ -631,11 +630,11 @@ TEST_F(Wizard, TheChosenLinesSourceAndTheStoredCorrection) {
     const std::int64_t id = create(st);
     const std::int64_t line = record(id).dev_time_id;
     ASSERT_NE(line, hp5_11);
-    EXPECT_EQ(load_line_source(ctx.db, line),
+    EXPECT_EQ(load_line_source(db, line),
               (LineSource{"modifié par vous, d'après : Ilford, HP5 PLUS Technical Information, "
                           "novembre 2018",
                           true}));
-    EXPECT_EQ(load_line_source(ctx.db, hp5_11).user, false);
+    EXPECT_EQ(load_line_source(db, hp5_11).user, false);
 }
 
 } // namespace

@@ -7,7 +7,8 @@
 #include "admin/admin_actions.h"
 #include "storage/backups.h"
 #include "storage/db.h"
-#include "support/temp_dir.h"
+#include "support/admin_operation.h"
+#include "support/fixtures.h"
 
 namespace tempiro::test {
 namespace {
@@ -64,17 +65,16 @@ TEST(BackupNames, StampAndReasonText) {
         EXPECT_EQ(backup_reason_text(c.reason), c.text) << c.reason;
 }
 
-struct Backups : ContextFixture {
+struct Backups : ServicesFixture {
     std::string backups() const { return dir.file("backups"); }
-    std::vector<std::string> statuses;
-    StatusLine status = [this](const std::string& t) { statuses.push_back(t); };
+    RecordingHost status{*this};
+    std::vector<std::string>& statuses = status.statuses;
 };
 
 TEST_F(Backups, AutomaticBackupIsAnExactCopyInTheBackupsFolder) {
-    std::string path =
-        automatic_backup(ctx.db, ctx.paths.database, ctx.clock.wall(), "suppression suite");
+    std::string path = automatic_backup(db, places.database, clock.wall(), "suppression suite");
     EXPECT_EQ(path, dir.file("backups/Tempiro_auto_20240315_142530_suppression_suite.db"));
-    EXPECT_EQ(read_file(path), read_file(ctx.paths.database));
+    EXPECT_EQ(read_file(path), read_file(places.database));
 
     Db copy;
     ASSERT_TRUE(copy.open_raw(path));
@@ -83,24 +83,24 @@ TEST_F(Backups, AutomaticBackupIsAnExactCopyInTheBackupsFolder) {
 
 TEST_F(Backups, PathsFollowTheDatabaseGivenOnTheCommandLine) {
     g_mkdir(dir.file("ailleurs").c_str(), 0755);
-    ctx.db.close();
-    ctx.paths.database = dir.file("ailleurs/test.db");
-    ASSERT_TRUE(open_database(ctx.db, ctx.paths.database).ok);
+    db.close();
+    places.database = dir.file("ailleurs/test.db");
+    ASSERT_TRUE(open_database(db, places.database).ok);
 
-    EXPECT_EQ(automatic_backup(ctx.db, ctx.paths.database, ctx.clock.wall(), "modification suite"),
+    EXPECT_EQ(automatic_backup(db, places.database, clock.wall(), "modification suite"),
               dir.file("ailleurs/backups/test_auto_20240315_142530_modification_suite.db"));
-    EXPECT_EQ(operation_backup_path(ctx.paths.database, ctx.clock.wall()),
+    EXPECT_EQ(operation_backup_path(places.database, clock.wall()),
               dir.file("ailleurs/test_backup_20240315_142530.db"));
-    EXPECT_TRUE(backup_before_operation(ctx.db, ctx.dialogs, ctx.paths.database, ctx.clock.wall(),
-                                        "le nettoyage", status));
+    EXPECT_TRUE(backup_before_operation(db, dialogs, places.database, clock.wall(), "le nettoyage",
+                                        status));
     EXPECT_TRUE(exists(dir.file("ailleurs/test_backup_20240315_142530.db")));
 }
 
 TEST_F(Backups, NoDatabaseFileMeansNoBackupAndNoFolder) {
     for (std::string path : {std::string(), dir.file("absente.db")}) {
-        ctx.paths.database = path;
-        EXPECT_EQ(automatic_backup(ctx.db, ctx.paths.database, ctx.clock.wall(), "x"), "") << path;
-        EXPECT_FALSE(copy_database_file(ctx.db, ctx.paths.database, dir.file("copie.db"))) << path;
+        places.database = path;
+        EXPECT_EQ(automatic_backup(db, places.database, clock.wall(), "x"), "") << path;
+        EXPECT_FALSE(copy_database_file(db, places.database, dir.file("copie.db"))) << path;
     }
     EXPECT_FALSE(exists(backups()));
     EXPECT_FALSE(exists(dir.file("copie.db")));
@@ -109,8 +109,8 @@ TEST_F(Backups, NoDatabaseFileMeansNoBackupAndNoFolder) {
 TEST_F(Backups, TheTwentyFirstAutomaticBackupPrunesTheOldest) {
     std::vector<std::string> made;
     for (int i = 0; i < 21; ++i) {
-        made.push_back(automatic_backup(ctx.db, ctx.paths.database, ctx.clock.wall(),
-                                        "remplacement scenario"));
+        made.push_back(
+            automatic_backup(db, places.database, clock.wall(), "remplacement scenario"));
         ASSERT_FALSE(made.back().empty());
         clock.wall_s += 61; // a new name each time
         if (i == 19) {
@@ -125,11 +125,9 @@ TEST_F(Backups, TheTwentyFirstAutomaticBackupPrunesTheOldest) {
 }
 
 TEST_F(Backups, TwoBackupsInTheSameSecondMakeOneFile) {
-    std::string first =
-        automatic_backup(ctx.db, ctx.paths.database, ctx.clock.wall(), "suppression suite");
-    ctx.db.execute("INSERT INTO films (name) VALUES ('HP5')");
-    std::string second =
-        automatic_backup(ctx.db, ctx.paths.database, ctx.clock.wall(), "suppression suite");
+    std::string first = automatic_backup(db, places.database, clock.wall(), "suppression suite");
+    db.execute("INSERT INTO films (name) VALUES ('HP5')");
+    std::string second = automatic_backup(db, places.database, clock.wall(), "suppression suite");
     EXPECT_EQ(first, second);
     EXPECT_EQ(files_in(backups()).size(), 1u);
     Db copy;
@@ -155,8 +153,7 @@ TEST_F(Backups, PruningKeepsOtherDatabasesAndOtherFiles) {
 
     for (int i = 0; i < 22; ++i) {
         ASSERT_FALSE(
-            automatic_backup(ctx.db, ctx.paths.database, ctx.clock.wall(), "suppression suite")
-                .empty());
+            automatic_backup(db, places.database, clock.wall(), "suppression suite").empty());
         clock.wall_s += 1;
     }
     auto left = files_in(backups());
@@ -180,13 +177,13 @@ TEST_F(Backups, PruningSortsNamesIgnoringCase) {
 TEST_F(Backups, ACopyFailingHalfWayLeavesNoPartialFileAndKeepsTheOldOne) {
     // Enough rows for the database to be well past the size cap below.
     {
-        Transaction t(ctx.db);
+        Transaction t(db);
         for (int i = 0; i < 400; ++i)
-            ctx.db.execute("INSERT INTO films (name) VALUES (?)",
-                           {"Film " + std::to_string(i) + std::string(100, 'x')});
+            db.execute("INSERT INTO films (name) VALUES (?)",
+                       {"Film " + std::to_string(i) + std::string(100, 'x')});
         ASSERT_TRUE(t.commit());
     }
-    ASSERT_GT(read_file(ctx.paths.database).size(), 32768u);
+    ASSERT_GT(read_file(places.database).size(), 32768u);
     const std::string destination = dir.file("garde.db");
     write_file(destination, "bonne sauvegarde");
     const auto before = files_in(dir.path);
@@ -194,9 +191,8 @@ TEST_F(Backups, ACopyFailingHalfWayLeavesNoPartialFileAndKeepsTheOldOne) {
     std::string automatic;
     {
         FileSizeLimit cap(8192);
-        EXPECT_FALSE(copy_database_file(ctx.db, ctx.paths.database, destination));
-        automatic =
-            automatic_backup(ctx.db, ctx.paths.database, ctx.clock.wall(), "suppression suite");
+        EXPECT_FALSE(copy_database_file(db, places.database, destination));
+        automatic = automatic_backup(db, places.database, clock.wall(), "suppression suite");
     }
     EXPECT_EQ(read_file(destination), "bonne sauvegarde");
     EXPECT_EQ(automatic, "");
@@ -206,61 +202,61 @@ TEST_F(Backups, ACopyFailingHalfWayLeavesNoPartialFileAndKeepsTheOldOne) {
     EXPECT_TRUE(files_in(backups()).empty());
 
     // Once the disk has room again the copy replaces the old file whole.
-    EXPECT_TRUE(copy_database_file(ctx.db, ctx.paths.database, destination));
-    EXPECT_EQ(read_file(destination), read_file(ctx.paths.database));
+    EXPECT_TRUE(copy_database_file(db, places.database, destination));
+    EXPECT_EQ(read_file(destination), read_file(places.database));
     EXPECT_EQ(files_in(dir.path).size(), before.size() + 1);
 }
 
 TEST_F(Backups, CopyRefusesToOverwriteTheLiveFile) {
-    const std::string content = read_file(ctx.paths.database);
-    EXPECT_FALSE(copy_database_file(ctx.db, ctx.paths.database, ctx.paths.database));
-    EXPECT_FALSE(copy_database_file(ctx.db, ctx.paths.database, dir.path + "./Tempiro.db"));
-    EXPECT_EQ(read_file(ctx.paths.database), content);
-    EXPECT_EQ(ctx.db.query_int("SELECT COUNT(*) FROM developments"), 1);
+    const std::string content = read_file(places.database);
+    EXPECT_FALSE(copy_database_file(db, places.database, places.database));
+    EXPECT_FALSE(copy_database_file(db, places.database, dir.path + "./Tempiro.db"));
+    EXPECT_EQ(read_file(places.database), content);
+    EXPECT_EQ(db.query_int("SELECT COUNT(*) FROM developments"), 1);
 }
 
 TEST_F(Backups, CopyIsRefusedWhileAWriterHoldsTheFile) {
-    ctx.db.execute("PRAGMA busy_timeout = 50");
+    db.execute("PRAGMA busy_timeout = 50");
     {
         // Our own transaction: the file may already hold its pages.
-        Transaction t(ctx.db);
-        ctx.db.execute("INSERT INTO films (name) VALUES ('Tri-X')");
-        EXPECT_FALSE(copy_database_file(ctx.db, ctx.paths.database, dir.file("a.db")));
+        Transaction t(db);
+        db.execute("INSERT INTO films (name) VALUES ('Tri-X')");
+        EXPECT_FALSE(copy_database_file(db, places.database, dir.file("a.db")));
     }
     // Another program in the middle of writing into the file.
     Db other;
-    ASSERT_TRUE(other.open_raw(ctx.paths.database));
+    ASSERT_TRUE(other.open_raw(places.database));
     ASSERT_TRUE(other.execute("BEGIN EXCLUSIVE"));
     other.execute("INSERT INTO films (name) VALUES ('Delta')");
-    EXPECT_FALSE(copy_database_file(ctx.db, ctx.paths.database, dir.file("b.db")));
+    EXPECT_FALSE(copy_database_file(db, places.database, dir.file("b.db")));
     ASSERT_TRUE(other.execute("COMMIT"));
 
-    ASSERT_TRUE(copy_database_file(ctx.db, ctx.paths.database, dir.file("c.db")));
+    ASSERT_TRUE(copy_database_file(db, places.database, dir.file("c.db")));
     Db copy;
     ASSERT_TRUE(copy.open_raw(dir.file("c.db")));
     EXPECT_EQ(copy.query_text("SELECT group_concat(name) FROM films"), "Delta");
     EXPECT_FALSE(exists(dir.file("a.db")));
     EXPECT_FALSE(exists(dir.file("b.db")));
-    EXPECT_FALSE(ctx.db.in_transaction());
+    EXPECT_FALSE(db.in_transaction());
 }
 
 TEST_F(Backups, BackupBeforeAnOperation) {
-    EXPECT_TRUE(backup_before_operation(ctx.db, ctx.dialogs, ctx.paths.database, ctx.clock.wall(),
-                                        "le nettoyage", status));
+    EXPECT_TRUE(backup_before_operation(db, dialogs, places.database, clock.wall(), "le nettoyage",
+                                        status));
     const std::string path = dir.file("Tempiro_backup_20240315_142530.db");
-    EXPECT_EQ(read_file(path), read_file(ctx.paths.database));
+    EXPECT_EQ(read_file(path), read_file(places.database));
     ASSERT_EQ(statuses.size(), 1u);
     EXPECT_EQ(statuses[0], "Sauvegarde créée avant le nettoyage : " + path);
     dialogs.verify_all_answered();
 
     // A failed copy asks; only Yes goes on.
-    ctx.paths.database = dir.file("absente.db");
+    places.database = dir.file("absente.db");
     for (auto [answer, proceed] : {std::pair{Answer::Yes, true}, std::pair{Answer::No, false}}) {
         dialogs.expect("Sauvegarde impossible",
                        "La sauvegarde automatique a échoué.\nContinuer la réinitialisation "
                        "SANS sauvegarde ?",
                        answer, Buttons::YesNo, Icon::Warning);
-        EXPECT_EQ(backup_before_operation(ctx.db, ctx.dialogs, ctx.paths.database, ctx.clock.wall(),
+        EXPECT_EQ(backup_before_operation(db, dialogs, places.database, clock.wall(),
                                           "la réinitialisation", status),
                   proceed);
         dialogs.verify_all_answered();
@@ -272,14 +268,14 @@ TEST_F(Backups, ManualBackup) {
     const std::string path = dir.file("Tempiro_backup_20240315_142530.db");
     dialogs.expect("Sauvegarde", "Base copiée vers :\n" + path, Answer::Ok, Buttons::Ok,
                    Icon::Information);
-    EXPECT_TRUE(manual_backup(ctx.db, ctx.dialogs, ctx.paths.database, ctx.clock.wall(), status));
+    EXPECT_TRUE(manual_backup(db, dialogs, places.database, clock.wall(), status));
     EXPECT_TRUE(exists(path));
     EXPECT_EQ(statuses, std::vector<std::string>{"Sauvegarde créée : " + path});
     dialogs.verify_all_answered();
 
-    ctx.paths.database.clear();
+    places.database.clear();
     dialogs.expect("Sauvegarde", "La sauvegarde a échoué.", Answer::Ok, Buttons::Ok, Icon::Error);
-    EXPECT_FALSE(manual_backup(ctx.db, ctx.dialogs, ctx.paths.database, ctx.clock.wall(), status));
+    EXPECT_FALSE(manual_backup(db, dialogs, places.database, clock.wall(), status));
     EXPECT_EQ(statuses.size(), 1u);
 }
 

@@ -8,7 +8,6 @@
 #include <glib/gstdio.h>
 
 #include "app/context.h"
-#include "app/context_deps.h"
 #include "csv/coefficient_files.h"
 #include "csv/csv_fixture.h"
 #include "csv/import_tally.h"
@@ -17,6 +16,7 @@
 #include "knowledge/time_manager.h"
 #include "scenarios/manager.h"
 #include "scenarios/memo.h"
+#include "scenarios/scenario_deps.h"
 #include "storage/settings.h"
 #include "support/failing_statements.h"
 #include "support/temp_dir.h"
@@ -56,33 +56,36 @@ struct FailureInjection : ::testing::Test {
     TempDir dir;
     FakeClock clock;
     RecordingSounds sounds;
-    RecordingProcesses processes;
     AnsweringDialogs dialogs;
     FakeWindows windows;
-    AppContext ctx{clock, sounds, processes, dialogs};
+    RecordingKeepAwake awake;
+    Db db;
+    Services sv{db, clock, sounds, dialogs, windows, awake};
+    AppContext ctx{sv};
+    Places& places = ctx.places;
+    TimerState& timer = ctx.timer;
     FailingStatements inject;
     std::int64_t scenario = 0;
 
     void SetUp() override {
-        ctx.paths.home = ctx.paths.data_folder = ctx.paths.program_folder = dir.path;
-        ctx.paths.database = dir.file("Tempiro.db");
-        ctx.windows = &windows;
-        ASSERT_TRUE(open_database(ctx.db, ctx.paths.database).ok);
-        ASSERT_TRUE(ctx.db.execute("INSERT INTO developers (name) VALUES ('Rodinal')"));
-        ASSERT_TRUE(ctx.db.execute("INSERT INTO films (name) VALUES ('HP5+')"));
-        ASSERT_TRUE(ctx.db.execute("INSERT INTO dev_times (film_id, developer_id, dilution, "
-                                   "temperature_c, duration_sec) VALUES (1, 1, '1+50', 20, 660)"));
-        ASSERT_TRUE(ctx.db.execute("INSERT INTO developments (name, sort_order, dev_time_id, "
-                                   "memo_films, memo_note) VALUES ('HP5 Rodinal', 5, 1, 3, "
-                                   "'Négatifs denses')"));
-        scenario = ctx.db.last_insert_id();
+        places.home = places.data_folder = places.program_folder = dir.path;
+        places.database = dir.file("Tempiro.db");
+        ASSERT_TRUE(open_database(db, places.database).ok);
+        ASSERT_TRUE(db.execute("INSERT INTO developers (name) VALUES ('Rodinal')"));
+        ASSERT_TRUE(db.execute("INSERT INTO films (name) VALUES ('HP5+')"));
+        ASSERT_TRUE(db.execute("INSERT INTO dev_times (film_id, developer_id, dilution, "
+                               "temperature_c, duration_sec) VALUES (1, 1, '1+50', 20, 660)"));
+        ASSERT_TRUE(db.execute("INSERT INTO developments (name, sort_order, dev_time_id, "
+                               "memo_films, memo_note) VALUES ('HP5 Rodinal', 5, 1, 3, "
+                               "'Négatifs denses')"));
+        scenario = db.last_insert_id();
         for (int i = 0; i < 3; ++i)
-            ASSERT_TRUE(ctx.db.execute(
+            ASSERT_TRUE(db.execute(
                 "INSERT INTO steps (development_id, position, label, duration_sec, kind) "
                 "VALUES (?, ?, ?, ?, ?)",
                 {scenario, i + 1, i == 0 ? "Révélateur" : "Fixateur " + std::to_string(i), 60,
                  i == 0 ? KindDeveloper : KindOther}));
-        ASSERT_TRUE(write_setting(ctx.db, settings::mute_melody, false));
+        ASSERT_TRUE(write_setting(db, settings::mute_melody, false));
     }
 
     // Runs setup then op with the n-th writing statement failing, for n = 1,
@@ -93,17 +96,17 @@ struct FailureInjection : ::testing::Test {
         int n = 1;
         for (; n < 300; ++n) {
             setup();
-            const std::string before = dump_database(ctx.db);
+            const std::string before = dump_database(db);
             dialogs.errors.clear();
-            ctx.status = StatusMessage{};
+            timer.status = StatusMessage{};
             inject.arm(n);
-            inject.attach(ctx.db);
+            inject.attach(db);
             op();
             inject.disarm();
             if (!inject.fired()) break;
             SCOPED_TRACE(name + ", statement " + std::to_string(n) + " failing: " + inject.what());
-            EXPECT_FALSE(ctx.db.in_transaction());
-            EXPECT_EQ(dump_database(ctx.db), before);
+            EXPECT_FALSE(db.in_transaction());
+            EXPECT_EQ(dump_database(db), before);
             EXPECT_TRUE(told());
         }
         EXPECT_GT(n, 1) << name << ": no statement ever failed";
@@ -111,12 +114,12 @@ struct FailureInjection : ::testing::Test {
         EXPECT_TRUE(dialogs.errors.empty()) << name;
     }
     bool error_shown() const { return !dialogs.errors.empty(); }
-    bool status_shown() const { return !ctx.status.text.empty(); }
+    bool status_shown() const { return !timer.status.text.empty(); }
 };
 
 TEST_F(FailureInjection, MemoDialog) {
     std::optional<MemoState> st;
-    auto open = [&] { st = open_memo_state(ctx.db, scenario); };
+    auto open = [&] { st = open_memo_state(db, scenario); };
     // The probe case: a failed save leaves the note unsaved, so closing asks.
     sweep(
         "memo_save",
@@ -125,36 +128,36 @@ TEST_F(FailureInjection, MemoDialog) {
             st->note = "Négatifs denses, réduire de 5 %";
         },
         [&] {
-            if (!memo_save(ctx.db, ctx.dialogs, *st)) {
+            if (!memo_save(db, dialogs, *st)) {
                 EXPECT_NE(st->note, st->record.memo_note);
             }
         },
         [&] { return error_shown(); });
-    EXPECT_EQ(ctx.db.query_text("SELECT memo_note FROM developments WHERE id = ?", {scenario}),
+    EXPECT_EQ(db.query_text("SELECT memo_note FROM developments WHERE id = ?", {scenario}),
               "Négatifs denses, réduire de 5 %");
     sweep(
-        "memo_change_films", open, [&] { memo_change_films(ctx.db, ctx.dialogs, *st, +1); },
+        "memo_change_films", open, [&] { memo_change_films(db, dialogs, *st, +1); },
         [&] { return error_shown(); });
     sweep(
-        "memo_reset_statistics", open, [&] { memo_reset_statistics(ctx.db, ctx.dialogs, *st); },
+        "memo_reset_statistics", open, [&] { memo_reset_statistics(db, dialogs, *st); },
         [&] { return error_shown(); });
 }
 
 TEST_F(FailureInjection, ScenarioManager) {
     ManagerState st;
     auto open = [&] {
-        st = open_manager_state(ctx.db, ctx.timer.scenario_id);
-        manager_refill(ctx.db, st, scenario);
+        st = open_manager_state(db, timer.scenario_id);
+        manager_refill(db, st, scenario);
     };
     sweep(
-        "manager_toggle_active", open, [&] { manager_toggle_active(ctx.db, ctx.dialogs, st); },
+        "manager_toggle_active", open, [&] { manager_toggle_active(db, dialogs, st); },
         [&] { return error_shown() && !st.changed; });
     sweep(
-        "manager_load (reactivation)", open, [&] { manager_load(ctx.db, ctx.dialogs, st); },
+        "manager_load (reactivation)", open, [&] { manager_load(db, dialogs, st); },
         [&] { return error_shown() && st.load_id == 0; });
     dialogs.reply = "HP5 Rodinal bis";
     sweep(
-        "manager_duplicate", open, [&] { manager_duplicate(ctx.db, ctx.dialogs, st); },
+        "manager_duplicate", open, [&] { manager_duplicate(db, dialogs, st); },
         [&] { return error_shown(); });
     // The probe case: a scenario never survives without its steps.
     sweep(
@@ -163,10 +166,9 @@ TEST_F(FailureInjection, ScenarioManager) {
             open();
             ASSERT_EQ(manager_selected_id(st), scenario);
         },
-        [&] { manager_delete(scenario_deps(ctx), st); },
+        [&] { manager_delete(ScenarioDeps(sv, places), st); },
         [&] { return error_shown() && !st.changed; });
-    EXPECT_EQ(ctx.db.query_int("SELECT COUNT(*) FROM steps WHERE development_id = ?", {scenario}),
-              0);
+    EXPECT_EQ(db.query_int("SELECT COUNT(*) FROM steps WHERE development_id = ?", {scenario}), 0);
 }
 
 TEST_F(FailureInjection, TimeManagerDeletion) {
@@ -174,25 +176,24 @@ TEST_F(FailureInjection, TimeManagerDeletion) {
     sweep(
         "time_manager_delete",
         [&] {
-            st = open_time_manager(ctx.db);
+            st = open_time_manager(db);
             time_manager_select(st, 0);
         },
-        [&] { time_manager_delete(ctx.db, ctx.dialogs, st); }, [&] { return error_shown(); });
-    EXPECT_EQ(ctx.db.query_int("SELECT COUNT(*) FROM developers"), 0);
+        [&] { time_manager_delete(db, dialogs, st); }, [&] { return error_shown(); });
+    EXPECT_EQ(db.query_int("SELECT COUNT(*) FROM developers"), 0);
 }
 
 TEST_F(FailureInjection, SettingsAndCoefficients) {
     bool written = true;
     sweep(
-        "write_setting", [] {},
-        [&] { written = write_setting(ctx.db, settings::mute_melody, true); },
+        "write_setting", [] {}, [&] { written = write_setting(db, settings::mute_melody, true); },
         [&] { return !written; });
     ImportTally tally;
     sweep(
         "import_coefficients_text", [&] { tally = ImportTally{}; },
         [&] {
             import_coefficients_text(
-                ctx.db, "Révélateur;Temp_pct_par_C\nRodinal;9\nXtol;8.5\nHC-110;7\n", true, tally);
+                db, "Révélateur;Temp_pct_par_C\nRodinal;9\nXtol;8.5\nHC-110;7\n", true, tally);
         },
         [&] { return tally.FilesFailed == 1 && tally.CoeffUpdated == 0; });
     EXPECT_EQ(tally.CoeffUpdated, 2); // HC-110 at 7 already has the default
@@ -204,27 +205,28 @@ TEST_F(FailureInjection, SettingsAndCoefficients) {
     bool imported = true;
     sweep(
         "import_times_file", [] {},
-        [&] { imported = import_times_file(ctx.db, dir.file("Xtol.csv"), "Xtol", counts); },
+        [&] { imported = import_times_file(db, dir.file("Xtol.csv"), "Xtol", counts); },
         [&] { return !imported && counts.imported == 0; });
     EXPECT_EQ(counts.added, 2);
 }
 
 TEST_F(FailureInjection, RunStateAndStepEnd) {
-    ctx.persistence_enabled = true;
+    timer.flags.persistence_enabled = true;
     auto loaded = [&] {
-        ASSERT_TRUE(select_scenario_by_id(ctx, scenario));
-        ctx.timer.selected = 0;
-        start_or_pause(ctx);
+        ASSERT_TRUE(select_scenario_by_id(sv, timer, scenario));
+        timer.selected = 0;
+        start_or_pause(sv, timer);
     };
     sweep(
         "save_run_state", loaded,
         [&] {
-            ctx.timer.selected = 1;
-            save_run_state(ctx);
+            timer.selected = 1;
+            save_run_state(sv, timer);
         },
         [&] { return status_shown(); });
     sweep(
-        "clear_run_state", loaded, [&] { clear_run_state(ctx); }, [&] { return status_shown(); });
+        "clear_run_state", loaded, [&] { clear_run_state(sv, timer); },
+        [&] { return status_shown(); });
     // The record, the memo and the saved state of a step end.
     sweep(
         "step end",
@@ -232,21 +234,21 @@ TEST_F(FailureInjection, RunStateAndStepEnd) {
             loaded();
             for (int i = 0; i < 599; ++i) {
                 clock.advance_ms(100);
-                countdown_pass(ctx);
+                countdown_pass(sv, timer);
             }
-            ASSERT_FALSE(ctx.timer.steps[0].Finished);
+            ASSERT_FALSE(timer.steps[0].finished());
         },
         [&] {
             clock.advance_ms(100);
-            countdown_pass(ctx);
-            EXPECT_TRUE(ctx.timer.steps[0].Finished);
+            countdown_pass(sv, timer);
+            EXPECT_TRUE(timer.steps[0].finished());
             if (status_shown()) {
-                EXPECT_EQ(ctx.timer.scenario.memo_films, 3);
+                EXPECT_EQ(timer.scenario.memo_films, 3);
             }
         },
         [&] { return status_shown(); });
-    EXPECT_EQ(ctx.db.query_int("SELECT memo_films FROM developments WHERE id = ?", {scenario}), 4);
-    EXPECT_EQ(ctx.db.query_int("SELECT COUNT(*) FROM run_log"), 1);
+    EXPECT_EQ(db.query_int("SELECT memo_films FROM developments WHERE id = ?", {scenario}), 4);
+    EXPECT_EQ(db.query_int("SELECT COUNT(*) FROM run_log"), 1);
 }
 
 } // namespace

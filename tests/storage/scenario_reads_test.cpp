@@ -6,7 +6,7 @@
 
 #include "storage/db.h"
 #include "storage/scenario_reads.h"
-#include "support/temp_dir.h"
+#include "support/fixtures.h"
 
 using namespace tempiro;
 
@@ -32,30 +32,30 @@ TEST(StoredNumbers, AgitationModeAndKindBothWays) {
         EXPECT_EQ(proc_kind_from(n), ProcKind::Development) << n;
 }
 
-struct Records : test::ContextFixture {};
+struct Records : test::DbFixture {};
 
 TEST_F(Records, HandEditedNumbersReadAsTheirMeaning) {
-    ctx.db.execute("INSERT INTO sequences (name, sort_order) VALUES ('Suite', 1)");
-    const std::int64_t seq = ctx.db.last_insert_id();
-    ctx.db.execute("INSERT INTO sequence_steps (sequence_id, position, label, duration_sec, "
-                   "agit_mode, agit_init_sec, agit_every_sec, agit_dur_sec, agit_mid_sec) "
-                   "VALUES (?, 1, 'Fixateur', 300, 7, 30, 60, 10, 0), "
-                   "(?, 2, 'Lavage', 600, 1, 5, 5, 5, 5)",
-                   {seq, seq});
-    ctx.db.execute("INSERT INTO developments (name, sort_order, proc_kind, sequence_id) "
-                   "VALUES ('Bizarre', 5, 2, ?)",
-                   {seq});
-    const std::int64_t id = ctx.db.last_insert_id();
-    ctx.db.execute("INSERT INTO steps (development_id, position, label, duration_sec, agit_mode, "
-                   "agit_init_sec, agit_every_sec, agit_dur_sec, agit_mid_sec, kind) "
-                   "VALUES (?, 1, 'Révélateur', 390, 2, 60, 60, 10, 0, 2)",
-                   {id});
+    db.execute("INSERT INTO sequences (name, sort_order) VALUES ('Suite', 1)");
+    const std::int64_t seq = db.last_insert_id();
+    db.execute("INSERT INTO sequence_steps (sequence_id, position, label, duration_sec, "
+               "agit_mode, agit_init_sec, agit_every_sec, agit_dur_sec, agit_mid_sec) "
+               "VALUES (?, 1, 'Fixateur', 300, 7, 30, 60, 10, 0), "
+               "(?, 2, 'Lavage', 600, 1, 5, 5, 5, 5)",
+               {seq, seq});
+    db.execute("INSERT INTO developments (name, sort_order, proc_kind, sequence_id) "
+               "VALUES ('Bizarre', 5, 2, ?)",
+               {seq});
+    const std::int64_t id = db.last_insert_id();
+    db.execute("INSERT INTO steps (development_id, position, label, duration_sec, agit_mode, "
+               "agit_init_sec, agit_every_sec, agit_dur_sec, agit_mid_sec, kind) "
+               "VALUES (?, 1, 'Révélateur', 390, 2, 60, 60, 10, 0, 2)",
+               {id});
 
     ScenarioRecord rec;
-    ASSERT_TRUE(read_scenario(ctx.db, id, rec));
+    ASSERT_TRUE(read_scenario(db, id, rec));
     EXPECT_EQ(rec.proc_kind, ProcKind::Development);
 
-    const std::vector<StepDef> steps = read_scenario_steps(ctx.db, id);
+    const std::vector<StepDef> steps = read_scenario_steps(db, id);
     ASSERT_EQ(steps.size(), 3u);
     const AgitationPlan expected[] = {
         {AgitationMode::Scheduled, 60, 60, 10, 0},
@@ -72,8 +72,8 @@ TEST_F(Records, HandEditedNumbersReadAsTheirMeaning) {
         EXPECT_EQ(got.MidSec, expected[i].MidSec);
     }
 
-    ctx.db.execute("UPDATE developments SET proc_kind = 1 WHERE id = ?", {id});
-    ASSERT_TRUE(read_scenario(ctx.db, id, rec));
+    db.execute("UPDATE developments SET proc_kind = 1 WHERE id = ?", {id});
+    ASSERT_TRUE(read_scenario(db, id, rec));
     EXPECT_EQ(rec.proc_kind, ProcKind::Process);
 }
 

@@ -7,24 +7,24 @@
 
 #include "storage/db.h"
 #include "storage/settings.h"
-#include "support/temp_dir.h"
+#include "support/fixtures.h"
 
 using namespace tempiro;
 
-struct Settings : test::ContextFixture {};
+struct Settings : test::DbFixture {};
 
 TEST_F(Settings, DefaultsWhenAbsentAndValuesAsStored) {
-    EXPECT_EQ(read_setting(ctx.db, settings::ui_scale), "auto");
-    EXPECT_EQ(read_setting_text(ctx.db, settings::disclaimer_ack), "");
-    EXPECT_FALSE(read_setting(ctx.db, settings::disclaimer_ack));
-    write_setting(ctx.db, settings::selected_development_id, 12);
-    EXPECT_EQ(read_setting(ctx.db, settings::selected_development_id), 12);
-    write_setting(ctx.db, settings::selected_development_id, 13);
-    EXPECT_EQ(read_setting_text(ctx.db, settings::selected_development_id, "0"), "13");
-    EXPECT_EQ(ctx.db.query_int("SELECT COUNT(*) FROM settings"), 1);
-    ctx.db.execute("INSERT INTO settings VALUES ('csv_import_dir', NULL)");
-    EXPECT_EQ(read_setting_text(ctx.db, settings::csv_import_dir, "fallback"), "");
-    EXPECT_EQ(read_setting(ctx.db, settings::csv_import_dir), "");
+    EXPECT_EQ(read_setting(db, settings::ui_scale), "auto");
+    EXPECT_EQ(read_setting_text(db, settings::disclaimer_ack), "");
+    EXPECT_FALSE(read_setting(db, settings::disclaimer_ack));
+    write_setting(db, settings::selected_development_id, 12);
+    EXPECT_EQ(read_setting(db, settings::selected_development_id), 12);
+    write_setting(db, settings::selected_development_id, 13);
+    EXPECT_EQ(read_setting_text(db, settings::selected_development_id, "0"), "13");
+    EXPECT_EQ(db.query_int("SELECT COUNT(*) FROM settings"), 1);
+    db.execute("INSERT INTO settings VALUES ('csv_import_dir', NULL)");
+    EXPECT_EQ(read_setting_text(db, settings::csv_import_dir, "fallback"), "");
+    EXPECT_EQ(read_setting(db, settings::csv_import_dir), "");
 }
 
 TEST(SettingInteger, TextThatIsNotANumberReadsAsZero) {
@@ -127,27 +127,27 @@ template <class Entry> void round_trip(Db& db, const Entry& e) {
 } // namespace
 
 TEST_F(Settings, EveryCatalogueEntryRoundTripsAndADamagedValueReadsAsItsFallback) {
-    std::apply([&](const auto&... entry) { (round_trip(ctx.db, entry), ...); }, settings::all);
+    std::apply([&](const auto&... entry) { (round_trip(db, entry), ...); }, settings::all);
 
     // A value stored as NULL (by hand, in the administration) is the empty
     // text: a text entry reads it so, the others as their fallback.
-    ctx.db.execute("DELETE FROM settings");
-    ctx.db.execute("INSERT INTO settings VALUES ('mute_melody', NULL), ('ui_scale', NULL), "
-                   "('volume_end', NULL), ('disclaimer_ack', NULL), "
-                   "('selected_development_id', NULL)");
-    EXPECT_FALSE(read_setting(ctx.db, settings::mute_melody));
-    EXPECT_EQ(read_setting(ctx.db, settings::ui_scale), "");
-    EXPECT_EQ(read_setting(ctx.db, settings::volume_end), 100);
-    EXPECT_FALSE(read_setting(ctx.db, settings::disclaimer_ack));
-    EXPECT_EQ(read_setting(ctx.db, settings::selected_development_id), 0);
+    db.execute("DELETE FROM settings");
+    db.execute("INSERT INTO settings VALUES ('mute_melody', NULL), ('ui_scale', NULL), "
+               "('volume_end', NULL), ('disclaimer_ack', NULL), "
+               "('selected_development_id', NULL)");
+    EXPECT_FALSE(read_setting(db, settings::mute_melody));
+    EXPECT_EQ(read_setting(db, settings::ui_scale), "");
+    EXPECT_EQ(read_setting(db, settings::volume_end), 100);
+    EXPECT_FALSE(read_setting(db, settings::disclaimer_ack));
+    EXPECT_EQ(read_setting(db, settings::selected_development_id), 0);
 
     // Whole numbers other than 0 are on; only "1" marks the disclaimer read.
     for (const char* on : {"1", "2", "-1", " 7", "+3", "12abc"}) {
-        write_setting_text(ctx.db, settings::new_expert, on);
-        EXPECT_TRUE(read_setting(ctx.db, settings::new_expert)) << on;
+        write_setting_text(db, settings::new_expert, on);
+        EXPECT_TRUE(read_setting(db, settings::new_expert)) << on;
     }
-    write_setting_text(ctx.db, settings::new_expert, "0");
-    EXPECT_FALSE(read_setting(ctx.db, settings::new_expert));
+    write_setting_text(db, settings::new_expert, "0");
+    EXPECT_FALSE(read_setting(db, settings::new_expert));
 }
 
 TEST(SettingsCatalogue, KeysAreDistinctAndAsStored) {

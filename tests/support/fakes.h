@@ -6,9 +6,10 @@
 #include <vector>
 
 #include "seams/clock.h"
+#include "seams/keep_awake.h"
 #include "seams/processes.h"
-#include "seams/windows.h"
 #include "seams/sounds.h"
+#include "seams/windows.h"
 
 namespace tempiro::test {
 
@@ -79,6 +80,16 @@ struct RecordingProcesses final : Processes {
     void kill(int h) override {
         killed.push_back(h);
         std::erase(running, h);
+    }
+};
+
+// Whether the machine is kept awake, and how often that changed.
+struct RecordingKeepAwake final : KeepAwake {
+    bool on = false;
+    int changes = 0;
+    void follow(bool counting_down) override {
+        if (counting_down != on) ++changes;
+        on = counting_down;
     }
 };
 

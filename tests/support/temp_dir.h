@@ -1,15 +1,10 @@
 #pragma once
 // A temporary folder removed with everything in it at the end of the test,
-// and a context fixture on a real database file inside it.
+// and a folder laid out as the kernel's /proc.
 #include <glib.h>
 #include <glib/gstdio.h>
 #include <gtest/gtest.h>
 #include <string>
-
-#include "app/context.h"
-#include "fakes.h"
-#include "scripted_dialogs.h"
-#include "storage/schema.h"
 
 namespace tempiro::test {
 
@@ -45,7 +40,7 @@ struct TempDir {
 std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& content);
 
-// A folder laid out as the kernel's /proc, for AppContext::proc_root: the
+// A folder laid out as the kernel's /proc, for RunFlags::proc_root: the
 // boot id, the boot time (100 s ago) and the processes a test adds.
 struct FakeProc {
     static constexpr const char* kBoot = "6a1e2c9e-0b55-4d0e-9d7f-2f4c5b6a7d8e";
@@ -55,27 +50,6 @@ struct FakeProc {
     // comm "" leaves the name unreadable too.
     void add(long pid, const std::string& comm, const std::string& exe, char state = 'S');
     void end(long pid); // the process is gone
-};
-
-// A run's context on a fresh database in a temp folder, with all the doubles.
-struct ContextFixture : ::testing::Test {
-    TempDir dir;
-    FakeClock clock;
-    RecordingSounds sounds;
-    RecordingProcesses processes;
-    ScriptedDialogs dialogs;
-    FakeWindows windows;
-    AppContext ctx{clock, sounds, processes, dialogs};
-
-    void SetUp() override {
-        ctx.paths.home = dir.path;
-        ctx.paths.data_folder = dir.path;
-        ctx.paths.database = dir.file("Tempiro.db");
-        ctx.paths.program_folder = dir.path;
-        ctx.paths.resources = dir.file("resources");
-        ctx.windows = &windows;
-        ASSERT_TRUE(open_database(ctx.db, ctx.paths.database).ok);
-    }
 };
 
 } // namespace tempiro::test

@@ -1,7 +1,6 @@
 // Agitation timelines, their summary text, and the melody that follows them.
 #include <gtest/gtest.h>
 
-#include "app/command_dispatch.h"
 #include "app/context.h"
 #include "storage/settings.h"
 #include "timer/agitation.h"
@@ -143,7 +142,7 @@ struct CueTest : TimerFixture {
     std::vector<int> times_of(const std::string& what, int seconds) {
         std::vector<int> out;
         size_t seen = sounds.calls.size();
-        for (int i = 0; i < seconds * 10 && ctx.timer.counting_down(); ++i) {
+        for (int i = 0; i < seconds * 10 && timer.counting_down(); ++i) {
             run_ms(100);
             for (; seen < sounds.calls.size(); ++seen)
                 if (sounds.calls[seen] == what)
@@ -155,67 +154,67 @@ struct CueTest : TimerFixture {
 
 TEST_F(CueTest, MelodyLoopsDuringEachScheduledPhase) {
     load_regular();
-    start_or_pause(ctx);
+    start_or_pause(sv, timer);
     EXPECT_EQ(sounds.calls, std::vector<std::string>{"melody_on"})
         << "at once, in the initial phase";
-    EXPECT_TRUE(ctx.timer.melody_playing);
-    EXPECT_TRUE(ctx.timer.agit_in);
-    EXPECT_EQ(ctx.timer.agit_left, 60);
-    EXPECT_EQ(ctx.timer.running_mode, Scheduled);
+    EXPECT_TRUE(timer.melody_playing);
+    EXPECT_TRUE(timer.agit_in);
+    EXPECT_EQ(timer.agit_left, 60);
+    EXPECT_EQ(timer.running_mode, Scheduled);
 
     sounds.calls.clear();
     auto on = times_of("melody_on", 400);
     EXPECT_EQ(on, (std::vector<int>{120, 180, 240, 300, 360}));
     EXPECT_EQ(sounds.count("melody_off"), 6);
-    EXPECT_FALSE(ctx.timer.melody_playing);
-    EXPECT_EQ(ctx.timer.running_mode, None);
-    EXPECT_EQ(ctx.timer.agit_next, -1);
+    EXPECT_FALSE(timer.melody_playing);
+    EXPECT_EQ(timer.running_mode, None);
+    EXPECT_EQ(timer.agit_next, -1);
 }
 
 TEST_F(CueTest, MelodyStopsWhenTheStepPausesOrIsReset) {
     load_regular();
-    start_or_pause(ctx);
+    start_or_pause(sv, timer);
     run_s(5);
-    start_or_pause(ctx);
+    start_or_pause(sv, timer);
     EXPECT_EQ(sounds.calls, (std::vector<std::string>{"melody_on", "melody_off"}));
-    start_or_pause(ctx);
-    reset_step(ctx, 0);
+    start_or_pause(sv, timer);
+    reset_step(sv, timer, 0);
     EXPECT_EQ(sounds.count("melody_off"), 2);
-    EXPECT_FALSE(ctx.timer.melody_playing);
+    EXPECT_FALSE(timer.melody_playing);
 }
 
 TEST_F(CueTest, ContinuousAgitationIsShownButNeverSounded) {
     load_regular();
-    move_selection(ctx, +1);
-    start_or_pause(ctx);
+    move_selection(sv, timer, +1);
+    start_or_pause(sv, timer);
     run_s(10);
-    EXPECT_TRUE(ctx.timer.agit_in);
-    EXPECT_EQ(ctx.timer.running_mode, Continuous);
+    EXPECT_TRUE(timer.agit_in);
+    EXPECT_EQ(timer.running_mode, Continuous);
     EXPECT_EQ(sounds.count("melody_on"), 0);
 }
 
 TEST_F(CueTest, MuteStopsTheMelodyAtOnceAndRestoresItDuringThePhase) {
     load_regular();
-    start_or_pause(ctx);
+    start_or_pause(sv, timer);
     run_s(10);
-    toggle_mute(ctx);
-    EXPECT_TRUE(ctx.muted);
+    toggle_mute(sv, timer);
+    EXPECT_TRUE(timer.flags.muted);
     EXPECT_EQ(sounds.calls.back(), "melody_off");
-    EXPECT_EQ(read_setting_text(ctx.db, settings::mute_melody), "1");
-    EXPECT_EQ(ctx.status.text, "Mélodie d'agitation coupée (M pour la rétablir)");
+    EXPECT_EQ(read_setting_text(db, settings::mute_melody), "1");
+    EXPECT_EQ(timer.status.text, "Mélodie d'agitation coupée (M pour la rétablir)");
     run_s(150); // through the phase at 120 s: silent
     EXPECT_EQ(sounds.count("melody_on"), 1);
     EXPECT_EQ(sounds.count("short"), 0);
 
     run_s(20); // into the phase at 180 s
-    toggle_mute(ctx);
-    EXPECT_FALSE(ctx.muted);
+    toggle_mute(sv, timer);
+    EXPECT_FALSE(timer.flags.muted);
     EXPECT_EQ(sounds.calls.back(), "melody_on");
-    EXPECT_EQ(read_setting_text(ctx.db, settings::mute_melody), "0");
-    EXPECT_EQ(ctx.status.text, "Mélodie d'agitation rétablie");
+    EXPECT_EQ(read_setting_text(db, settings::mute_melody), "0");
+    EXPECT_EQ(timer.status.text, "Mélodie d'agitation rétablie");
 
     // The short and end cues are never muted.
-    toggle_mute(ctx);
+    toggle_mute(sv, timer);
     run_s(400);
     EXPECT_EQ(sounds.count("short"), 5);
     EXPECT_EQ(sounds.count("end"), 1);
@@ -224,40 +223,41 @@ TEST_F(CueTest, MuteStopsTheMelodyAtOnceAndRestoresItDuringThePhase) {
 TEST_F(CueTest, WithoutAMelodyEachPhaseIsAnnouncedByOneBeep) {
     sounds.loaded = false;
     load_regular();
-    start_or_pause(ctx);
+    start_or_pause(sv, timer);
     auto beeps = times_of("short", 400);
     // The initial phase beeped at the start; then each regular phase, then
     // the last five seconds.
     EXPECT_EQ(sounds.calls.front(), "short");
     EXPECT_EQ(beeps, (std::vector<int>{120, 180, 240, 300, 360, 385, 386, 387, 388, 389}));
     EXPECT_EQ(sounds.count("melody_on"), 0);
-    EXPECT_FALSE(ctx.timer.melody_playing);
+    EXPECT_FALSE(timer.melody_playing);
 }
 
 TEST_F(CueTest, WithoutAMelodyMuteSilencesTheFallbackBeepToo) {
     sounds.loaded = false;
     load_regular();
-    toggle_mute(ctx);
-    EXPECT_EQ(ctx.status.text,
+    toggle_mute(sv, timer);
+    EXPECT_EQ(timer.status.text,
               "melody.wav introuvable ou illisible (WAV PCM 16 bits) : bip de repli");
-    start_or_pause(ctx);
+    start_or_pause(sv, timer);
     run_s(200);
     EXPECT_EQ(sounds.count("short"), 0);
-    toggle_mute(ctx); // at 200 s: between phases, nothing to announce
+    toggle_mute(sv, timer); // at 200 s: between phases, nothing to announce
     EXPECT_EQ(sounds.count("short"), 0);
-    EXPECT_EQ(ctx.status.text,
+    EXPECT_EQ(timer.status.text,
               "melody.wav introuvable ou illisible (WAV PCM 16 bits) : bip de repli");
     run_s(45);
     EXPECT_EQ(sounds.count("short"), 1); // the phase at 240 s
 }
 
-TEST_F(CueTest, MuteKeyGoesThroughTheDispatcher) {
+// (The M key reaches toggle_mute through the dispatcher: tests/app.)
+TEST_F(CueTest, MutedTheMelodyStaysOffButThePhaseIsShown) {
     load_regular();
-    EXPECT_FALSE(dispatch_command(ctx, CmdMute));
-    EXPECT_TRUE(ctx.muted);
-    start_or_pause(ctx);
+    toggle_mute(sv, timer);
+    EXPECT_TRUE(timer.flags.muted);
+    start_or_pause(sv, timer);
     EXPECT_EQ(sounds.count("melody_on"), 0);
-    EXPECT_TRUE(ctx.timer.agit_in) << "the display still shows the phase";
+    EXPECT_TRUE(timer.agit_in) << "the display still shows the phase";
 }
 
 } // namespace

@@ -68,17 +68,17 @@ struct CompletionTest : TimerFixture {
     };
     std::vector<LogRow> log_rows() {
         std::vector<LogRow> out;
-        Stmt s(ctx.db, "SELECT finished_at, scenario_id, scenario_name, step_label, chem_kind, "
-                       "duration_sec, temp_c, developer, film, dilution, corrected FROM run_log "
-                       "ORDER BY id");
+        Stmt s(db, "SELECT finished_at, scenario_id, scenario_name, step_label, chem_kind, "
+                   "duration_sec, temp_c, developer, film, dilution, corrected FROM run_log "
+                   "ORDER BY id");
         while (s.step())
             out.push_back({s.int64(0), s.int64(1), s.text(2), s.text(3), s.text(4), s.integer(5),
                            s.real(6), s.text(7), s.text(8), s.text(9), s.integer(10)});
         return out;
     }
     std::int64_t memo(const char* column) {
-        return ctx.db.query_int(std::string("SELECT ") + column + " FROM developments WHERE id = ?",
-                                {ctx.timer.scenario_id});
+        return db.query_int(std::string("SELECT ") + column + " FROM developments WHERE id = ?",
+                            {timer.scenario_id});
     }
     std::int64_t load_developer() {
         const auto line = add_line("Rodinal", "HP5+", "1+50", 20.0, 390);
@@ -90,16 +90,16 @@ struct CompletionTest : TimerFixture {
                      line});
     }
     void run_step(int index) {
-        ctx.timer.selected = index;
-        start_or_pause(ctx);
-        run_s(ctx.timer.steps[static_cast<size_t>(index)].DurationSec);
-        ASSERT_TRUE(ctx.timer.steps[static_cast<size_t>(index)].Finished);
+        timer.selected = index;
+        start_or_pause(sv, timer);
+        run_s(timer.steps[static_cast<size_t>(index)].DurationSec);
+        ASSERT_TRUE(timer.steps[static_cast<size_t>(index)].finished());
     }
 };
 
 TEST_F(CompletionTest, ACorrectedDeveloperStepLogsItsConditionsAndCountsAFilm) {
     const auto id = load_developer();
-    ASSERT_TRUE(apply_session_correction(ctx, 0, 420, 22.0));
+    ASSERT_TRUE(apply_session_correction(sv, timer, 0, 420, 22.0));
     run_step(0);
 
     auto rows = log_rows();
@@ -118,13 +118,13 @@ TEST_F(CompletionTest, ACorrectedDeveloperStepLogsItsConditionsAndCountsAFilm) {
     EXPECT_EQ(r.corrected, 1);
 
     EXPECT_EQ(memo("memo_last_sec"), 420);
-    EXPECT_DOUBLE_EQ(ctx.db.query_double("SELECT memo_last_temp FROM developments"), 22.0);
+    EXPECT_DOUBLE_EQ(db.query_double("SELECT memo_last_temp FROM developments"), 22.0);
     EXPECT_EQ(memo("memo_orig_sec"), 390);
     EXPECT_EQ(memo("memo_films"), 1);
     EXPECT_EQ(memo("memo_last_date"), clock.wall_s);
     // The information line reads the reloaded record.
-    EXPECT_EQ(ctx.timer.scenario.memo_films, 1);
-    EXPECT_EQ(ctx.timer.scenario.memo_last_sec, 420);
+    EXPECT_EQ(timer.scenario.memo_films, 1);
+    EXPECT_EQ(timer.scenario.memo_last_sec, 420);
 }
 
 TEST_F(CompletionTest, WithoutCorrectionTheLineTemperatureIsUsed) {
@@ -140,8 +140,8 @@ TEST_F(CompletionTest, WithoutCorrectionTheLineTemperatureIsUsed) {
 
 TEST_F(CompletionTest, TheFirstNominalTimeIsKeptAndEveryRunCountsAgain) {
     load_developer();
-    ctx.db.execute("UPDATE developments SET memo_orig_sec = 300, memo_films = 4, "
-                   "memo_stock_films = 1");
+    db.execute("UPDATE developments SET memo_orig_sec = 300, memo_films = 4, "
+               "memo_stock_films = 1");
     run_step(0);
     run_step(0); // restarted after it finished
     EXPECT_EQ(log_rows().size(), 2u);
@@ -174,7 +174,7 @@ TEST_F(CompletionTest, AProcessCountsItsFilmAtTheEndOfItsLastStep) {
     EXPECT_EQ(memo("memo_films"), 1);
     EXPECT_EQ(memo("memo_last_sec"), 0);
     EXPECT_EQ(memo("memo_orig_sec"), 0);
-    EXPECT_DOUBLE_EQ(ctx.db.query_double("SELECT memo_last_temp FROM developments"), 38.0);
+    EXPECT_DOUBLE_EQ(db.query_double("SELECT memo_last_temp FROM developments"), 38.0);
 
     auto rows = log_rows();
     ASSERT_EQ(rows.size(), 3u);
@@ -187,7 +187,7 @@ TEST_F(CompletionTest, AProcessCountsItsFilmAtTheEndOfItsLastStep) {
 
 TEST_F(CompletionTest, AProcessIgnoresTheSessionCorrectionTemperature) {
     load({"E-6", {step("Premier révélateur", 360, KindDeveloper)}, 10, ProcKind::Process, 38.0});
-    apply_session_correction(ctx, 0, 380, 37.0);
+    apply_session_correction(sv, timer, 0, 380, 37.0);
     run_step(0);
     auto rows = log_rows();
     ASSERT_EQ(rows.size(), 1u);
@@ -197,10 +197,10 @@ TEST_F(CompletionTest, AProcessIgnoresTheSessionCorrectionTemperature) {
 
 TEST_F(CompletionTest, NothingIsRecordedWithoutAScenarioOrAStep) {
     load_developer();
-    record_completion(ctx, 5);
-    record_completion(ctx, -1);
-    ctx.timer.scenario_id = 0;
-    record_completion(ctx, 0);
+    record_completion(sv, timer, 5);
+    record_completion(sv, timer, -1);
+    timer.scenario_id = 0;
+    record_completion(sv, timer, 0);
     EXPECT_TRUE(log_rows().empty());
 }
 
@@ -211,48 +211,48 @@ int count_commit(void* n) {
 
 TEST_F(CompletionTest, AStepEndIsOneCommit) {
     load_developer();
-    ctx.persistence_enabled = true;
-    ctx.timer.selected = 0;
-    start_or_pause(ctx);
+    timer.flags.persistence_enabled = true;
+    timer.selected = 0;
+    start_or_pause(sv, timer);
     run_s(389);
     int commits = 0;
-    sqlite3_commit_hook(ctx.db.handle(), count_commit, &commits);
+    sqlite3_commit_hook(db.handle(), count_commit, &commits);
     run_s(1);
-    sqlite3_commit_hook(ctx.db.handle(), nullptr, nullptr);
-    ASSERT_TRUE(ctx.timer.steps[0].Finished);
+    sqlite3_commit_hook(db.handle(), nullptr, nullptr);
+    ASSERT_TRUE(timer.steps[0].finished());
     EXPECT_EQ(commits, 1);
     // ... holding the log row, the film and the saved state.
     EXPECT_EQ(log_rows().size(), 1u);
     EXPECT_EQ(memo("memo_films"), 1);
-    EXPECT_EQ(ctx.db.query_int("SELECT finished FROM run_steps WHERE position = 0"), 1);
-    EXPECT_EQ(ctx.db.query_int("SELECT running_index FROM run_state"), -1);
+    EXPECT_EQ(db.query_int("SELECT finished FROM run_steps WHERE position = 0"), 1);
+    EXPECT_EQ(db.query_int("SELECT running_index FROM run_state"), -1);
 }
 
 TEST_F(CompletionTest, AFailingSaveTakesTheRecordBackToo) {
     load_developer();
-    ctx.persistence_enabled = true;
-    ctx.db.execute("CREATE TEMP TRIGGER no_state BEFORE INSERT ON run_steps "
-                   "WHEN NEW.finished = 1 BEGIN SELECT RAISE(ABORT, 'full'); END");
+    timer.flags.persistence_enabled = true;
+    db.execute("CREATE TEMP TRIGGER no_state BEFORE INSERT ON run_steps "
+               "WHEN NEW.finished = 1 BEGIN SELECT RAISE(ABORT, 'full'); END");
     run_step(0);
     EXPECT_TRUE(log_rows().empty());
     EXPECT_EQ(memo("memo_films"), 0);
-    EXPECT_EQ(ctx.timer.scenario.memo_films, 0);
+    EXPECT_EQ(timer.scenario.memo_films, 0);
     // The state saved at the start stays: a crash now would find the step running.
-    EXPECT_EQ(ctx.db.query_int("SELECT running_index FROM run_state"), 0);
-    EXPECT_EQ(ctx.status.text, "La fin de l'étape n'a pas pu être enregistrée dans la base");
+    EXPECT_EQ(db.query_int("SELECT running_index FROM run_state"), 0);
+    EXPECT_EQ(timer.status.text, "La fin de l'étape n'a pas pu être enregistrée dans la base");
 }
 
 TEST_F(CompletionTest, AFailingLogWriteDoesNotStopTheCountdown) {
     load_developer();
-    ctx.db.execute("CREATE TEMP TRIGGER no_log BEFORE INSERT ON run_log "
-                   "BEGIN SELECT RAISE(ABORT, 'full'); END");
+    db.execute("CREATE TEMP TRIGGER no_log BEFORE INSERT ON run_log "
+               "BEGIN SELECT RAISE(ABORT, 'full'); END");
     run_step(0);
     EXPECT_EQ(sounds.count("end"), 1);
-    EXPECT_TRUE(ctx.timer.steps[0].Finished);
+    EXPECT_TRUE(timer.steps[0].finished());
     // The film is not counted without its log row, and the user is told.
     EXPECT_EQ(memo("memo_films"), 0);
-    EXPECT_EQ(ctx.timer.scenario.memo_films, 0);
-    EXPECT_EQ(ctx.status.text, "La fin de l'étape n'a pas pu être enregistrée dans la base");
+    EXPECT_EQ(timer.scenario.memo_films, 0);
+    EXPECT_EQ(timer.status.text, "La fin de l'étape n'a pas pu être enregistrée dans la base");
 }
 
 } // namespace

@@ -10,24 +10,24 @@
 #include "app/sdl_sounds.h"
 #include "storage/settings.h"
 #include "support/fakes.h"
-#include "support/temp_dir.h"
+#include "support/fixtures.h"
 
 namespace tempiro::test {
 namespace {
 
-struct SoundLevels : ContextFixture {
+struct SoundLevels : RunFixture {
     RecordingSounds& recorded() { return sounds; }
 };
 
 TEST_F(SoundLevels, EachCueKeepsItsOwnRememberedLevel) {
     for (const auto& info : kSoundLevels)
-        EXPECT_EQ(read_sound_level(ctx.db, info.cue), 100) << info.setting.key; // nothing set yet
-    set_sound_level(ctx, SoundCue::Melody, 35);
-    set_sound_level(ctx, SoundCue::Short, 0);
-    set_sound_level(ctx, SoundCue::End, 80);
-    EXPECT_EQ(read_setting_text(ctx.db, settings::volume_melody), "35");
-    EXPECT_EQ(read_setting_text(ctx.db, settings::volume_short), "0");
-    EXPECT_EQ(read_setting_text(ctx.db, settings::volume_end), "80");
+        EXPECT_EQ(read_sound_level(db, info.cue), 100) << info.setting.key; // nothing set yet
+    set_sound_level(sv, SoundCue::Melody, 35);
+    set_sound_level(sv, SoundCue::Short, 0);
+    set_sound_level(sv, SoundCue::End, 80);
+    EXPECT_EQ(read_setting_text(db, settings::volume_melody), "35");
+    EXPECT_EQ(read_setting_text(db, settings::volume_short), "0");
+    EXPECT_EQ(read_setting_text(db, settings::volume_end), "80");
     EXPECT_EQ(recorded().volume[static_cast<int>(SoundCue::Melody)], 35);
     EXPECT_EQ(recorded().volume[static_cast<int>(SoundCue::Short)], 0);
     EXPECT_EQ(recorded().volume[static_cast<int>(SoundCue::End)], 80);
@@ -35,7 +35,7 @@ TEST_F(SoundLevels, EachCueKeepsItsOwnRememberedLevel) {
     // The next start puts them back.
     for (int& v : recorded().volume)
         v = -1;
-    apply_sound_levels(ctx);
+    apply_sound_levels(sv);
     EXPECT_EQ(recorded().volume[static_cast<int>(SoundCue::Melody)], 35);
     EXPECT_EQ(recorded().volume[static_cast<int>(SoundCue::Short)], 0);
     EXPECT_EQ(recorded().volume[static_cast<int>(SoundCue::End)], 80);
@@ -55,13 +55,13 @@ TEST_F(SoundLevels, TheEndBellNeverGoesSilent) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
-        write_setting_text(ctx.db, settings::volume_end, c.stored);
-        write_setting_text(ctx.db, settings::volume_melody, c.stored);
-        EXPECT_EQ(read_sound_level(ctx.db, SoundCue::End), c.end);
-        EXPECT_EQ(read_sound_level(ctx.db, SoundCue::Melody), c.melody);
+        write_setting_text(db, settings::volume_end, c.stored);
+        write_setting_text(db, settings::volume_melody, c.stored);
+        EXPECT_EQ(read_sound_level(db, SoundCue::End), c.end);
+        EXPECT_EQ(read_sound_level(db, SoundCue::Melody), c.melody);
     }
-    set_sound_level(ctx, SoundCue::End, 0);
-    EXPECT_EQ(read_setting_text(ctx.db, settings::volume_end), "20");
+    set_sound_level(sv, SoundCue::End, 0);
+    EXPECT_EQ(read_setting_text(db, settings::volume_end), "20");
     EXPECT_EQ(recorded().volume[static_cast<int>(SoundCue::End)], kEndBellFloor);
     EXPECT_EQ(clamp_sound_level(SoundCue::Short, -10), 0);
     EXPECT_EQ(clamp_sound_level(SoundCue::End, 250), 100);

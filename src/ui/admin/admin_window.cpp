@@ -15,36 +15,30 @@
 #include "ui/gtk/style.h"
 #include "ui/gtk/widgets.h"
 
-#include "csv/reference_folder.h"
 #include "csv/resources_import.h"
-#include "csv/times_export.h"
 
 namespace tempiro {
 
 namespace {
 
-// The reference-data operations of the CSV files.
-void wire_reference_operations(AdminState& w, const CsvLocation& where) {
-    w.reimport_resources = [where](const AdminOperation& op) {
-        return tempiro::reimport_resources(op, where);
-    };
-    w.export_times = [](const AdminOperation& op) { tempiro::export_times(op); };
-    w.export_dev_and_sequences = [](const AdminOperation& op) {
-        tempiro::export_dev_and_sequences(op);
-    };
-    w.import_dev_and_sequences = [](const AdminOperation& op) {
-        return tempiro::import_dev_and_sequences(op);
-    };
-}
-
 constexpr int kRowHeight = 28;
 constexpr int kButtonHeight = 30;
 constexpr int kGap = 6;
 
-struct AdminView {
-    explicit AdminView(AppContext& ctx)
-        : state(ctx.db, ctx.dialogs, ctx.clock, ctx.paths.database, ctx.paths.home) {}
+struct AdminWindow final : AdminView {
+    explicit AdminWindow(AppContext& ctx)
+        : reference(CsvLocation{ctx.args.csv, ctx.places.resources}),
+          state(ctx.sv.db, ctx.sv.dialogs, ctx.sv.clock, ctx.places.database, ctx.places.home,
+                *this, reference) {}
+    CsvReferenceData reference;
     AdminState state;
+
+    bool edit_row(const std::string& title, std::vector<AdminColumn>& columns, bool add) override {
+        return run_edit_row_dialog(GTK_WINDOW(window), title, columns, add);
+    }
+    void status_changed() override {
+        if (status_label) gtk_label_set_text(GTK_LABEL(status_label), state.status_text.c_str());
+    }
 
     GtkWidget* window = nullptr;
     // The search row, the rows, the page row and the status, top to bottom.
@@ -86,7 +80,7 @@ GtkWidget* fixed_width_combo() {
     return c;
 }
 
-void pull(AdminView& v) {
+void pull(AdminWindow& v) {
     TableBrowser& b = v.state.browser;
     b.search = gtk_entry_get_text(GTK_ENTRY(v.search_entry));
     const int sort = gtk_combo_box_get_active(GTK_COMBO_BOX(v.sort_combo));
@@ -102,7 +96,7 @@ void pull(AdminView& v) {
     g_list_free_full(rows, reinterpret_cast<GDestroyNotify>(gtk_tree_path_free));
 }
 
-void rebuild_columns(AdminView& v) {
+void rebuild_columns(AdminWindow& v) {
     GtkTreeView* tree = GTK_TREE_VIEW(v.tree);
     // The old rows have another number of columns than the new ones.
     gtk_tree_view_set_model(tree, nullptr);
@@ -127,7 +121,7 @@ void rebuild_columns(AdminView& v) {
         gtk_combo_box_text_append_text(sort, item.c_str());
 }
 
-void fill_grid(AdminView& v) {
+void fill_grid(AdminWindow& v) {
     const TableBrowser& b = v.state.browser;
     const int n = std::max<int>(1, static_cast<int>(b.columns.size()));
     std::vector<GType> types(static_cast<std::size_t>(n), G_TYPE_STRING);
@@ -151,7 +145,7 @@ void fill_grid(AdminView& v) {
     gtk_tree_view_set_model(GTK_TREE_VIEW(v.tree), GTK_TREE_MODEL(store.get()));
 }
 
-void push(AdminView& v) {
+void push(AdminWindow& v) {
     const TableBrowser& b = v.state.browser;
     v.syncing = true;
     if (!v.layout_shown || v.shown_layout != b.layout) {
@@ -178,12 +172,12 @@ void push(AdminView& v) {
         gtk_widget_set_sensitive(v.page_buttons[i], can_go_back(b));
     for (int i = 2; i < 4; ++i)
         gtk_widget_set_sensitive(v.page_buttons[i], can_go_forward(b));
-    gtk_label_set_text(GTK_LABEL(v.status_label), v.state.status.c_str());
+    gtk_label_set_text(GTK_LABEL(v.status_label), v.state.status_text.c_str());
     v.syncing = false;
 }
 
 // Every control's handler: copy the controls into the state, act, show.
-template <typename F> void act(AdminView& v, F&& f) {
+template <typename F> void act(AdminWindow& v, F&& f) {
     if (v.syncing) return;
     pull(v);
     f(v.state);
@@ -197,28 +191,21 @@ std::string active_text(GtkWidget* combo) {
 
 // Connects a control's signal ("clicked", "changed", "toggled",
 // "activate") to an action on the state.
-template <typename F> void on_action(AdminView& v, gpointer instance, const char* signal, F f) {
+template <typename F> void on_action(AdminWindow& v, gpointer instance, const char* signal, F f) {
     on_signal(instance, signal, [&v, f] { act(v, f); });
 }
 
-void add_buttons(AdminView& v, RowPlacer& row, const AdminButton* buttons, std::size_t n) {
+void add_buttons(AdminWindow& v, RowPlacer& row, const AdminButton* buttons, std::size_t n) {
     for (std::size_t i = 0; i < n; ++i) {
         const AdminButton& b = buttons[i];
         GtkWidget* w = gtk_button_new_with_label(b.label);
         if (*b.tooltip) gtk_widget_set_tooltip_text(w, b.tooltip);
         on_action(v, w, "clicked", b.action);
         row.add(w);
-        // A reference-data operation that is not wired in stays disabled.
-        const AdminState& s = v.state;
-        if ((b.action == reimport_resources_button && !s.reimport_resources) ||
-            (b.action == export_times_button && !s.export_times) ||
-            (b.action == export_dev_and_sequences_button && !s.export_dev_and_sequences) ||
-            (b.action == import_dev_and_sequences_button && !s.import_dev_and_sequences))
-            gtk_widget_set_sensitive(w, FALSE);
     }
 }
 
-void build(AdminView& v, GtkWindow* parent) {
+void build(AdminWindow& v, GtkWindow* parent) {
     v.window = new_modal_window(kAdminTitle, parent, kAdminWidth, kAdminHeight);
     use_window_look(v.window, WindowLook::Table);
     GtkWidget* fixed = gtk_fixed_new();
@@ -315,23 +302,15 @@ void build(AdminView& v, GtkWindow* parent) {
 } // namespace
 
 bool open_administration(AppContext& ctx, GtkWindow* parent) {
-    if (!confirm_admin_access(ctx.dialogs,
-                              [&ctx](const std::string& text) { show_status(ctx, text); }))
-        return false;
+    const AdminAccess access = confirm_admin_access(ctx.sv.dialogs);
+    if (access == AdminAccess::WrongWord) show_status(ctx.sv, ctx.timer, kAdminWrongWord);
+    if (access != AdminAccess::Granted) return false;
     run_admin_window(ctx, parent);
     return true;
 }
 
 void run_admin_window(AppContext& ctx, GtkWindow* parent) {
-    AdminView v(ctx);
-    wire_reference_operations(v.state, {ctx.args.csv, ctx.paths.resources});
-    v.state.on_status = [&v] {
-        if (v.status_label) gtk_label_set_text(GTK_LABEL(v.status_label), v.state.status.c_str());
-    };
-    v.state.edit_row_dialog = [&v](const std::string& title, std::vector<AdminColumn>& columns,
-                                   bool add) {
-        return run_edit_row_dialog(GTK_WINDOW(v.window), title, columns, add);
-    };
+    AdminWindow v(ctx);
 
     build(v, parent);
     open_admin_window(v.state);

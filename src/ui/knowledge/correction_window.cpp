@@ -131,7 +131,8 @@ GtkWidget* coefficient_frame(CorrectionWindow& w) {
 
     on_signal(save, "clicked", [&w] {
         read_widgets(w);
-        correction_dialog_save_coefficients(w.ctx->db, w.ctx->dialogs, w.st, w.ctx->stock_notice);
+        correction_dialog_save_coefficients(w.ctx->sv.db, w.ctx->sv.dialogs, w.st,
+                                            w.ctx->stock_notice);
     });
     on_signal(defaults, "clicked", [&w] {
         read_widgets(w);
@@ -181,7 +182,7 @@ void connect_recompute(CorrectionWindow& w) {
 } // namespace
 
 std::int64_t run_correction_window(AppContext& ctx, GtkWindow* parent, std::int64_t line_id) {
-    std::optional<CorrectionDialogState> st = open_correction_dialog(ctx.db, line_id);
+    std::optional<CorrectionDialogState> st = open_correction_dialog(ctx.sv.db, line_id);
     if (!st) return 0;
     CorrectionWindow w;
     w.ctx = &ctx;
@@ -209,7 +210,7 @@ std::int64_t run_correction_window(AppContext& ctx, GtkWindow* parent, std::int6
     on_signal(w.stock, "changed", [&w] { w.st.panel.stock_film_pct = entry_text(w.stock); });
     on_signal(adopt, "clicked", [&w] {
         read_widgets(w);
-        const std::int64_t id = correction_dialog_adopt(w.ctx->db, w.ctx->dialogs, w.st);
+        const std::int64_t id = correction_dialog_adopt(w.ctx->sv.db, w.ctx->sv.dialogs, w.st);
         show_result(w);
         if (id > 0) {
             w.result = id;
@@ -217,9 +218,7 @@ std::int64_t run_correction_window(AppContext& ctx, GtkWindow* parent, std::int6
         }
     });
     on_signal(cancel, "clicked", [&w] { close_modal(w.window); });
-    on_signal(tools, "clicked", [&w] {
-        if (w.ctx->windows) w.ctx->windows->open_tools(false);
-    });
+    on_signal(tools, "clicked", [&w] { w.ctx->sv.windows.open_tools(false); });
 
     ModalWindow modal{w.window, parent, {}};
     run_modal_window(modal);

@@ -21,7 +21,7 @@ GtkWidget* sound_levels_tab(AppContext& ctx) {
         gtk_scale_set_draw_value(GTK_SCALE(scale), FALSE);
         gtk_widget_set_hexpand(scale, TRUE);
         gtk_widget_set_size_request(scale, 240, -1);
-        int level = read_sound_level(ctx.db, info.cue);
+        int level = read_sound_level(ctx.sv.db, info.cue);
         gtk_range_set_value(GTK_RANGE(scale), level);
         GtkWidget* value = gtk_label_new(sound_level_text(level).c_str());
         gtk_label_set_width_chars(GTK_LABEL(value), 6);
@@ -30,10 +30,10 @@ GtkWidget* sound_levels_tab(AppContext& ctx) {
         const SoundCue cue = info.cue;
         on_signal(scale, "value-changed", [&ctx, cue, scale, value] {
             const int level = static_cast<int>(gtk_range_get_value(GTK_RANGE(scale)) + 0.5);
-            set_sound_level(ctx, cue, level);
+            set_sound_level(ctx.sv, cue, level);
             gtk_label_set_text(GTK_LABEL(value), sound_level_text(level).c_str());
         });
-        on_signal(hear, "clicked", [&ctx, cue] { ctx.sounds.preview(cue); });
+        on_signal(hear, "clicked", [&ctx, cue] { ctx.sv.sounds.preview(cue); });
         gtk_widget_set_name(scale, info.setting.key); // found by the end-to-end tests
         gtk_grid_attach(GTK_GRID(grid), label, 0, y, 1, 1);
         gtk_grid_attach(GTK_GRID(grid), scale, 1, y, 1, 1);

@@ -205,7 +205,7 @@ void on_action(TimeManagerWindow& w, GtkWidget* button,
                bool (*action)(Db&, Dialogs&, TimeManagerState&)) {
     on_signal(button, "clicked", [&w, action] {
         read_form(w);
-        if (action(w.ctx->db, w.ctx->dialogs, w.st)) show_all(w);
+        if (action(w.ctx->sv.db, w.ctx->sv.dialogs, w.st)) show_all(w);
     });
 }
 
@@ -214,7 +214,7 @@ void on_action(TimeManagerWindow& w, GtkWidget* button,
 void run_time_manager_window(AppContext& ctx, GtkWindow* parent) {
     TimeManagerWindow w;
     w.ctx = &ctx;
-    w.st = open_time_manager(ctx.db);
+    w.st = open_time_manager(ctx.sv.db);
     w.window = new_modal_window(kTimeManagerTitle, parent, kTimeManagerWidth, kTimeManagerHeight);
 
     GtkWidget* box = window_box(w.window, 8, 10);
@@ -249,7 +249,7 @@ void run_time_manager_window(AppContext& ctx, GtkWindow* parent) {
     show_all(w);
 
     on_signal(w.filter, "changed", [&w] {
-        time_manager_set_filter(w.ctx->db, w.st, entry_text(w.filter));
+        time_manager_set_filter(w.ctx->sv.db, w.st, entry_text(w.filter));
         show_list(w);
     });
     on_action(w, add, time_manager_add);
@@ -263,9 +263,10 @@ void run_time_manager_window(AppContext& ctx, GtkWindow* parent) {
     });
     on_signal(correct, "clicked", [&w] {
         read_form(w);
-        if (time_manager_correct(w.ctx->db, w.ctx->dialogs, *w.ctx->windows, w.st)) show_all(w);
+        if (time_manager_correct(w.ctx->sv.db, w.ctx->sv.dialogs, w.ctx->sv.windows, w.st))
+            show_all(w);
     });
-    on_signal(tools, "clicked", [&w] { time_manager_tools(*w.ctx->windows); });
+    on_signal(tools, "clicked", [&w] { time_manager_tools(w.ctx->sv.windows); });
     on_signal(close, "clicked", [&w] { close_modal(w.window); });
 
     ModalWindow modal{w.window, parent, {}};

@@ -4,6 +4,7 @@
 
 #include "app/context.h"
 #include "knowledge/tools.h"
+#include "timer/engine.h"
 #include "ui/gtk/modal.h"
 #include "ui/gtk/style.h"
 #include "ui/gtk/widgets.h"
@@ -170,7 +171,7 @@ GtkWidget* push_pull_tab(ToolsWindow& w) {
         p.developer = chosen_index(w.developer);
         p.stops_item = chosen_index(w.pp_stops);
         p.base = entry_text(w.base);
-        push_pull_update(w.ctx->db, p);
+        push_pull_update(w.ctx->sv.db, p);
         set_label_text(w.push_pull_result, p.result);
     });
     return g;
@@ -195,7 +196,7 @@ void correction_changed(ToolsWindow& w) {
                   {w.adjust, &c.adjust},
                   {w.add, &c.add}});
     c.stops_item = chosen_index(w.c_stops);
-    correction_tab_update(w.ctx->db, c);
+    correction_tab_update(w.ctx->sv.db, c);
     show_correction(w);
 }
 
@@ -251,9 +252,9 @@ GtkWidget* correction_tab(ToolsWindow& w) {
     on_signal(w.apply, "clicked", [&w] {
         AppContext& ctx = *w.ctx;
         const auto correct = [&ctx](int index, int seconds, double temperature) {
-            return apply_session_correction(ctx, index, seconds, temperature);
+            return apply_session_correction(ctx.sv, ctx.timer, index, seconds, temperature);
         };
-        const auto tell = [&ctx](const std::string& text) { show_status(ctx, text); };
+        const auto tell = [&ctx](const std::string& text) { show_status(ctx.sv, ctx.timer, text); };
         if (correction_apply(ctx.timer, w.st.correction, correct, tell)) close_modal(w.window);
     });
     return g;
@@ -264,7 +265,7 @@ GtkWidget* correction_tab(ToolsWindow& w) {
 void run_tools_window(AppContext& ctx, GtkWindow* parent, bool from_main) {
     ToolsWindow w;
     w.ctx = &ctx;
-    w.st = open_tools_state(ctx.db, ctx.timer, from_main);
+    w.st = open_tools_state(ctx.sv.db, ctx.timer, from_main);
     w.window = new_modal_window(kToolsTitle, parent, kToolsWidth, kToolsHeight);
     use_window_look(w.window, WindowLook::Tools);
 

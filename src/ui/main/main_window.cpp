@@ -27,17 +27,17 @@ namespace {
 
 DisplayModel model_now(MainWindow& w) {
     AppContext& ctx = *w.ctx;
-    std::string notice = stock_reuse_notice(ctx.db, &ctx.timer.scenario, ctx.stock_notice);
-    DisplayModel m = build_display_model(ctx, ctx.clock.tick_ms(), notice);
+    std::string notice = stock_reuse_notice(ctx.sv.db, &ctx.timer.scenario, ctx.stock_notice);
+    DisplayModel m = build_display_model(ctx.timer, ctx.display, ctx.sv.clock.tick_ms(), notice);
     m.device_ratio = gtk_widget_get_scale_factor(w.area ? w.area : w.window);
     return m;
 }
 
 // The other windows follow the night mode, whoever changed it.
 void follow_night_mode(MainWindow& w) {
-    if (w.theme_applied && w.theme_night == w.ctx->night_mode) return;
-    apply_window_theme(w.ctx->night_mode);
-    w.theme_night = w.ctx->night_mode;
+    if (w.theme_applied && w.theme_night == w.ctx->display.night_mode) return;
+    apply_window_theme(w.ctx->display.night_mode);
+    w.theme_night = w.ctx->display.night_mode;
     w.theme_applied = true;
 }
 
@@ -90,7 +90,7 @@ bool window_key(MainWindow& w, GdkEventKey* event) {
         return true;
     }
     if (event->keyval == GDK_KEY_r || event->keyval == GDK_KEY_R) {
-        if (!repeated) toggle_night_mode(*w.ctx);
+        if (!repeated) toggle_night_mode(w.ctx->sv, w.ctx->timer, w.ctx->display);
         follow_night_mode(w);
         return true;
     }
@@ -105,8 +105,9 @@ gboolean on_window_state(MainWindow& w, GdkEventWindowState* event) {
 
 void update_scale(MainWindow& w) {
     int factor = gtk_widget_get_scale_factor(w.area ? w.area : w.window);
-    apply_display_scale(*w.ctx, resolve_display_scale(w.ctx->args.scale, w.ctx->ui_scale_setting,
-                                                      static_cast<double>(factor)));
+    apply_display_scale(w.ctx->display,
+                        resolve_display_scale(w.ctx->args.scale, w.ctx->display.ui_scale_setting,
+                                              static_cast<double>(factor)));
 }
 
 gboolean on_draw(MainWindow& w, GtkWidget* widget, cairo_t* cr) {
@@ -117,7 +118,8 @@ gboolean on_draw(MainWindow& w, GtkWidget* widget, cairo_t* cr) {
     int height = gtk_widget_get_allocated_height(widget) * factor;
     cairo_save(cr);
     if (factor > 1) cairo_scale(cr, 1.0 / factor, 1.0 / factor);
-    chooser_fit(ctx, height, layout_scale(width, height, ctx.scale, factor));
+    chooser_fit(ctx.timer, ctx.display, height,
+                layout_scale(width, height, ctx.display.scale, factor));
     w.shown = model_now(w);
     w.shown_valid = true;
     draw_main_display(cr, width, height, w.shown);
@@ -148,7 +150,7 @@ gboolean on_key(MainWindow& w, GdkEventKey* event) {
     const Command cmd = command_for_key(event->keyval, event->state, key_event_repeated(event));
     if (cmd == CmdNone) return FALSE;
     AppContext& ctx = *w.ctx;
-    if (ctx.chooser.open) {
+    if (ctx.display.chooser.open) {
         chooser_key(ctx, cmd);
     } else if (dispatch_command(ctx, cmd)) {
         ctx.quit = true;
@@ -178,7 +180,7 @@ bool open_main_window(MainWindow& w, AppContext& ctx) {
     w.ctx = &ctx;
     w.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     if (!w.window) return false;
-    gtk_window_set_title(GTK_WINDOW(w.window), AppContext::kTitle);
+    gtk_window_set_title(GTK_WINDOW(w.window), kMainTitle);
     gtk_window_set_default_size(GTK_WINDOW(w.window), 900, 680);
     gtk_window_set_position(GTK_WINDOW(w.window), GTK_WIN_POS_CENTER);
     gtk_window_set_resizable(GTK_WINDOW(w.window), TRUE);

@@ -92,7 +92,7 @@ std::optional<AgitationPlan> run_agitation_window(AppContext& ctx, GtkWindow* pa
         on_signal(e, "changed", [&w] { update(w); });
     on_signal(ok, "clicked", [&w] {
         read_widgets(w);
-        if ((w.result = agitation_dialog_ok(w.st, w.ctx->dialogs))) close_modal(w.window);
+        if ((w.result = agitation_dialog_ok(w.st, w.ctx->sv.dialogs))) close_modal(w.window);
     });
     on_signal(cancel, "clicked", [&w] { close_modal(w.window); });
 

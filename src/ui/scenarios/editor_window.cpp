@@ -1,9 +1,9 @@
 #include "ui/scenarios/editor_window.h"
 
 #include "app/context.h"
-#include "app/context_deps.h"
 #include "scenarios/agitation_presets.h"
 #include "scenarios/editor.h"
+#include "scenarios/scenario_deps.h"
 #include "seams/windows.h"
 #include "ui/gtk/modal.h"
 #include "ui/gtk/refs.h"
@@ -82,7 +82,7 @@ void render(EditorView& v) {
 }
 
 void confirm(EditorView& v) {
-    const std::int64_t id = editor_confirm(scenario_deps(*v.ctx), v.st);
+    const std::int64_t id = editor_confirm(ScenarioDeps(v.ctx->sv, v.ctx->places), v.st);
     if (id >= 1) {
         v.result = id;
         close_modal(v.window);
@@ -90,13 +90,13 @@ void confirm(EditorView& v) {
 }
 
 bool try_cancel(EditorView& v) {
-    if (editor_cancel(v.ctx->db, v.ctx->dialogs, v.st)) return true;
+    if (editor_cancel(v.ctx->sv.db, v.ctx->sv.dialogs, v.st)) return true;
     render(v);
     return false;
 }
 
 void cancel(EditorView& v) {
-    if (editor_cancel(v.ctx->db, v.ctx->dialogs, v.st)) close_modal(v.window);
+    if (editor_cancel(v.ctx->sv.db, v.ctx->sv.dialogs, v.st)) close_modal(v.window);
 }
 
 // The pre-wash duration is checked once the focus has settled elsewhere:
@@ -105,7 +105,7 @@ void cancel(EditorView& v) {
 gboolean on_prewash_focus_out(EditorView& v) {
     if (!v.syncing && !v.prewash_idle.pending())
         v.prewash_idle = SourceId::idle([&v] {
-            editor_prewash_duration_left(v.ctx->db, v.ctx->dialogs, v.st);
+            editor_prewash_duration_left(v.ctx->sv.db, v.ctx->sv.dialogs, v.st);
             render(v);
         });
     return FALSE;
@@ -119,13 +119,15 @@ GtkWidget* build_film_tab(EditorView& v) {
     build_line_chooser(
         v.chooser, layout, v,
         [](EditorView& v) {
-            editor_developer_chosen(v.ctx->db, v.ctx->dialogs, v.st,
+            editor_developer_chosen(v.ctx->sv.db, v.ctx->sv.dialogs, v.st,
                                     chosen_index(v.chooser.developer));
         },
-        [](EditorView& v) { editor_filter_changed(v.ctx->db, v.st, entry_text(v.chooser.filter)); },
+        [](EditorView& v) {
+            editor_filter_changed(v.ctx->sv.db, v.st, entry_text(v.chooser.filter));
+        },
         [](EditorView& v) {
             const int row = selected_list_row(v.chooser.list);
-            if (row >= 0) editor_line_chosen(v.ctx->db, v.ctx->dialogs, v.st, row);
+            if (row >= 0) editor_line_chosen(v.ctx->sv.db, v.ctx->sv.dialogs, v.st, row);
         });
 
     GtkWidget* row = new_row();
@@ -136,18 +138,21 @@ GtkWidget* build_film_tab(EditorView& v) {
     row = new_row();
     pack(row, new_label("Filtre film :"));
     pack(row, v.chooser.filter);
-    v.import = button("Importer un CSV...", v,
-                      [](EditorView& v) { editor_import(scenario_deps(*v.ctx), v.st); });
-    v.manage = button("Gérer les temps...", v,
-                      [](EditorView& v) { editor_manage_times(scenario_deps(*v.ctx), v.st); });
+    v.import = button("Importer un CSV...", v, [](EditorView& v) {
+        editor_import(ScenarioDeps(v.ctx->sv, v.ctx->places), v.st);
+    });
+    v.manage = button("Gérer les temps...", v, [](EditorView& v) {
+        editor_manage_times(ScenarioDeps(v.ctx->sv, v.ctx->places), v.st);
+    });
     pack(row, v.import);
     pack(row, v.manage);
     pack(box, row);
     pack(box, v.chooser.scroll);
 
     row = new_row(10);
-    v.correct = button("Corriger le temps...", v,
-                       [](EditorView& v) { editor_correct_time(scenario_deps(*v.ctx), v.st); });
+    v.correct = button("Corriger le temps...", v, [](EditorView& v) {
+        editor_correct_time(ScenarioDeps(v.ctx->sv, v.ctx->places), v.st);
+    });
     pack(row, v.correct);
     v.correct_text =
         new_label("Adapter le temps choisi : température, dilution, agitation, poussée / retrait.");
@@ -163,7 +168,7 @@ GtkWidget* build_sequence_tab(EditorView& v) {
     GtkWidget* row = new_row();
     v.prewash = gtk_check_button_new_with_label("Prémouillage");
     on_signal(v.prewash, "toggled", v, [](EditorView& v) {
-        editor_prewash_toggled(v.ctx->db, v.ctx->dialogs, v.st, is_active(v.prewash));
+        editor_prewash_toggled(v.ctx->sv.db, v.ctx->sv.dialogs, v.st, is_active(v.prewash));
     });
     pack(row, v.prewash);
     v.prewash_label = new_label("Durée :");
@@ -183,13 +188,15 @@ GtkWidget* build_sequence_tab(EditorView& v) {
                                             "modifier la modifie dans tous les scénarios qui "
                                             "l'utilisent");
     on_signal(v.sequence, "changed", v, [](EditorView& v) {
-        editor_sequence_chosen(v.ctx->db, v.ctx->dialogs, v.st, chosen_index(v.sequence));
+        editor_sequence_chosen(v.ctx->sv.db, v.ctx->sv.dialogs, v.st, chosen_index(v.sequence));
     });
     pack(row, v.sequence);
-    pack(row, button("Enregistrer la suite...", v,
-                     [](EditorView& v) { editor_save_sequence(v.ctx->db, v.ctx->dialogs, v.st); }));
-    pack(row, button("Supprimer", v,
-                     [](EditorView& v) { editor_delete_sequence(scenario_deps(*v.ctx), v.st); }));
+    pack(row, button("Enregistrer la suite...", v, [](EditorView& v) {
+             editor_save_sequence(v.ctx->sv.db, v.ctx->sv.dialogs, v.st);
+         }));
+    pack(row, button("Supprimer", v, [](EditorView& v) {
+             editor_delete_sequence(ScenarioDeps(v.ctx->sv, v.ctx->places), v.st);
+         }));
     pack(box, row);
 
     row = new_row();
@@ -213,9 +220,9 @@ GtkWidget* build_sequence_tab(EditorView& v) {
         entry(80, v, [](EditorView& v) { v.st.step_duration = entry_text(v.step_duration); });
     pack(row, v.step_duration);
     pack(row,
-         button("Modifier", v, [](EditorView& v) { editor_modify_step(v.ctx->dialogs, v.st); }));
-    pack(row,
-         button("Ajouter après", v, [](EditorView& v) { editor_add_step(v.ctx->dialogs, v.st); }));
+         button("Modifier", v, [](EditorView& v) { editor_modify_step(v.ctx->sv.dialogs, v.st); }));
+    pack(row, button("Ajouter après", v,
+                     [](EditorView& v) { editor_add_step(v.ctx->sv.dialogs, v.st); }));
     pack(row, button("Supprimer", v, [](EditorView& v) { editor_delete_step(v.st); }));
     pack(box, row);
 
@@ -229,11 +236,11 @@ GtkWidget* build_sequence_tab(EditorView& v) {
     gtk_widget_set_tooltip_text(v.agitation, "Consigne d'agitation de l'étape sélectionnée "
                                              "(burst, périodique, mi-parcours, continue)");
     on_signal(v.agitation, "changed", v, [](EditorView& v) {
-        editor_choose_agitation(v.ctx->windows, v.st, chosen_index(v.agitation));
+        editor_choose_agitation(v.ctx->sv.windows, v.st, chosen_index(v.agitation));
     });
     pack(row, v.agitation);
     pack(row, button("Personnaliser...", v,
-                     [](EditorView& v) { editor_customize_agitation(v.ctx->windows, v.st); }));
+                     [](EditorView& v) { editor_customize_agitation(v.ctx->sv.windows, v.st); }));
     v.agitation_text = new_label("");
     gtk_label_set_ellipsize(GTK_LABEL(v.agitation_text), PANGO_ELLIPSIZE_END);
     gtk_label_set_max_width_chars(GTK_LABEL(v.agitation_text), 30);
@@ -261,12 +268,10 @@ void build(EditorView& v) {
     v.process = gtk_check_button_new_with_label(
         "Procédé : suite seule, sans révélateur (kit C-41, E-6, RA-4, bains Diafine, MZB...)");
     on_signal(v.process, "toggled", v, [](EditorView& v) {
-        editor_process_toggled(v.ctx->db, v.ctx->dialogs, v.st, is_active(v.process));
+        editor_process_toggled(v.ctx->sv.db, v.ctx->sv.dialogs, v.st, is_active(v.process));
     });
     pack(row, v.process, true);
-    pack(row, button("Outils", v, [](EditorView& v) {
-             if (v.ctx->windows) v.ctx->windows->open_tools(false);
-         }));
+    pack(row, button("Outils", v, [](EditorView& v) { v.ctx->sv.windows.open_tools(false); }));
     pack(outer, row);
 
     v.notebook = gtk_notebook_new();
@@ -307,7 +312,7 @@ void build(EditorView& v) {
 std::int64_t run_editor_window(AppContext& ctx, GtkWindow* parent, std::int64_t scenario_id) {
     EditorView v;
     v.ctx = &ctx;
-    v.st = open_editor_state(ctx.db, scenario_id);
+    v.st = open_editor_state(ctx.sv.db, scenario_id);
     v.window = new_modal_window(editor_title(v.st).c_str(), parent, kEditorWidth, kEditorHeight);
     use_window_look(v.window, WindowLook::Scenario);
     run_view(v, parent, [&v] { return try_cancel(v); });

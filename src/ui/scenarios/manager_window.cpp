@@ -1,8 +1,8 @@
 #include "ui/scenarios/manager_window.h"
 
 #include "app/context.h"
-#include "app/context_deps.h"
 #include "scenarios/manager.h"
+#include "scenarios/scenario_deps.h"
 #include "ui/gtk/modal.h"
 #include "ui/scenarios/scenario_widgets.h"
 
@@ -42,7 +42,7 @@ void render(ManagerView& v) {
 }
 
 void load(ManagerView& v) {
-    if (manager_load(v.ctx->db, v.ctx->dialogs, v.st)) close_modal(v.window);
+    if (manager_load(v.ctx->sv.db, v.ctx->sv.dialogs, v.st)) close_modal(v.window);
 }
 
 void build(ManagerView& v) {
@@ -51,8 +51,9 @@ void build(ManagerView& v) {
     pack(box, new_text_list(
                   {{"Scénario", 380}, {"État", 90}, {"Nature", 110}, {"Durée", 90}, {"Films", 60}},
                   840, 290, &v.list));
-    on_signal(gtk_tree_view_get_selection(GTK_TREE_VIEW(v.list)), "changed", v,
-              [](ManagerView& v) { manager_select(v.ctx->db, v.st, selected_list_row(v.list)); });
+    on_signal(gtk_tree_view_get_selection(GTK_TREE_VIEW(v.list)), "changed", v, [](ManagerView& v) {
+        manager_select(v.ctx->sv.db, v.st, selected_list_row(v.list));
+    });
     on_row_activated(v.list, v, load);
 
     v.info = gtk_text_view_new();
@@ -68,21 +69,23 @@ void build(ManagerView& v) {
 
     GtkWidget* row = new_row(6);
     v.buttons[0] = button("Charger", v, load);
-    v.buttons[1] = button("Modifier...", v,
-                          [](ManagerView& v) { manager_modify(v.ctx->db, v.ctx->windows, v.st); });
+    v.buttons[1] = button("Modifier...", v, [](ManagerView& v) {
+        manager_modify(v.ctx->sv.db, v.ctx->sv.windows, v.st);
+    });
     v.buttons[2] = button("Dupliquer...", v, [](ManagerView& v) {
-        manager_duplicate(v.ctx->db, v.ctx->dialogs, v.st);
+        manager_duplicate(v.ctx->sv.db, v.ctx->sv.dialogs, v.st);
     });
-    v.buttons[3] = button("Supprimer...", v,
-                          [](ManagerView& v) { manager_delete(scenario_deps(*v.ctx), v.st); });
+    v.buttons[3] = button("Supprimer...", v, [](ManagerView& v) {
+        manager_delete(ScenarioDeps(v.ctx->sv, v.ctx->places), v.st);
+    });
     v.buttons[4] = v.toggle = button("Mettre de côté", v, [](ManagerView& v) {
-        manager_toggle_active(v.ctx->db, v.ctx->dialogs, v.st);
+        manager_toggle_active(v.ctx->sv.db, v.ctx->sv.dialogs, v.st);
     });
-    v.buttons[5] =
-        button("Mémo...", v, [](ManagerView& v) { manager_memo(v.ctx->db, v.ctx->windows, v.st); });
+    v.buttons[5] = button(
+        "Mémo...", v, [](ManagerView& v) { manager_memo(v.ctx->sv.db, v.ctx->sv.windows, v.st); });
     for (GtkWidget* b : v.buttons)
         pack(row, b);
-    pack(row, button("Outils", v, [](ManagerView& v) { manager_tools(v.ctx->windows); }));
+    pack(row, button("Outils", v, [](ManagerView& v) { manager_tools(v.ctx->sv.windows); }));
     pack(box, row);
 
     row = new_row(10);
@@ -103,7 +106,7 @@ void build(ManagerView& v) {
 ManagerResult run_manager_window(AppContext& ctx, GtkWindow* parent) {
     ManagerView v;
     v.ctx = &ctx;
-    v.st = open_manager_state(ctx.db, ctx.timer.scenario_id);
+    v.st = open_manager_state(ctx.sv.db, ctx.timer.scenario_id);
     v.window = new_modal_window(kManagerTitle, parent, kManagerWidth, kManagerHeight);
     run_view(v, parent);
     return manager_result(v.st);

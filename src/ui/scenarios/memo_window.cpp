@@ -24,7 +24,7 @@ struct MemoView {
 // The memo may be open while a step runs: it says how long is left, in
 // case the countdown behind it is out of sight.
 void show_countdown(MemoView& v) {
-    std::string line = countdown_line(*v.ctx);
+    std::string line = countdown_line(v.ctx->timer);
     if (line == v.countdown_shown && gtk_widget_get_visible(v.countdown) == !line.empty()) return;
     v.countdown_shown = line;
     set_span_markup(v.countdown, line, "size=\"x-large\" weight=\"bold\"");
@@ -49,7 +49,7 @@ void place_beside_countdown(AppContext& ctx, GtkWindow* parent, GtkWidget* memo)
     ax = x + alloc.x;
     ay = y + alloc.y;
     Rect main{ax, ay, alloc.width, alloc.height};
-    Rect panel = main_panel_on_screen(ax, ay, alloc.width, alloc.height, ctx.scale,
+    Rect panel = main_panel_on_screen(ax, ay, alloc.width, alloc.height, ctx.display.scale,
                                       gtk_widget_get_scale_factor(area));
     Rect at = place_memo({wa.x, wa.y, wa.width, wa.height}, main, panel, kMemoWidth, kMemoHeight);
     gtk_window_set_position(GTK_WINDOW(memo), GTK_WIN_POS_NONE);
@@ -95,15 +95,18 @@ void build(MemoView& v) {
     v.films = new_label("");
     gtk_widget_set_size_request(v.films, 190, -1);
     pack(row, v.films);
-    pack(row, button("-", v,
-                     [](MemoView& v) { memo_change_films(v.ctx->db, v.ctx->dialogs, v.st, -1); }));
-    pack(row, button("+", v,
-                     [](MemoView& v) { memo_change_films(v.ctx->db, v.ctx->dialogs, v.st, +1); }));
+    pack(row, button("-", v, [](MemoView& v) {
+             memo_change_films(v.ctx->sv.db, v.ctx->sv.dialogs, v.st, -1);
+         }));
+    pack(row, button("+", v, [](MemoView& v) {
+             memo_change_films(v.ctx->sv.db, v.ctx->sv.dialogs, v.st, +1);
+         }));
     GtkWidget* gap = gtk_label_new("");
     gtk_widget_set_size_request(gap, 20, -1);
     pack(row, gap);
-    pack(row, button("Remettre les statistiques à zéro", v,
-                     [](MemoView& v) { memo_reset_statistics(v.ctx->db, v.ctx->dialogs, v.st); }));
+    pack(row, button("Remettre les statistiques à zéro", v, [](MemoView& v) {
+             memo_reset_statistics(v.ctx->sv.db, v.ctx->sv.dialogs, v.st);
+         }));
     pack(box, row);
 
     // The stock-developer count of the main display's notice.
@@ -114,7 +117,7 @@ void build(MemoView& v) {
         gtk_widget_set_size_request(v.stock, 300, -1);
         pack(row, v.stock);
         pack(row, button("Révélateur neuf", v, [](MemoView& v) {
-                 memo_renew_developer(v.ctx->db, v.ctx->dialogs, v.st);
+                 memo_renew_developer(v.ctx->sv.db, v.ctx->sv.dialogs, v.st);
              }));
         pack(box, row);
     }
@@ -128,10 +131,10 @@ void build(MemoView& v) {
     row = new_row(6);
     pack(row, gtk_label_new(""), true);
     pack(row, button("Enregistrer", v, [](MemoView& v) {
-             if (memo_save(v.ctx->db, v.ctx->dialogs, v.st)) close_modal(v.window);
+             if (memo_save(v.ctx->sv.db, v.ctx->sv.dialogs, v.st)) close_modal(v.window);
          }));
     pack(row, button("Fermer", v, [](MemoView& v) {
-             if (memo_close(v.ctx->db, v.ctx->dialogs, v.st)) close_modal(v.window);
+             if (memo_close(v.ctx->sv.db, v.ctx->sv.dialogs, v.st)) close_modal(v.window);
          }));
     pack(box, row);
 }
@@ -139,7 +142,7 @@ void build(MemoView& v) {
 } // namespace
 
 bool run_memo_window(AppContext& ctx, GtkWindow* parent, std::int64_t scenario_id) {
-    auto st = open_memo_state(ctx.db, scenario_id);
+    auto st = open_memo_state(ctx.sv.db, scenario_id);
     if (!st) return false;
     MemoView v;
     v.ctx = &ctx;
@@ -154,7 +157,7 @@ bool run_memo_window(AppContext& ctx, GtkWindow* parent, std::int64_t scenario_i
         return true;
     });
     ModalWindow modal{v.window, parent,
-                      [&v] { return memo_close(v.ctx->db, v.ctx->dialogs, v.st); }};
+                      [&v] { return memo_close(v.ctx->sv.db, v.ctx->sv.dialogs, v.st); }};
     run_modal_window(modal);
     return v.st.changed;
 }

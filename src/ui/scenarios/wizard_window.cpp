@@ -1,7 +1,7 @@
 #include "ui/scenarios/wizard_window.h"
 
 #include "app/context.h"
-#include "app/context_deps.h"
+#include "scenarios/scenario_deps.h"
 #include "scenarios/wizard.h"
 #include "seams/windows.h"
 #include "ui/gtk/dialog_fonts.h"
@@ -91,7 +91,7 @@ void render(WizardView& v) {
 }
 
 void next(WizardView& v) {
-    if (wizard_next(scenario_deps(*v.ctx), v.st)) close_modal(v.window);
+    if (wizard_next(ScenarioDeps(v.ctx->sv, v.ctx->places), v.st)) close_modal(v.window);
 }
 
 using Action = void (*)(WizardView&);
@@ -161,9 +161,11 @@ GtkWidget* build_line_page(WizardView& v) {
     build_line_chooser(
         v.chooser, layout, v,
         [](WizardView& v) {
-            wizard_choose_developer(v.ctx->db, v.st, chosen_index(v.chooser.developer));
+            wizard_choose_developer(v.ctx->sv.db, v.st, chosen_index(v.chooser.developer));
         },
-        [](WizardView& v) { wizard_filter_changed(v.ctx->db, v.st, entry_text(v.chooser.filter)); },
+        [](WizardView& v) {
+            wizard_filter_changed(v.ctx->sv.db, v.st, entry_text(v.chooser.filter));
+        },
         [](WizardView& v) {
             v.st.lines.selected = selected_list_row(v.chooser.list);
             set_label_text(v.line_source, wizard_line_source(v.st));
@@ -189,7 +191,7 @@ GtkWidget* build_line_page(WizardView& v) {
     gtk_label_set_max_width_chars(GTK_LABEL(v.no_lines_label), 60);
     pack(v.no_lines, v.no_lines_label, true);
     GtkWidget* import = button("Importer un CSV...", v, [](WizardView& v) {
-        wizard_import_times(scenario_deps(*v.ctx), v.st);
+        wizard_import_times(ScenarioDeps(v.ctx->sv, v.ctx->places), v.st);
     });
     pack(v.no_lines, import);
     // Shown by render only when no line exists; its children are shown
@@ -208,13 +210,13 @@ GtkWidget* build_conditions_page(WizardView& v) {
     gtk_container_set_border_width(GTK_CONTAINER(grid), 4);
     v.temperature = entry(80, v, [](WizardView& v) {
         v.st.temperature = entry_text(v.temperature);
-        wizard_conditions_changed(v.ctx->db, v.st);
+        wizard_conditions_changed(v.ctx->sv.db, v.st);
     });
     condition_row(grid, 0, "Température du bain (°C) :", v.temperature);
 
     v.dilution = entry(120, v, [](WizardView& v) {
         v.st.dilution = entry_text(v.dilution);
-        wizard_conditions_changed(v.ctx->db, v.st);
+        wizard_conditions_changed(v.ctx->sv.db, v.st);
     });
     gtk_widget_set_tooltip_text(v.dilution,
                                 "Stock, 1+1, 1+25, 1:50... Le temps est ajusté (temps "
@@ -227,13 +229,13 @@ GtkWidget* build_conditions_page(WizardView& v) {
     v.agitation =
         combo(texts_of(kWizardAgitationTexts, kWizardAgitationCount), 380, v, [](WizardView& v) {
             v.st.agitation = chosen_index(v.agitation);
-            wizard_conditions_changed(v.ctx->db, v.st);
+            wizard_conditions_changed(v.ctx->sv.db, v.st);
         });
     condition_row(grid, 2, "Agitation :", v.agitation);
 
     v.push = combo(texts_of(kWizardPushTexts, kWizardPushCount), 260, v, [](WizardView& v) {
         v.st.push = chosen_index(v.push);
-        wizard_conditions_changed(v.ctx->db, v.st);
+        wizard_conditions_changed(v.ctx->sv.db, v.st);
     });
     condition_row(grid, 3, "Poussée / retrait :", v.push);
 
@@ -270,7 +272,7 @@ GtkWidget* build_sequence_page(WizardView& v) {
     GtkWidget* row = new_row();
     pack(row, new_label("Suite (bain d'arrêt, fixateur, rinçage) :"));
     v.sequence = combo({}, 0, v, [](WizardView& v) {
-        wizard_choose_sequence(v.ctx->db, v.st, chosen_index(v.sequence));
+        wizard_choose_sequence(v.ctx->sv.db, v.st, chosen_index(v.sequence));
     });
     pack(row, v.sequence, true);
     pack(box, row);
@@ -314,7 +316,8 @@ GtkWidget* build_summary_page(WizardView& v) {
     v.total = new_label("");
     pack(box, v.total);
     GtkWidget* edit = button("Enregistrer puis ouvrir l'éditeur complet", v, [](WizardView& v) {
-        if (wizard_save_then_edit(scenario_deps(*v.ctx), v.st)) close_modal(v.window);
+        if (wizard_save_then_edit(ScenarioDeps(v.ctx->sv, v.ctx->places), v.st))
+            close_modal(v.window);
     });
     gtk_widget_set_halign(edit, GTK_ALIGN_START);
     pack(box, edit);
@@ -346,9 +349,7 @@ void build(WizardView& v) {
 
     GtkWidget* row = new_row(6);
     pack(row, button("Annuler", v, [](WizardView& v) { close_modal(v.window); }));
-    pack(row, button("Outils", v, [](WizardView& v) {
-             if (v.ctx->windows) v.ctx->windows->open_tools(false);
-         }));
+    pack(row, button("Outils", v, [](WizardView& v) { v.ctx->sv.windows.open_tools(false); }));
     GtkWidget* full = button("Éditeur complet", v, [](WizardView& v) {
         wizard_full_editor(v.st);
         close_modal(v.window);
@@ -369,9 +370,9 @@ WizardResult run_wizard_window(AppContext& ctx, GtkWindow* parent) {
     v.window = new_modal_window(kWizardTitle, parent, kWizardWidth, kWizardHeight);
     use_window_look(v.window, WindowLook::Scenario);
     v.ctx = &ctx;
-    v.st = open_wizard_state(ctx.db);
+    v.st = open_wizard_state(ctx.sv.db);
     run_view(v, parent);
-    return wizard_close(ctx.db, v.st);
+    return wizard_close(ctx.sv.db, v.st);
 }
 
 } // namespace tempiro

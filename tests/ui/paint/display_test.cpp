@@ -12,7 +12,7 @@
 #include "display/chooser.h"
 #include "display/display_model.h"
 #include "display/display_scenes.h"
-#include "support/temp_dir.h"
+#include "support/fixtures.h"
 
 namespace tempiro::test {
 namespace {
@@ -100,12 +100,12 @@ struct Canvas {
     }
 };
 
-struct PaintTest : ContextFixture {
+struct PaintTest : RunFixture {
     void SetUp() override {
-        ContextFixture::SetUp();
-        set_film_run(ctx);
+        RunFixture::SetUp();
+        set_film_run(timer);
     }
-    DisplayModel model(std::int64_t tick = 0) { return build_display_model(ctx, tick); }
+    DisplayModel model(std::int64_t tick = 0) { return build_display_model(timer, display, tick); }
     void expect_doubled(const char* what, double scale, double device_ratio);
 };
 
@@ -113,7 +113,7 @@ struct PaintTest : ContextFixture {
 constexpr int kCdX0 = 30, kCdY0 = 150, kCdX1 = 870, kCdY1 = 295;
 
 TEST_F(PaintTest, PanelBlinksDuringAnAgitationOfTheSelectedStep) {
-    set_running(ctx, 1, 265, true, 5, -1);
+    set_running(timer, 1, 265, true, 5, -1);
     Canvas on(900, 680), off(900, 680);
     on.draw(model(0));
     off.draw(model(450));
@@ -135,19 +135,19 @@ TEST_F(PaintTest, PanelBlinksDuringAnAgitationOfTheSelectedStep) {
 TEST_F(PaintTest, CountdownColourFollowsTheStepState) {
     struct Case {
         const char* name;
-        void (*prepare)(AppContext&);
+        void (*prepare)(Scene);
         Rgb colour;
     };
     const Case cases[] = {
-        {"ready", [](AppContext&) {}, palette::white},
-        {"running between agitations", [](AppContext& c) { set_running(c, 1, 260, false, 0, 50); },
+        {"ready", [](Scene) {}, palette::white},
+        {"running between agitations", [](Scene c) { set_running(c.timer, 1, 260, false, 0, 50); },
          palette::white},
-        {"finished", [](AppContext& c) { set_finished(c, 1); }, palette::red},
+        {"finished", [](Scene c) { set_finished(c.timer, 1); }, palette::red},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        set_film_run(ctx);
-        c.prepare(ctx);
+        set_film_run(timer);
+        c.prepare({timer, display});
         Canvas canvas(900, 680);
         canvas.draw(model());
         EXPECT_GT(canvas.count(c.colour, kCdX0, kCdY0, kCdX1, kCdY1), 1000);
@@ -158,9 +158,9 @@ TEST_F(PaintTest, CountdownColourFollowsTheStepState) {
 
 TEST_F(PaintTest, RowsStopAtTheFirstThatDoesNotFit) {
     for (int i = 0; i < 4; ++i)
-        ctx.timer.steps.push_back(run_step("Supplément", 30));
-    for (size_t i = 0; i < ctx.timer.steps.size(); ++i)
-        set_finished(ctx, static_cast<int>(i));
+        timer.steps.push_back(run_step("Supplément", 30));
+    for (size_t i = 0; i < timer.steps.size(); ++i)
+        set_finished(timer, static_cast<int>(i));
     // 900 wide: the layout stays at scale 1 however tall the window is, and
     // rows are drawn while their top is at most H - 54.
     struct Case {
@@ -191,11 +191,11 @@ TEST_F(PaintTest, EverythingDoublesAtScaleTwo) {
 
 void PaintTest::expect_doubled(const char* what, double scale, double device_ratio) {
     SCOPED_TRACE(what);
-    ctx.timer.selected = 1;
-    ctx.scale = 1.0;
+    timer.selected = 1;
+    display.scale = 1.0;
     Canvas one(900, 680), two(1800, 1360);
     one.draw(model());
-    ctx.scale = scale;
+    display.scale = scale;
     DisplayModel m2 = model();
     m2.device_ratio = device_ratio;
     two.draw(m2);
@@ -241,37 +241,37 @@ void PaintTest::expect_doubled(const char* what, double scale, double device_rat
 TEST_F(PaintTest, NoTextSitsOnABlackBox) {
     struct Case {
         const char* name;
-        void (*prepare)(AppContext&);
+        void (*prepare)(Scene);
     };
     const Case cases[] = {
-        {"ready", [](AppContext&) {}},
-        {"agitating", [](AppContext& c) { set_running(c, 1, 265, true, 5, -1); }},
+        {"ready", [](Scene) {}},
+        {"agitating", [](Scene c) { set_running(c.timer, 1, 265, true, 5, -1); }},
         {"chooser",
-         [](AppContext& c) {
+         [](Scene c) {
              c.timer.scenarios = {{1, "Un"}, {7, "HP5+ Ilfosol 3 1+9 20 °C"}, {9, "Trois"}};
-             c.chooser.open = true;
-             c.chooser.highlight = 1;
+             c.display.chooser.open = true;
+             c.display.chooser.highlight = 1;
          }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        set_film_run(ctx);
-        ctx.chooser = {};
-        c.prepare(ctx);
+        set_film_run(timer);
+        display.chooser = {};
+        c.prepare({timer, display});
         Canvas canvas(900, 680);
         canvas.draw(model());
         EXPECT_EQ(canvas.count(palette::black, 0, 0, 900, 680), 0);
         // The texts are there all the same.
-        if (!ctx.chooser.open) {
+        if (!display.chooser.open) {
             EXPECT_GT(canvas.count_text(palette::grey, 30, 44, 870, 78), 100); // help lines
         }
     }
 }
 
 TEST_F(PaintTest, ChooserVeilsTheDisplayAndFramesItsRows) {
-    ctx.timer.scenarios = {{1, "Un"}, {7, "HP5+ Ilfosol 3 1+9 20 °C"}, {9, "Trois"}};
-    ctx.chooser.open = true;
-    ctx.chooser.highlight = 2;
+    timer.scenarios = {{1, "Un"}, {7, "HP5+ Ilfosol 3 1+9 20 °C"}, {9, "Trois"}};
+    display.chooser.open = true;
+    display.chooser.highlight = 2;
     Canvas canvas(900, 680);
     canvas.draw(model());
     ChooserBox b = chooser_box(900, 680, 1.0, 3);
@@ -295,10 +295,10 @@ TEST_F(PaintTest, ChooserVeilsTheDisplayAndFramesItsRows) {
 }
 
 TEST_F(PaintTest, TheChooserStaysInsideTheSmallestWindow) {
-    ctx.timer.scenarios = {{1, "Un"}, {7, "HP5+ Ilfosol 3 1+9 20 °C"}, {9, "Trois"}};
-    ctx.chooser.open = true;
-    ctx.chooser.highlight = 2;
-    chooser_fit(ctx, 150);
+    timer.scenarios = {{1, "Un"}, {7, "HP5+ Ilfosol 3 1+9 20 °C"}, {9, "Trois"}};
+    display.chooser.open = true;
+    display.chooser.highlight = 2;
+    chooser_fit(timer, display, 150);
     DisplayModel m = model();
     ASSERT_EQ(m.chooser.rows.size(), 1u);
     EXPECT_EQ(m.chooser.rows[0], "Trois");
@@ -313,12 +313,13 @@ TEST_F(PaintTest, TheChooserStaysInsideTheSmallestWindow) {
 
     for (double scale : {1.0, 3.0, 6.0}) {
         SCOPED_TRACE(scale);
-        ctx.scale = scale;
+        display.scale = scale;
         double l = layout_scale(kMinWindowWidth, kMinWindowHeight, scale);
-        chooser_fit(ctx, kMinWindowHeight, l);
+        chooser_fit(timer, display, kMinWindowHeight, l);
         Canvas canvas(kMinWindowWidth, kMinWindowHeight);
         canvas.draw(model());
-        ChooserBox c = chooser_box(kMinWindowWidth, kMinWindowHeight, l, chooser_shown_rows(ctx));
+        ChooserBox c =
+            chooser_box(kMinWindowWidth, kMinWindowHeight, l, chooser_shown_rows(timer, display));
         EXPECT_GE(c.x - scaled_length(2, l), 0);
         EXPECT_LE(c.x + c.w + scaled_length(2, l), kMinWindowWidth);
         EXPECT_GE(c.y, scaled_length(10, l));
@@ -335,11 +336,11 @@ TEST_F(PaintTest, WithoutStepsTheHelpTheInformationAndTheNoticeShow) {
     };
     for (Case c : {Case{"scenario without steps", true}, Case{"no active scenario", false}}) {
         SCOPED_TRACE(c.name);
-        set_film_run(ctx);
-        ctx.timer.steps.clear();
+        set_film_run(timer);
+        timer.steps.clear();
         if (!c.scenario) {
-            ctx.timer = TimerEngine{};
-            ctx.timer.title = "Aucun scénario actif";
+            timer = TimerState{};
+            timer.title = "Aucun scénario actif";
         }
         Canvas canvas(900, 680);
         canvas.draw(model());
@@ -356,7 +357,7 @@ TEST_F(PaintTest, WithoutStepsTheHelpTheInformationAndTheNoticeShow) {
 }
 
 TEST_F(PaintTest, PositionAndMutedNoticeAreRightAligned) {
-    ctx.muted = true;
+    timer.flags.muted = true;
     Canvas canvas(900, 680);
     canvas.draw(model());
     Box position = canvas.bounds(palette::grey, 600, 30, 900, 45);
@@ -371,13 +372,14 @@ TEST_F(PaintTest, PositionAndMutedNoticeAreRightAligned) {
 
 // Long names are cut with an ellipsis before the field on their right.
 TEST_F(PaintTest, LongNamesStopBeforeTheNextField) {
-    ctx.timer.steps[1].Label = std::string(300, 'W');
-    ctx.timer.steps[1].RemainingSec = 100; // paused: "pause" before "agit." and the time
-    ctx.timer.title = std::string(300, 'M');
-    ctx.muted = true;
-    show_status(ctx, std::string(200, 'e'));
+    timer.steps[1].Label = std::string(300, 'W');
+    timer.steps[1].RemainingSec = 100; // paused: "pause" before "agit." and the time
+    timer.steps[1].State = StepState::Paused;
+    timer.title = std::string(300, 'M');
+    timer.flags.muted = true;
+    show_status(sv, timer, std::string(200, 'e'));
     Canvas canvas(900, 680);
-    canvas.draw(model(ctx.status.shown_at_tick));
+    canvas.draw(model(timer.status.shown_at_tick));
     // Title before the position "2 / 3".
     Box position = canvas.bounds(palette::grey, 700, 28, 900, 46);
     Box title = canvas.bounds(palette::amber, 0, 20, 900, 30);
@@ -399,11 +401,11 @@ TEST_F(PaintTest, LongNamesStopBeforeTheNextField) {
     EXPECT_GT(canvas.count_text(palette::white, 48, top, 300, top + 28), 100);
     EXPECT_EQ(canvas.count_text(palette::white, mark.x0 - 10, top, mark.x0, top + 28), 0);
     // From the mark on, the row looks as it does with a short name.
-    std::string long_label = ctx.timer.steps[1].Label;
-    ctx.timer.steps[1].Label = "Révélateur";
+    std::string long_label = timer.steps[1].Label;
+    timer.steps[1].Label = "Révélateur";
     Canvas short_name(900, 680);
-    short_name.draw(model(ctx.status.shown_at_tick));
-    ctx.timer.steps[1].Label = long_label;
+    short_name.draw(model(timer.status.shown_at_tick));
+    timer.steps[1].Label = long_label;
     int differing = 0;
     for (int y = top - 3; y < top + 31; ++y)
         for (int x = mark.x0 - 2; x < 870; ++x)
@@ -413,9 +415,9 @@ TEST_F(PaintTest, LongNamesStopBeforeTheNextField) {
     EXPECT_EQ(canvas.at(860, 200), palette::panel);                            // nothing wrapped
 
     // Chooser names stay inside its frame.
-    ctx.timer.scenarios = {{1, std::string(200, 'W')}, {7, "HP5+"}};
-    ctx.chooser.open = true;
-    ctx.chooser.highlight = 0;
+    timer.scenarios = {{1, std::string(200, 'W')}, {7, "HP5+"}};
+    display.chooser.open = true;
+    display.chooser.highlight = 0;
     Canvas chooser(900, 680);
     chooser.draw(model());
     ChooserBox b = chooser_box(900, 680, 1.0, 2);
@@ -446,9 +448,9 @@ TEST_F(PaintTest, ADrawDependsOnlyOnItsModel) {
     DisplayModel first = model();
     Canvas a(900, 680), b(900, 680), c(900, 680);
     a.draw(first);
-    set_running(ctx, 1, 100, true, 3, -1);
-    ctx.scale = 2.0;
-    ctx.timer.steps[1].Label = "Révélateur Xtol";
+    set_running(timer, 1, 100, true, 3, -1);
+    display.scale = 2.0;
+    timer.steps[1].Label = "Révélateur Xtol";
     b.draw(model());
     c.draw(first);
     EXPECT_NE(pixels(a), pixels(b));
@@ -468,36 +470,40 @@ TEST_F(PaintTest, ADrawDependsOnlyOnItsModel) {
 }
 
 // The states of the display a user meets, set by hand on a film run.
-struct Scene {
+struct State {
     const char* name;
-    void (*prepare)(AppContext&);
+    void (*prepare)(Scene);
 };
-const Scene kStates[] = {
-    {"ready", [](AppContext&) {}},
-    {"paused", [](AppContext& c) { c.timer.steps[1].RemainingSec = 212; }},
+const State kStates[] = {
+    {"ready", [](Scene) {}},
+    {"paused",
+     [](Scene c) {
+         c.timer.steps[1].RemainingSec = 212;
+         c.timer.steps[1].State = StepState::Paused;
+     }},
     {"running",
-     [](AppContext& c) {
-         set_finished(c, 0);
-         set_running(c, 1, 275, false, 0, 25);
+     [](Scene c) {
+         set_finished(c.timer, 0);
+         set_running(c.timer, 1, 275, false, 0, 25);
      }},
     {"agitating",
-     [](AppContext& c) {
-         set_finished(c, 0);
-         set_running(c, 1, 265, true, 5, -1);
-         c.muted = true;
+     [](Scene c) {
+         set_finished(c.timer, 0);
+         set_running(c.timer, 1, 265, true, 5, -1);
+         c.timer.flags.muted = true;
      }},
     {"finished",
-     [](AppContext& c) {
-         set_finished(c, 0);
-         set_finished(c, 1);
+     [](Scene c) {
+         set_finished(c.timer, 0);
+         set_finished(c.timer, 1);
          c.timer.steps[1].DurationSec = 420; // corrected for a colder bath
          c.timer.steps[1].SessionCorrected = true;
-         set_running(c, 3, 200, true, 4, -1);
-         show_status(c, "Mélodie d'agitation rétablie");
+         set_running(c.timer, 3, 200, true, 4, -1);
+         c.timer.status = {"Mélodie d'agitation rétablie", 0};
      }},
-    {"warning", [](AppContext&) {}}, // the stock notice is passed to the model
+    {"warning", [](Scene) {}}, // the stock notice is passed to the model
     {"chooser_open",
-     [](AppContext& c) {
+     [](Scene c) {
          c.timer.scenarios.clear();
          const char* names[] = {
              "FP4+ ID-11 1+1",   "HP5+ Ilfosol 3 1+9 20 °C", "Tri-X Rodinal",
@@ -507,13 +513,13 @@ const Scene kStates[] = {
          for (int i = 0; i < 12; ++i)
              c.timer.scenarios.push_back({i + 1, names[i]});
          c.timer.scenario_id = 10;
-         c.chooser.open = true;
-         c.chooser.highlight = 9;
+         c.display.chooser.open = true;
+         c.display.chooser.highlight = 9;
      }},
-    {"no_steps", [](AppContext& c) { c.timer.steps.clear(); }},
+    {"no_steps", [](Scene c) { c.timer.steps.clear(); }},
     {"no_scenario",
-     [](AppContext& c) {
-         c.timer = TimerEngine{};
+     [](Scene c) {
+         c.timer = TimerState{};
          c.timer.title = "Aucun scénario actif";
      }},
 };
@@ -522,17 +528,17 @@ constexpr const char* kStockNotice =
 
 struct StatePaintTest : PaintTest {
     // The frame of one state at W x H, chooser fitted as the window does it.
-    DisplayModel scene(const Scene& s, int w, int h, bool night, std::int64_t tick = 100) {
-        set_film_run(ctx);
-        ctx.scale = 1.0;
-        ctx.muted = false;
-        ctx.status = {};
-        ctx.chooser = {};
-        ctx.night_mode = night;
-        s.prepare(ctx);
-        chooser_fit(ctx, h, layout_scale(w, h, ctx.scale));
+    DisplayModel scene(const State& s, int w, int h, bool night, std::int64_t tick = 100) {
+        set_film_run(timer);
+        display.scale = 1.0;
+        timer.flags.muted = false;
+        timer.status = {};
+        display.chooser = {};
+        display.night_mode = night;
+        s.prepare({timer, display});
+        chooser_fit(timer, display, h, layout_scale(w, h, display.scale));
         bool warning = std::string(s.name) == "warning";
-        return build_display_model(ctx, tick, warning ? kStockNotice : "");
+        return build_display_model(timer, display, tick, warning ? kStockNotice : "");
     }
 };
 
@@ -555,8 +561,8 @@ TEST_F(StatePaintTest, TheCountdownIsWholeInsideEveryWindowAtEveryScale) {
     // The shape of the digits' ink at the reference size: a cut countdown
     // would change it.
     Canvas reference(900, 680);
-    ctx.timer.selected = 2;                          // no agitation line under the digits
-    ctx.timer.steps[2].Label = std::string(80, 'W'); // a long name everywhere
+    timer.selected = 2;                          // no agitation line under the digits
+    timer.steps[2].Label = std::string(80, 'W'); // a long name everywhere
     reference.draw(model());
     // Exact colour: the digits' cores, not the grey words near them.
     Box ref = reference.bounds(palette::white, kCdX0, kCdY0, kCdX1, kCdY1, false);
@@ -568,10 +574,10 @@ TEST_F(StatePaintTest, TheCountdownIsWholeInsideEveryWindowAtEveryScale) {
         for (double scale : scales) {
             SCOPED_TRACE(std::to_string(z.w) + " x " + std::to_string(z.h) + " at scale " +
                          std::to_string(scale));
-            ctx.scale = scale;
-            ctx.timer.scenarios = {{3, std::string(60, 'M')}, {7, "HP5+"}, {9, "Tri-X"}};
-            ctx.muted = true;
-            set_running(ctx, 3, 200, false, 0, 20); // another step runs: the right-hand note
+            display.scale = scale;
+            timer.scenarios = {{3, std::string(60, 'M')}, {7, "HP5+"}, {9, "Tri-X"}};
+            timer.flags.muted = true;
+            set_running(timer, 3, 200, false, 0, 20); // another step runs: the right-hand note
             Canvas canvas(z.w + margin, z.h + margin);
             cairo_t* cr = cairo_create(canvas.surface);
             draw_main_display(cr, z.w, z.h, model());
@@ -631,7 +637,7 @@ TEST_F(StatePaintTest, NightFramesAreRedOnlyAndTheStatesDiffer) {
         return v;
     };
     std::vector<Frame> frames;
-    for (const Scene& s : kStates) {
+    for (const State& s : kStates) {
         for (std::int64_t tick : {100, 550}) { // both halves of the blink
             SCOPED_TRACE(std::string(s.name) + " at " + std::to_string(tick));
             Canvas canvas(900, 680);
@@ -673,7 +679,7 @@ TEST_F(StatePaintTest, NightFramesAreRedOnlyAndTheStatesDiffer) {
     // At a glance: the countdown at rest, running and finished at three
     // clearly different brightnesses, a finished step framed, a warning
     // underlined.
-    auto night = [&](const Scene& s) {
+    auto night = [&](const State& s) {
         auto c = std::make_unique<Canvas>(900, 680);
         c->draw(scene(s, 900, 680, true));
         return c;
@@ -706,7 +712,7 @@ TEST_F(StatePaintTest, WritesScreensForReview) {
     };
     for (bool night : {false, true})
         for (Size z : {Size{900, 680}, Size{1920, 1080}})
-            for (const Scene& s : kStates) {
+            for (const State& s : kStates) {
                 std::string name = std::string("display_") + (night ? "night_" : "day_") + s.name +
                                    "_" + std::to_string(z.w) + "x" + std::to_string(z.h);
                 SCOPED_TRACE(name);

@@ -1,9 +1,8 @@
 #pragma once
-// The timer session as the main display shows it: with the scenario chooser
-// drawn over it, the scale it is drawn at and the night mode.
+// How the main display shows the timer: the scenario chooser drawn over it,
+// the scale it is drawn at and the night mode. Plain values, owned by the
+// program beside the timer's state.
 #include <string>
-
-#include "timer/session.h"
 
 namespace tempiro {
 
@@ -15,9 +14,7 @@ struct ChooserState {
     int visible_rows = 8; // rows the window has room for, set by chooser_fit
 };
 
-struct DisplaySession : TimerSession {
-    using TimerSession::TimerSession;
-
+struct DisplayState {
     ChooserState chooser;
     // Display scale in force (command line, setting, or the screen's), and
     // the ui_scale setting as read at start.
