@@ -193,12 +193,16 @@ std::int64_t write_saved_scenario(const ScenarioDeps& deps, const ScenarioSaveRe
     }
 
     if (decision.replace_id > 0) deps.backup_before("remplacement scenario");
-    const std::int64_t id = write_scenario(db, rec, req.steps, decision.replace_id);
-    if (id == 0) {
+    // The scenario and the agitation remembered for the next developer step
+    // are written together: a save is whole or not done at all.
+    Transaction tx(db);
+    std::int64_t id = tx.ok() ? write_scenario(db, rec, req.steps, decision.replace_id) : 0;
+    if (id != 0 && !req.process && !write_default_dev_agitation(db, req.steps)) id = 0;
+    if (id == 0 || !tx.commit()) {
+        tx.rollback();
         fail(deps.dialogs, req.title, "Le scénario n'a pas pu être enregistré.");
         return 0;
     }
-    if (!req.process) write_default_dev_agitation(db, req.steps);
     return id;
 }
 
@@ -235,15 +239,15 @@ AgitationPlan read_default_dev_agitation(Db& db) {
     return parse_agitation_setting(read_setting(db, settings::agit_dev_default));
 }
 
-void write_default_dev_agitation(Db& db, const std::vector<StepDef>& steps) {
+bool write_default_dev_agitation(Db& db, const std::vector<StepDef>& steps) {
     for (const auto& s : steps) {
         if (s.Kind != KindDeveloper) continue;
         const AgitationPlan& a = s.Agit;
-        write_setting(db, settings::agit_dev_default,
-                      format_agitation_setting(
-                          AgitationPlan::make(a.Mode, a.InitSec, a.EverySec, a.DurSec, a.MidSec)));
-        return;
+        return write_setting(db, settings::agit_dev_default,
+                             format_agitation_setting(AgitationPlan::make(
+                                 a.Mode, a.InitSec, a.EverySec, a.DurSec, a.MidSec)));
     }
+    return true;
 }
 
 } // namespace tempiro

@@ -88,7 +88,8 @@ std::string format_agitation_setting(const AgitationPlan& plan);
 AgitationPlan parse_agitation_setting(std::string_view value);
 AgitationPlan read_default_dev_agitation(Db& db);
 // Writes the plan of the list's first developer step; nothing without one.
-// Run after every successful save of a black-and-white scenario.
-void write_default_dev_agitation(Db& db, const std::vector<StepDef>& steps);
+// Written in the same transaction as every save of a black-and-white
+// scenario; false when the setting could not be written.
+bool write_default_dev_agitation(Db& db, const std::vector<StepDef>& steps);
 
 } // namespace tempiro

@@ -17,6 +17,7 @@
 #include "scenarios/manager.h"
 #include "scenarios/memo.h"
 #include "scenarios/scenario_deps.h"
+#include "scenarios/scenario_save.h"
 #include "storage/settings.h"
 #include "support/failing_statements.h"
 #include "support/temp_dir.h"
@@ -169,6 +170,26 @@ TEST_F(FailureInjection, ScenarioManager) {
         [&] { manager_delete(ScenarioDeps(sv, places), st); },
         [&] { return error_shown() && !st.changed; });
     EXPECT_EQ(db.query_int("SELECT COUNT(*) FROM steps WHERE development_id = ?", {scenario}), 0);
+}
+
+// Saving a scenario, new or modified: every statement of the save may fail,
+// the COMMIT included, and then nothing is written and the user is told.
+TEST_F(FailureInjection, ScenarioSave) {
+    for (const std::int64_t editing : {std::int64_t{0}, scenario}) {
+        SCOPED_TRACE(editing == 0 ? "new" : "modified");
+        ScenarioSaveRequest req;
+        req.editing_id = editing;
+        req.name = editing == 0 ? "HP5 Rodinal 1+100" : "HP5 Rodinal";
+        req.basis_line_id = 1;
+        req.steps = {StepDef{"Révélateur", 900, KindDeveloper, {}},
+                     StepDef{"Fixateur", 300, KindOther, {}}};
+        std::int64_t saved = 0;
+        sweep(
+            "save_scenario", [&] { saved = 0; },
+            [&] { saved = save_scenario(ScenarioDeps(sv, places), req); },
+            [&] { return error_shown() && saved == 0; });
+        EXPECT_GT(saved, 0);
+    }
 }
 
 TEST_F(FailureInjection, TimeManagerDeletion) {
