@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/commands.h"
 #include "app/paths.h"
 #include "display/display_state.h"
 #include "knowledge/correction.h"
@@ -16,7 +17,7 @@
 namespace tempiro {
 
 struct AppContext {
-    explicit AppContext(const Services& services) : sv(services) {}
+    explicit AppContext(const Services& services) : sv(services) { display.legend = key_legend(); }
     AppContext(const AppContext&) = delete;
     AppContext& operator=(const AppContext&) = delete;
 

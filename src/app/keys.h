@@ -1,7 +1,8 @@
 #pragma once
-// The keys of the main window, and which presses of a key are fresh: the
-// GTK side hands over the key's symbol, modifier state and hardware code, so
-// the rules live here, without GTK.
+// The keyboard as the main window reads it: key symbols and modifier bits
+// as X numbers them, and which presses of a key are fresh. The GTK side
+// hands over the key's symbol, modifier state and hardware code, so the
+// rules live here, without GTK. What each key asks for is app/commands.
 #include <cstdint>
 #include <map>
 
@@ -17,6 +18,7 @@ constexpr std::uint32_t Left = 0xff51;
 constexpr std::uint32_t Up = 0xff52;
 constexpr std::uint32_t Right = 0xff53;
 constexpr std::uint32_t Down = 0xff54;
+constexpr std::uint32_t F11 = 0xffc8;
 } // namespace keysym
 
 // Modifier bits of a key event's state, as X (and GDK) numbers them.
@@ -33,31 +35,6 @@ constexpr std::uint32_t Super = 1u << 26;
 constexpr std::uint32_t Hyper = 1u << 27;
 constexpr std::uint32_t Meta = 1u << 28;
 } // namespace keymod
-
-// What the keys of the main window ask for (run by dispatch_command).
-enum Command : int {
-    CmdNone = -1, // a key that is no command
-    CmdUp = 0,
-    CmdDown = 1,
-    CmdLeft = 2,
-    CmdRight = 3,
-    CmdChooser = 4,
-    CmdNew = 5,
-    CmdTools = 6,
-    CmdAdmin = 7,
-    CmdMute = 8,
-    CmdManager = 9,
-    CmdMemo = 10,
-    CmdWizard = 11,
-    CmdStartPause = 12,
-    CmdReset = 13,
-    CmdQuit = 14
-};
-
-// The command of a key pressed without modifier (Caps Lock and Num Lock do
-// not count), CmdNone for any other key. Auto-repeat moves the selection only: a
-// held Space, Return or Escape, or a held letter, acts once.
-Command command_for_key(std::uint32_t keyval, std::uint32_t state, bool repeated);
 
 // The keys held down, by hardware code, each with the serial of the press
 // that started the hold. A press of a key already held is the keyboard's

@@ -119,6 +119,7 @@ DisplayModel build_display_model(const TimerState& t, const DisplayState& view,
     m.scale = view.scale;
     m.blink_on = blink_phase_on(now_tick);
     m.night = view.night_mode;
+    m.legend = view.legend;
     m.colours = palette_for(m.night);
     const Palette& k = m.colours;
     m.panel = k.panel;

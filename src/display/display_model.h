@@ -4,6 +4,7 @@
 // timer session. Painted by draw_main_display (ui/paint/display.h), which only
 // adds positions and fonts. No cairo, no GTK here.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -118,12 +119,6 @@ struct ChooserView {
 };
 
 // Fixed texts of the display.
-inline constexpr const char* kHelpLine1 =
-    "Haut/Bas : étape   Gauche/Droite : scénario   Espace : démarrer/pause   Entrée : "
-    "réinit.   M : muet   Échap : quitter";
-inline constexpr const char* kHelpLine2 = "S : choisir   G : gérer   N : nouveau   W : assistant   "
-                                          "I : mémo   T : outils   A : admin   R : nuit   "
-                                          "F11 : plein écran";
 inline constexpr const char* kNoSteps = "Aucune étape pour ce scénario";
 inline constexpr const char* kNoScenarioHint = "G pour gérer les scénarios, N pour en créer un.";
 inline constexpr const char* kStepListTitle = "Liste des étapes";
@@ -141,13 +136,14 @@ struct DisplayModel {
     bool night = false;
     Palette colours = kDayPalette;
 
-    std::string title;      // scenario name or "Aucun scénario actif"
-    bool has_steps = false; // false: the centred notice instead of the panel and list
-    std::string notice;     // kNoSteps, or the hint when there is no scenario
-    std::string position;   // "2 / 3", empty with fewer than two scenarios
-    DisplayText info;       // status message, stock warning or information text
-    bool muted = false;     // kMutedNotice on the right of the information line
-    bool framed = false;    // night: the panel of a finished step is outlined
+    std::array<std::string, 2> legend; // the key legend's two lines
+    std::string title;                 // scenario name or "Aucun scénario actif"
+    bool has_steps = false;            // false: the centred notice instead of the panel and list
+    std::string notice;                // kNoSteps, or the hint when there is no scenario
+    std::string position;              // "2 / 3", empty with fewer than two scenarios
+    DisplayText info;                  // status message, stock warning or information text
+    bool muted = false;                // kMutedNotice on the right of the information line
+    bool framed = false;               // night: the panel of a finished step is outlined
 
     Rgb panel = palette::panel;
     std::string selected_label; // "Étape sélectionnée : …"

@@ -2,6 +2,7 @@
 // How the main display shows the timer: the scenario chooser drawn over it,
 // the scale it is drawn at and the night mode. Plain values, owned by the
 // program beside the timer's state.
+#include <array>
 #include <string>
 
 namespace tempiro {
@@ -21,6 +22,8 @@ struct DisplayState {
     double scale = 1.0;
     std::string ui_scale_setting = "auto";
     bool night_mode = false; // red-only display and windows (key R, setting night_mode)
+    // The key legend's two lines, from the program's command table.
+    std::array<std::string, 2> legend;
 };
 
 } // namespace tempiro

@@ -20,38 +20,32 @@ struct ManagerResult {
     bool changed = false;         // scenarios were changed
 };
 
+// A window that is not there (tests, tools, a run without a GUI) is
+// cancelled at once: each opening has that as its default, so a new window
+// is one declaration here and one override in ui/windows_gtk.h, defined in
+// the window's own file.
 struct Windows {
     virtual ~Windows() = default;
     // from_main: opened from the main window (the session correction is offered).
-    virtual void open_tools(bool from_main) = 0;
+    virtual void open_tools(bool /*from_main*/) {}
     // Returns the id of the dev-time line chosen or created, 0 when cancelled.
-    virtual std::int64_t open_correction(std::int64_t line_id) = 0;
-    virtual std::optional<AgitationPlan> open_agitation(const AgitationPlan& plan) = 0;
-    virtual void open_time_manager() = 0;
-    // scenario_id 0: a new scenario. Returns the saved scenario's id, 0 when cancelled.
-    virtual std::int64_t open_editor(std::int64_t scenario_id) = 0;
-    virtual WizardResult open_wizard() = 0;
-    virtual ManagerResult open_manager() = 0;
-    // True when the memo was changed.
-    virtual bool open_memo(std::int64_t scenario_id) = 0;
-    // The administration's confirmation and window; true when the window was
-    // opened (and is closed again).
-    virtual bool open_admin() = 0;
-};
-
-// For runs without a GUI (tests, tools): every window is cancelled at once.
-struct NoWindows final : Windows {
-    void open_tools(bool) override {}
-    std::int64_t open_correction(std::int64_t) override { return 0; }
-    std::optional<AgitationPlan> open_agitation(const AgitationPlan&) override {
+    virtual std::int64_t open_correction(std::int64_t /*line_id*/) { return 0; }
+    virtual std::optional<AgitationPlan> open_agitation(const AgitationPlan& /*plan*/) {
         return std::nullopt;
     }
-    void open_time_manager() override {}
-    std::int64_t open_editor(std::int64_t) override { return 0; }
-    WizardResult open_wizard() override { return {}; }
-    ManagerResult open_manager() override { return {}; }
-    bool open_memo(std::int64_t) override { return false; }
-    bool open_admin() override { return false; }
+    virtual void open_time_manager() {}
+    // scenario_id 0: a new scenario. Returns the saved scenario's id, 0 when cancelled.
+    virtual std::int64_t open_editor(std::int64_t /*scenario_id*/) { return 0; }
+    virtual WizardResult open_wizard() { return {}; }
+    virtual ManagerResult open_manager() { return {}; }
+    // True when the memo was changed.
+    virtual bool open_memo(std::int64_t /*scenario_id*/) { return false; }
+    // The administration's confirmation and window; true when the window was
+    // opened (and is closed again).
+    virtual bool open_admin() { return false; }
 };
+
+// For runs without a GUI: every window is cancelled at once.
+struct NoWindows final : Windows {};
 
 } // namespace tempiro

@@ -8,7 +8,8 @@ namespace tempiro {
 
 struct AppContext;
 
-// Each window opens over the innermost window of the window stack.
+// Each window opens over the innermost window of the window stack; each
+// opening is defined in the window's own file.
 struct GtkWindows final : Windows {
     AppContext* ctx = nullptr;
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <set>
 
+#include "app/commands.h"
 #include "app/keys.h"
 
 namespace tempiro::test {
@@ -34,6 +35,9 @@ TEST(Keys, EachKeyInBothCasesWithoutModifier) {
         {keysym::Return, CmdReset},
         {keysym::KeypadEnter, CmdReset},
         {keysym::Escape, CmdQuit},
+        {'r', CmdNight},
+        {'R', CmdNight},
+        {keysym::F11, CmdFullScreen},
         {'x', CmdNone},
         {'1', CmdNone},
         {0xffbe /* F1 */, CmdNone},
@@ -70,6 +74,30 @@ TEST(Keys, OnlyTheArrowsRepeat) {
         SCOPED_TRACE(key);
         EXPECT_NE(command_for_key(key, 0, false), CmdNone);
         EXPECT_EQ(command_for_key(key, 0, true), CmdNone);
+    }
+}
+
+// The legend is written from the command table: every command is named,
+// in the legend's order.
+TEST(Keys, TheLegendNamesEveryCommandFromTheTable) {
+    const auto legend = key_legend();
+    EXPECT_EQ(legend[0], "Haut/Bas : étape   Gauche/Droite : scénario   Espace : démarrer/pause   "
+                         "Entrée : réinit.   M : muet   Échap : quitter");
+    EXPECT_EQ(legend[1], "S : choisir   G : gérer   N : nouveau   W : assistant   I : mémo   "
+                         "T : outils   A : admin   R : nuit   F11 : plein écran");
+}
+
+TEST(Keys, EveryCommandHasItsOwnKeys) {
+    std::set<std::uint32_t> seen;
+    for (const CommandInfo& c : commands()) {
+        SCOPED_TRACE(c.command);
+        EXPECT_NE(c.keys[0], 0u);
+        for (std::uint32_t k : c.keys)
+            if (k != 0) {
+                EXPECT_TRUE(seen.insert(k).second) << "a key bound twice: " << k;
+            }
+        EXPECT_EQ(command_info(c.command), &c);
+        EXPECT_EQ(c.run == nullptr, c.command == CmdFullScreen) << "only F11 is the window's";
     }
 }
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/command_dispatch.h"
+#include "app/commands.h"
 #include "app/context.h"
 #include "lines_fixture.h"
 #include "scenarios/manager.h"

@@ -3,6 +3,7 @@
 #include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
 
+#include "app/commands.h"
 #include "app/keys.h"
 #include "ui/dialogs_gtk.h"
 

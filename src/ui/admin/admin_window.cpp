@@ -16,6 +16,8 @@
 #include "ui/gtk/widgets.h"
 
 #include "csv/resources_import.h"
+#include "ui/gtk/window_stack.h"
+#include "ui/windows_gtk.h"
 
 namespace tempiro {
 
@@ -323,6 +325,11 @@ void run_admin_window(AppContext& ctx, GtkWindow* parent) {
 
     ModalWindow modal{v.window, parent, nullptr};
     run_modal_window(modal);
+}
+
+// Opened from another window, it is modal over that one.
+bool GtkWindows::open_admin() {
+    return ctx && open_administration(*ctx, window_stack().innermost());
 }
 
 } // namespace tempiro

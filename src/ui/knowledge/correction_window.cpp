@@ -6,6 +6,8 @@
 #include "ui/gtk/dialog_fonts.h"
 #include "ui/gtk/modal.h"
 #include "ui/gtk/widgets.h"
+#include "ui/gtk/window_stack.h"
+#include "ui/windows_gtk.h"
 
 namespace tempiro {
 
@@ -223,6 +225,11 @@ std::int64_t run_correction_window(AppContext& ctx, GtkWindow* parent, std::int6
     ModalWindow modal{w.window, parent, {}};
     run_modal_window(modal);
     return w.result;
+}
+
+// Opened from another window, it is modal over that one.
+std::int64_t GtkWindows::open_correction(std::int64_t line_id) {
+    return ctx ? run_correction_window(*ctx, window_stack().innermost(), line_id) : 0;
 }
 
 } // namespace tempiro

@@ -9,6 +9,8 @@
 #include "ui/gtk/modal.h"
 #include "ui/gtk/refs.h"
 #include "ui/gtk/widgets.h"
+#include "ui/gtk/window_stack.h"
+#include "ui/windows_gtk.h"
 
 namespace tempiro {
 
@@ -271,6 +273,11 @@ void run_time_manager_window(AppContext& ctx, GtkWindow* parent) {
 
     ModalWindow modal{w.window, parent, {}};
     run_modal_window(modal);
+}
+
+// Opened from another window, it is modal over that one.
+void GtkWindows::open_time_manager() {
+    if (ctx) run_time_manager_window(*ctx, window_stack().innermost());
 }
 
 } // namespace tempiro

@@ -8,7 +8,9 @@
 #include "ui/gtk/modal.h"
 #include "ui/gtk/style.h"
 #include "ui/gtk/widgets.h"
+#include "ui/gtk/window_stack.h"
 #include "ui/knowledge/sound_tab.h"
+#include "ui/windows_gtk.h"
 
 namespace tempiro {
 
@@ -290,6 +292,11 @@ void run_tools_window(AppContext& ctx, GtkWindow* parent, bool from_main) {
 
     ModalWindow modal{w.window, parent, {}};
     run_modal_window(modal);
+}
+
+// Opened from another window, it is modal over that one.
+void GtkWindows::open_tools(bool from_main) {
+    if (ctx) run_tools_window(*ctx, window_stack().innermost(), from_main);
 }
 
 } // namespace tempiro

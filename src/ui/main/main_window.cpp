@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/command_dispatch.h"
+#include "app/commands.h"
 #include "app/context.h"
 #include "app/keys.h"
 #include "app/startup.h"
@@ -77,26 +77,6 @@ void toggle_full_screen(MainWindow& w) {
     }
 }
 
-// Keys of the window itself rather than of the timer: R (night mode) and
-// F11 (full screen). Held down, R toggles once.
-bool window_key(MainWindow& w, GdkEventKey* event) {
-    constexpr auto kModifiers =
-        GDK_SHIFT_MASK | GDK_CONTROL_MASK | GDK_MOD1_MASK | GDK_SUPER_MASK | GDK_META_MASK;
-    if (event->state & kModifiers) return false;
-    // A held key toggles once: its repeats are swallowed.
-    const bool repeated = key_event_repeated(event);
-    if (event->keyval == GDK_KEY_F11) {
-        if (!repeated) toggle_full_screen(w);
-        return true;
-    }
-    if (event->keyval == GDK_KEY_r || event->keyval == GDK_KEY_R) {
-        if (!repeated) toggle_night_mode(w.ctx->sv, w.ctx->timer, w.ctx->display);
-        follow_night_mode(w);
-        return true;
-    }
-    return false;
-}
-
 gboolean on_window_state(MainWindow& w, GdkEventWindowState* event) {
     if (event->changed_mask & GDK_WINDOW_STATE_FULLSCREEN)
         w.full_screen = (event->new_window_state & GDK_WINDOW_STATE_FULLSCREEN) != 0;
@@ -143,14 +123,16 @@ void on_tick(MainWindow& w) {
 }
 
 gboolean on_key(MainWindow& w, GdkEventKey* event) {
-    if (window_key(w, event)) {
-        redraw(w);
-        return TRUE;
-    }
     const Command cmd = command_for_key(event->keyval, event->state, key_event_repeated(event));
     if (cmd == CmdNone) return FALSE;
     AppContext& ctx = *w.ctx;
-    if (ctx.display.chooser.open) {
+    // The window's own keys act over the chooser too.
+    if (cmd == CmdFullScreen) {
+        toggle_full_screen(w);
+    } else if (cmd == CmdNight) {
+        dispatch_command(ctx, cmd);
+        follow_night_mode(w);
+    } else if (ctx.display.chooser.open) {
         chooser_key(ctx, cmd);
     } else if (dispatch_command(ctx, cmd)) {
         ctx.quit = true;

@@ -253,8 +253,8 @@ void draw_header(Painter& p, int W, const DisplayModel& m) {
     auto S = [&](double n) { return p.S(n); };
     p.pair({m.title, k.amber}, Font::Title, S(30), S(24), {m.position, k.grey}, Font::Text, W, 30,
            S(32));
-    p.text(kHelpLine1, Font::Text, k.grey, S(30), S(46), W - S(60));
-    p.text(kHelpLine2, Font::Text, k.grey, S(30), S(62), W - S(60));
+    p.text(m.legend[0], Font::Text, k.grey, S(30), S(46), W - S(60));
+    p.text(m.legend[1], Font::Text, k.grey, S(30), S(62), W - S(60));
     DisplayText muted;
     if (m.muted) muted = {kMutedNotice, k.orange};
     p.pair(m.info, Font::Text, S(30), S(80), muted, Font::Text, W, 30, S(80));

@@ -4,6 +4,8 @@
 #include "scenarios/agitation_dialog.h"
 #include "ui/gtk/modal.h"
 #include "ui/gtk/widgets.h"
+#include "ui/gtk/window_stack.h"
+#include "ui/windows_gtk.h"
 
 namespace tempiro {
 
@@ -99,6 +101,12 @@ std::optional<AgitationPlan> run_agitation_window(AppContext& ctx, GtkWindow* pa
     ModalWindow modal{w.window, parent, {}};
     run_modal_window(modal);
     return w.result;
+}
+
+// Opened from another window, it is modal over that one.
+std::optional<AgitationPlan> GtkWindows::open_agitation(const AgitationPlan& plan) {
+    if (!ctx) return std::nullopt;
+    return run_agitation_window(*ctx, window_stack().innermost(), plan);
 }
 
 } // namespace tempiro

@@ -8,8 +8,10 @@
 #include "ui/gtk/modal.h"
 #include "ui/gtk/refs.h"
 #include "ui/gtk/style.h"
+#include "ui/gtk/window_stack.h"
 #include "ui/scenarios/line_chooser_view.h"
 #include "ui/scenarios/scenario_widgets.h"
+#include "ui/windows_gtk.h"
 
 namespace tempiro {
 
@@ -318,6 +320,11 @@ std::int64_t run_editor_window(AppContext& ctx, GtkWindow* parent, std::int64_t 
     run_view(v, parent, [&v] { return try_cancel(v); });
     v.prewash_idle.cancel();
     return v.result;
+}
+
+// Opened from another window, it is modal over that one.
+std::int64_t GtkWindows::open_editor(std::int64_t scenario_id) {
+    return ctx ? run_editor_window(*ctx, window_stack().innermost(), scenario_id) : 0;
 }
 
 } // namespace tempiro

@@ -4,7 +4,9 @@
 #include "scenarios/manager.h"
 #include "scenarios/scenario_deps.h"
 #include "ui/gtk/modal.h"
+#include "ui/gtk/window_stack.h"
 #include "ui/scenarios/scenario_widgets.h"
+#include "ui/windows_gtk.h"
 
 namespace tempiro {
 
@@ -110,6 +112,11 @@ ManagerResult run_manager_window(AppContext& ctx, GtkWindow* parent) {
     v.window = new_modal_window(kManagerTitle, parent, kManagerWidth, kManagerHeight);
     run_view(v, parent);
     return manager_result(v.st);
+}
+
+// Opened from another window, it is modal over that one.
+ManagerResult GtkWindows::open_manager() {
+    return ctx ? run_manager_window(*ctx, window_stack().innermost()) : ManagerResult{};
 }
 
 } // namespace tempiro

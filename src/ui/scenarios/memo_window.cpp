@@ -6,7 +6,9 @@
 #include "scenarios/memo.h"
 #include "ui/gtk/modal.h"
 #include "ui/gtk/refs.h"
+#include "ui/gtk/window_stack.h"
 #include "ui/scenarios/scenario_widgets.h"
+#include "ui/windows_gtk.h"
 
 namespace tempiro {
 
@@ -160,6 +162,11 @@ bool run_memo_window(AppContext& ctx, GtkWindow* parent, std::int64_t scenario_i
                       [&v] { return memo_close(v.ctx->sv.db, v.ctx->sv.dialogs, v.st); }};
     run_modal_window(modal);
     return v.st.changed;
+}
+
+// Opened from another window, it is modal over that one.
+bool GtkWindows::open_memo(std::int64_t scenario_id) {
+    return ctx && run_memo_window(*ctx, window_stack().innermost(), scenario_id);
 }
 
 } // namespace tempiro

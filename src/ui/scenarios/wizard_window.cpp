@@ -7,8 +7,10 @@
 #include "ui/gtk/dialog_fonts.h"
 #include "ui/gtk/modal.h"
 #include "ui/gtk/style.h"
+#include "ui/gtk/window_stack.h"
 #include "ui/scenarios/line_chooser_view.h"
 #include "ui/scenarios/scenario_widgets.h"
+#include "ui/windows_gtk.h"
 
 namespace tempiro {
 
@@ -373,6 +375,11 @@ WizardResult run_wizard_window(AppContext& ctx, GtkWindow* parent) {
     v.st = open_wizard_state(ctx.sv.db);
     run_view(v, parent);
     return wizard_close(ctx.sv.db, v.st);
+}
+
+// Opened from another window, it is modal over that one.
+WizardResult GtkWindows::open_wizard() {
+    return ctx ? run_wizard_window(*ctx, window_stack().innermost()) : WizardResult{};
 }
 
 } // namespace tempiro

@@ -1,5 +1,7 @@
 #include "ui/paint/display.h"
 
+#include "app/commands.h"
+
 #include <glib/gstdio.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -104,6 +106,7 @@ struct PaintTest : RunFixture {
     void SetUp() override {
         RunFixture::SetUp();
         set_film_run(timer);
+        display.legend = key_legend(); // as the program sets it
     }
     DisplayModel model(std::int64_t tick = 0) { return build_display_model(timer, display, tick); }
     void expect_doubled(const char* what, double scale, double device_ratio);

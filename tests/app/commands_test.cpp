@@ -2,7 +2,7 @@
 // step counts down.
 #include <gtest/gtest.h>
 
-#include "app/command_dispatch.h"
+#include "app/commands.h"
 #include "app/context.h"
 #include "display/chooser.h"
 #include "storage/settings.h"

@@ -1,9 +1,10 @@
-#include "app/command_dispatch.h"
+#include "app/commands.h"
 
 #include <string>
 
 #include "app/context.h"
 #include "display/chooser.h"
+#include "display/night_mode.h"
 #include "seams/dialogs.h"
 #include "seams/sounds.h"
 #include "seams/windows.h"
@@ -125,69 +126,135 @@ bool quit_decision(AppContext& ctx) {
            !ended_under_question(ctx, asked, label, "Échap pour quitter");
 }
 
-bool dispatch_command(AppContext& ctx, Command command) {
-    switch (command) {
-    case CmdUp:
-        move_selection(ctx.sv, ctx.timer, -1);
-        break;
-    case CmdDown:
-        move_selection(ctx.sv, ctx.timer, +1);
-        break;
-    case CmdLeft:
-        next_scenario(ctx.sv, ctx.timer, -1);
-        break;
-    case CmdRight:
-        next_scenario(ctx.sv, ctx.timer, +1);
-        break;
-    case CmdChooser:
-        if (!refused_while_counting(ctx, "Arrêtez l'étape en cours avant de changer de scénario"))
-            chooser_open(ctx.sv, ctx.timer, ctx.display);
-        break;
-    case CmdNew:
-        if (read_setting(ctx.sv.db, settings::new_expert))
-            direct_editor(ctx);
-        else
-            wizard(ctx);
-        break;
-    case CmdTools:
-        if (!refused_while_counting(ctx, "Arrêtez l'étape en cours avant d'ouvrir les outils"))
-            ctx.sv.windows.open_tools(true);
-        break;
-    case CmdAdmin:
-        administration(ctx);
-        break;
-    case CmdMute:
-        toggle_mute(ctx.sv, ctx.timer);
-        break;
-    case CmdManager:
-        manager(ctx);
-        break;
-    case CmdMemo:
-        memo(ctx);
-        break;
-    case CmdWizard:
-        wizard(ctx);
-        break;
-    case CmdStartPause:
-        // A step whose end instant has passed ends first, as the next pass
-        // would end it. Space while the end signal sounds only silences it:
-        // the hand that reaches for the key is pouring the next bath.
-        countdown_pass(ctx.sv, ctx.timer);
-        if (ctx.sv.sounds.end_playing()) {
-            ctx.sv.sounds.stop_end();
-            break;
-        }
-        start_or_pause(ctx.sv, ctx.timer);
-        break;
-    case CmdReset:
-        reset_selected(ctx);
-        break;
-    case CmdQuit:
-        return quit_decision(ctx);
-    default:
-        break;
-    }
+namespace {
+
+bool up(AppContext& ctx) {
+    move_selection(ctx.sv, ctx.timer, -1);
     return false;
+}
+bool down(AppContext& ctx) {
+    move_selection(ctx.sv, ctx.timer, +1);
+    return false;
+}
+bool left(AppContext& ctx) {
+    next_scenario(ctx.sv, ctx.timer, -1);
+    return false;
+}
+bool right(AppContext& ctx) {
+    next_scenario(ctx.sv, ctx.timer, +1);
+    return false;
+}
+bool chooser(AppContext& ctx) {
+    if (!refused_while_counting(ctx, "Arrêtez l'étape en cours avant de changer de scénario"))
+        chooser_open(ctx.sv, ctx.timer, ctx.display);
+    return false;
+}
+bool new_scenario(AppContext& ctx) {
+    if (read_setting(ctx.sv.db, settings::new_expert))
+        direct_editor(ctx);
+    else
+        wizard(ctx);
+    return false;
+}
+bool tools(AppContext& ctx) {
+    if (!refused_while_counting(ctx, "Arrêtez l'étape en cours avant d'ouvrir les outils"))
+        ctx.sv.windows.open_tools(true);
+    return false;
+}
+bool mute(AppContext& ctx) {
+    toggle_mute(ctx.sv, ctx.timer);
+    return false;
+}
+bool start_pause(AppContext& ctx) {
+    // A step whose end instant has passed ends first, as the next pass
+    // would end it. Space while the end signal sounds only silences it:
+    // the hand that reaches for the key is pouring the next bath.
+    countdown_pass(ctx.sv, ctx.timer);
+    if (ctx.sv.sounds.end_playing()) {
+        ctx.sv.sounds.stop_end();
+        return false;
+    }
+    start_or_pause(ctx.sv, ctx.timer);
+    return false;
+}
+bool night(AppContext& ctx) {
+    toggle_night_mode(ctx.sv, ctx.timer, ctx.display);
+    return false;
+}
+template <void (*F)(AppContext&)> bool just(AppContext& ctx) {
+    F(ctx);
+    return false;
+}
+
+constexpr std::uint32_t kNoKey = 0;
+
+constexpr CommandInfo kCommands[] = {
+    {CmdUp, {keysym::Up, kNoKey}, "Haut/Bas : étape", 1, true, up},
+    {CmdDown, {keysym::Down, kNoKey}, "", 1, true, down},
+    {CmdLeft, {keysym::Left, kNoKey}, "Gauche/Droite : scénario", 1, true, left},
+    {CmdRight, {keysym::Right, kNoKey}, "", 1, true, right},
+    {CmdStartPause, {keysym::Space, kNoKey}, "Espace : démarrer/pause", 1, false, start_pause},
+    {CmdReset,
+     {keysym::Return, keysym::KeypadEnter},
+     "Entrée : réinit.",
+     1,
+     false,
+     just<reset_selected>},
+    {CmdMute, {'m', kNoKey}, "M : muet", 1, false, mute},
+    {CmdQuit, {keysym::Escape, kNoKey}, "Échap : quitter", 1, false, quit_decision},
+    {CmdChooser, {'s', kNoKey}, "S : choisir", 2, false, chooser},
+    {CmdManager, {'g', kNoKey}, "G : gérer", 2, false, just<manager>},
+    {CmdNew, {'n', kNoKey}, "N : nouveau", 2, false, new_scenario},
+    {CmdWizard, {'w', kNoKey}, "W : assistant", 2, false, just<wizard>},
+    {CmdMemo, {'i', kNoKey}, "I : mémo", 2, false, just<memo>},
+    {CmdTools, {'t', kNoKey}, "T : outils", 2, false, tools},
+    {CmdAdmin, {'a', kNoKey}, "A : admin", 2, false, just<administration>},
+    {CmdNight, {'r', kNoKey}, "R : nuit", 2, false, night},
+    {CmdFullScreen, {keysym::F11, kNoKey}, "F11 : plein écran", 2, false, nullptr},
+};
+
+bool key_matches(std::uint32_t binding, std::uint32_t keyval) {
+    if (binding == kNoKey) return false;
+    if (binding >= 'a' && binding <= 'z') return keyval == binding || keyval == binding - 'a' + 'A';
+    return keyval == binding;
+}
+
+} // namespace
+
+std::span<const CommandInfo> commands() {
+    return kCommands;
+}
+
+const CommandInfo* command_info(Command command) {
+    for (const CommandInfo& c : kCommands)
+        if (c.command == command) return &c;
+    return nullptr;
+}
+
+Command command_for_key(std::uint32_t keyval, std::uint32_t state, bool repeated) {
+    constexpr std::uint32_t kModifiers = keymod::Shift | keymod::Control | keymod::Alt |
+                                         keymod::Mod4 | keymod::Mod5 | keymod::Super |
+                                         keymod::Hyper | keymod::Meta;
+    if (state & kModifiers) return CmdNone;
+    for (const CommandInfo& c : kCommands)
+        for (std::uint32_t k : c.keys)
+            if (key_matches(k, keyval)) return repeated && !c.repeats ? CmdNone : c.command;
+    return CmdNone;
+}
+
+std::array<std::string, 2> key_legend() {
+    std::array<std::string, 2> lines;
+    for (const CommandInfo& c : kCommands) {
+        if (!*c.legend) continue;
+        std::string& line = lines[static_cast<std::size_t>(c.legend_line - 1)];
+        line += (line.empty() ? "" : "   ") + std::string(c.legend);
+    }
+    return lines;
+}
+
+bool dispatch_command(AppContext& ctx, Command command) {
+    const CommandInfo* c = command_info(command);
+    return c && c->run && c->run(ctx);
 }
 
 void chooser_key(AppContext& ctx, Command command) {
