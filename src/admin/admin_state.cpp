@@ -6,6 +6,7 @@
 #include "admin/admin_actions.h"
 #include "admin/row_editing.h"
 #include "admin/table_csv.h"
+#include "base/glib_handles.h"
 #include "base/path_names.h"
 #include "base/values.h"
 #include "csv/csv_writer.h"
@@ -144,9 +145,8 @@ bool confirm_admin_access(Dialogs& dialogs, const StatusLine& main_status) {
     if (!answer) return false;
     const std::string word = trim(*answer);
     if (word.empty()) return false;
-    gchar* upper = g_utf8_strup(word.c_str(), static_cast<gssize>(word.size()));
-    const bool right = upper && kAdminWord == upper;
-    g_free(upper);
+    const bool right =
+        kAdminWord == take_gstr(g_utf8_strup(word.c_str(), static_cast<gssize>(word.size())));
     if (!right && main_status)
         main_status("Mot de confirmation incorrect : administration non ouverte");
     return right;
