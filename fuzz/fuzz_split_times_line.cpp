@@ -6,12 +6,14 @@
 #include <string>
 
 #include "base/values.h"
+#include "csv/dialect.h"
 #include "csv/times_import.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace tempiro;
     std::string line(reinterpret_cast<const char*>(data), size);
-    for (char sep : {';', ',', '\t', times_separator(line)}) {
+    for (char sep :
+         {';', ',', '\t', detect_separator(line, SeparatorRule::SemicolonOutnumbersCommas)}) {
         auto fields = split_times_line(line, sep);
         std::size_t separators = 0;
         for (char c : line)

@@ -66,18 +66,6 @@ class NameIds {
 
 } // namespace
 
-char times_separator(std::string_view header) {
-    size_t semi = 0, comma = 0, tab = 0;
-    for (char c : header) {
-        if (c == ';') ++semi;
-        if (c == ',') ++comma;
-        if (c == '\t') ++tab;
-    }
-    if (semi > comma) return ';';
-    if (tab > comma) return '\t';
-    return ',';
-}
-
 std::vector<std::string> split_times_line(std::string_view line, char separator) {
     std::vector<std::string> out;
     split_into(line, separator, out);
@@ -371,7 +359,7 @@ bool import_times_file(Db& db, const std::string& path, std::string_view default
         if (trim(line).empty()) continue;
         have_first = true;
         first_line = line;
-        sep = times_separator(line);
+        sep = detect_separator(line, SeparatorRule::SemicolonOutnumbersCommas);
         split_into(line, sep, fields);
         first_is_data = is_headerless_line(fields);
         cols = first_is_data ? positional_times_columns() : find_times_columns(fields);

@@ -37,9 +37,6 @@ struct TimesImportCounts {
 // Refused lines kept for the report; the counts go on beyond them.
 inline constexpr std::size_t kMostRefusedLines = 500;
 
-// ";" when the header holds more ";" than ","; else TAB when it holds more
-// TABs than ","; else ",".
-char times_separator(std::string_view header_line);
 // Fields of one line; quotes protect separators, "" is one quote; each field
 // has U+00A0 turned into a space and is trimmed.
 std::vector<std::string> split_times_line(std::string_view line, char separator);

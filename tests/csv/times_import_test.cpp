@@ -11,20 +11,6 @@ namespace {
 
 using Fields = std::vector<std::string>;
 
-TEST(TimesLine, Separator) {
-    const std::pair<const char*, char> cases[] = {
-        {"Film;Dilution;ISO", ';'},
-        {"Film;Dilution,ISO", ','}, // a tie is not "more"
-        {"Film;Dilution;ISO,x", ';'},
-        {"Film\tDilution\tISO", '\t'},
-        {"Film\tDilution,ISO", ','},
-        {"Film,Dilution", ','},
-        {"Film", ','},
-    };
-    for (const auto& [header, sep] : cases)
-        EXPECT_EQ(times_separator(header), sep) << header;
-}
-
 TEST(TimesLine, Split) {
     struct Case {
         const char* line;
