@@ -2,7 +2,6 @@
 
 #include <limits>
 #include <optional>
-#include <sqlite3.h>
 #include <unordered_map>
 
 #include "base/csv_tokens.h"
@@ -36,12 +35,6 @@ const std::string& field_or_empty(const std::vector<std::string>& fields, int po
     static const std::string empty;
     if (pos < 0 || static_cast<size_t>(pos) >= fields.size()) return empty;
     return fields[static_cast<size_t>(pos)];
-}
-
-// A constraint or a trigger turned the statement away: the line's data,
-// not the base, is at fault.
-bool refused_by_a_rule(Db& db) {
-    return (sqlite3_errcode(db.handle()) & 0xff) == SQLITE_CONSTRAINT;
 }
 
 // Name -> id with a cache keyed like the NOCASE collation of the names
@@ -393,17 +386,8 @@ bool import_times_file(Db& db, const std::string& path, std::string_view default
     std::unordered_map<LineKey, FirstSeen, LineKeyHash> seen;
     seen.reserve(all.size() / 32);
 
-    // Insert first and look at the stored line only when it exists: a first
-    // import runs one statement per line, and the counts come from what changed.
-    Stmt add(db, "INSERT INTO dev_times (film_id, developer_id, dilution, iso, temperature_c, "
-                 "duration_sec, source, user_modified) VALUES (?, ?, ?, ?, ?, ?, ?, ?) "
-                 "ON CONFLICT (film_id, developer_id, dilution, iso, temperature_c) DO NOTHING");
-    Stmt stored(db, "SELECT id, duration_sec, source, user_modified FROM dev_times WHERE "
-                    "film_id = ? AND developer_id = ? AND dilution = ? AND iso = ? AND "
-                    "temperature_c = ?");
-    Stmt update(db, "UPDATE dev_times SET duration_sec = ?, source = ?, user_modified = ? "
-                    "WHERE id = ?");
-    bool written = add.ok() && stored.ok() && update.ok();
+    PublishedLineWriter writer(db);
+    bool written = writer.ok();
     const int source_col = first_is_data ? -1 : find_source_column(fields);
 
     auto refuse = [&](std::int64_t& count, std::int64_t at, std::string_view line,
@@ -489,61 +473,33 @@ bool import_times_file(Db& db, const std::string& path, std::string_view default
             continue;
         }
 
-        // A file without the column names no source; a line it gives
-        // another time then loses the source of the old time.
-        const LineSource source =
-            source_col >= 0 ? source_from_file(field_or_empty(fields, source_col)) : LineSource{};
-
-        add.reset();
-        add.bind_all({film_id, developer_id, dilution, iso, *temperature, time, source.text,
-                      static_cast<std::int64_t>(source.user ? 1 : 0)});
-        if (!add.run()) {
-            // A line the base's own rules refuse is an ignored line.
-            if (refused_by_a_rule(db)) {
-                refuse(counts.ignored, line_no, line, "refusée par la base de données");
-                continue;
-            }
-            written = false;
-            break;
-        }
-        if (sqlite3_changes64(db.handle()) > 0) {
+        PublishedLine published{film_id, developer_id, dilution, iso, *temperature, time, {}};
+        if (source_col >= 0)
+            published.source = source_from_file(field_or_empty(fields, source_col));
+        switch (upsert_published_line(writer, published)) {
+        case PublishedWrite::Added:
             ++counts.imported;
             ++counts.added;
-            continue;
-        }
-        stored.reset();
-        stored.bind_all({film_id, developer_id, dilution, iso, *temperature});
-        if (!stored.step()) {
-            written = false;
             break;
-        }
-        const std::int64_t id = stored.int64(0);
-        const std::int64_t old_time = stored.int64(1);
-        const LineSource old_source{stored.text(2), stored.int64(3) != 0};
-        // The user's own figures win over any file but one of the user's own.
-        if (old_source.user && !source.user) {
-            ++counts.kept;
-            continue;
-        }
-        LineSource next = source;
-        if (source_col < 0 && old_time == time) next = old_source;
-        if (old_time == time && next == old_source) {
+        case PublishedWrite::Updated:
+            ++counts.imported;
+            ++counts.updated;
+            break;
+        case PublishedWrite::Unchanged:
             ++counts.imported;
             ++counts.unchanged;
-            continue;
-        }
-        update.reset();
-        update.bind_all({time, next.text, static_cast<std::int64_t>(next.user ? 1 : 0), id});
-        if (!update.run()) {
-            if (refused_by_a_rule(db)) {
-                refuse(counts.ignored, line_no, line, "refusée par la base de données");
-                continue;
-            }
+            break;
+        case PublishedWrite::Kept:
+            ++counts.kept;
+            break;
+        case PublishedWrite::Refused:
+            // A line the base's own rules refuse is an ignored line.
+            refuse(counts.ignored, line_no, line, "refusée par la base de données");
+            break;
+        case PublishedWrite::Failed:
             written = false;
             break;
         }
-        ++counts.imported;
-        ++counts.updated;
     }
     if (!written || !scope.commit()) {
         counts = TimesImportCounts{};
