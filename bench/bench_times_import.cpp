@@ -17,6 +17,7 @@
 #include "base/values.h"
 #include "csv/dialect.h"
 #include "csv/times_import.h"
+#include "csv/times_rows.h"
 #include "storage/db.h"
 #include "storage/schema.h"
 
