@@ -13,10 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "base/glib_handles.h"
 #include "base/text_file.h"
 #include "base/values.h"
 #include "csv/dialect.h"
 #include "csv/times_import.h"
+#include "csv/times_rows.h"
 #include "storage/db.h"
 #include "storage/schema.h"
 
@@ -98,15 +100,14 @@ double run_shell(const std::string& folder, const std::string& csv, int round) {
         "COMMIT",
         nullptr};
     gint status = 0;
-    GError* error = nullptr;
+    tempiro::GErrorPtr error;
     auto start = Clock::now();
     gboolean spawned =
         g_spawn_sync(nullptr, const_cast<gchar**>(argv.data()), nullptr, G_SPAWN_SEARCH_PATH,
-                     nullptr, nullptr, nullptr, nullptr, &status, &error);
+                     nullptr, nullptr, nullptr, nullptr, &status, tempiro::out_ptr(error));
     double ms = ms_since(start);
     if (!spawned || !g_spawn_check_wait_status(status, nullptr)) {
         std::fprintf(stderr, "sqlite3 failed: %s\n", error ? error->message : "exit status");
-        if (error) g_error_free(error);
         g_remove(db_path.c_str());
         return -1;
     }

@@ -6,12 +6,16 @@
 #include <string>
 
 #include "base/values.h"
-#include "csv/times_import.h"
+#include "csv/dialect.h"
+#include "csv/times_columns.h"
+#include "csv/times_rows.h"
+#include "csv/times_sniff.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace tempiro;
     std::string line(reinterpret_cast<const char*>(data), size);
-    for (char sep : {';', ',', '\t', times_separator(line)}) {
+    for (char sep :
+         {';', ',', '\t', detect_separator(line, SeparatorRule::SemicolonOutnumbersCommas)}) {
         auto fields = split_times_line(line, sep);
         std::size_t separators = 0;
         for (char c : line)
@@ -25,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         TimesColumns c = find_times_columns(fields);
         const int n = static_cast<int>(fields.size());
-        for (int pos : {c.developer, c.film, c.dilution, c.iso, c.time, c.temperature})
+        for (int pos : c.at)
             if (pos < -1 || pos >= n) std::abort();
         if (c.time_unit != 1 && c.time_unit != 60) std::abort();
         (void)is_headerless_line(fields);

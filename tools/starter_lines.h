@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "base/glib_handles.h"
+#include "csv/csv_folder.h"
+#include "csv/file_types.h"
 #include "csv/import_tally.h"
-#include "csv/resources_import.h"
+#include "csv/typed_file_import.h"
 #include "knowledge/dev_time_store.h"
 #include "storage/db.h"
 #include "storage/schema.h"
@@ -17,9 +20,9 @@ namespace tempiro {
 
 inline std::vector<DevTimeLine> read_starter_lines(const std::string& folder) {
     std::vector<DevTimeLine> lines;
-    char* dir = g_dir_make_tmp("tempiro-lines-XXXXXX", nullptr);
-    if (!dir) return lines;
-    const std::string path = std::string(dir) + "/lines.db";
+    const std::string dir = take_gstr(g_dir_make_tmp("tempiro-lines-XXXXXX", nullptr));
+    if (dir.empty()) return lines;
+    const std::string path = dir + "/lines.db";
     {
         Db db;
         if (open_database(db, path).ok) {
@@ -33,8 +36,7 @@ inline std::vector<DevTimeLine> read_starter_lines(const std::string& folder) {
     }
     for (const char* suffix : {"", "-journal", ".lock"})
         g_remove((path + suffix).c_str());
-    g_rmdir(dir);
-    g_free(dir);
+    g_rmdir(dir.c_str());
     return lines;
 }
 

@@ -6,6 +6,7 @@
 #include "admin/admin_actions.h"
 #include "admin/row_editing.h"
 #include "admin/table_csv.h"
+#include "base/glib_handles.h"
 #include "base/path_names.h"
 #include "base/values.h"
 #include "csv/csv_writer.h"
@@ -141,9 +142,8 @@ AdminAccess confirm_admin_access(Dialogs& dialogs) {
     if (!answer) return AdminAccess::Cancelled;
     const std::string word = trim(*answer);
     if (word.empty()) return AdminAccess::Cancelled;
-    gchar* upper = g_utf8_strup(word.c_str(), static_cast<gssize>(word.size()));
-    const bool right = upper && kAdminWord == upper;
-    g_free(upper);
+    const bool right =
+        kAdminWord == take_gstr(g_utf8_strup(word.c_str(), static_cast<gssize>(word.size())));
     return right ? AdminAccess::Granted : AdminAccess::WrongWord;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <glib.h>
 
+#include "base/glib_handles.h"
 #include "base/values.h"
 #include "storage/db.h"
 
@@ -31,10 +32,7 @@ std::string join_names(const std::vector<const AdminColumn*>& columns) {
 
 std::string valid_utf8(std::string text) {
     if (g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) return text;
-    gchar* valid = g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
-    std::string out(valid);
-    g_free(valid);
-    return out;
+    return take_gstr(g_utf8_make_valid(text.data(), static_cast<gssize>(text.size())));
 }
 
 } // namespace

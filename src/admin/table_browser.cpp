@@ -4,6 +4,7 @@
 #include <charconv>
 #include <glib.h>
 
+#include "base/glib_handles.h"
 #include "base/values.h"
 #include "storage/db.h"
 
@@ -195,10 +196,7 @@ std::string cell_text(std::string_view value) {
         }
     }
     if (g_utf8_validate(out.data(), static_cast<gssize>(out.size()), nullptr)) return out;
-    gchar* valid = g_utf8_make_valid(out.data(), static_cast<gssize>(out.size()));
-    std::string fixed(valid);
-    g_free(valid);
-    return fixed;
+    return take_gstr(g_utf8_make_valid(out.data(), static_cast<gssize>(out.size())));
 }
 
 } // namespace tempiro

@@ -4,17 +4,16 @@
 #include <glib.h>
 #include <unistd.h>
 
+#include "base/glib_handles.h"
 #include "base/path_names.h"
 
 namespace tempiro {
 
 std::string read_small_file(const std::string& path) {
-    gchar* body = nullptr;
+    GStrOwned body;
     gsize size = 0;
-    if (!g_file_get_contents(path.c_str(), &body, &size, nullptr)) return {};
-    std::string out(body, size);
-    g_free(body);
-    return out;
+    if (!g_file_get_contents(path.c_str(), out_ptr(body), &size, nullptr)) return {};
+    return std::string(body.get(), size);
 }
 
 std::string first_line(const std::string& text) {
@@ -94,11 +93,8 @@ WriterState writer_state(const std::string& proc_root, const Writer& w,
     if (w.pid == static_cast<long>(getpid())) return WriterState::Gone;
     const char state = process_state(proc_root, w.pid);
     if (state == 0 || state == 'Z' || state == 'X') return WriterState::Gone;
-    if (gchar* exe = g_file_read_link(proc_file(proc_root, w.pid, "exe").c_str(), nullptr)) {
-        const bool ours = is_tempiro(exe, w.program);
-        g_free(exe);
-        return ours ? WriterState::Live : WriterState::Gone;
-    }
+    if (const GStrOwned exe{g_file_read_link(proc_file(proc_root, w.pid, "exe").c_str(), nullptr)})
+        return is_tempiro(exe.get(), w.program) ? WriterState::Live : WriterState::Gone;
     // Another user's process hides its executable; its name is still shown.
     const std::string comm = read_small_file(proc_file(proc_root, w.pid, "comm"));
     if (comm.empty()) return WriterState::Unknown;

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <glib.h>
 
+#include "base/glib_handles.h"
+
 namespace tempiro {
 
 namespace {
@@ -167,12 +169,10 @@ std::string decode_text(std::string_view bytes) {
 
 std::string read_text_file(const std::string& path) {
     if (path.empty() || !g_file_test(path.c_str(), G_FILE_TEST_IS_REGULAR)) return {};
-    gchar* data = nullptr;
+    GStrOwned data;
     gsize size = 0;
-    if (!g_file_get_contents(path.c_str(), &data, &size, nullptr)) return {};
-    std::string text = decode_text(std::string_view(data, size));
-    g_free(data);
-    return text;
+    if (!g_file_get_contents(path.c_str(), out_ptr(data), &size, nullptr)) return {};
+    return decode_text(std::string_view(data.get(), size));
 }
 
 } // namespace tempiro

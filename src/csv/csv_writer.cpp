@@ -1,12 +1,12 @@
 #include "csv/csv_writer.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <glib.h>
 #include <glib/gstdio.h>
 #include <unistd.h>
 
+#include "base/glib_handles.h"
 #include "base/path_names.h"
 #include "seams/clock.h"
 
@@ -21,31 +21,26 @@ CsvFile::~CsvFile() {
 }
 
 CsvFile::CsvFile(CsvFile&& o) noexcept
-    : fd_(o.fd_), path_(std::move(o.path_)), temp_path_(std::move(o.temp_path_)),
+    : fd_(std::move(o.fd_)), path_(std::move(o.path_)), temp_path_(std::move(o.temp_path_)),
       buffer_(std::move(o.buffer_)), failed_(o.failed_) {
-    o.fd_ = -1;
     o.temp_path_.clear();
 }
 
 CsvFile& CsvFile::operator=(CsvFile&& o) noexcept {
     if (this != &o) {
         abandon();
-        fd_ = o.fd_;
+        fd_ = std::move(o.fd_);
         path_ = std::move(o.path_);
         temp_path_ = std::move(o.temp_path_);
         buffer_ = std::move(o.buffer_);
         failed_ = o.failed_;
-        o.fd_ = -1;
         o.temp_path_.clear();
     }
     return *this;
 }
 
 void CsvFile::abandon() {
-    if (fd_ >= 0) {
-        close(fd_);
-        fd_ = -1;
-    }
+    fd_.reset();
     if (!temp_path_.empty()) {
         g_remove(temp_path_.c_str());
         temp_path_.clear();
@@ -53,34 +48,19 @@ void CsvFile::abandon() {
     buffer_.clear();
 }
 
-bool CsvFile::write_all(std::string_view bytes) {
-    const char* p = bytes.data();
-    size_t left = bytes.size();
-    while (left > 0) {
-        ssize_t n = ::write(fd_, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        p += n;
-        left -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
 void CsvFile::flush() {
-    if (fd_ < 0 || buffer_.empty()) return;
-    if (!failed_ && !write_all(buffer_)) failed_ = true;
+    if (!fd_ || buffer_.empty()) return;
+    if (!failed_ && !write_all(fd_.get(), buffer_)) failed_ = true;
     buffer_.clear();
 }
 
 std::optional<CsvFile> create_csv_file(const std::string& path) {
     if (path.empty()) return std::nullopt;
     std::string tmpl = path + ".XXXXXX";
-    int fd = g_mkstemp_full(tmpl.data(), O_WRONLY | O_CLOEXEC, 0666);
-    if (fd < 0) return std::nullopt;
+    FdOwned fd(g_mkstemp_full(tmpl.data(), O_WRONLY | O_CLOEXEC, 0666));
+    if (!fd) return std::nullopt;
     CsvFile f;
-    f.fd_ = fd;
+    f.fd_ = std::move(fd);
     f.path_ = path;
     f.temp_path_ = tmpl;
     f.buffer_ = "\xEF\xBB\xBF";
@@ -101,9 +81,8 @@ bool finish_csv_file(CsvFile& f) {
     if (!f.is_open()) return false;
     f.flush();
     bool ok = !f.failed_;
-    if (ok && fsync(f.fd_) != 0) ok = false;
-    if (close(f.fd_) != 0) ok = false;
-    f.fd_ = -1;
+    if (ok && fsync(f.fd_.get()) != 0) ok = false;
+    if (!f.fd_.close()) ok = false;
     if (ok && g_rename(f.temp_path_.c_str(), f.path_.c_str()) == 0) {
         f.temp_path_.clear();
         return true;
@@ -154,11 +133,7 @@ std::string dialog_start_folder(const std::string& database, const std::string& 
     };
     if (database.empty()) return with_slash(home.empty() ? std::string(g_get_home_dir()) : home);
     std::string folder = folder_of(database);
-    if (folder.empty()) {
-        gchar* cwd = g_get_current_dir();
-        folder = cwd;
-        g_free(cwd);
-    }
+    if (folder.empty()) folder = take_gstr(g_get_current_dir());
     return with_slash(folder);
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/file_descriptor.h"
+
 namespace tempiro {
 
 struct Clock;
@@ -22,7 +24,7 @@ class CsvFile {
     CsvFile(const CsvFile&) = delete;
     CsvFile& operator=(const CsvFile&) = delete;
 
-    bool is_open() const { return fd_ >= 0; }
+    bool is_open() const { return static_cast<bool>(fd_); }
     bool failed() const { return failed_; }
     const std::string& path() const { return path_; }
 
@@ -31,10 +33,9 @@ class CsvFile {
     friend void write_csv_line(CsvFile& file, std::string_view line);
     friend bool finish_csv_file(CsvFile& file);
     void abandon();
-    bool write_all(std::string_view bytes);
     void flush();
 
-    int fd_ = -1;
+    FdOwned fd_;
     std::string path_;
     std::string temp_path_;
     std::string buffer_;

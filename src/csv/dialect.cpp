@@ -23,15 +23,17 @@ std::string normalise_line_ends(std::string_view text) {
     return out;
 }
 
-char detect_separator(std::string_view text) {
-    std::string_view first = text.substr(0, text.find('\n'));
+char detect_separator(std::string_view text, SeparatorRule rule) {
+    const std::string_view first = text.substr(0, text.find('\n'));
     size_t s = 0, c = 0, t = 0;
     for (char ch : first) {
         if (ch == ';') ++s;
         if (ch == ',') ++c;
         if (ch == '\t') ++t;
     }
-    if (s >= 1 && s >= c && s >= t) return ';';
+    const bool semicolon =
+        rule == SeparatorRule::SemicolonWinsTies ? s >= 1 && s >= c && s >= t : s > c;
+    if (semicolon) return ';';
     if (t > c) return '\t';
     return ',';
 }

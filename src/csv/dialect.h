@@ -26,9 +26,19 @@ inline constexpr double kMissingNumber = -999999999.0;
 
 // Every CR LF, then every remaining CR, becomes LF.
 std::string normalise_line_ends(std::string_view text);
-// ";" when the first line holds at least one and no fewer than the other
-// two; else TAB when it holds more TABs than commas; else ",".
-char detect_separator(std::string_view text);
+// How a tie on the first line is settled. The two rules are those the
+// files in circulation were written for, and each reader keeps its own.
+enum class SeparatorRule {
+    // The typed files: ";" as soon as the first line holds one and no fewer
+    // than either other, so ";" wins every tie it takes part in.
+    SemicolonWinsTies,
+    // The times files: ";" only when it outnumbers the commas (the TABs do
+    // not count against it), so "Film;Dilution,ISO" is read on commas.
+    SemicolonOutnumbersCommas,
+};
+// The separator of the text's first line (up to the first LF): ";" as the
+// rule says; else TAB when it holds more TABs than commas; else ",".
+char detect_separator(std::string_view text, SeparatorRule rule = SeparatorRule::SemicolonWinsTies);
 // A reader over text with the separator of its first line.
 CsvReader make_csv_reader(std::string text);
 // Reads the next record (at least one field); false at the end of the text.

@@ -53,4 +53,9 @@ void add_refused_line(ImportTally& tally, std::string_view message, std::string_
 // A line of the current file's report only.
 void add_file_report_line(ImportTally& tally, std::string line);
 
+// The multi-line report of an import run.
+std::string tally_summary(const ImportTally& tally);
+// Each file of the run with its outcome, then its refused lines.
+std::string import_report_text(const ImportTally& tally);
+
 } // namespace tempiro

@@ -5,10 +5,12 @@
 
 #include "base/path_names.h"
 #include "csv/coefficient_files.h"
+#include "csv/csv_folder.h"
 #include "csv/csv_writer.h"
-#include "csv/resources_import.h"
+#include "csv/file_types.h"
 #include "csv/sequence_files.h"
 #include "csv/times_export.h"
+#include "csv/typed_file_import.h"
 #include "seams/dialogs.h"
 #include "storage/db.h"
 
@@ -56,11 +58,9 @@ bool import_typed_folder(Db& db, const std::string& folder, bool keep, ImportTal
         const FileType type = peek_file_type(path);
         files.emplace_back(std::move(path), type);
     }
-    for (int pass = 0; pass < 3; ++pass) {
-        for (const auto& [path, type] : files) {
-            const int file_pass = type == FileTimes ? 0 : type == FileCoefficients ? 1 : 2;
-            if (file_pass == pass) import_typed_file(db, path, keep, tally);
-        }
+    for (int pass = 0; pass < kImportPasses; ++pass) {
+        for (const auto& [path, type] : files)
+            if (import_pass(type) == pass) import_typed_file(db, path, keep, tally);
     }
     return true;
 }

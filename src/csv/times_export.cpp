@@ -3,6 +3,7 @@
 #include <glib.h>
 #include <set>
 
+#include "base/glib_handles.h"
 #include "base/path_names.h"
 #include "base/values.h"
 #include "csv/csv_writer.h"
@@ -14,30 +15,94 @@ namespace tempiro {
 
 namespace {
 
-LineSource source_of(const Stmt& rows, int col) {
-    return {rows.text(col), rows.int64(col + 1) != 0};
+// Every line with its developer, grouped by developer, the way both files
+// list them.
+constexpr const char* kExportedLines =
+    "SELECT d.name, f.name, t.dilution, t.iso, t.temperature_c, t.duration_sec, t.source, "
+    "t.user_modified FROM dev_times t JOIN developers d ON d.id = t.developer_id "
+    "JOIN films f ON f.id = t.film_id "
+    "ORDER BY d.name COLLATE NOCASE, f.name COLLATE NOCASE, t.dilution, t.temperature_c";
+
+void read_exported_line(const Stmt& rows, DevTimeLine& line, LineSource& source) {
+    line.developer = rows.text(0);
+    line.film = rows.text(1);
+    line.dilution = rows.text(2);
+    line.iso = rows.text(3);
+    line.temperature_c = rows.real(4);
+    line.duration_sec = rows.int64(5);
+    source = {rows.text(6), rows.int64(7) != 0};
+}
+
+std::string text_of(TimesRole role, const DevTimeLine& line, const LineSource& source) {
+    switch (role) {
+    case TimesRole::Developer:
+        return line.developer;
+    case TimesRole::Film:
+        return line.film;
+    case TimesRole::Dilution:
+        return line.dilution;
+    case TimesRole::Iso:
+        return line.iso;
+    case TimesRole::Source:
+        return source_for_file(source);
+    case TimesRole::Time:
+    case TimesRole::Temperature:
+    case TimesRole::None:
+        break;
+    }
+    return {};
+}
+
+std::string cell(const TimesColumn& column, TimesCell form, const DevTimeLine& line,
+                 const LineSource& source) {
+    switch (form) {
+    case TimesCell::Text:
+        return csv_quote(text_of(column.role, line, source));
+    case TimesCell::Clock:
+        return format_csv_duration(line.duration_sec);
+    case TimesCell::Minutes:
+        return format_export_minutes(line.duration_sec);
+    case TimesCell::Degrees:
+        return format_temperature(line.temperature_c) + "°";
+    case TimesCell::Celsius:
+        return format_temperature(line.temperature_c) + " °C";
+    case TimesCell::Absent:
+        break;
+    }
+    return {};
 }
 
 } // namespace
 
+std::vector<std::string> times_file_cells(TimesFile file, const DevTimeLine& line,
+                                          const LineSource& source) {
+    std::vector<std::string> out;
+    for (const TimesColumn* column : times_file_columns(file))
+        out.push_back(cell(*column, column->place(file).cell, line, source));
+    return out;
+}
+
+std::string times_file_line(TimesFile file, const DevTimeLine& line, const LineSource& source) {
+    std::string out;
+    for (const std::string& c : times_file_cells(file, line, source)) {
+        if (!out.empty()) out += ';';
+        out += c;
+    }
+    return out;
+}
+
 std::optional<std::int64_t> write_times_file(Db& db, const std::string& path) {
     auto file = create_csv_file(path);
     if (!file) return std::nullopt;
-    write_csv_line(*file, kAllTimesHeader);
-    Stmt rows(
-        db, "SELECT d.name, f.name, t.iso, t.dilution, t.duration_sec, t.temperature_c, "
-            "t.source, t.user_modified FROM dev_times t JOIN developers d ON d.id = t.developer_id "
-            "JOIN films f ON f.id = t.film_id "
-            "ORDER BY d.name COLLATE NOCASE, f.name COLLATE NOCASE, t.dilution, "
-            "t.temperature_c");
+    write_csv_line(*file, times_file_header(TimesFile::AllTimes));
+    Stmt rows(db, kExportedLines);
     if (!rows.ok()) return std::nullopt;
     std::int64_t lines = 0;
+    DevTimeLine line;
+    LineSource source;
     while (rows.step()) {
-        write_csv_line(*file, csv_quote(rows.text(0)) + ";" + csv_quote(rows.text(1)) + ";" +
-                                  csv_quote(rows.text(2)) + ";" + csv_quote(rows.text(3)) + ";" +
-                                  format_csv_duration(rows.int64(4)) + ";" +
-                                  format_temperature(rows.real(5)) + "°;" +
-                                  csv_quote(source_for_file(source_of(rows, 6))));
+        read_exported_line(rows, line, source);
+        write_csv_line(*file, times_file_line(TimesFile::AllTimes, line, source));
         ++lines;
     }
     if (rows.failed() || !finish_csv_file(*file)) return std::nullopt;
@@ -78,10 +143,8 @@ std::string format_export_minutes(std::int64_t seconds) {
 std::string unique_file_stem(const std::string& stem, std::set<std::string>& taken) {
     // Compared case-folded: a FAT or exFAT stick keeps "a_b" and "A_B" as one file.
     auto key = [](const std::string& s) {
-        gchar* folded = g_utf8_casefold(s.c_str(), static_cast<gssize>(s.size()));
-        std::string out = folded ? folded : s;
-        g_free(folded);
-        return out;
+        std::string folded = take_gstr(g_utf8_casefold(s.c_str(), static_cast<gssize>(s.size())));
+        return folded.empty() ? s : folded;
     };
     std::string candidate = stem;
     for (int n = 2; taken.count(key(candidate)) > 0; ++n)
@@ -91,19 +154,17 @@ std::string unique_file_stem(const std::string& stem, std::set<std::string>& tak
 }
 
 std::optional<std::int64_t> write_times_per_developer(Db& db, const std::string& folder) {
-    Stmt rows(
-        db, "SELECT d.name, f.name, t.dilution, t.iso, t.temperature_c, t.duration_sec, "
-            "t.source, t.user_modified FROM dev_times t JOIN developers d ON d.id = t.developer_id "
-            "JOIN films f ON f.id = t.film_id "
-            "ORDER BY d.name COLLATE NOCASE, f.name COLLATE NOCASE, t.dilution, "
-            "t.temperature_c");
+    Stmt rows(db, kExportedLines);
     if (!rows.ok()) return std::nullopt;
     std::optional<CsvFile> file;
     std::string developer;
     std::set<std::string> taken; // file stems already used in this export
     std::int64_t files = 0;      // files put in place
+    DevTimeLine line;
+    LineSource source;
     while (rows.step()) {
-        std::string name = rows.text(0);
+        read_exported_line(rows, line, source);
+        const std::string& name = line.developer;
         if (!file || name != developer) {
             if (file) {
                 if (!finish_csv_file(*file)) return std::nullopt;
@@ -112,14 +173,10 @@ std::optional<std::int64_t> write_times_per_developer(Db& db, const std::string&
             file = create_csv_file(
                 join_path(folder, unique_file_stem(safe_file_name(name), taken) + ".csv"));
             if (!file) return std::nullopt;
-            developer = std::move(name);
-            write_csv_line(*file, kDeveloperTimesHeader);
+            developer = name;
+            write_csv_line(*file, times_file_header(TimesFile::DeveloperFile));
         }
-        write_csv_line(*file, csv_quote(rows.text(1)) + ";" + csv_quote(rows.text(2)) + ";" +
-                                  csv_quote(rows.text(3)) + ";" +
-                                  format_export_minutes(rows.int64(5)) + ";" +
-                                  format_temperature(rows.real(4)) + " °C;" +
-                                  csv_quote(source_for_file(source_of(rows, 6))));
+        write_csv_line(*file, times_file_line(TimesFile::DeveloperFile, line, source));
     }
     if (rows.failed()) return std::nullopt;
     if (file) {

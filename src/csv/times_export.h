@@ -1,21 +1,30 @@
 #pragma once
 // Writing the development-time table back as CSV: "Revelateurs.csv", every
-// line with its developer, and one resource file per developer.
+// line with its developer, and one resource file per developer, each with
+// the columns times_columns gives it.
 #include <cstdint>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 
+#include <vector>
+
 #include "csv/admin_operation.h"
+#include "csv/times_columns.h"
+#include "domain/records.h"
+#include "knowledge/dev_time_store.h"
 
 namespace tempiro {
 
 class Db;
 
-inline constexpr const char* kAllTimesHeader =
-    "Révélateur;Film;ISO;Dilution;Temps;Température;Source";
-inline constexpr const char* kDeveloperTimesHeader = "Film;Dilution;ISO;Temps;Température;Source";
+// The fields of one line as the file writes them, in the file's column
+// order (times_columns), and the line itself. Numbers never follow the
+// locale: 20.5 is "20.5 °C" under a French one too.
+std::vector<std::string> times_file_cells(TimesFile file, const DevTimeLine& line,
+                                          const LineSource& source);
+std::string times_file_line(TimesFile file, const DevTimeLine& line, const LineSource& source);
 
 // Every dev-time line with its developer's name. The number of data lines,
 // or nothing when the file cannot be written.

@@ -1,7 +1,8 @@
 #pragma once
 // Importing a file of published development times (one developer per file,
-// or a developer column) into dev_times. The format has its own line rules:
-// a line never spans two lines of the file.
+// or a developer column) into dev_times: each readable line is stored as a
+// published line, and every other is counted and named. The file's layout
+// is times_sniff's, its columns times_columns', its lines times_rows'.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -36,42 +37,6 @@ struct TimesImportCounts {
 
 // Refused lines kept for the report; the counts go on beyond them.
 inline constexpr std::size_t kMostRefusedLines = 500;
-
-// ";" when the header holds more ";" than ","; else TAB when it holds more
-// TABs than ","; else ",".
-char times_separator(std::string_view header_line);
-// Fields of one line; quotes protect separators, "" is one quote; each field
-// has U+00A0 turned into a space and is trimmed.
-std::vector<std::string> split_times_line(std::string_view line, char separator);
-
-// What a header field says its column holds.
-enum class TimesRole { None, Developer, Film, Dilution, Iso, Time, Temperature };
-
-// Column positions; -1 for a column the file does not have. A header's
-// units apply to their column: "Durée (s)" makes a bare number seconds,
-// "Temp (°F)" and "Fahrenheit" make the temperatures Fahrenheit.
-struct TimesColumns {
-    int developer = -1;
-    int film = -1;
-    int dilution = -1;
-    int iso = -1;
-    int time = -1;
-    int temperature = -1;
-    int time_unit = 60;      // what a bare number in the time column means
-    bool fahrenheit = false; // temperatures in °F, converted to °C
-};
-// The order of a file without header: film, dilution, ISO, time, temperature.
-TimesColumns positional_times_columns();
-// The role and units of one header field.
-TimesRole times_header_role(std::string_view field, int* time_unit = nullptr,
-                            bool* fahrenheit = nullptr);
-TimesColumns find_times_columns(const std::vector<std::string>& header);
-// The column "Source" (where each time was published, any letter case), the
-// last one of that name; -1 when the file has none.
-int find_source_column(const std::vector<std::string>& header);
-// A first line that is data rather than a header: the time and temperature
-// positions hold a time and a temperature.
-bool is_headerless_line(const std::vector<std::string>& fields);
 
 // Reads and stores the file in one transaction. False, with nothing stored,
 // when the file is empty or unreadable, the default developer name is empty,

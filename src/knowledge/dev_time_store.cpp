@@ -1,12 +1,22 @@
 #include "knowledge/dev_time_store.h"
-#include "base/ui_numbers.h"
 
+#include <sqlite3.h>
+
+#include "base/ui_numbers.h"
 #include "base/values.h"
 #include "storage/db.h"
 
 namespace tempiro {
 
 namespace {
+
+// Every statement that adds a line writes these columns, in this order,
+// followed by `values`.
+std::string insert_line_sql(std::string_view values) {
+    return "INSERT INTO dev_times (film_id, developer_id, dilution, iso, temperature_c, "
+           "duration_sec, source, user_modified) " +
+           std::string(values);
+}
 
 constexpr const char* kLineSelect =
     "SELECT t.id, d.name, f.name, t.dilution, t.iso, t.temperature_c, t.duration_sec, "
@@ -74,9 +84,7 @@ std::int64_t save_line(Db& db, std::int64_t id, const DevTimeLine& line) {
     const std::int64_t film_id = get_or_create_name_id(db, "films", line.film);
     if (developer_id >= 1 && film_id >= 1) {
         if (id == 0) {
-            if (db.execute("INSERT INTO dev_times (film_id, developer_id, dilution, iso, "
-                           "temperature_c, duration_sec, source, user_modified) "
-                           "VALUES (?, ?, ?, ?, ?, ?, '', 1)",
+            if (db.execute(insert_line_sql("VALUES (?, ?, ?, ?, ?, ?, '', 1)"),
                            {film_id, developer_id, line.dilution, line.iso, line.temperature_c,
                             line.duration_sec}))
                 result = db.last_insert_id();
@@ -108,10 +116,10 @@ std::int64_t duplicate_line(Db& db, std::int64_t id) {
     if (!q.step()) return 0;
     const std::string dilution = q.text(0);
     // The copy is the user's line, made from the original's figure.
-    Stmt ins(db, "INSERT INTO dev_times (film_id, developer_id, dilution, iso, temperature_c, "
-                 "duration_sec, source, user_modified) SELECT film_id, developer_id, ?1, iso, "
-                 "temperature_c, duration_sec, CASE WHEN user_modified = 0 AND source <> '' "
-                 "THEN ?3 || source ELSE source END, 1 FROM dev_times WHERE id = ?2");
+    Stmt ins(db, insert_line_sql("SELECT film_id, developer_id, ?1, iso, temperature_c, "
+                                 "duration_sec, CASE WHEN user_modified = 0 AND source <> '' "
+                                 "THEN ?3 || source ELSE source END, 1 FROM dev_times "
+                                 "WHERE id = ?2"));
     for (int attempt = 1; attempt <= 50; ++attempt) {
         const std::string suffix =
             attempt == 1 ? " (copie)" : " (copie " + std::to_string(attempt) + ")";
@@ -216,6 +224,57 @@ LineSource source_from_file(std::string_view field) {
         starts_with(unicode_lower(text), "modifié par vous"))
         return {text, true};
     return {text, false};
+}
+
+namespace {
+
+// A constraint or a trigger turned the statement away: the line's data,
+// not the base, is at fault.
+bool refused_by_a_rule(Db& db) {
+    return (sqlite3_errcode(db.handle()) & 0xff) == SQLITE_CONSTRAINT;
+}
+
+} // namespace
+
+// Insert first and look at the stored line only when there is one: a first
+// import runs one statement per line.
+PublishedLineWriter::PublishedLineWriter(Db& db)
+    : db_(db), add_(db, insert_line_sql("VALUES (?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (film_id, "
+                                        "developer_id, dilution, iso, temperature_c) DO NOTHING")),
+      stored_(db, "SELECT id, duration_sec, source, user_modified FROM dev_times WHERE "
+                  "film_id = ? AND developer_id = ? AND dilution = ? AND iso = ? AND "
+                  "temperature_c = ?"),
+      update_(db, "UPDATE dev_times SET duration_sec = ?, source = ?, user_modified = ? "
+                  "WHERE id = ?") {}
+
+PublishedWrite upsert_published_line(PublishedLineWriter& w, const PublishedLine& line) {
+    const LineSource source = line.source.value_or(LineSource{});
+    const auto user = [](const LineSource& s) { return static_cast<std::int64_t>(s.user); };
+    w.add_.reset();
+    w.add_.bind_all({line.film_id, line.developer_id, line.dilution, line.iso, line.temperature_c,
+                     line.duration_sec, source.text, user(source)});
+    if (!w.add_.run())
+        return refused_by_a_rule(w.db_) ? PublishedWrite::Refused : PublishedWrite::Failed;
+    if (sqlite3_changes64(w.db_.handle()) > 0) return PublishedWrite::Added;
+
+    w.stored_.reset();
+    w.stored_.bind_all(
+        {line.film_id, line.developer_id, line.dilution, line.iso, line.temperature_c});
+    if (!w.stored_.step()) return PublishedWrite::Failed;
+    const std::int64_t id = w.stored_.int64(0);
+    const std::int64_t old_time = w.stored_.int64(1);
+    const LineSource old_source{w.stored_.text(2), w.stored_.int64(3) != 0};
+    // The user's own figures win over any file but one of the user's own.
+    if (old_source.user && !source.user) return PublishedWrite::Kept;
+    const bool same_time = old_time == line.duration_sec;
+    const LineSource& next = !line.source && same_time ? old_source : source;
+    if (same_time && next == old_source) return PublishedWrite::Unchanged;
+
+    w.update_.reset();
+    w.update_.bind_all({line.duration_sec, next.text, user(next), id});
+    if (!w.update_.run())
+        return refused_by_a_rule(w.db_) ? PublishedWrite::Refused : PublishedWrite::Failed;
+    return PublishedWrite::Updated;
 }
 
 std::vector<DevTimeLine> other_lines(Db& db, const DevTimeLine& base) {

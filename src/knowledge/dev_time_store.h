@@ -10,10 +10,9 @@
 #include <vector>
 
 #include "knowledge/correction.h"
+#include "storage/db.h"
 
 namespace tempiro {
-
-class Db;
 
 // The id of the name in developers or films, the row created when missing
 // (names are case-insensitive). 0 on failure or for any other table.
@@ -76,6 +75,50 @@ LineSource user_source(const LineSource& basis);
 // as the user's own line, so that an export imported again keeps the marks.
 std::string source_for_file(const LineSource& source);
 LineSource source_from_file(std::string_view field);
+
+// A line as a maker's file publishes it: the developer and the film by id,
+// the key texts, the time, and the source when the file has that column.
+struct PublishedLine {
+    std::int64_t film_id = 0;
+    std::int64_t developer_id = 0;
+    std::string_view dilution;
+    std::string_view iso;
+    double temperature_c = 0;
+    std::int64_t duration_sec = 0;
+    std::optional<LineSource> source; // nothing: the file names no source
+};
+
+// What writing a published line did.
+enum class PublishedWrite {
+    Added,     // a new line
+    Updated,   // the stored line took the file's time or source
+    Unchanged, // stored already with this time and source
+    Kept,      // the user's own line of the same key, left as it is
+    Refused,   // a rule of the base (a constraint, a trigger) turned it away
+    Failed,    // the base failed: the caller should not commit
+};
+
+// The statements of upsert_published_line, prepared once for the lines of
+// a file.
+class PublishedLineWriter {
+  public:
+    explicit PublishedLineWriter(Db& db);
+    bool ok() const { return add_.ok() && stored_.ok() && update_.ok(); }
+
+  private:
+    friend PublishedWrite upsert_published_line(PublishedLineWriter& writer,
+                                                const PublishedLine& line);
+    Db& db_;
+    Stmt add_, stored_, update_;
+};
+
+// Writes the line by its key (film, developer, dilution, ISO, temperature).
+// A new key is added with the file's source. A stored line of the user's
+// (typed or changed) is kept, unless the file marks its line as the user's
+// too (an export of the user's own lines). Otherwise the stored line takes
+// the file's time and source; from a file without sources, a line whose
+// time did not change keeps the source it had.
+PublishedWrite upsert_published_line(PublishedLineWriter& writer, const PublishedLine& line);
 
 // Every line of one developer, in the order they were stored, with the
 // source of each in the same order.

@@ -11,6 +11,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "base/file_descriptor.h"
+#include "base/glib_handles.h"
 #include "base/path_names.h"
 #include "base/values.h"
 #include "base/wall_time.h"
@@ -20,35 +22,11 @@ namespace tempiro {
 
 namespace {
 
-// Closes its descriptor when it goes out of scope.
-struct FileHandle {
-    int fd = -1;
-    FileHandle() = default;
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-    ~FileHandle() {
-        if (fd >= 0) ::close(fd);
-    }
-};
-
 bool same_file(const std::string& a, const std::string& b) {
     struct stat sa {};
     struct stat sb {};
     if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return false;
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-}
-
-bool write_all(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
 }
 
 bool copy_bytes(int in, int out) {
@@ -60,7 +38,7 @@ bool copy_bytes(int in, int out) {
             return false;
         }
         if (n == 0) return true;
-        if (!write_all(out, buffer.data(), static_cast<size_t>(n))) return false;
+        if (!write_all(out, std::string_view(buffer.data(), static_cast<size_t>(n)))) return false;
     }
 }
 
@@ -77,19 +55,20 @@ bool copy_into_place(int in, mode_t mode, const std::string& destination) {
     std::string pattern = folder_of(destination) + "." + base_name(destination) + ".XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
-    int out = ::mkstemp(name.data());
-    if (out < 0) {
+    FdOwned out(::mkstemp(name.data()));
+    if (!out) {
         g_warning("backup: cannot create a file beside %s: %s", destination.c_str(),
                   g_strerror(errno));
         return false;
     }
     const std::string temporary(name.data());
     const char* failed_at = nullptr;
-    if (!copy_bytes(in, out)) failed_at = "copy";
-    if (!failed_at) ::fchmod(out, mode); // mkstemp gives 0600; a backup keeps the database's mode
-    if (!failed_at && ::fsync(out) != 0) failed_at = "fsync";
+    if (!copy_bytes(in, out.get())) failed_at = "copy";
+    // mkstemp gives 0600; a backup keeps the database's mode.
+    if (!failed_at) ::fchmod(out.get(), mode);
+    if (!failed_at && ::fsync(out.get()) != 0) failed_at = "fsync";
     int saved_errno = errno;
-    if (::close(out) != 0 && !failed_at) {
+    if (!out.close() && !failed_at) {
         failed_at = "close";
         saved_errno = errno;
     }
@@ -105,9 +84,8 @@ bool copy_into_place(int in, mode_t mode, const std::string& destination) {
     }
     // The rename itself reaches the disk with the folder's entry.
     std::string folder = folder_of(destination);
-    FileHandle dir;
-    dir.fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (dir.fd >= 0) ::fsync(dir.fd);
+    const FdOwned dir(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY));
+    if (dir) ::fsync(dir.get());
     return true;
 }
 
@@ -181,21 +159,21 @@ bool copy_database_file(Db& db, const std::string& source, const std::string& de
     // database file drops every POSIX lock this process holds on it,
     // SQLite's included, so the source is closed only after the read
     // transaction has ended.
-    FileHandle in;
+    FdOwned in;
     std::optional<Transaction> read_lock;
     if (live) {
         read_lock.emplace(db);
         Stmt probe(db, "SELECT COUNT(*) FROM sqlite_master");
         if (!read_lock->ok() || !probe.step()) return false;
     }
-    in.fd = ::open(source.c_str(), O_RDONLY);
-    if (in.fd < 0) {
+    in.reset(::open(source.c_str(), O_RDONLY));
+    if (!in) {
         g_warning("backup: cannot read %s: %s", source.c_str(), g_strerror(errno));
         return false;
     }
     struct stat st {};
-    mode_t mode = ::fstat(in.fd, &st) == 0 ? (st.st_mode & 0666) : 0644;
-    bool ok = copy_into_place(in.fd, mode, destination);
+    mode_t mode = ::fstat(in.get(), &st) == 0 ? (st.st_mode & 0666) : 0644;
+    bool ok = copy_into_place(in.get(), mode, destination);
     if (read_lock) read_lock->rollback();
     return ok;
 }
@@ -218,14 +196,15 @@ std::string automatic_backup(Db& db, const std::string& database, std::int64_t w
 
 std::size_t prune_automatic_backups(const std::string& folder, const std::string& stem,
                                     std::size_t keep) {
-    GDir* dir = g_dir_open(folder.c_str(), 0, nullptr);
-    if (!dir) return 0;
     std::vector<std::string> names;
-    while (const char* name = g_dir_read_name(dir)) {
-        if (is_own_automatic_backup(name, stem) && is_regular_file(join_path(folder, name)))
-            names.emplace_back(name);
+    {
+        const GDirOwned dir(g_dir_open(folder.c_str(), 0, nullptr));
+        if (!dir) return 0;
+        while (const char* name = g_dir_read_name(dir.get())) {
+            if (is_own_automatic_backup(name, stem) && is_regular_file(join_path(folder, name)))
+                names.emplace_back(name);
+        }
     }
-    g_dir_close(dir);
     if (names.size() <= keep) return 0;
     std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
         int c = g_ascii_strcasecmp(a.c_str(), b.c_str());

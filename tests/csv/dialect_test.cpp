@@ -39,6 +39,26 @@ TEST(CsvDialect, DetectSeparator) {
         EXPECT_EQ(detect_separator(text), sep) << text;
 }
 
+// The times files' rule: ";" must outnumber the commas.
+TEST(CsvDialect, DetectSeparatorOfATimesFile) {
+    const std::pair<const char*, char> cases[] = {
+        {"Film;Dilution;ISO", ';'},
+        {"Film;Dilution,ISO", ','}, // a tie is not "more"
+        {"Film;Dilution;ISO,x", ';'},
+        {"Film\tDilution\tISO", '\t'},
+        {"Film\tDilution,ISO", ','},
+        {"Film,Dilution", ','},
+        {"Film", ','},
+        {"a;b\tc\td", ';'}, // the TABs do not count against ";"
+        {"a;b;c\nx,y,z,w,v", ';'},
+    };
+    for (const auto& [text, sep] : cases)
+        EXPECT_EQ(detect_separator(text, SeparatorRule::SemicolonOutnumbersCommas), sep) << text;
+    // The same line under the typed files' rule, where they differ.
+    EXPECT_EQ(detect_separator("a;b\tc\td"), '\t');
+    EXPECT_EQ(detect_separator("Film;Dilution,ISO"), ';');
+}
+
 TEST(CsvDialect, CrLfAndLfGiveTheSameRecords) {
     const auto lf = read_all("Nom;Durée\nFix;5:00\nLavage;10:00\n");
     const auto crlf = read_all("Nom;Durée\r\nFix;5:00\r\nLavage;10:00\r\n");

@@ -7,6 +7,7 @@
 
 #include "app/context.h"
 #include "app/startup.h"
+#include "csv/file_fingerprint.h"
 #include "csv_fixture.h"
 #include "knowledge/coefficients.h"
 #include "scenarios/sequence_pool.h"
@@ -29,112 +30,6 @@ struct Resources : CsvFixture {
     }
     std::string summary() { return resources_summary(result, true); }
 };
-
-TEST(FileType, FromTheHeaderLine) {
-    const std::pair<const char*, FileType> cases[] = {
-        {"Film;Temps\nHP5;7", FileTimes},
-        {"Film;Dilution\nHP5;1+1", FileUnrecognised},
-        {"Film;Dilution;ISO;Temps;Température", FileTimes},
-        {"Révélateur;Film;ISO;Dilution;Temps;Température", FileTimes},
-        {"Developer,Film", FileTimes},
-        {"FILM\tTIME (min)", FileTimes},
-        {" film ;Devil", FileTimes},
-        {"Films;Temps", FileTimes}, // the times import reads "Films" as the film column
-        {"Pellicule;Durée;Température", FileTimes},
-        {"HP5+;1+25;400;9;20", FileTimes}, // no header: the first line is data
-        {"Film", FileUnrecognised},
-        {"Révélateur;Temp_pct_par_C;Rotatif", FileCoefficients},
-        {"Suite;Ordre;Étape;Durée", FileSequences},
-        {"Suite;Temp_pct_par_C;Film;Temps", FileSequences},
-        {"temp_pct;Suite", FileSequences},
-        {"Temp_pct_par_C;Film;Temps", FileCoefficients},
-        {"Suites;Étape;Durée", FileUnrecognised},
-        {"", FileUnrecognised},
-        {"\n\nFilm;Temps", FileUnrecognised}, // only the first line is the header
-        {"\"Suite\";x", FileSequences},
-        {"\"Film\nname\";Temps\nFilm;Temps", FileUnrecognised}, // one header, across two lines
-        {"Film;Temps\r\nSuite", FileTimes},
-        {"\xEF\xBF\xBD\xEF\xBF\xBD;\x01\x02", FileUnrecognised},
-    };
-    for (const auto& [text, type] : cases)
-        EXPECT_EQ(detect_file_type(text), type) << text;
-}
-
-TEST_F(Resources, PeekReadsTheStartWhateverTheEncoding) {
-    // "Suite;Étape" in UTF-16LE with its byte order mark.
-    std::string utf16 = "\xFF\xFE";
-    for (unsigned cp :
-         {0x53u, 0x75u, 0x69u, 0x74u, 0x65u, 0x3Bu, 0xC9u, 0x74u, 0x61u, 0x70u, 0x65u})
-        utf16 += std::string{static_cast<char>(cp & 0xFF), static_cast<char>(cp >> 8)};
-
-    // A header longer than the peek, whose cut splits an "é": the start still
-    // decodes as UTF-8 and the developer header is seen.
-    const std::string start = "Film;Révélateur;";
-    std::string long_header = start + std::string(1999 - start.size(), 'x') + "é;Temps\n";
-    ASSERT_EQ(static_cast<unsigned char>(long_header[1999]), 0xC3);
-
-    const std::pair<std::string, FileType> cases[] = {
-        {std::string(kBom) + "Révélateur;Temp_pct_par_C\n", FileCoefficients},
-        {"R\xE9v\xE9lateur;Film\n", FileTimes}, // Latin-1
-        {utf16, FileSequences},
-        {long_header, FileTimes},
-        {"Film;" + std::string(3000, 'x') + ";Temps\n", FileUnrecognised}, // beyond the peek
-        {"", FileUnrecognised},
-    };
-    for (size_t i = 0; i < std::size(cases); ++i)
-        EXPECT_EQ(peek_file_type(put("f" + std::to_string(i) + ".csv", cases[i].first)),
-                  cases[i].second)
-            << i;
-    EXPECT_EQ(peek_file_type(csv + "/missing.csv"), FileUnrecognised);
-    EXPECT_EQ(peek_file_type(csv), FileUnrecognised); // a folder
-    // A pipe is neither waited on nor listed.
-    const std::string pipe = csv + "/pipe.csv";
-    ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
-    EXPECT_EQ(peek_file_type(pipe), FileUnrecognised);
-    EXPECT_EQ(file_fingerprint(pipe), "");
-    const std::vector<std::string> listed = list_csv_files(csv);
-    EXPECT_EQ(std::count(listed.begin(), listed.end(), "pipe.csv"), 0);
-}
-
-TEST_F(Resources, ListsVisibleCsvFilesSortedIgnoringCase) {
-    put("b.csv", "x");
-    put("A.csv", "x");
-    put("data.CSV", "x");
-    put("c.Csv", "x");
-    put(".notes.csv", "x");
-    put("readme.txt", "x");
-    put("csv", "x");
-    put("archive.csv.bak", "x");
-    g_mkdir((csv + "/sub.csv").c_str(), 0755);
-    EXPECT_EQ(list_csv_files(csv),
-              (std::vector<std::string>{"A.csv", "b.csv", "c.Csv", "data.CSV"}));
-    std::vector<std::string> names{"stale"};
-    EXPECT_FALSE(list_csv_files(dir.file("missing"), names));
-    EXPECT_TRUE(names.empty());
-}
-
-TEST_F(Resources, FingerprintIsTheMd5OfTheBytes) {
-    EXPECT_EQ(file_fingerprint(put("empty.csv", "")), "d41d8cd98f00b204e9800998ecf8427e");
-    EXPECT_EQ(file_fingerprint(put("abc.csv", "abc")), "900150983cd24fb0d6963f7d28e17f72");
-    // Bigger than one read.
-    std::string big(1 << 20, 'a');
-    gchar* want =
-        g_compute_checksum_for_string(G_CHECKSUM_MD5, big.data(), static_cast<gssize>(big.size()));
-    EXPECT_EQ(file_fingerprint(put("big.csv", big)), want);
-    g_free(want);
-    EXPECT_EQ(file_fingerprint(csv + "/missing.csv"), "");
-    EXPECT_EQ(file_fingerprint(csv), "");
-}
-
-TEST_F(Resources, FolderComesFromTheArgumentThenTheSettingThenTheResources) {
-    EXPECT_EQ(csv_folder(db, csv_location_of(csv_arg, places)), csv);
-    csv_arg.clear();
-    EXPECT_EQ(csv_folder(db, csv_location_of(csv_arg, places)), places.resources.string() + "/csv");
-    write_setting(db, settings::csv_import_dir, "/srv/csv");
-    EXPECT_EQ(csv_folder(db, csv_location_of(csv_arg, places)), "/srv/csv");
-    csv_arg = "/from/args";
-    EXPECT_EQ(csv_folder(db, csv_location_of(csv_arg, places)), "/from/args");
-}
 
 TEST_F(Resources, RecordsEachImportedFile) {
     put("Ilford ID-11 .csv", kTimes);
@@ -325,14 +220,6 @@ TEST_F(Resources, BadFilesAreCountedReportedAndTheOthersStillImported) {
     EXPECT_NE(report.find("a-empty.csv : fichier vide ou illisible.\n"), std::string::npos);
     // The header-only files and the good one are recorded.
     EXPECT_EQ(count("SELECT COUNT(*) FROM csv_imports"), 3);
-}
-
-TEST(TallyText, ErrorsKeepTwelveLines) {
-    ImportTally t;
-    for (int i = 1; i <= 20; ++i)
-        add_tally_error(t, "ligne " + std::to_string(i));
-    EXPECT_EQ(std::count(t.Errors.begin(), t.Errors.end(), '\n'), 12);
-    EXPECT_EQ(t.Errors.substr(t.Errors.size() - 9), "ligne 12\n");
 }
 
 TEST(TallyText, LongSummary) {

@@ -9,6 +9,7 @@
 #include "csv_fixture.h"
 #include "knowledge/dev_time_store.h"
 #include "support/admin_operation.h"
+#include "support/numeric_locale.h"
 
 namespace tempiro::test {
 namespace {
@@ -104,6 +105,27 @@ TEST_F(TimesExport, OneFilePerDeveloper) {
               std::string(kBom) + "Film;Dilution;ISO;Temps;Température;Source\r\n"
                                   "Tri-X;stock;400;60:00 min;20 °C;saisi par vous\r\n");
     EXPECT_FALSE(g_file_test((out + "/Sans lignes.csv").c_str(), G_FILE_TEST_EXISTS));
+}
+
+// GTK sets the process locale; under a French one printf("%f") writes
+// "20,5", which no file of the program may hold.
+TEST_F(TimesExport, NumbersIgnoreTheProcessLocale) {
+    test::NumericLocale french("fr_FR.UTF-8");
+    if (!french.active()) GTEST_SKIP() << "fr_FR.UTF-8 not installed";
+    line("Rodinal", "HP5 Plus", "1+50", "400", 20.5, 660);
+    line("Rodinal", "FP4 Plus", "1+25", "125", 18.5, 45);
+    const std::string out = dir.file("out");
+    g_mkdir(out.c_str(), 0755);
+    ASSERT_EQ(write_times_per_developer(db, out), 1);
+    EXPECT_EQ(read_file(out + "/Rodinal.csv"),
+              std::string(kBom) + "Film;Dilution;ISO;Temps;Température;Source\r\n"
+                                  "FP4 Plus;1+25;125;0:45 min;18.5 °C;saisi par vous\r\n"
+                                  "HP5 Plus;1+50;400;11:00 min;20.5 °C;saisi par vous\r\n");
+    ASSERT_TRUE(write_times_file(db, dir.file("Revelateurs.csv")));
+    EXPECT_EQ(read_file(dir.file("Revelateurs.csv")),
+              std::string(kBom) + "Révélateur;Film;ISO;Dilution;Temps;Température;Source\r\n"
+                                  "Rodinal;FP4 Plus;125;1+25;00:45;18.5°;saisi par vous\r\n"
+                                  "Rodinal;HP5 Plus;400;1+50;11:00;20.5°;saisi par vous\r\n");
 }
 
 TEST_F(TimesExport, NamesThatBecomeTheSameFileNameNeverShareAFile) {

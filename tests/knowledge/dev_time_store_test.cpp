@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "knowledge/coefficients.h"
+#include "support/failing_statements.h"
 #include "support/fixtures.h"
 
 namespace tempiro {
@@ -322,6 +323,105 @@ TEST_F(LineStore, ListsCarryTheSources) {
     ASSERT_EQ(chooser.rows.size(), 2u);
     EXPECT_EQ(chooser.rows[0].source, "Ilford FP4 PLUS");
     EXPECT_EQ(chooser.rows[1].source, "saisi par vous");
+}
+
+struct PublishedLines : test::DbFixture {
+    std::int64_t film = 0, developer = 0;
+    void SetUp() override {
+        DbFixture::SetUp();
+        film = get_or_create_name_id(db, "films", "HP5 Plus");
+        developer = get_or_create_name_id(db, "developers", "Ilford ID-11");
+    }
+    PublishedLine line(std::int64_t seconds, std::optional<LineSource> source) const {
+        return {film, developer, "1+1", "400", 20, seconds, std::move(source)};
+    }
+    std::int64_t stored_id() { return db.query_int("SELECT id FROM dev_times"); }
+};
+
+// What a file's line does to the line of the same key, by what is stored
+// and what the file says of its source.
+TEST_F(PublishedLines, TheKeysLineByItsOriginAndTheFilesSource) {
+    const LineSource sheet{"Ilford, 2018", false};
+    const LineSource mine{"modifié par vous, d'après : Ilford, 2018", true};
+    const LineSource typed{"", true};
+    struct Case {
+        const char* what;
+        std::optional<LineSource> stored; // at 9:00; nothing: no line yet
+        std::int64_t seconds;
+        std::optional<LineSource> file;
+        PublishedWrite result;
+        std::int64_t seconds_after;
+        LineSource source_after;
+    };
+    const Case cases[] = {
+        {"a new key", std::nullopt, 540, sheet, PublishedWrite::Added, 540, sheet},
+        {"a new key from a file without sources",
+         std::nullopt,
+         540,
+         std::nullopt,
+         PublishedWrite::Added,
+         540,
+         {}},
+        {"same time and source", sheet, 540, sheet, PublishedWrite::Unchanged, 540, sheet},
+        {"another time", sheet, 570, sheet, PublishedWrite::Updated, 570, sheet},
+        {"another source alone",
+         sheet,
+         540,
+         LineSource{"Ilford, 2021", false},
+         PublishedWrite::Updated,
+         540,
+         {"Ilford, 2021", false}},
+        {"no source, same time: the old one stays", sheet, 540, std::nullopt,
+         PublishedWrite::Unchanged, 540, sheet},
+        {"no source, another time: the old one goes",
+         sheet,
+         570,
+         std::nullopt,
+         PublishedWrite::Updated,
+         570,
+         {}},
+        {"the user's changed line", mine, 570, sheet, PublishedWrite::Kept, 540, mine},
+        {"the user's typed line, no source", typed, 570, std::nullopt, PublishedWrite::Kept, 540,
+         typed},
+        {"the user's own export", mine, 570, typed, PublishedWrite::Updated, 570, typed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        db.execute("DELETE FROM dev_times");
+        PublishedLineWriter writer(db);
+        ASSERT_TRUE(writer.ok());
+        if (c.stored) {
+            ASSERT_EQ(upsert_published_line(writer, line(540, c.stored)), PublishedWrite::Added);
+        }
+        const std::int64_t before = stored_id();
+        EXPECT_EQ(upsert_published_line(writer, line(c.seconds, c.file)), c.result);
+        EXPECT_EQ(db.query_int("SELECT COUNT(*) FROM dev_times"), 1);
+        if (c.stored) {
+            EXPECT_EQ(stored_id(), before); // the same row, never a new one
+        }
+        EXPECT_EQ(load_line(db, stored_id())->duration_sec, c.seconds_after);
+        EXPECT_EQ(load_line_source(db, stored_id()), c.source_after);
+    }
+}
+
+// A rule of the base turns the line away; a base that cannot write fails it,
+// and the caller then gives up the whole file.
+TEST_F(PublishedLines, RefusedOrFailed) {
+    db.execute("CREATE TRIGGER no_bad BEFORE INSERT ON dev_times WHEN NEW.iso = 'bad' "
+               "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    PublishedLineWriter writer(db);
+    PublishedLine bad = line(540, std::nullopt);
+    bad.iso = "bad";
+    EXPECT_EQ(upsert_published_line(writer, bad), PublishedWrite::Refused);
+    {
+        test::FailingStatements failing;
+        failing.attach(db);
+        failing.arm(1);
+        PublishedLineWriter broken(db);
+        EXPECT_FALSE(broken.ok());
+        EXPECT_EQ(upsert_published_line(broken, line(540, std::nullopt)), PublishedWrite::Failed);
+    }
+    EXPECT_EQ(db.query_int("SELECT COUNT(*) FROM dev_times"), 0);
 }
 
 } // namespace

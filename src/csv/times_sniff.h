@@ -1,0 +1,34 @@
+#pragma once
+// What the first line of a times file says about the whole: its separator,
+// whether it is a header or already data, the columns, and why a header
+// refuses the file.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "csv/times_columns.h"
+
+namespace tempiro {
+
+struct TimesLayout {
+    bool blank = true; // nothing but blank lines
+    char separator = ',';
+    bool headerless = false; // the first line is data, read by position
+    TimesColumns columns;
+    // A header without a film, time or temperature column refuses the file
+    // (no line is then read by position); why, in French. Empty otherwise.
+    std::string failure;
+    // Where the data lines begin, and the number of the line before them.
+    std::size_t data_start = 0;
+    std::int64_t data_line = 0;
+};
+
+// From a text whose line ends are LF.
+TimesLayout sniff_times_text(std::string_view text);
+
+// A first line that is data rather than a header: the time and temperature
+// positions hold a time and a temperature.
+bool is_headerless_line(const std::vector<std::string>& fields);
+
+} // namespace tempiro
