@@ -7,10 +7,12 @@
 #include "storage/scenario_reads.h"
 #include "storage/schema.h"
 #include "support/failing_statements.h"
+#include "support/older_files.h"
 #include "support/temp_dir.h"
 
 using namespace tempiro;
 using tempiro::test::TempDir;
+using tempiro::test::write_pre_sequence_file;
 
 namespace {
 
@@ -212,75 +214,6 @@ TEST(Schema, CoeffUserMarksDevelopersThatDifferFromTheEarlierDefaults) {
     EXPECT_EQ(db.query_int("SELECT auto_corr FROM developers WHERE name = 'earlier'"), 1);
 }
 
-namespace {
-
-// A file from before step kinds and sequence links: steps without `kind`,
-// developments without `sequence_id`.
-void write_pre_sequence_file(const std::string& path) {
-    Db raw;
-    test::write_file(path, "");
-    ASSERT_TRUE(raw.open_raw(path));
-    raw.execute("CREATE TABLE developments (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT "
-                "NULL UNIQUE, sort_order INTEGER NOT NULL DEFAULT 0)");
-    raw.execute("CREATE TABLE steps (id INTEGER PRIMARY KEY AUTOINCREMENT, development_id INTEGER "
-                "NOT NULL REFERENCES developments(id) ON DELETE CASCADE, position INTEGER NOT "
-                "NULL DEFAULT 0, label TEXT NOT NULL, duration_sec INTEGER NOT NULL CHECK "
-                "(duration_sec > 0), agit_mode INTEGER NOT NULL DEFAULT 0, agit_init_sec INTEGER "
-                "NOT NULL DEFAULT 0, agit_every_sec INTEGER NOT NULL DEFAULT 0, agit_dur_sec "
-                "INTEGER NOT NULL DEFAULT 0, agit_mid_sec INTEGER NOT NULL DEFAULT 0)");
-    raw.execute("CREATE TABLE sequences (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL "
-                "UNIQUE, sort_order INTEGER NOT NULL DEFAULT 0)");
-    raw.execute("CREATE TABLE sequence_steps (id INTEGER PRIMARY KEY AUTOINCREMENT, sequence_id "
-                "INTEGER NOT NULL REFERENCES sequences(id) ON DELETE CASCADE, position INTEGER "
-                "NOT NULL DEFAULT 0, label TEXT NOT NULL, duration_sec INTEGER NOT NULL CHECK "
-                "(duration_sec > 0), agit_mode INTEGER NOT NULL DEFAULT 0, agit_init_sec INTEGER "
-                "NOT NULL DEFAULT 0, agit_every_sec INTEGER NOT NULL DEFAULT 0, agit_dur_sec "
-                "INTEGER NOT NULL DEFAULT 0, agit_mid_sec INTEGER NOT NULL DEFAULT 0)");
-    raw.execute("INSERT INTO sequences (id, name, sort_order) VALUES (1, 'Court', 1), "
-                "(2, 'Fix simple', 2)");
-    auto seq_step = [&](int seq, int pos, const char* label, int dur, int mode) {
-        raw.execute("INSERT INTO sequence_steps (sequence_id, position, label, duration_sec, "
-                    "agit_mode, agit_init_sec, agit_every_sec, agit_dur_sec) VALUES (?, ?, ?, "
-                    "?, ?, ?, ?, ?)",
-                    {seq, pos, label, dur, mode, mode == 2 ? 60 : 0, mode == 2 ? 60 : 0,
-                     mode == 2 ? 10 : 0});
-    };
-    // "Court" is only the wash: it would match too, but comes first only if
-    // sort order says so; "Fix simple" is the three-step tail.
-    seq_step(1, 1, "Lavage", 900, 0);
-    seq_step(2, 1, "Bain d'arrêt", 30, 1);
-    seq_step(2, 2, "Fixateur", 300, 2);
-    seq_step(2, 3, "Rinçage", 600, 0);
-    auto dev = [&](int id, const char* name) {
-        raw.execute("INSERT INTO developments (id, name, sort_order) VALUES (?, ?, ?)",
-                    {id, name, id});
-    };
-    auto step = [&](int dev_id, int pos, const char* label, int dur, int mode) {
-        raw.execute("INSERT INTO steps (development_id, position, label, duration_sec, agit_mode, "
-                    "agit_init_sec, agit_every_sec, agit_dur_sec) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-                    {dev_id, pos, label, dur, mode, mode == 2 ? 60 : 0, mode == 2 ? 60 : 0,
-                     mode == 2 ? 10 : 0});
-    };
-    dev(1, "Avec suite");
-    step(1, 1, "Prémouillage", 60, 0);
-    step(1, 2, "Révélateur HC-110", 420, 2);
-    step(1, 3, "Révélateur bis", 60, 2);
-    step(1, 4, "Bain d'arrêt", 30, 1);
-    step(1, 5, "Fixateur", 300, 2);
-    step(1, 6, "Rinçage", 600, 0);
-    dev(2, "Seulement la suite");
-    step(2, 1, "Bain d'arrêt", 30, 1);
-    step(2, 2, "Fixateur", 300, 2);
-    step(2, 3, "Rinçage", 600, 0);
-    dev(3, "Autre fixateur");
-    step(3, 1, "Révélateur", 400, 2);
-    step(3, 2, "Bain d'arrêt", 30, 1);
-    step(3, 3, "Fixateur", 240, 2);
-    step(3, 4, "Rinçage", 600, 0);
-}
-
-} // namespace
-
 // A file of the version before sources: dev_times without source and mark.
 TEST(Schema, UpgradeGivesEveryLineAnEmptySourceAndChangesNothingElse) {
     TempDir dir;
@@ -331,7 +264,7 @@ TEST(Schema, UpgradeGivesEveryLineAnEmptySourceAndChangesNothingElse) {
 TEST(Schema, UpgradeClassifiesStepsAndLinksSequenceTails) {
     TempDir dir;
     std::string path = dir.file("old.db");
-    write_pre_sequence_file(path);
+    ASSERT_TRUE(write_pre_sequence_file(path));
     Db db;
     ASSERT_TRUE(open_database(db, path).ok);
 
@@ -412,7 +345,7 @@ TEST(Schema, StepsAreNumberedAndAnOlderFileIsCopiedBeforeTheFirstOne) {
         EXPECT_FALSE(g_file_test(dir.file("backups").c_str(), G_FILE_TEST_EXISTS));
     }
     const std::string path = dir.file("old.db");
-    write_pre_sequence_file(path);
+    ASSERT_TRUE(write_pre_sequence_file(path));
     const std::string before = test::read_file(path);
     for (int open = 0; open < 2; ++open) {
         Db db;
@@ -433,7 +366,7 @@ TEST(Schema, AnUpgradeFailingAtAnyStatementIsFinishedByTheNextOpen) {
     std::string upgraded;
     std::int64_t upgraded_steps = 0; // the step-kind step moves the tails to sequences
     {
-        write_pre_sequence_file(dir.file("reference.db"));
+        ASSERT_TRUE(write_pre_sequence_file(dir.file("reference.db")));
         Db db;
         ASSERT_TRUE(open_database(db, dir.file("reference.db")).ok);
         upgraded = dump(db);
@@ -444,7 +377,7 @@ TEST(Schema, AnUpgradeFailingAtAnyStatementIsFinishedByTheNextOpen) {
     for (; n < 400; ++n) {
         SCOPED_TRACE("statement " + std::to_string(n));
         const std::string path = dir.file("old" + std::to_string(n) + ".db");
-        write_pre_sequence_file(path);
+        ASSERT_TRUE(write_pre_sequence_file(path));
         inject.arm(n);
         Db db;
         OpenResult r = open_database(db, path);
