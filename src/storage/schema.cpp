@@ -1,11 +1,14 @@
 #include "storage/schema.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <glib.h>
 #include <glib/gstdio.h>
 #include <iterator>
 #include <sqlite3.h>
 #include <unistd.h>
+#include <vector>
 
 #include "base/path_names.h"
 #include "base/wall_time.h"
@@ -301,6 +304,26 @@ bool upgrade_coefficient_lines(Db& db) {
     return db.add_column_if_missing("developers", "rotary_30s", "REAL NOT NULL DEFAULT 0");
 }
 
+const char* const kStepsByDevelopment =
+    "CREATE INDEX IF NOT EXISTS steps_by_development ON steps (development_id, position)";
+const char* const kSequenceStepsBySequence = "CREATE INDEX IF NOT EXISTS "
+                                             "sequence_steps_by_sequence ON sequence_steps "
+                                             "(sequence_id, position)";
+
+// Every walk of a foreign key finds its rows without reading the whole
+// table: a scenario's steps and a sequence's (loading, the totals of the
+// scenario lists, a duplicate), and the cascades of deleting a developer, a
+// line or a sequence. The steps come in position order, as they are read.
+bool create_lookup_indexes(Db& db) {
+    for (const char* sql :
+         {kStepsByDevelopment, kSequenceStepsBySequence,
+          "CREATE INDEX IF NOT EXISTS dev_times_by_developer ON dev_times (developer_id)",
+          "CREATE INDEX IF NOT EXISTS developments_by_dev_time ON developments (dev_time_id)",
+          "CREATE INDEX IF NOT EXISTS developments_by_sequence ON developments (sequence_id)"})
+        if (!db.execute(sql)) return false;
+    return true;
+}
+
 // The numbered steps that bring a file to the current schema. Step n (its
 // 1-based place in this list) is done when the file's PRAGMA user_version
 // is n or more; each runs in its own transaction, which writes n as it
@@ -319,6 +342,20 @@ const SchemaStep kSchemaSteps[] = {
     {"dev-time sources", upgrade_dev_times_source},
     {"session owner, stock count, process sequences", upgrade_session_columns},
     {"coefficient line counts", upgrade_coefficient_lines},
+    {"lookup indexes", create_lookup_indexes},
+};
+
+// Lookup indexes that earlier steps walk, made just before those steps run
+// (in their transaction) so that the upgrade of an older file stays linear
+// in its scenarios; the steps themselves are as they shipped, and the
+// lookup step makes the indexes again, which changes nothing.
+struct EarlyIndex {
+    int before_step;
+    const char* sql;
+};
+const EarlyIndex kEarlyIndexes[] = {
+    {4, kStepsByDevelopment},      // each scenario's developer step, its sequence tail
+    {6, kSequenceStepsBySequence}, // the first step of each sequence
 };
 
 } // namespace
@@ -327,12 +364,19 @@ const int kSchemaVersion = static_cast<int>(std::size(kSchemaSteps));
 
 namespace {
 
-bool run_schema_step(Db& db, int number) {
-    const SchemaStep& step = kSchemaSteps[number - 1];
+bool run_step_body(Db& db, int number) {
     Transaction t(db);
-    if (!t.ok() || !step.run(db) ||
-        !db.execute("PRAGMA user_version = " + std::to_string(number)) || !t.commit()) {
-        g_warning("schema step %d (%s) failed: %s", number, step.name, db.last_error().c_str());
+    if (!t.ok()) return false;
+    for (const auto& early : kEarlyIndexes)
+        if (early.before_step == number && !db.execute(early.sql)) return false;
+    return kSchemaSteps[number - 1].run(db) &&
+           db.execute("PRAGMA user_version = " + std::to_string(number)) && t.commit();
+}
+
+bool run_schema_step(Db& db, int number) {
+    if (!run_step_body(db, number)) {
+        g_warning("schema step %d (%s) failed: %s", number, kSchemaSteps[number - 1].name,
+                  db.last_error().c_str());
         return false;
     }
     return true;
@@ -387,6 +431,13 @@ std::string damage_report(Db& db) {
 }
 
 } // namespace
+
+int run_schema_steps(Db& db, int last) {
+    const int version = static_cast<int>(db.query_int("PRAGMA user_version"));
+    for (int n = version + 1; n <= std::min(last, kSchemaVersion); ++n)
+        if (!run_schema_step(db, n)) return n;
+    return 0;
+}
 
 OpenResult open_database(Db& db, const std::string& path) {
     OpenResult result;
@@ -463,11 +514,11 @@ OpenResult open_database(Db& db, const std::string& path) {
                 return result;
             }
         }
-        for (int n = version + 1; n <= kSchemaVersion; ++n) {
-            if (run_schema_step(db, n)) continue;
+        if (const int n = run_schema_steps(db, kSchemaVersion); n != 0) {
             result.reason = "La mise à jour de la base a échoué (étape " + std::to_string(n) +
                             ") : " + db.last_error() + ".";
-            if (n > version + 1) {
+            // A step may have been committed before the connection failed.
+            if (n > version + 1 || db.query_int("PRAGMA user_version") > version) {
                 result.file_changed = true;
                 result.reason += "\nLes étapes précédentes sont faites ; la suite sera reprise "
                                  "au prochain démarrage.";

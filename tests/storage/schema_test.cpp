@@ -8,6 +8,7 @@
 #include "storage/schema.h"
 #include "support/failing_statements.h"
 #include "support/older_files.h"
+#include "support/statement_work.h"
 #include "support/temp_dir.h"
 
 using namespace tempiro;
@@ -408,6 +409,28 @@ TEST(Schema, AnUpgradeFailingAtAnyStatementIsFinishedByTheNextOpen) {
         EXPECT_EQ(dump(again), upgraded);
     }
     EXPECT_GT(n, 20);
+}
+
+// Counted in SQLite's steps, not timed: a statement that reads every step
+// for each scenario makes the upgrade quadratic, which users with years of
+// scenarios would wait for at a start.
+TEST(Schema, UpgradeWorkGrowsLinearlyWithTheScenarios) {
+    TempDir dir;
+    test::StatementWork work;
+    auto upgrade_steps = [&](int scenarios) -> std::int64_t {
+        const std::string path = dir.file("old" + std::to_string(scenarios) + ".db");
+        EXPECT_TRUE(write_pre_sequence_file(path, scenarios));
+        work.start();
+        Db db;
+        EXPECT_TRUE(open_database(db, path).ok);
+        EXPECT_EQ(db.query_int("SELECT COUNT(*) FROM developments WHERE sequence_id = 2"),
+                  scenarios + 1);
+        return work.steps();
+    };
+    const std::int64_t small = upgrade_steps(400);
+    const std::int64_t large = upgrade_steps(1600);
+    EXPECT_LT(static_cast<double>(large) / static_cast<double>(small), 4.8)
+        << small << " steps for 400 scenarios, " << large << " for 1600";
 }
 
 TEST(Schema, CascadesAndConstraints) {
