@@ -324,6 +324,89 @@ bool create_lookup_indexes(Db& db) {
     return true;
 }
 
+struct CoefficientDefault {
+    const char* column;
+    double value;
+};
+// The coefficient set a developer gets when nothing says otherwise.
+const CoefficientDefault kCoefficientDefaults[] = {{"temp_coeff_pct", 7.0},
+                                                   {"rotary_reduction", 0.85},
+                                                   {"push_factor", 1.23},
+                                                   {"pull_factor", 0.8},
+                                                   {"dilution_exponent", 0.76}};
+
+bool coefficient_defaults_are_current(Db& db) {
+    for (const auto& c : kCoefficientDefaults) {
+        Stmt s(db, "SELECT dflt_value FROM pragma_table_info('developers') WHERE name = ?",
+               {c.column});
+        if (!s.step()) return false;
+        const std::string text = s.text(0);
+        if (text.empty() || std::abs(g_ascii_strtod(text.c_str(), nullptr) - c.value) > 1e-9)
+            return false;
+    }
+    return true;
+}
+
+std::vector<std::string> column_names(Db& db, const char* table) {
+    std::vector<std::string> out;
+    Stmt s(db, "SELECT name FROM pragma_table_info(?) ORDER BY name", {table});
+    while (s.step())
+        out.push_back(s.text(0));
+    return out;
+}
+
+// Files of the earlier versions made the coefficient columns themselves,
+// with that time's coefficient set as their defaults, which a developer
+// added since (by an import of times) took instead of today's. SQLite
+// cannot change a default in place: the table is made again with today's
+// declaration, every row, id and the id counter kept. A table with columns
+// of its own is left as it is rather than lose them. Runs with the foreign
+// keys off (and refuses otherwise): with them on, dropping the old table
+// would delete every published line.
+bool renew_coefficient_defaults(Db& db) {
+    if (db.query_int("PRAGMA foreign_keys") != 0) {
+        db.set_last_error("les clés étrangères sont actives");
+        return false;
+    }
+    if (coefficient_defaults_are_current(db)) return true;
+    if (!db.execute(
+            "CREATE TABLE developers_renewed (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT "
+            "NULL UNIQUE COLLATE NOCASE, temp_coeff_pct REAL NOT NULL DEFAULT 7.000, "
+            "rotary_reduction REAL NOT NULL DEFAULT 0.850, push_factor REAL NOT NULL DEFAULT "
+            "1.230, pull_factor REAL NOT NULL DEFAULT 0.800, dilution_exponent REAL NOT NULL "
+            "DEFAULT 0.760, auto_corr INTEGER NOT NULL DEFAULT 1, stock_film_pct REAL NOT NULL "
+            "DEFAULT 0, coeff_validated INTEGER NOT NULL DEFAULT 0, coeff_user INTEGER NOT NULL "
+            "DEFAULT 0, temp_lines INTEGER NOT NULL DEFAULT 0, push_lines INTEGER NOT NULL "
+            "DEFAULT 0, pull_lines INTEGER NOT NULL DEFAULT 0, dilution_lines INTEGER NOT NULL "
+            "DEFAULT 0, rotary_30s_lines INTEGER NOT NULL DEFAULT 0, rotary_30s REAL NOT NULL "
+            "DEFAULT 0)"))
+        return false;
+    const std::vector<std::string> columns = column_names(db, "developers");
+    if (columns != column_names(db, "developers_renewed")) {
+        g_message("developers has columns of its own: its coefficient defaults are kept");
+        return db.execute("DROP TABLE developers_renewed");
+    }
+    std::string names;
+    for (const auto& c : columns)
+        names += (names.empty() ? "" : ", ") + quote_identifier(c);
+    const bool counted =
+        db.query_int("SELECT COUNT(*) FROM sqlite_sequence WHERE name = 'developers'") > 0;
+    const std::int64_t counter =
+        db.query_int("SELECT seq FROM sqlite_sequence WHERE name = 'developers'");
+    if (!db.execute("INSERT INTO developers_renewed (" + names + ") SELECT " + names +
+                    " FROM developers ORDER BY id") ||
+        !db.execute("DROP TABLE developers") ||
+        !db.execute("ALTER TABLE developers_renewed RENAME TO developers"))
+        return false;
+    // Ids are never given again, even those of developers deleted long ago.
+    if (!counted) return true;
+    if (db.query_int("SELECT COUNT(*) FROM sqlite_sequence WHERE name = 'developers'") == 0)
+        return db.execute("INSERT INTO sqlite_sequence (name, seq) VALUES ('developers', ?)",
+                          {counter});
+    return db.execute("UPDATE sqlite_sequence SET seq = MAX(seq, ?) WHERE name = 'developers'",
+                      {counter});
+}
+
 // The numbered steps that bring a file to the current schema. Step n (its
 // 1-based place in this list) is done when the file's PRAGMA user_version
 // is n or more; each runs in its own transaction, which writes n as it
@@ -333,6 +416,8 @@ bool create_lookup_indexes(Db& db) {
 struct SchemaStep {
     const char* name; // for the journal and the open error
     bool (*run)(Db&); // every statement checked: false leaves the step undone
+    // Run with the foreign keys off, for a step that makes a table again.
+    bool without_foreign_keys = false;
 };
 const SchemaStep kSchemaSteps[] = {
     {"tables", create_tables},
@@ -343,6 +428,7 @@ const SchemaStep kSchemaSteps[] = {
     {"session owner, stock count, process sequences", upgrade_session_columns},
     {"coefficient line counts", upgrade_coefficient_lines},
     {"lookup indexes", create_lookup_indexes},
+    {"current coefficient defaults", renew_coefficient_defaults, true},
 };
 
 // Lookup indexes that earlier steps walk, made just before those steps run
@@ -374,12 +460,21 @@ bool run_step_body(Db& db, int number) {
 }
 
 bool run_schema_step(Db& db, int number) {
-    if (!run_step_body(db, number)) {
-        g_warning("schema step %d (%s) failed: %s", number, kSchemaSteps[number - 1].name,
-                  db.last_error().c_str());
-        return false;
+    const SchemaStep& step = kSchemaSteps[number - 1];
+    bool ok = true;
+    if (step.without_foreign_keys) ok = db.execute("PRAGMA foreign_keys = OFF");
+    ok = ok && run_step_body(db, number);
+    if (step.without_foreign_keys) {
+        // Whatever happened, the connection goes on only with them on.
+        const std::string error = db.last_error();
+        const bool back_on =
+            db.execute("PRAGMA foreign_keys = ON") && db.query_int("PRAGMA foreign_keys") == 1;
+        if (ok && !back_on) ok = false;
+        if (back_on) db.set_last_error(error);
     }
-    return true;
+    if (!ok)
+        g_warning("schema step %d (%s) failed: %s", number, step.name, db.last_error().c_str());
+    return ok;
 }
 
 // backups/<stem>_avant_mise_a_jour_<stamp>.db, beside the database: the file

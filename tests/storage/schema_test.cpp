@@ -175,34 +175,7 @@ TEST(Schema, EmptyFileIsTreatedAsNew) {
 TEST(Schema, CoeffUserMarksDevelopersThatDifferFromTheEarlierDefaults) {
     TempDir dir;
     std::string path = dir.file("coeff.db");
-    {
-        Db raw;
-        test::write_file(path, "");
-        ASSERT_TRUE(raw.open_raw(path));
-        raw.execute("CREATE TABLE developers (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT "
-                    "NULL UNIQUE COLLATE NOCASE, temp_coeff_pct REAL NOT NULL DEFAULT 8.8, "
-                    "rotary_reduction REAL NOT NULL DEFAULT 0.85, push_factor REAL NOT NULL "
-                    "DEFAULT 1.25, pull_factor REAL NOT NULL DEFAULT 0.85, dilution_exponent "
-                    "REAL NOT NULL DEFAULT 0.5)");
-        struct Row {
-            const char* name;
-            double t, r, pu, pl, d;
-        };
-        const Row rows[] = {
-            {"earlier", 8.8, 0.85, 1.25, 0.85, 0.5},
-            {"within", 8.8005, 0.8505, 1.2495, 0.8495, 0.5009},
-            {"temp", 7.0, 0.85, 1.25, 0.85, 0.5},
-            {"rotary", 8.8, 0.80, 1.25, 0.85, 0.5},
-            {"push", 8.8, 0.85, 1.23, 0.85, 0.5},
-            {"pull", 8.8, 0.85, 1.25, 0.80, 0.5},
-            {"dilution", 8.8, 0.85, 1.25, 0.85, 0.76},
-            {"current", 7.0, 0.85, 1.23, 0.80, 0.76},
-        };
-        for (const auto& r : rows)
-            raw.execute("INSERT INTO developers (name, temp_coeff_pct, rotary_reduction, "
-                        "push_factor, pull_factor, dilution_exponent) VALUES (?, ?, ?, ?, ?, ?)",
-                        {r.name, r.t, r.r, r.pu, r.pl, r.d});
-    }
+    ASSERT_TRUE(test::write_earlier_coefficients_file(path));
     Db db;
     ASSERT_TRUE(open_database(db, path).ok);
     std::set<std::string> marked;
@@ -213,6 +186,108 @@ TEST(Schema, CoeffUserMarksDevelopersThatDifferFromTheEarlierDefaults) {
               (std::set<std::string>{"temp", "rotary", "push", "pull", "dilution", "current"}));
     // The columns added now carry the current defaults.
     EXPECT_EQ(db.query_int("SELECT auto_corr FROM developers WHERE name = 'earlier'"), 1);
+}
+
+// The coefficient columns an earlier version made itself kept that time's
+// defaults: a developer the times import adds to such a file gets today's,
+// as in a new file, and nothing the file held is lost on the way.
+TEST(Schema, EarlierCoefficientDefaultsBecomeTodaysWithEveryRowKept) {
+    TempDir dir;
+    const std::string path = dir.file("coeff.db");
+    ASSERT_TRUE(test::write_earlier_coefficients_file(path));
+    const std::string before_rows = [&] {
+        Db raw;
+        EXPECT_TRUE(raw.open_raw(path));
+        return raw.query_text("SELECT group_concat(id || ':' || name || ':' || temp_coeff_pct || "
+                              "':' || dilution_exponent, ' ') FROM developers");
+    }();
+    Db db;
+    ASSERT_TRUE(open_database(db, path).ok);
+    EXPECT_EQ(db.query_text("SELECT group_concat(id || ':' || name || ':' || temp_coeff_pct || "
+                            "':' || dilution_exponent, ' ') FROM developers"),
+              before_rows);
+    EXPECT_EQ(db.query_int("SELECT COUNT(*) FROM dev_times"), 2);
+    EXPECT_EQ(db.query_int("PRAGMA foreign_keys"), 1);
+
+    ASSERT_TRUE(db.execute("INSERT INTO developers (name) VALUES ('Nouveau')"));
+    Stmt s(db, "SELECT id, temp_coeff_pct, rotary_reduction, push_factor, pull_factor, "
+               "dilution_exponent FROM developers WHERE name = 'Nouveau'");
+    ASSERT_TRUE(s.step());
+    EXPECT_EQ(s.int64(0), 10) << "the id of the deleted developer is not given again";
+    EXPECT_DOUBLE_EQ(s.real(1), 7.0);
+    EXPECT_DOUBLE_EQ(s.real(2), 0.85);
+    EXPECT_DOUBLE_EQ(s.real(3), 1.23);
+    EXPECT_DOUBLE_EQ(s.real(4), 0.8);
+    EXPECT_DOUBLE_EQ(s.real(5), 0.76);
+    // The cascade still works on the table made again.
+    ASSERT_TRUE(db.execute("DELETE FROM developers WHERE name = 'earlier'"));
+    EXPECT_EQ(db.query_int("SELECT COUNT(*) FROM dev_times"), 1);
+    EXPECT_EQ(db.query_text("PRAGMA foreign_key_check"), "");
+}
+
+TEST(Schema, ADevelopersTableWithColumnsOfItsOwnKeepsThemAndItsDefaults) {
+    TempDir dir;
+    const std::string path = dir.file("own.db");
+    ASSERT_TRUE(test::write_earlier_coefficients_file(path));
+    {
+        Db raw;
+        ASSERT_TRUE(raw.open_raw(path));
+        ASSERT_TRUE(raw.execute("ALTER TABLE developers ADD COLUMN maker TEXT"));
+        ASSERT_TRUE(raw.execute("UPDATE developers SET maker = 'Ilford'"));
+    }
+    Db db;
+    ASSERT_TRUE(open_database(db, path).ok);
+    EXPECT_EQ(db.query_int("SELECT COUNT(*) FROM developers WHERE maker = 'Ilford'"), 8);
+    EXPECT_EQ(db.query_text("SELECT dflt_value FROM pragma_table_info('developers') WHERE name = "
+                            "'temp_coeff_pct'"),
+              "8.8");
+    EXPECT_EQ(db.query_int("SELECT COUNT(*) FROM sqlite_master WHERE name = "
+                           "'developers_renewed'"),
+              0);
+}
+
+// Making the table again runs with the foreign keys off: a failure anywhere
+// must neither lose a published line nor leave the connection without them.
+TEST(Schema, RenewingTheCoefficientDefaultsFailingAtAnyStatementLosesNothing) {
+    TempDir dir;
+    std::string upgraded;
+    {
+        ASSERT_TRUE(test::write_earlier_coefficients_file(dir.file("reference.db")));
+        Db db;
+        ASSERT_TRUE(open_database(db, dir.file("reference.db")).ok);
+        upgraded = dump(db);
+    }
+    test::FailingStatements inject;
+    int n = 1;
+    for (; n < 400; ++n) {
+        SCOPED_TRACE("statement " + std::to_string(n));
+        const std::string path = dir.file("coeff" + std::to_string(n) + ".db");
+        ASSERT_TRUE(test::write_earlier_coefficients_file(path));
+        inject.arm(n);
+        Db db;
+        OpenResult r = open_database(db, path);
+        inject.disarm();
+        if (!inject.fired()) {
+            EXPECT_TRUE(r.ok);
+            break;
+        }
+        SCOPED_TRACE(inject.what());
+        ASSERT_FALSE(r.ok);
+        EXPECT_FALSE(db.is_open());
+        {
+            Db raw;
+            ASSERT_TRUE(raw.open_raw(path));
+            EXPECT_EQ(raw.query_int("SELECT COUNT(*) FROM developers"), 8);
+            EXPECT_EQ(raw.query_int("SELECT COUNT(*) FROM dev_times"), 2);
+            EXPECT_EQ(raw.query_int("SELECT COUNT(*) FROM sqlite_master WHERE name = "
+                                    "'developers_renewed'"),
+                      0);
+        }
+        Db again;
+        ASSERT_TRUE(open_database(again, path).ok);
+        EXPECT_EQ(dump(again), upgraded);
+    }
+    EXPECT_GT(n, 20);
 }
 
 // A file of the version before sources: dev_times without source and mark.
@@ -398,7 +473,11 @@ TEST(Schema, AnUpgradeFailingAtAnyStatementIsFinishedByTheNextOpen) {
             Db raw;
             ASSERT_TRUE(raw.open_raw(path));
             const auto version = raw.query_int("PRAGMA user_version");
-            EXPECT_LT(version, kSchemaVersion);
+            // Only turning the foreign keys back on after a step that needs
+            // them off can fail once every step is done.
+            if (inject.what().find("foreign_keys ON") == std::string::npos) {
+                EXPECT_LT(version, kSchemaVersion);
+            }
             EXPECT_EQ(raw.column_exists("steps", "kind"), version >= 4);
             EXPECT_EQ(raw.query_int("SELECT COUNT(*) FROM steps"),
                       version >= 4 ? upgraded_steps : 13);

@@ -98,4 +98,59 @@ namespace tempiro::test {
     return ok && raw.execute("COMMIT");
 }
 
+// A file of the earlier versions whose developers table was made with the
+// coefficient columns, and that time's coefficient set as their defaults
+// (8.8 / 0.85 / 1.25 / 0.85 / 0.5); PRAGMA user_version 0. Eight developers
+// named after the coefficient they differ in ("earlier" has that set,
+// "within" is less than 0.001 away from it, "current" has today's), a ninth
+// deleted (the id counter is at 9), one film and a published line for each
+// of "earlier" and "current".
+[[nodiscard]] inline bool write_earlier_coefficients_file(const std::string& path) {
+    std::remove(path.c_str());
+    Db raw;
+    if (FILE* f = std::fopen(path.c_str(), "wb")) std::fclose(f);
+    if (!raw.open_raw(path)) return false;
+    bool ok = raw.execute("BEGIN") &&
+              raw.execute("CREATE TABLE developers (id INTEGER PRIMARY KEY AUTOINCREMENT, name "
+                          "TEXT NOT NULL UNIQUE COLLATE NOCASE, temp_coeff_pct REAL NOT NULL "
+                          "DEFAULT 8.8, rotary_reduction REAL NOT NULL DEFAULT 0.85, push_factor "
+                          "REAL NOT NULL DEFAULT 1.25, pull_factor REAL NOT NULL DEFAULT 0.85, "
+                          "dilution_exponent REAL NOT NULL DEFAULT 0.5)");
+    struct Row {
+        const char* name;
+        double t, r, pu, pl, d;
+    };
+    const Row rows[] = {
+        {"earlier", 8.8, 0.85, 1.25, 0.85, 0.5},
+        {"within", 8.8005, 0.8505, 1.2495, 0.8495, 0.5009},
+        {"temp", 7.0, 0.85, 1.25, 0.85, 0.5},
+        {"rotary", 8.8, 0.80, 1.25, 0.85, 0.5},
+        {"push", 8.8, 0.85, 1.23, 0.85, 0.5},
+        {"pull", 8.8, 0.85, 1.25, 0.80, 0.5},
+        {"dilution", 8.8, 0.85, 1.25, 0.85, 0.76},
+        {"current", 7.0, 0.85, 1.23, 0.80, 0.76},
+        {"gone", 8.8, 0.85, 1.25, 0.85, 0.5},
+    };
+    for (const auto& r : rows)
+        ok = ok && raw.execute("INSERT INTO developers (name, temp_coeff_pct, rotary_reduction, "
+                               "push_factor, pull_factor, dilution_exponent) VALUES (?, ?, ?, ?, "
+                               "?, ?)",
+                               {r.name, r.t, r.r, r.pu, r.pl, r.d});
+    ok = ok && raw.execute("DELETE FROM developers WHERE name = 'gone'");
+    ok = ok && raw.execute("CREATE TABLE films (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT "
+                           "NOT NULL UNIQUE COLLATE NOCASE)");
+    ok = ok && raw.execute(
+                   "CREATE TABLE dev_times (id INTEGER PRIMARY KEY AUTOINCREMENT, film_id INTEGER "
+                   "NOT NULL REFERENCES films(id) ON DELETE CASCADE, developer_id INTEGER NOT "
+                   "NULL REFERENCES developers(id) ON DELETE CASCADE, dilution TEXT NOT NULL "
+                   "DEFAULT '', iso TEXT NOT NULL DEFAULT '', temperature_c REAL NOT NULL, "
+                   "duration_sec INTEGER NOT NULL CHECK (duration_sec > 0), UNIQUE (film_id, "
+                   "developer_id, dilution, iso, temperature_c))");
+    ok = ok && raw.execute("INSERT INTO films (name) VALUES ('HP5 Plus')");
+    ok = ok && raw.execute("INSERT INTO dev_times (film_id, developer_id, dilution, iso, "
+                           "temperature_c, duration_sec) SELECT 1, id, '1+9', '400', 20, 360 FROM "
+                           "developers WHERE name IN ('earlier', 'current')");
+    return ok && raw.execute("COMMIT");
+}
+
 } // namespace tempiro::test
