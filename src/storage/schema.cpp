@@ -19,12 +19,9 @@
 
 namespace tempiro {
 
-const char* const kTableNames[12] = {"developers",     "films",        "dev_times", "sequences",
-                                     "sequence_steps", "developments", "steps",     "settings",
-                                     "run_state",      "run_steps",    "run_log",   "csv_imports"};
-
 namespace {
 
+// The tables of kTables, in its order (a test holds the two together).
 const char* const kCreateTables[] = {
     "CREATE TABLE IF NOT EXISTS developers ("
     "id INTEGER PRIMARY KEY AUTOINCREMENT, "
@@ -132,6 +129,8 @@ const char* const kCreateTables[] = {
     "skipped INTEGER NOT NULL DEFAULT 0, "
     "imported_at INTEGER NOT NULL DEFAULT 0)",
 };
+
+static_assert(std::size(kCreateTables) == kTableCount);
 
 bool create_tables(Db& db) {
     for (const char* sql : kCreateTables)

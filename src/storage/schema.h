@@ -2,6 +2,8 @@
 // Opening the database file and bringing it to the current schema.
 #include <string>
 
+#include "storage/tables.h"
+
 namespace tempiro {
 
 class Db;
@@ -36,8 +38,5 @@ extern const int kSchemaVersion;
 // else: open_database checks the file and copies it first. Stopping early
 // makes a file as an older version left it.
 int run_schema_steps(Db& db, int last);
-
-// The twelve tables, in creation order (the catalogue of the program's own schema).
-extern const char* const kTableNames[12];
 
 } // namespace tempiro
