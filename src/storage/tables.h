@@ -6,6 +6,7 @@
 // read which tables to write and in which order.
 #include <array>
 #include <cstddef>
+#include <iterator>
 #include <string_view>
 
 namespace tempiro {

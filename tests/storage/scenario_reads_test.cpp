@@ -14,9 +14,10 @@ using namespace tempiro;
 namespace {
 
 TEST(StoredNumbers, AgitationModeAndKindBothWays) {
-    for (AgitationMode m :
-         {AgitationMode::None, AgitationMode::Continuous, AgitationMode::Scheduled})
-        EXPECT_EQ(agitation_mode_from(stored_number(m)), m) << stored_number(m);
+    for (const auto& row : kModes) {
+        EXPECT_EQ(agitation_mode_from(row.stored), row.mode) << row.stored;
+        EXPECT_EQ(stored_number(row.mode), row.stored);
+    }
     EXPECT_EQ(stored_number(AgitationMode::None), 0);
     EXPECT_EQ(stored_number(AgitationMode::Continuous), 1);
     EXPECT_EQ(stored_number(AgitationMode::Scheduled), 2);
