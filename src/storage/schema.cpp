@@ -359,7 +359,8 @@ std::vector<std::string> column_names(Db& db, const char* table) {
 // added since (by an import of times) took instead of today's. SQLite
 // cannot change a default in place: the table is made again with today's
 // declaration, every row, id and the id counter kept. A table with columns
-// of its own is left as it is rather than lose them. Runs with the foreign
+// of its own, or rows the declaration refuses, is left as it is rather than
+// lose any of them. Runs with the foreign
 // keys off (and refuses otherwise): with them on, dropping the old table
 // would delete every published line.
 bool renew_coefficient_defaults(Db& db) {
@@ -393,8 +394,15 @@ bool renew_coefficient_defaults(Db& db) {
     const std::int64_t counter =
         db.query_int("SELECT seq FROM sqlite_sequence WHERE name = 'developers'");
     if (!db.execute("INSERT INTO developers_renewed (" + names + ") SELECT " + names +
-                    " FROM developers ORDER BY id") ||
-        !db.execute("DROP TABLE developers") ||
+                    " FROM developers ORDER BY id")) {
+        if ((sqlite3_errcode(db.handle()) & 0xff) != SQLITE_CONSTRAINT) return false;
+        // Rows today's declaration refuses (two names equal but for their
+        // case, in a table made without NOCASE): the file opens as it was.
+        g_message("developers holds rows the current table refuses: its coefficient defaults are "
+                  "kept");
+        return db.execute("DROP TABLE developers_renewed");
+    }
+    if (!db.execute("DROP TABLE developers") ||
         !db.execute("ALTER TABLE developers_renewed RENAME TO developers"))
         return false;
     // Ids are never given again, even those of developers deleted long ago.

@@ -225,25 +225,53 @@ TEST(Schema, EarlierCoefficientDefaultsBecomeTodaysWithEveryRowKept) {
     EXPECT_EQ(db.query_text("PRAGMA foreign_key_check"), "");
 }
 
-TEST(Schema, ADevelopersTableWithColumnsOfItsOwnKeepsThemAndItsDefaults) {
-    TempDir dir;
-    const std::string path = dir.file("own.db");
-    ASSERT_TRUE(test::write_earlier_coefficients_file(path));
-    {
-        Db raw;
-        ASSERT_TRUE(raw.open_raw(path));
-        ASSERT_TRUE(raw.execute("ALTER TABLE developers ADD COLUMN maker TEXT"));
-        ASSERT_TRUE(raw.execute("UPDATE developers SET maker = 'Ilford'"));
+// Rather than lose a column or a row, the developers table stays as it was.
+TEST(Schema, ADevelopersTableThatCannotBeMadeAgainWithoutLossKeepsItsDefaults) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> changes;
+        std::int64_t developers;
+    };
+    const Case cases[] = {
+        {"a column of its own",
+         {"ALTER TABLE developers ADD COLUMN maker TEXT", "UPDATE developers SET maker = 'Ilford'"},
+         8},
+        {"names equal but for their case, without NOCASE",
+         {// The published lines go on referring to "developers".
+          "PRAGMA legacy_alter_table = ON", "ALTER TABLE developers RENAME TO old_developers",
+          "CREATE TABLE developers (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL "
+          "UNIQUE, temp_coeff_pct REAL NOT NULL DEFAULT 8.8, rotary_reduction REAL NOT NULL "
+          "DEFAULT 0.85, push_factor REAL NOT NULL DEFAULT 1.25, pull_factor REAL NOT NULL "
+          "DEFAULT 0.85, dilution_exponent REAL NOT NULL DEFAULT 0.5)",
+          "INSERT INTO developers SELECT * FROM old_developers", "DROP TABLE old_developers",
+          "INSERT INTO developers (name) VALUES ('EARLIER')"},
+         9},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string path = dir.file("own.db");
+        ASSERT_TRUE(test::write_earlier_coefficients_file(path));
+        {
+            Db raw;
+            ASSERT_TRUE(raw.open_raw(path));
+            for (const auto& sql : c.changes)
+                ASSERT_TRUE(raw.execute(sql)) << sql;
+        }
+        Db db;
+        ASSERT_TRUE(open_database(db, path).ok);
+        EXPECT_EQ(db.query_int("PRAGMA user_version"), kSchemaVersion);
+        EXPECT_EQ(db.query_int("SELECT COUNT(*) FROM developers"), c.developers);
+        EXPECT_EQ(db.query_text("SELECT dflt_value FROM pragma_table_info('developers') WHERE "
+                                "name = 'temp_coeff_pct'"),
+                  "8.8");
+        EXPECT_EQ(db.query_int("SELECT COUNT(*) FROM sqlite_master WHERE name = "
+                               "'developers_renewed'"),
+                  0);
+        EXPECT_EQ(db.query_int("PRAGMA foreign_keys"), 1);
+        EXPECT_EQ(db.query_int("SELECT COUNT(*) FROM dev_times"), 2);
+        EXPECT_EQ(db.query_text("PRAGMA foreign_key_check"), "");
     }
-    Db db;
-    ASSERT_TRUE(open_database(db, path).ok);
-    EXPECT_EQ(db.query_int("SELECT COUNT(*) FROM developers WHERE maker = 'Ilford'"), 8);
-    EXPECT_EQ(db.query_text("SELECT dflt_value FROM pragma_table_info('developers') WHERE name = "
-                            "'temp_coeff_pct'"),
-              "8.8");
-    EXPECT_EQ(db.query_int("SELECT COUNT(*) FROM sqlite_master WHERE name = "
-                           "'developers_renewed'"),
-              0);
 }
 
 // Making the table again runs with the foreign keys off: a failure anywhere
