@@ -17,25 +17,13 @@
 #include "csv/dialect.h"
 #include "seams/dialogs.h"
 #include "storage/db.h"
+#include "storage/tables.h"
 
 namespace tempiro {
 
 namespace {
 
 constexpr int kReportLines = 10;
-
-int table_order(const std::string& lower) {
-    static const char* const kOrder[] = {"developers",     "films",        "dev_times", "sequences",
-                                         "sequence_steps", "developments", "steps",     "settings"};
-    for (int i = 0; i < 8; ++i)
-        if (lower == kOrder[i]) return i + 1;
-    return 50;
-}
-
-bool is_technical(const std::string& lower) {
-    return lower == "run_state" || lower == "run_steps" || lower == "csv_imports" ||
-           lower == "run_log";
-}
 
 // SQLite's text form of a REAL keeps 15 significant digits, which does not
 // always read back as the same double; the shortest text that does is
@@ -67,10 +55,10 @@ void add_report_line(TableImportReport& report, std::string_view line) {
 std::vector<std::string> data_tables(Db& db) {
     std::vector<std::string> out;
     for (auto& t : list_tables(db))
-        if (!is_technical(ascii_lower(t))) out.push_back(std::move(t));
-    // Names come sorted; keep that order within one order number.
+        if (!is_bookkeeping_table(t)) out.push_back(std::move(t));
+    // Names come sorted; keep that order within one rank.
     std::stable_sort(out.begin(), out.end(), [](const std::string& a, const std::string& b) {
-        return table_order(ascii_lower(a)) < table_order(ascii_lower(b));
+        return table_file_rank(a) < table_file_rank(b);
     });
     return out;
 }

@@ -104,11 +104,12 @@ std::string countdown_line(const TimerState& t) {
     const RunStep* running = step_at(t, t.running);
     if (!running || !t.counting_down()) return {};
     std::string line = running->Label + " : " + format_duration(running->RemainingSec);
-    if (running->Agit.Mode == AgitationMode::Scheduled && t.agit_in)
+    const AgitationModeInfo& mode = mode_info(running->Agit.Mode);
+    if (mode.announced && t.agit_in)
         line += " — AGITATION / RETOURNEMENT (encore " + std::to_string(t.agit_left) + " s)";
-    else if (running->Agit.Mode == AgitationMode::Continuous)
-        line += " — agitation continue";
-    else if (running->Agit.Mode == AgitationMode::Scheduled && t.agit_next >= 0)
+    else if (mode.running_note)
+        line += std::string(" — ") + mode.running_note;
+    else if (mode.announced && t.agit_next >= 0)
         line += " — prochaine agitation dans " + format_duration(t.agit_next);
     return line;
 }
@@ -152,7 +153,7 @@ DisplayModel build_display_model(const TimerState& t, const DisplayState& view,
     const RunStep* running = step_at(t, t.running);
     bool sel_running = running && t.running == sel_index;
     // A continuous plan is always "in agitation" but has nothing to announce.
-    bool agitating = running && t.agit_in && running->Agit.Mode == AgitationMode::Scheduled;
+    bool agitating = running && t.agit_in && mode_info(running->Agit.Mode).announced;
     bool agitating_here = agitating && sel_running;
     auto paused = [](const RunStep& s) { return s.State == StepState::Paused; };
 
@@ -164,8 +165,8 @@ DisplayModel build_display_model(const TimerState& t, const DisplayState& view,
             "AGITATION / RETOURNEMENT   (encore " + std::to_string(t.agit_left) + " s)", k.orange};
     } else if (sel_running) {
         m.state_word = {"EN COURS", k.green};
-        if (sel.Agit.Mode == AgitationMode::Continuous)
-            m.state_word.text += "   -   agitation continue";
+        if (const char* note = mode_info(sel.Agit.Mode).running_note)
+            m.state_word.text += std::string("   -   ") + note;
     } else if (sel.finished()) {
         m.state_word = {"TERMINÉ", k.red};
     } else if (paused(sel)) {
@@ -174,7 +175,7 @@ DisplayModel build_display_model(const TimerState& t, const DisplayState& view,
         m.state_word = {"PRÊT", k.grey};
     }
 
-    if (sel_running && !agitating && sel.Agit.Mode == AgitationMode::Scheduled && t.agit_next >= 0)
+    if (sel_running && !agitating && mode_info(sel.Agit.Mode).announced && t.agit_next >= 0)
         m.next_agitation = {"Prochaine agitation dans " + format_duration(t.agit_next), k.amber};
 
     if (sel.finished()) {
@@ -188,7 +189,7 @@ DisplayModel build_display_model(const TimerState& t, const DisplayState& view,
                        sel_running ? k.countdown_running : k.countdown_ready};
     }
 
-    if (sel.Agit.Mode != AgitationMode::None)
+    if (mode_info(sel.Agit.Mode).marked)
         m.agitation_summary = {"Agitation : " + agitation_summary(sel.Agit), k.grey};
 
     if (sel.SessionCorrected)
@@ -211,7 +212,7 @@ DisplayModel build_display_model(const TimerState& t, const DisplayState& view,
         bool is_running = running && i == t.running;
         DisplayRow row;
         row.selected = i == sel_index;
-        row.agitated = s.Agit.Mode != AgitationMode::None;
+        row.agitated = mode_info(s.Agit.Mode).marked;
         Rgb label = k.row_text;
         if (is_running && agitating)
             // By night hue cannot tell agitation from running: it blinks.

@@ -3,14 +3,9 @@
 namespace tempiro {
 
 AgitationMode agitation_mode_from(std::int64_t stored) {
-    switch (stored) {
-    case 1:
-        return AgitationMode::Continuous;
-    case 2:
-        return AgitationMode::Scheduled;
-    default:
-        return AgitationMode::None;
-    }
+    for (const auto& m : kModes)
+        if (m.stored == stored) return m.mode;
+    return kModes[0].mode;
 }
 
 ProcKind proc_kind_from(std::int64_t stored) {
@@ -19,9 +14,11 @@ ProcKind proc_kind_from(std::int64_t stored) {
 
 bool operator==(const AgitationPlan& a, const AgitationPlan& b) {
     if (a.Mode != b.Mode) return false;
-    if (a.Mode != AgitationMode::Scheduled) return true;
-    return a.InitSec == b.InitSec && a.EverySec == b.EverySec && a.DurSec == b.DurSec &&
-           a.MidSec == b.MidSec;
+    const AgitationMode m = a.Mode;
+    return (!uses(m, ParamInit) || a.InitSec == b.InitSec) &&
+           (!uses(m, ParamEvery) || a.EverySec == b.EverySec) &&
+           (!uses(m, ParamDur) || a.DurSec == b.DurSec) &&
+           (!uses(m, ParamMid) || a.MidSec == b.MidSec);
 }
 
 } // namespace tempiro

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "domain/agitation_modes.h"
+
 namespace tempiro {
 
 // The capitalised members of AgitationPlan and StepDef are so on purpose:
@@ -14,15 +16,10 @@ namespace tempiro {
 // throughout the project, in the order of the agit_dev_default setting
 // (Mode;InitSec;EverySec;DurSec;MidSec). The other records use snake_case.
 
-// How a step is agitated. Stored as these numbers (agit_mode columns, the
-// agit_dev_default setting).
-enum class AgitationMode : int { None = 0, Continuous = 1, Scheduled = 2 };
-// The mode a stored number means. A number no mode has agitates nothing: the
-// timer, the summary and the agitation dialog have always taken it as none.
+// The mode a stored number means (domain/agitation_modes.h). A number no
+// mode has agitates nothing: the timer, the summary and the agitation dialog
+// have always taken it as none.
 AgitationMode agitation_mode_from(std::int64_t stored);
-constexpr int stored_number(AgitationMode mode) {
-    return static_cast<int>(mode);
-}
 
 // What a scenario (or a sequence) is: a development with a developer step,
 // or a complete process ("Procédé") made of a sequence only. Stored as these
@@ -34,7 +31,7 @@ constexpr int stored_number(ProcKind kind) {
     return static_cast<int>(kind);
 }
 
-// How a step is agitated; only a scheduled plan carries seconds.
+// How a step is agitated; a plan carries only the seconds its mode uses.
 struct AgitationPlan {
     AgitationMode Mode = AgitationMode::None;
     int InitSec = 0;
@@ -42,12 +39,18 @@ struct AgitationPlan {
     int DurSec = 0;
     int MidSec = 0;
 
+    // The seconds the mode does not use are 0.
     static AgitationPlan make(AgitationMode mode, int init, int every, int dur, int mid) {
-        if (mode != AgitationMode::Scheduled) return AgitationPlan{mode, 0, 0, 0, 0};
-        return AgitationPlan{mode, init, every, dur, mid};
+        return AgitationPlan{mode, uses(mode, ParamInit) ? init : 0,
+                             uses(mode, ParamEvery) ? every : 0, uses(mode, ParamDur) ? dur : 0,
+                             uses(mode, ParamMid) ? mid : 0};
     }
 };
-// Equal modes and, for scheduled plans only, equal seconds.
+// The plan as its mode reads it: the seconds the mode does not use as 0.
+inline AgitationPlan used_seconds(const AgitationPlan& p) {
+    return AgitationPlan::make(p.Mode, p.InitSec, p.EverySec, p.DurSec, p.MidSec);
+}
+// Equal modes and equal seconds among those the mode uses.
 bool operator==(const AgitationPlan& a, const AgitationPlan& b);
 
 enum StepKind : int { KindOther = 0, KindPrewash = 1, KindDeveloper = 2 };

@@ -8,25 +8,20 @@
 
 namespace tempiro {
 
-const char* const kAgitationModeTexts[3] = {
-    "Aucune",
-    "Continue (rotative, Jobo) : indication seulement",
-    "Planifiée : mélodie + indication",
-};
-
 namespace {
 
-// The entries of "Mode :" are in the order of the modes' numbers; a choice
-// with nothing selected reads as "Aucune".
+// The entries of "Mode :" are in the order of kModes; a choice with nothing
+// selected reads as "Aucune".
 AgitationMode chosen_mode(int entry) {
-    return agitation_mode_from(entry);
+    if (entry < 0 || static_cast<std::size_t>(entry) >= kModeCount) return kModes[0].mode;
+    return kModes[entry].mode;
 }
 
 } // namespace
 
 AgitationDialogState open_agitation_dialog(const AgitationPlan& plan) {
     AgitationDialogState st;
-    st.mode = stored_number(plan.Mode);
+    st.mode = mode_index(plan.Mode);
     st.init_text = std::to_string(plan.InitSec);
     st.dur_text = std::to_string(plan.DurSec);
     st.every_text = std::to_string(plan.EverySec);
@@ -36,7 +31,8 @@ AgitationDialogState open_agitation_dialog(const AgitationPlan& plan) {
 }
 
 void agitation_dialog_update(AgitationDialogState& st) {
-    st.entries_enabled = chosen_mode(st.mode) == AgitationMode::Scheduled;
+    st.enabled_params = mode_info(chosen_mode(st.mode)).params;
+    st.entries_enabled = st.enabled_params != 0;
     st.summary = "Résumé : " + agitation_summary(read_agitation_dialog(st).plan);
 }
 
@@ -65,10 +61,13 @@ AgitationReading read_agitation_dialog(const AgitationDialogState& st) {
     return r;
 }
 
-std::string validate_agitation(const AgitationPlan& p) {
-    if (p.Mode != AgitationMode::Scheduled) return {};
+std::string validate_agitation(const AgitationPlan& given) {
+    // A mode without seconds is always valid; the others need a phase.
+    if (mode_info(given.Mode).params == 0) return {};
+    const AgitationPlan p = used_seconds(given);
     if (p.InitSec == 0 && p.EverySec == 0 && p.DurSec == 0 && p.MidSec == 0)
         return "Indiquez au moins une phase d'agitation (au début, régulière ou à mi-parcours).";
+    if (!uses(p.Mode, ParamEvery) || !uses(p.Mode, ParamDur)) return {};
     if ((p.EverySec > 0 && p.DurSec == 0) || (p.EverySec == 0 && p.DurSec > 0))
         return "Pour une agitation régulière, indiquez à la fois la durée et la période.";
     if (p.EverySec > 0 && p.DurSec >= p.EverySec)

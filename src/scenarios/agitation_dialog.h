@@ -3,6 +3,8 @@
 // field, its live summary and the checks of its OK button. The GTK window
 // copies its mode choice and entry texts into the state, calls these
 // functions and shows the result; it works on a copy of the caller's plan.
+#include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,8 +19,13 @@ inline constexpr const char* kAgitationDialogTitle = "Agitation de l'étape";
 inline constexpr int kAgitationDialogWidth = 500;
 inline constexpr int kAgitationDialogHeight = 330;
 
-// The "Mode :" choice, entry i standing for Mode i.
-extern const char* const kAgitationModeTexts[3];
+// The "Mode :" choice: entry i stands for kModes[i].
+inline constexpr auto kAgitationModeTexts = [] {
+    std::array<const char*, kModeCount> texts{};
+    for (std::size_t i = 0; i < kModeCount; ++i)
+        texts[i] = kModes[i].dialog_text;
+    return texts;
+}();
 inline constexpr const char* kAgitationModeLabel = "Mode :";
 inline constexpr const char* kAgitationInitLabel = "Au début (burst), pendant (s) :";
 inline constexpr const char* kAgitationDurLabel = "Puis agiter pendant (s) :";
@@ -34,8 +41,23 @@ struct AgitationDialogState {
     std::string every_text;
     std::string mid_text;
     // What the window shows, recomputed by agitation_dialog_update.
-    bool entries_enabled = false;
-    std::string summary; // "Résumé : " + the summary of the plan as entered
+    unsigned enabled_params = 0;  // the entries of the seconds the chosen mode uses
+    bool entries_enabled = false; // any of them
+    std::string summary;          // "Résumé : " + the summary of the plan as entered
+};
+
+// The four entries, in the window's order: label, the second of the plan
+// each one sets, and its text in the state.
+struct AgitationEntry {
+    const char* label;
+    AgitationParam param;
+    std::string AgitationDialogState::*text;
+};
+inline constexpr AgitationEntry kAgitationEntries[4] = {
+    {kAgitationInitLabel, ParamInit, &AgitationDialogState::init_text},
+    {kAgitationDurLabel, ParamDur, &AgitationDialogState::dur_text},
+    {kAgitationEveryLabel, ParamEvery, &AgitationDialogState::every_text},
+    {kAgitationMidLabel, ParamMid, &AgitationDialogState::mid_text},
 };
 
 // The state of a dialog opened on a plan, already updated.

@@ -1,11 +1,14 @@
 #include "storage/schema.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <glib.h>
 #include <glib/gstdio.h>
 #include <iterator>
 #include <sqlite3.h>
 #include <unistd.h>
+#include <vector>
 
 #include "base/path_names.h"
 #include "base/wall_time.h"
@@ -16,12 +19,9 @@
 
 namespace tempiro {
 
-const char* const kTableNames[12] = {"developers",     "films",        "dev_times", "sequences",
-                                     "sequence_steps", "developments", "steps",     "settings",
-                                     "run_state",      "run_steps",    "run_log",   "csv_imports"};
-
 namespace {
 
+// The tables of kTables, in its order (a test holds the two together).
 const char* const kCreateTables[] = {
     "CREATE TABLE IF NOT EXISTS developers ("
     "id INTEGER PRIMARY KEY AUTOINCREMENT, "
@@ -129,6 +129,8 @@ const char* const kCreateTables[] = {
     "skipped INTEGER NOT NULL DEFAULT 0, "
     "imported_at INTEGER NOT NULL DEFAULT 0)",
 };
+
+static_assert(std::size(kCreateTables) == kTableCount);
 
 bool create_tables(Db& db) {
     for (const char* sql : kCreateTables)
@@ -301,6 +303,117 @@ bool upgrade_coefficient_lines(Db& db) {
     return db.add_column_if_missing("developers", "rotary_30s", "REAL NOT NULL DEFAULT 0");
 }
 
+const char* const kStepsByDevelopment =
+    "CREATE INDEX IF NOT EXISTS steps_by_development ON steps (development_id, position)";
+const char* const kSequenceStepsBySequence = "CREATE INDEX IF NOT EXISTS "
+                                             "sequence_steps_by_sequence ON sequence_steps "
+                                             "(sequence_id, position)";
+
+// Every walk of a foreign key finds its rows without reading the whole
+// table: a scenario's steps and a sequence's (loading, the totals of the
+// scenario lists, a duplicate), and the cascades of deleting a developer, a
+// line or a sequence. The steps come in position order, as they are read.
+bool create_lookup_indexes(Db& db) {
+    for (const char* sql :
+         {kStepsByDevelopment, kSequenceStepsBySequence,
+          "CREATE INDEX IF NOT EXISTS dev_times_by_developer ON dev_times (developer_id)",
+          "CREATE INDEX IF NOT EXISTS developments_by_dev_time ON developments (dev_time_id)",
+          "CREATE INDEX IF NOT EXISTS developments_by_sequence ON developments (sequence_id)"})
+        if (!db.execute(sql)) return false;
+    return true;
+}
+
+struct CoefficientDefault {
+    const char* column;
+    double value;
+};
+// The coefficient set a developer gets when nothing says otherwise.
+const CoefficientDefault kCoefficientDefaults[] = {{"temp_coeff_pct", 7.0},
+                                                   {"rotary_reduction", 0.85},
+                                                   {"push_factor", 1.23},
+                                                   {"pull_factor", 0.8},
+                                                   {"dilution_exponent", 0.76}};
+
+bool coefficient_defaults_are_current(Db& db) {
+    for (const auto& c : kCoefficientDefaults) {
+        Stmt s(db, "SELECT dflt_value FROM pragma_table_info('developers') WHERE name = ?",
+               {c.column});
+        if (!s.step()) return false;
+        const std::string text = s.text(0);
+        if (text.empty() || std::abs(g_ascii_strtod(text.c_str(), nullptr) - c.value) > 1e-9)
+            return false;
+    }
+    return true;
+}
+
+std::vector<std::string> column_names(Db& db, const char* table) {
+    std::vector<std::string> out;
+    Stmt s(db, "SELECT name FROM pragma_table_info(?) ORDER BY name", {table});
+    while (s.step())
+        out.push_back(s.text(0));
+    return out;
+}
+
+// Files of the earlier versions made the coefficient columns themselves,
+// with that time's coefficient set as their defaults, which a developer
+// added since (by an import of times) took instead of today's. SQLite
+// cannot change a default in place: the table is made again with today's
+// declaration, every row, id and the id counter kept. A table with columns
+// of its own, or rows the declaration refuses, is left as it is rather than
+// lose any of them. Runs with the foreign
+// keys off (and refuses otherwise): with them on, dropping the old table
+// would delete every published line.
+bool renew_coefficient_defaults(Db& db) {
+    if (db.query_int("PRAGMA foreign_keys") != 0) {
+        db.set_last_error("les clés étrangères sont actives");
+        return false;
+    }
+    if (coefficient_defaults_are_current(db)) return true;
+    if (!db.execute(
+            "CREATE TABLE developers_renewed (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT "
+            "NULL UNIQUE COLLATE NOCASE, temp_coeff_pct REAL NOT NULL DEFAULT 7.000, "
+            "rotary_reduction REAL NOT NULL DEFAULT 0.850, push_factor REAL NOT NULL DEFAULT "
+            "1.230, pull_factor REAL NOT NULL DEFAULT 0.800, dilution_exponent REAL NOT NULL "
+            "DEFAULT 0.760, auto_corr INTEGER NOT NULL DEFAULT 1, stock_film_pct REAL NOT NULL "
+            "DEFAULT 0, coeff_validated INTEGER NOT NULL DEFAULT 0, coeff_user INTEGER NOT NULL "
+            "DEFAULT 0, temp_lines INTEGER NOT NULL DEFAULT 0, push_lines INTEGER NOT NULL "
+            "DEFAULT 0, pull_lines INTEGER NOT NULL DEFAULT 0, dilution_lines INTEGER NOT NULL "
+            "DEFAULT 0, rotary_30s_lines INTEGER NOT NULL DEFAULT 0, rotary_30s REAL NOT NULL "
+            "DEFAULT 0)"))
+        return false;
+    const std::vector<std::string> columns = column_names(db, "developers");
+    if (columns != column_names(db, "developers_renewed")) {
+        g_message("developers has columns of its own: its coefficient defaults are kept");
+        return db.execute("DROP TABLE developers_renewed");
+    }
+    std::string names;
+    for (const auto& c : columns)
+        names += (names.empty() ? "" : ", ") + quote_identifier(c);
+    const bool counted =
+        db.query_int("SELECT COUNT(*) FROM sqlite_sequence WHERE name = 'developers'") > 0;
+    const std::int64_t counter =
+        db.query_int("SELECT seq FROM sqlite_sequence WHERE name = 'developers'");
+    if (!db.execute("INSERT INTO developers_renewed (" + names + ") SELECT " + names +
+                    " FROM developers ORDER BY id")) {
+        if ((sqlite3_errcode(db.handle()) & 0xff) != SQLITE_CONSTRAINT) return false;
+        // Rows today's declaration refuses (two names equal but for their
+        // case, in a table made without NOCASE): the file opens as it was.
+        g_message("developers holds rows the current table refuses: its coefficient defaults are "
+                  "kept");
+        return db.execute("DROP TABLE developers_renewed");
+    }
+    if (!db.execute("DROP TABLE developers") ||
+        !db.execute("ALTER TABLE developers_renewed RENAME TO developers"))
+        return false;
+    // Ids are never given again, even those of developers deleted long ago.
+    if (!counted) return true;
+    if (db.query_int("SELECT COUNT(*) FROM sqlite_sequence WHERE name = 'developers'") == 0)
+        return db.execute("INSERT INTO sqlite_sequence (name, seq) VALUES ('developers', ?)",
+                          {counter});
+    return db.execute("UPDATE sqlite_sequence SET seq = MAX(seq, ?) WHERE name = 'developers'",
+                      {counter});
+}
+
 // The numbered steps that bring a file to the current schema. Step n (its
 // 1-based place in this list) is done when the file's PRAGMA user_version
 // is n or more; each runs in its own transaction, which writes n as it
@@ -310,6 +423,8 @@ bool upgrade_coefficient_lines(Db& db) {
 struct SchemaStep {
     const char* name; // for the journal and the open error
     bool (*run)(Db&); // every statement checked: false leaves the step undone
+    // Run with the foreign keys off, for a step that makes a table again.
+    bool without_foreign_keys = false;
 };
 const SchemaStep kSchemaSteps[] = {
     {"tables", create_tables},
@@ -319,6 +434,21 @@ const SchemaStep kSchemaSteps[] = {
     {"dev-time sources", upgrade_dev_times_source},
     {"session owner, stock count, process sequences", upgrade_session_columns},
     {"coefficient line counts", upgrade_coefficient_lines},
+    {"lookup indexes", create_lookup_indexes},
+    {"current coefficient defaults", renew_coefficient_defaults, true},
+};
+
+// Lookup indexes that earlier steps walk, made just before those steps run
+// (in their transaction) so that the upgrade of an older file stays linear
+// in its scenarios; the steps themselves are as they shipped, and the
+// lookup step makes the indexes again, which changes nothing.
+struct EarlyIndex {
+    int before_step;
+    const char* sql;
+};
+const EarlyIndex kEarlyIndexes[] = {
+    {4, kStepsByDevelopment},      // each scenario's developer step, its sequence tail
+    {6, kSequenceStepsBySequence}, // the first step of each sequence
 };
 
 } // namespace
@@ -327,15 +457,31 @@ const int kSchemaVersion = static_cast<int>(std::size(kSchemaSteps));
 
 namespace {
 
+bool run_step_body(Db& db, int number) {
+    Transaction t(db);
+    if (!t.ok()) return false;
+    for (const auto& early : kEarlyIndexes)
+        if (early.before_step == number && !db.execute(early.sql)) return false;
+    return kSchemaSteps[number - 1].run(db) &&
+           db.execute("PRAGMA user_version = " + std::to_string(number)) && t.commit();
+}
+
 bool run_schema_step(Db& db, int number) {
     const SchemaStep& step = kSchemaSteps[number - 1];
-    Transaction t(db);
-    if (!t.ok() || !step.run(db) ||
-        !db.execute("PRAGMA user_version = " + std::to_string(number)) || !t.commit()) {
-        g_warning("schema step %d (%s) failed: %s", number, step.name, db.last_error().c_str());
-        return false;
+    bool ok = true;
+    if (step.without_foreign_keys) ok = db.execute("PRAGMA foreign_keys = OFF");
+    ok = ok && run_step_body(db, number);
+    if (step.without_foreign_keys) {
+        // Whatever happened, the connection goes on only with them on.
+        const std::string error = db.last_error();
+        const bool back_on =
+            db.execute("PRAGMA foreign_keys = ON") && db.query_int("PRAGMA foreign_keys") == 1;
+        if (ok && !back_on) ok = false;
+        if (back_on) db.set_last_error(error);
     }
-    return true;
+    if (!ok)
+        g_warning("schema step %d (%s) failed: %s", number, step.name, db.last_error().c_str());
+    return ok;
 }
 
 // backups/<stem>_avant_mise_a_jour_<stamp>.db, beside the database: the file
@@ -387,6 +533,13 @@ std::string damage_report(Db& db) {
 }
 
 } // namespace
+
+int run_schema_steps(Db& db, int last) {
+    const int version = static_cast<int>(db.query_int("PRAGMA user_version"));
+    for (int n = version + 1; n <= std::min(last, kSchemaVersion); ++n)
+        if (!run_schema_step(db, n)) return n;
+    return 0;
+}
 
 OpenResult open_database(Db& db, const std::string& path) {
     OpenResult result;
@@ -463,11 +616,11 @@ OpenResult open_database(Db& db, const std::string& path) {
                 return result;
             }
         }
-        for (int n = version + 1; n <= kSchemaVersion; ++n) {
-            if (run_schema_step(db, n)) continue;
+        if (const int n = run_schema_steps(db, kSchemaVersion); n != 0) {
             result.reason = "La mise à jour de la base a échoué (étape " + std::to_string(n) +
                             ") : " + db.last_error() + ".";
-            if (n > version + 1) {
+            // A step may have been committed before the connection failed.
+            if (n > version + 1 || db.query_int("PRAGMA user_version") > version) {
                 result.file_changed = true;
                 result.reason += "\nLes étapes précédentes sont faites ; la suite sera reprise "
                                  "au prochain démarrage.";

@@ -2,6 +2,8 @@
 // Opening the database file and bringing it to the current schema.
 #include <string>
 
+#include "storage/tables.h"
+
 namespace tempiro {
 
 class Db;
@@ -30,7 +32,11 @@ OpenResult open_database(Db& db, const std::string& path);
 // that has them all.
 extern const int kSchemaVersion;
 
-// The twelve tables, in creation order (the catalogue of the program's own schema).
-extern const char* const kTableNames[12];
+// Runs the numbered steps after the file's PRAGMA user_version, up to step
+// `last`, each in its own transaction: 0 when they all ran, otherwise the
+// number of the step that failed (those before it are committed). Nothing
+// else: open_database checks the file and copies it first. Stopping early
+// makes a file as an older version left it.
+int run_schema_steps(Db& db, int last);
 
 } // namespace tempiro

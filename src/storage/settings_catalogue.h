@@ -1,67 +1,112 @@
 #pragma once
-// Every remembered setting: its key, the kind of value it holds and what it
-// reads as when absent (a new database, or one just reset, has none).
-// Readers and writers name the entry (storage/settings.h), so a mistyped key
-// does not compile, and a damaged value reads as the entry's fallback.
+// The entries of the remembered settings: for each line of settings.def an
+// entry named by its key, settings::<key>, and settings::all, every entry.
+// Readers and writers take an entry (storage/settings.h), and an entry can
+// only be made from a line of the list: a mistyped key does not compile, a
+// setting missing from the list does not either, and a damaged value reads
+// as the entry's fallback.
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <tuple>
 
 namespace tempiro::settings {
 
+class Catalogue;
+
+// What every entry has. Entries are neither made nor copied outside the
+// catalogue.
 struct Key {
     const char* key; // as stored in settings.setting_key
+    Key(const Key&) = delete;
+    Key& operator=(const Key&) = delete;
+
+  protected:
+    constexpr explicit Key(const char* k) : key(k) {}
 };
 
 // On or off, written "1" or "0". Any whole number but 0 reads as on, 0 as
 // off, and a text that is not a number as the fallback.
 struct Flag : Key {
-    bool fallback = false;
+    bool fallback;
+
+  private:
+    friend class Catalogue;
+    constexpr Flag(const char* k, bool f) : Key(k), fallback(f) {}
 };
 // Set once something was done (written "1"); any other value reads as not.
-struct Mark : Key {};
+struct Mark : Key {
+  private:
+    friend class Catalogue;
+    constexpr explicit Mark(const char* k) : Key(k) {}
+};
 // A whole number in decimal; a text that is not a number reads as the fallback.
 struct Integer : Key {
-    std::int64_t fallback = 0;
+    std::int64_t fallback;
+
+  private:
+    friend class Catalogue;
+    constexpr Integer(const char* k, std::int64_t f) : Key(k), fallback(f) {}
 };
 // Any text; a stored NULL reads as the empty text.
 struct Text : Key {
-    const char* fallback = "";
+    const char* fallback;
+
+  private:
+    friend class Catalogue;
+    constexpr Text(const char* k, const char* f) : Key(k), fallback(f) {}
 };
 // A whole percent of one to three digits; anything else reads as the fallback.
 struct Percent : Key {
-    int fallback = 100;
+    int fallback;
+
+  private:
+    friend class Catalogue;
+    constexpr Percent(const char* k, int f) : Key(k), fallback(f) {}
 };
 
-// The scenario last selected; an id that is not an active scenario selects
-// the first active one.
-inline constexpr Integer selected_development_id{{"selected_development_id"}, 0};
-// Key M: the agitation melody silenced.
-inline constexpr Flag mute_melody{{"mute_melody"}, false};
-// Set by hand only: "auto", or a factor from 0.5 to 6.0 ("." or ","); any
-// other text means automatic. The "scale=" argument comes first.
-inline constexpr Text ui_scale{{"ui_scale"}, "auto"};
-// The one-time disclaimer was shown.
-inline constexpr Mark disclaimer_ack{{"disclaimer_ack"}};
-// Key N opens the full editor rather than the wizard.
-inline constexpr Flag new_expert{{"new_expert"}, false};
-// The agitation of a new developer step: five integers joined by ";" (read
-// by the scenario editor, which knows what a damaged one means).
-inline constexpr Text agit_dev_default{{"agit_dev_default"}, ""};
-// Set by hand only: the folder of the CSV files imported at start. The
-// "csv=" argument comes first; empty means the resources' own folder.
-inline constexpr Text csv_import_dir{{"csv_import_dir"}, ""};
-// Key R: the red-only display.
-inline constexpr Flag night_mode{{"night_mode"}, false};
-// The report of the last import of resource files, for "Dernier import...".
-inline constexpr Text last_import_report{{"last_import_report"}, ""};
-// How loud each cue plays (the end bell's floor is the sound module's rule).
-inline constexpr Percent volume_melody{{"volume_melody"}, 100};
-inline constexpr Percent volume_short{{"volume_short"}, 100};
-inline constexpr Percent volume_end{{"volume_end"}, 100};
+// The one place entries are made: one per line of the list.
+class Catalogue {
+  public:
+    Catalogue() = delete;
+#define TEMPIRO_SETTING(kind, name, ...)                                                           \
+    static constexpr kind name{#name __VA_OPT__(, ) __VA_ARGS__};
+#include "storage/settings.def"
+#undef TEMPIRO_SETTING
+};
 
-// All of them, for whoever must visit every setting.
-inline constexpr auto all = std::tie(selected_development_id, mute_melody, ui_scale, disclaimer_ack,
-                                     new_expert, agit_dev_default, csv_import_dir, night_mode,
-                                     last_import_report, volume_melody, volume_short, volume_end);
+#define TEMPIRO_SETTING(kind, name, ...) inline constexpr const kind& name = Catalogue::name;
+#include "storage/settings.def"
+#undef TEMPIRO_SETTING
+
+// All of them, in the list's order, for whoever must visit every setting.
+inline constexpr auto all = std::tuple_cat(
+#define TEMPIRO_SETTING(kind, name, ...) std::tie(Catalogue::name),
+#include "storage/settings.def"
+#undef TEMPIRO_SETTING
+    std::tuple<>());
+
+namespace detail {
+
+inline constexpr std::string_view kKeys[] = {
+#define TEMPIRO_SETTING(kind, name, ...) #name,
+#include "storage/settings.def"
+#undef TEMPIRO_SETTING
+};
+
+// Stored keys are lower case with underscores, each once.
+constexpr bool keys_are_distinct_and_lower_case() {
+    for (std::size_t i = 0; i < std::size(kKeys); ++i) {
+        for (char c : kKeys[i])
+            if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_')) return false;
+        for (std::size_t j = i + 1; j < std::size(kKeys); ++j)
+            if (kKeys[i] == kKeys[j]) return false;
+    }
+    return true;
+}
+static_assert(keys_are_distinct_and_lower_case(),
+              "settings.def: a key is there twice, or is not lower case");
+
+} // namespace detail
 
 } // namespace tempiro::settings

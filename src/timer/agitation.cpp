@@ -10,14 +10,15 @@
 
 namespace tempiro {
 
-AgitationState agitation_state(const AgitationPlan& plan, int total, int elapsed) {
+AgitationState agitation_state(const AgitationPlan& given, int total, int elapsed) {
     AgitationState st;
     const int e = std::max(elapsed, 0);
-    if (plan.Mode == AgitationMode::Continuous) {
+    if (mode_info(given.Mode).always_agitating) {
         st.in = true;
         return st;
     }
-    if (plan.Mode != AgitationMode::Scheduled) return st;
+    // Phases come only from the seconds the mode uses.
+    const AgitationPlan plan = used_seconds(given);
 
     if (plan.InitSec > 0 && e < plan.InitSec) {
         st.in = true;
@@ -72,7 +73,7 @@ void cue_update(const Services& sv, TimerState& t) {
         t.agit_left = st.left;
         t.agit_next = st.next;
     }
-    const bool wanted = t.agit_in && t.running_mode == AgitationMode::Scheduled && !t.flags.muted;
+    const bool wanted = t.agit_in && mode_info(t.running_mode).announced && !t.flags.muted;
 
     sv.awake.follow(t.counting_down());
 
@@ -110,9 +111,8 @@ std::string seconds_text(int seconds) {
     return std::to_string(seconds) + " s";
 }
 
-std::string agitation_summary(const AgitationPlan& plan) {
-    if (plan.Mode == AgitationMode::Continuous) return "Continue";
-    if (plan.Mode != AgitationMode::Scheduled) return "Aucune";
+std::string agitation_summary(const AgitationPlan& given) {
+    const AgitationPlan plan = used_seconds(given);
     std::string text;
     if (plan.InitSec > 0) text = seconds_text(plan.InitSec) + " au début";
     if (plan.EverySec >= 1 && plan.DurSec >= 1) {
@@ -123,8 +123,7 @@ std::string agitation_summary(const AgitationPlan& plan) {
         if (!text.empty()) text += " + ";
         text += seconds_text(plan.MidSec) + " à mi-parcours";
     }
-    if (text.empty()) return "Planifiée (aucune phase)";
-    return text;
+    return text.empty() ? mode_info(plan.Mode).summary : text;
 }
 
 } // namespace tempiro

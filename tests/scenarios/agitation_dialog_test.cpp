@@ -193,6 +193,35 @@ TEST(AgitationDialog, OkAcceptsOrWarns) {
     }
 }
 
+// Every row of the modes' table, through the dialog: its entry of "Mode :"
+// shows its plan, only the entries of the seconds it uses are enabled, and
+// OK gives the plan back with only those seconds.
+TEST(AgitationDialog, EveryModeOfTheTableOpensOnItsEntryAndComesBack) {
+    ASSERT_EQ(kAgitationModeTexts.size(), kModeCount);
+    for (std::size_t i = 0; i < kModeCount; ++i) {
+        const AgitationModeInfo& row = kModes[i];
+        SCOPED_TRACE(row.dialog_text);
+        EXPECT_STREQ(kAgitationModeTexts[i], row.dialog_text);
+        const AgitationPlan plan = AgitationPlan::make(row.mode, 60, 60, 10, 5);
+        AgitationDialogState st = open_agitation_dialog(plan);
+        EXPECT_EQ(st.mode, static_cast<int>(i));
+        EXPECT_EQ(st.enabled_params, row.params);
+        EXPECT_EQ(st.entries_enabled, row.params != 0);
+        EXPECT_EQ(st.summary, "Résumé : " + agitation_summary(plan));
+        // Seconds typed into the entries of a mode that does not use them
+        // are not kept.
+        for (const auto& entry : kAgitationEntries)
+            if (!(row.params & entry.param)) st.*entry.text = "45";
+        ScriptedDialogs dialogs;
+        const auto back = agitation_dialog_ok(st, dialogs);
+        ASSERT_TRUE(back);
+        expect_plan(*back, row.mode, plan.InitSec, plan.EverySec, plan.DurSec, plan.MidSec);
+    }
+    // A mode without seconds gives none, a mode with them keeps each.
+    EXPECT_EQ(AgitationPlan::make(Continuous, 60, 60, 10, 5).InitSec, 0);
+    EXPECT_EQ(AgitationPlan::make(Scheduled, 60, 60, 10, 5).MidSec, 5);
+}
+
 TEST(AgitationDialog, EnteredOneMinutePeriodShowsAsThePreset) {
     AgitationDialogState st = open_agitation_dialog(preset_plan(PresetNone));
     st.mode = 2;

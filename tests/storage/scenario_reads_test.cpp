@@ -7,15 +7,17 @@
 #include "storage/db.h"
 #include "storage/scenario_reads.h"
 #include "support/fixtures.h"
+#include "support/statement_work.h"
 
 using namespace tempiro;
 
 namespace {
 
 TEST(StoredNumbers, AgitationModeAndKindBothWays) {
-    for (AgitationMode m :
-         {AgitationMode::None, AgitationMode::Continuous, AgitationMode::Scheduled})
-        EXPECT_EQ(agitation_mode_from(stored_number(m)), m) << stored_number(m);
+    for (const auto& row : kModes) {
+        EXPECT_EQ(agitation_mode_from(row.stored), row.mode) << row.stored;
+        EXPECT_EQ(stored_number(row.mode), row.stored);
+    }
     EXPECT_EQ(stored_number(AgitationMode::None), 0);
     EXPECT_EQ(stored_number(AgitationMode::Continuous), 1);
     EXPECT_EQ(stored_number(AgitationMode::Scheduled), 2);
@@ -78,3 +80,48 @@ TEST_F(Records, HandEditedNumbersReadAsTheirMeaning) {
 }
 
 } // namespace
+
+// Counted in SQLite's steps, not timed: the scenario lists sum each
+// scenario's steps and its sequence's, which must not read every step of the
+// database for every scenario.
+TEST(ScenarioLists, ReadingEveryScenarioGrowsLinearly) {
+    test::TempDir dir;
+    test::StatementWork work;
+    auto list_steps = [&](int scenarios) -> std::int64_t {
+        Db db;
+        EXPECT_TRUE(open_database(db, dir.file(std::to_string(scenarios) + ".db")).ok);
+        Transaction t(db);
+        for (int i = 0; i < scenarios / 10; ++i)
+            db.execute("INSERT INTO sequences (name) VALUES (?)", {"Suite " + std::to_string(i)});
+        for (int i = 0; i < scenarios; ++i) {
+            db.execute("INSERT INTO developments (name, sequence_id) VALUES (?, ?)",
+                       {"Scénario " + std::to_string(i), 1 + i % (scenarios / 10)});
+            const std::int64_t id = db.last_insert_id();
+            db.execute("INSERT INTO sequence_steps (sequence_id, position, label, duration_sec) "
+                       "VALUES (?, 1, 'Fixateur', 300)",
+                       {1 + i % (scenarios / 10)});
+            for (int p = 1; p <= 4; ++p)
+                db.execute("INSERT INTO steps (development_id, position, label, duration_sec) "
+                           "VALUES (?, ?, 'Bain', 60)",
+                           {id, p});
+        }
+        EXPECT_TRUE(t.commit());
+        work.start();
+        std::int64_t total = 0;
+        Stmt s(db, std::string(kScenarioSelect) + "ORDER BY d.active DESC, d.sort_order, d.name");
+        while (s.step()) {
+            ScenarioRecord rec;
+            read_scenario_row(s, rec);
+            total += rec.total_sec;
+        }
+        EXPECT_EQ(read_scenario_steps(db, 2).size(), 4u + 10u);
+        // Each scenario: its four steps, and its sequence's one step per
+        // scenario linked to it (ten each); the sample scenario its own four.
+        EXPECT_EQ(total, std::int64_t{scenarios} * (240 + 3000) + 1320);
+        return work.steps();
+    };
+    const std::int64_t small = list_steps(400);
+    const std::int64_t large = list_steps(1600);
+    EXPECT_LT(static_cast<double>(large) / static_cast<double>(small), 4.8)
+        << small << " steps for 400 scenarios, " << large << " for 1600";
+}

@@ -7,10 +7,13 @@
 #include "storage/scenario_reads.h"
 #include "storage/schema.h"
 #include "support/failing_statements.h"
+#include "support/older_files.h"
+#include "support/statement_work.h"
 #include "support/temp_dir.h"
 
 using namespace tempiro;
 using tempiro::test::TempDir;
+using tempiro::test::write_pre_sequence_file;
 
 namespace {
 
@@ -172,34 +175,7 @@ TEST(Schema, EmptyFileIsTreatedAsNew) {
 TEST(Schema, CoeffUserMarksDevelopersThatDifferFromTheEarlierDefaults) {
     TempDir dir;
     std::string path = dir.file("coeff.db");
-    {
-        Db raw;
-        test::write_file(path, "");
-        ASSERT_TRUE(raw.open_raw(path));
-        raw.execute("CREATE TABLE developers (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT "
-                    "NULL UNIQUE COLLATE NOCASE, temp_coeff_pct REAL NOT NULL DEFAULT 8.8, "
-                    "rotary_reduction REAL NOT NULL DEFAULT 0.85, push_factor REAL NOT NULL "
-                    "DEFAULT 1.25, pull_factor REAL NOT NULL DEFAULT 0.85, dilution_exponent "
-                    "REAL NOT NULL DEFAULT 0.5)");
-        struct Row {
-            const char* name;
-            double t, r, pu, pl, d;
-        };
-        const Row rows[] = {
-            {"earlier", 8.8, 0.85, 1.25, 0.85, 0.5},
-            {"within", 8.8005, 0.8505, 1.2495, 0.8495, 0.5009},
-            {"temp", 7.0, 0.85, 1.25, 0.85, 0.5},
-            {"rotary", 8.8, 0.80, 1.25, 0.85, 0.5},
-            {"push", 8.8, 0.85, 1.23, 0.85, 0.5},
-            {"pull", 8.8, 0.85, 1.25, 0.80, 0.5},
-            {"dilution", 8.8, 0.85, 1.25, 0.85, 0.76},
-            {"current", 7.0, 0.85, 1.23, 0.80, 0.76},
-        };
-        for (const auto& r : rows)
-            raw.execute("INSERT INTO developers (name, temp_coeff_pct, rotary_reduction, "
-                        "push_factor, pull_factor, dilution_exponent) VALUES (?, ?, ?, ?, ?, ?)",
-                        {r.name, r.t, r.r, r.pu, r.pl, r.d});
-    }
+    ASSERT_TRUE(test::write_earlier_coefficients_file(path));
     Db db;
     ASSERT_TRUE(open_database(db, path).ok);
     std::set<std::string> marked;
@@ -212,74 +188,135 @@ TEST(Schema, CoeffUserMarksDevelopersThatDifferFromTheEarlierDefaults) {
     EXPECT_EQ(db.query_int("SELECT auto_corr FROM developers WHERE name = 'earlier'"), 1);
 }
 
-namespace {
+// The coefficient columns an earlier version made itself kept that time's
+// defaults: a developer the times import adds to such a file gets today's,
+// as in a new file, and nothing the file held is lost on the way.
+TEST(Schema, EarlierCoefficientDefaultsBecomeTodaysWithEveryRowKept) {
+    TempDir dir;
+    const std::string path = dir.file("coeff.db");
+    ASSERT_TRUE(test::write_earlier_coefficients_file(path));
+    const std::string before_rows = [&] {
+        Db raw;
+        EXPECT_TRUE(raw.open_raw(path));
+        return raw.query_text("SELECT group_concat(id || ':' || name || ':' || temp_coeff_pct || "
+                              "':' || dilution_exponent, ' ') FROM developers");
+    }();
+    Db db;
+    ASSERT_TRUE(open_database(db, path).ok);
+    EXPECT_EQ(db.query_text("SELECT group_concat(id || ':' || name || ':' || temp_coeff_pct || "
+                            "':' || dilution_exponent, ' ') FROM developers"),
+              before_rows);
+    EXPECT_EQ(db.query_int("SELECT COUNT(*) FROM dev_times"), 2);
+    EXPECT_EQ(db.query_int("PRAGMA foreign_keys"), 1);
 
-// A file from before step kinds and sequence links: steps without `kind`,
-// developments without `sequence_id`.
-void write_pre_sequence_file(const std::string& path) {
-    Db raw;
-    test::write_file(path, "");
-    ASSERT_TRUE(raw.open_raw(path));
-    raw.execute("CREATE TABLE developments (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT "
-                "NULL UNIQUE, sort_order INTEGER NOT NULL DEFAULT 0)");
-    raw.execute("CREATE TABLE steps (id INTEGER PRIMARY KEY AUTOINCREMENT, development_id INTEGER "
-                "NOT NULL REFERENCES developments(id) ON DELETE CASCADE, position INTEGER NOT "
-                "NULL DEFAULT 0, label TEXT NOT NULL, duration_sec INTEGER NOT NULL CHECK "
-                "(duration_sec > 0), agit_mode INTEGER NOT NULL DEFAULT 0, agit_init_sec INTEGER "
-                "NOT NULL DEFAULT 0, agit_every_sec INTEGER NOT NULL DEFAULT 0, agit_dur_sec "
-                "INTEGER NOT NULL DEFAULT 0, agit_mid_sec INTEGER NOT NULL DEFAULT 0)");
-    raw.execute("CREATE TABLE sequences (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL "
-                "UNIQUE, sort_order INTEGER NOT NULL DEFAULT 0)");
-    raw.execute("CREATE TABLE sequence_steps (id INTEGER PRIMARY KEY AUTOINCREMENT, sequence_id "
-                "INTEGER NOT NULL REFERENCES sequences(id) ON DELETE CASCADE, position INTEGER "
-                "NOT NULL DEFAULT 0, label TEXT NOT NULL, duration_sec INTEGER NOT NULL CHECK "
-                "(duration_sec > 0), agit_mode INTEGER NOT NULL DEFAULT 0, agit_init_sec INTEGER "
-                "NOT NULL DEFAULT 0, agit_every_sec INTEGER NOT NULL DEFAULT 0, agit_dur_sec "
-                "INTEGER NOT NULL DEFAULT 0, agit_mid_sec INTEGER NOT NULL DEFAULT 0)");
-    raw.execute("INSERT INTO sequences (id, name, sort_order) VALUES (1, 'Court', 1), "
-                "(2, 'Fix simple', 2)");
-    auto seq_step = [&](int seq, int pos, const char* label, int dur, int mode) {
-        raw.execute("INSERT INTO sequence_steps (sequence_id, position, label, duration_sec, "
-                    "agit_mode, agit_init_sec, agit_every_sec, agit_dur_sec) VALUES (?, ?, ?, "
-                    "?, ?, ?, ?, ?)",
-                    {seq, pos, label, dur, mode, mode == 2 ? 60 : 0, mode == 2 ? 60 : 0,
-                     mode == 2 ? 10 : 0});
-    };
-    // "Court" is only the wash: it would match too, but comes first only if
-    // sort order says so; "Fix simple" is the three-step tail.
-    seq_step(1, 1, "Lavage", 900, 0);
-    seq_step(2, 1, "Bain d'arrêt", 30, 1);
-    seq_step(2, 2, "Fixateur", 300, 2);
-    seq_step(2, 3, "Rinçage", 600, 0);
-    auto dev = [&](int id, const char* name) {
-        raw.execute("INSERT INTO developments (id, name, sort_order) VALUES (?, ?, ?)",
-                    {id, name, id});
-    };
-    auto step = [&](int dev_id, int pos, const char* label, int dur, int mode) {
-        raw.execute("INSERT INTO steps (development_id, position, label, duration_sec, agit_mode, "
-                    "agit_init_sec, agit_every_sec, agit_dur_sec) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-                    {dev_id, pos, label, dur, mode, mode == 2 ? 60 : 0, mode == 2 ? 60 : 0,
-                     mode == 2 ? 10 : 0});
-    };
-    dev(1, "Avec suite");
-    step(1, 1, "Prémouillage", 60, 0);
-    step(1, 2, "Révélateur HC-110", 420, 2);
-    step(1, 3, "Révélateur bis", 60, 2);
-    step(1, 4, "Bain d'arrêt", 30, 1);
-    step(1, 5, "Fixateur", 300, 2);
-    step(1, 6, "Rinçage", 600, 0);
-    dev(2, "Seulement la suite");
-    step(2, 1, "Bain d'arrêt", 30, 1);
-    step(2, 2, "Fixateur", 300, 2);
-    step(2, 3, "Rinçage", 600, 0);
-    dev(3, "Autre fixateur");
-    step(3, 1, "Révélateur", 400, 2);
-    step(3, 2, "Bain d'arrêt", 30, 1);
-    step(3, 3, "Fixateur", 240, 2);
-    step(3, 4, "Rinçage", 600, 0);
+    ASSERT_TRUE(db.execute("INSERT INTO developers (name) VALUES ('Nouveau')"));
+    Stmt s(db, "SELECT id, temp_coeff_pct, rotary_reduction, push_factor, pull_factor, "
+               "dilution_exponent FROM developers WHERE name = 'Nouveau'");
+    ASSERT_TRUE(s.step());
+    EXPECT_EQ(s.int64(0), 10) << "the id of the deleted developer is not given again";
+    EXPECT_DOUBLE_EQ(s.real(1), 7.0);
+    EXPECT_DOUBLE_EQ(s.real(2), 0.85);
+    EXPECT_DOUBLE_EQ(s.real(3), 1.23);
+    EXPECT_DOUBLE_EQ(s.real(4), 0.8);
+    EXPECT_DOUBLE_EQ(s.real(5), 0.76);
+    // The cascade still works on the table made again.
+    ASSERT_TRUE(db.execute("DELETE FROM developers WHERE name = 'earlier'"));
+    EXPECT_EQ(db.query_int("SELECT COUNT(*) FROM dev_times"), 1);
+    EXPECT_EQ(db.query_text("PRAGMA foreign_key_check"), "");
 }
 
-} // namespace
+// Rather than lose a column or a row, the developers table stays as it was.
+TEST(Schema, ADevelopersTableThatCannotBeMadeAgainWithoutLossKeepsItsDefaults) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> changes;
+        std::int64_t developers;
+    };
+    const Case cases[] = {
+        {"a column of its own",
+         {"ALTER TABLE developers ADD COLUMN maker TEXT", "UPDATE developers SET maker = 'Ilford'"},
+         8},
+        {"names equal but for their case, without NOCASE",
+         {// The published lines go on referring to "developers".
+          "PRAGMA legacy_alter_table = ON", "ALTER TABLE developers RENAME TO old_developers",
+          "CREATE TABLE developers (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL "
+          "UNIQUE, temp_coeff_pct REAL NOT NULL DEFAULT 8.8, rotary_reduction REAL NOT NULL "
+          "DEFAULT 0.85, push_factor REAL NOT NULL DEFAULT 1.25, pull_factor REAL NOT NULL "
+          "DEFAULT 0.85, dilution_exponent REAL NOT NULL DEFAULT 0.5)",
+          "INSERT INTO developers SELECT * FROM old_developers", "DROP TABLE old_developers",
+          "INSERT INTO developers (name) VALUES ('EARLIER')"},
+         9},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string path = dir.file("own.db");
+        ASSERT_TRUE(test::write_earlier_coefficients_file(path));
+        {
+            Db raw;
+            ASSERT_TRUE(raw.open_raw(path));
+            for (const auto& sql : c.changes)
+                ASSERT_TRUE(raw.execute(sql)) << sql;
+        }
+        Db db;
+        ASSERT_TRUE(open_database(db, path).ok);
+        EXPECT_EQ(db.query_int("PRAGMA user_version"), kSchemaVersion);
+        EXPECT_EQ(db.query_int("SELECT COUNT(*) FROM developers"), c.developers);
+        EXPECT_EQ(db.query_text("SELECT dflt_value FROM pragma_table_info('developers') WHERE "
+                                "name = 'temp_coeff_pct'"),
+                  "8.8");
+        EXPECT_EQ(db.query_int("SELECT COUNT(*) FROM sqlite_master WHERE name = "
+                               "'developers_renewed'"),
+                  0);
+        EXPECT_EQ(db.query_int("PRAGMA foreign_keys"), 1);
+        EXPECT_EQ(db.query_int("SELECT COUNT(*) FROM dev_times"), 2);
+        EXPECT_EQ(db.query_text("PRAGMA foreign_key_check"), "");
+    }
+}
+
+// Making the table again runs with the foreign keys off: a failure anywhere
+// must neither lose a published line nor leave the connection without them.
+TEST(Schema, RenewingTheCoefficientDefaultsFailingAtAnyStatementLosesNothing) {
+    TempDir dir;
+    std::string upgraded;
+    {
+        ASSERT_TRUE(test::write_earlier_coefficients_file(dir.file("reference.db")));
+        Db db;
+        ASSERT_TRUE(open_database(db, dir.file("reference.db")).ok);
+        upgraded = dump(db);
+    }
+    test::FailingStatements inject;
+    int n = 1;
+    for (; n < 400; ++n) {
+        SCOPED_TRACE("statement " + std::to_string(n));
+        const std::string path = dir.file("coeff" + std::to_string(n) + ".db");
+        ASSERT_TRUE(test::write_earlier_coefficients_file(path));
+        inject.arm(n);
+        Db db;
+        OpenResult r = open_database(db, path);
+        inject.disarm();
+        if (!inject.fired()) {
+            EXPECT_TRUE(r.ok);
+            break;
+        }
+        SCOPED_TRACE(inject.what());
+        ASSERT_FALSE(r.ok);
+        EXPECT_FALSE(db.is_open());
+        {
+            Db raw;
+            ASSERT_TRUE(raw.open_raw(path));
+            EXPECT_EQ(raw.query_int("SELECT COUNT(*) FROM developers"), 8);
+            EXPECT_EQ(raw.query_int("SELECT COUNT(*) FROM dev_times"), 2);
+            EXPECT_EQ(raw.query_int("SELECT COUNT(*) FROM sqlite_master WHERE name = "
+                                    "'developers_renewed'"),
+                      0);
+        }
+        Db again;
+        ASSERT_TRUE(open_database(again, path).ok);
+        EXPECT_EQ(dump(again), upgraded);
+    }
+    EXPECT_GT(n, 20);
+}
 
 // A file of the version before sources: dev_times without source and mark.
 TEST(Schema, UpgradeGivesEveryLineAnEmptySourceAndChangesNothingElse) {
@@ -331,7 +368,7 @@ TEST(Schema, UpgradeGivesEveryLineAnEmptySourceAndChangesNothingElse) {
 TEST(Schema, UpgradeClassifiesStepsAndLinksSequenceTails) {
     TempDir dir;
     std::string path = dir.file("old.db");
-    write_pre_sequence_file(path);
+    ASSERT_TRUE(write_pre_sequence_file(path));
     Db db;
     ASSERT_TRUE(open_database(db, path).ok);
 
@@ -412,7 +449,7 @@ TEST(Schema, StepsAreNumberedAndAnOlderFileIsCopiedBeforeTheFirstOne) {
         EXPECT_FALSE(g_file_test(dir.file("backups").c_str(), G_FILE_TEST_EXISTS));
     }
     const std::string path = dir.file("old.db");
-    write_pre_sequence_file(path);
+    ASSERT_TRUE(write_pre_sequence_file(path));
     const std::string before = test::read_file(path);
     for (int open = 0; open < 2; ++open) {
         Db db;
@@ -433,7 +470,7 @@ TEST(Schema, AnUpgradeFailingAtAnyStatementIsFinishedByTheNextOpen) {
     std::string upgraded;
     std::int64_t upgraded_steps = 0; // the step-kind step moves the tails to sequences
     {
-        write_pre_sequence_file(dir.file("reference.db"));
+        ASSERT_TRUE(write_pre_sequence_file(dir.file("reference.db")));
         Db db;
         ASSERT_TRUE(open_database(db, dir.file("reference.db")).ok);
         upgraded = dump(db);
@@ -444,7 +481,7 @@ TEST(Schema, AnUpgradeFailingAtAnyStatementIsFinishedByTheNextOpen) {
     for (; n < 400; ++n) {
         SCOPED_TRACE("statement " + std::to_string(n));
         const std::string path = dir.file("old" + std::to_string(n) + ".db");
-        write_pre_sequence_file(path);
+        ASSERT_TRUE(write_pre_sequence_file(path));
         inject.arm(n);
         Db db;
         OpenResult r = open_database(db, path);
@@ -464,7 +501,11 @@ TEST(Schema, AnUpgradeFailingAtAnyStatementIsFinishedByTheNextOpen) {
             Db raw;
             ASSERT_TRUE(raw.open_raw(path));
             const auto version = raw.query_int("PRAGMA user_version");
-            EXPECT_LT(version, kSchemaVersion);
+            // Only turning the foreign keys back on after a step that needs
+            // them off can fail once every step is done.
+            if (inject.what().find("foreign_keys ON") == std::string::npos) {
+                EXPECT_LT(version, kSchemaVersion);
+            }
             EXPECT_EQ(raw.column_exists("steps", "kind"), version >= 4);
             EXPECT_EQ(raw.query_int("SELECT COUNT(*) FROM steps"),
                       version >= 4 ? upgraded_steps : 13);
@@ -475,6 +516,28 @@ TEST(Schema, AnUpgradeFailingAtAnyStatementIsFinishedByTheNextOpen) {
         EXPECT_EQ(dump(again), upgraded);
     }
     EXPECT_GT(n, 20);
+}
+
+// Counted in SQLite's steps, not timed: a statement that reads every step
+// for each scenario makes the upgrade quadratic, which users with years of
+// scenarios would wait for at a start.
+TEST(Schema, UpgradeWorkGrowsLinearlyWithTheScenarios) {
+    TempDir dir;
+    test::StatementWork work;
+    auto upgrade_steps = [&](int scenarios) -> std::int64_t {
+        const std::string path = dir.file("old" + std::to_string(scenarios) + ".db");
+        EXPECT_TRUE(write_pre_sequence_file(path, scenarios));
+        work.start();
+        Db db;
+        EXPECT_TRUE(open_database(db, path).ok);
+        EXPECT_EQ(db.query_int("SELECT COUNT(*) FROM developments WHERE sequence_id = 2"),
+                  scenarios + 1);
+        return work.steps();
+    };
+    const std::int64_t small = upgrade_steps(400);
+    const std::int64_t large = upgrade_steps(1600);
+    EXPECT_LT(static_cast<double>(large) / static_cast<double>(small), 4.8)
+        << small << " steps for 400 scenarios, " << large << " for 1600";
 }
 
 TEST(Schema, CascadesAndConstraints) {

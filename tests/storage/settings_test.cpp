@@ -3,6 +3,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <type_traits>
 #include <vector>
 
 #include "storage/db.h"
@@ -160,3 +161,15 @@ TEST(SettingsCatalogue, KeysAreDistinctAndAsStored) {
                                            "night_mode", "selected_development_id", "ui_scale",
                                            "volume_end", "volume_melody", "volume_short"}));
 }
+
+// An entry is made by a line of settings.def or not at all: neither built
+// nor copied elsewhere, so that every setting read or written is in the
+// list (and in settings::all).
+static_assert(!std::is_constructible_v<settings::Flag, const char*, bool>);
+static_assert(!std::is_constructible_v<settings::Mark, const char*>);
+static_assert(!std::is_constructible_v<settings::Integer, const char*, std::int64_t>);
+static_assert(!std::is_constructible_v<settings::Text, const char*, const char*>);
+static_assert(!std::is_constructible_v<settings::Percent, const char*, int>);
+static_assert(!std::is_copy_constructible_v<settings::Flag>);
+static_assert(!std::is_copy_constructible_v<settings::Text>);
+static_assert(!std::is_default_constructible_v<settings::Integer>);

@@ -18,24 +18,20 @@ struct AgitationWindow {
 
     GtkWidget* window = nullptr;
     GtkWidget* mode = nullptr;
-    GtkWidget* entries[4] = {}; // init, dur, every, mid, in the window's order
+    GtkWidget* entries[4] = {}; // as kAgitationEntries
     GtkWidget* summary = nullptr;
 };
-
-std::string* entry_state(AgitationDialogState& st, int i) {
-    std::string* texts[4] = {&st.init_text, &st.dur_text, &st.every_text, &st.mid_text};
-    return texts[i];
-}
 
 void read_widgets(AgitationWindow& w) {
     w.st.mode = chosen_index(w.mode);
     for (int i = 0; i < 4; ++i)
-        *entry_state(w.st, i) = entry_text(w.entries[i]);
+        w.st.*kAgitationEntries[i].text = entry_text(w.entries[i]);
 }
 
 void show_state(AgitationWindow& w) {
-    for (GtkWidget* e : w.entries)
-        gtk_widget_set_sensitive(e, w.st.entries_enabled);
+    for (int i = 0; i < 4; ++i)
+        gtk_widget_set_sensitive(w.entries[i],
+                                 (w.st.enabled_params & kAgitationEntries[i].param) != 0);
     set_label_text(w.summary, w.st.summary);
 }
 
@@ -58,18 +54,17 @@ std::optional<AgitationPlan> run_agitation_window(AppContext& ctx, GtkWindow* pa
     GtkWidget* box = window_box(w.window, 10, 10);
 
     GtkWidget* mode_row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 8);
-    w.mode = form_combo(kAgitationModeTexts, 3, w.st.mode);
+    w.mode = form_combo(kAgitationModeTexts.data(), static_cast<int>(kAgitationModeTexts.size()),
+                        w.st.mode);
     gtk_box_pack_start(GTK_BOX(mode_row), new_label(kAgitationModeLabel), FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(mode_row), w.mode, FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(box), mode_row, FALSE, FALSE, 0);
 
     GtkWidget* grid = form_grid();
     gtk_grid_set_row_spacing(GTK_GRID(grid), 6);
-    const char* labels[4] = {kAgitationInitLabel, kAgitationDurLabel, kAgitationEveryLabel,
-                             kAgitationMidLabel};
     for (int i = 0; i < 4; ++i) {
-        w.entries[i] = form_entry(*entry_state(w.st, i), 5);
-        gtk_grid_attach(GTK_GRID(grid), new_label(labels[i]), 0, i, 1, 1);
+        w.entries[i] = form_entry(w.st.*kAgitationEntries[i].text, 5);
+        gtk_grid_attach(GTK_GRID(grid), new_label(kAgitationEntries[i].label), 0, i, 1, 1);
         gtk_grid_attach(GTK_GRID(grid), w.entries[i], 1, i, 1, 1);
     }
     GtkWidget* help = new_label(kAgitationHelp);
