@@ -365,9 +365,10 @@ class List:
 class Window:
     """One top-level window of the program."""
 
-    def __init__(self, session, acc):
+    def __init__(self, session, acc, pid):
         self.s = session
         self.acc = acc
+        self.pid = pid  # the program's run it belongs to
 
     @property
     def name(self):
@@ -442,7 +443,7 @@ class Window:
     def xid(self):
         """The X window: found by title among the program's, and by place
         when several share the title (a question over the main window)."""
-        ids = self.s.xdo("search", "--all", "--onlyvisible", "--pid", str(self.s.proc.pid),
+        ids = self.s.xdo("search", "--all", "--onlyvisible", "--pid", str(self.pid),
                          "--name", "^" + re.escape(self.name) + "$", check=False)
         if len(ids) <= 1:
             return ids[0] if ids else None
@@ -630,6 +631,7 @@ class Session:
 
     def windows(self, proc=None):
         """The program's top-level windows on screen, oldest first."""
+        proc = proc or self.proc
         app = self.app(proc)
         if app is None:
             return []
@@ -637,8 +639,8 @@ class Session:
         out = []
         for a in children(app):
             if role(a) in TOP_ROLES and has_state(a, pyatspi.STATE_SHOWING):
-                out.append(Main(self, a) if role(a) == "frame" and name(a) == TITLE
-                           else Window(self, a))
+                kind = Main if role(a) == "frame" and name(a) == TITLE else Window
+                out.append(kind(self, a, proc.pid))
         return out
 
     def _alive_check(self, proc):
