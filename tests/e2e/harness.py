@@ -290,14 +290,25 @@ def find(acc, role_name=None, name_is=None, showing=True):
     return hits[0]
 
 
-def press(acc):
-    """A button's (or a check box's) own action: a click without a pointer."""
+def act(acc):
+    """A control's own action, through the tree. Only where nothing modal
+    can follow: GTK runs the action inside the call, and a window's own
+    loop opened from it would hold the call, and the whole tree, until the
+    window closes."""
     action = acc.queryAction()
     for i in range(action.nActions):
         if action.getName(i) in ("click", "press", "activate", "toggle"):
             action.doAction(i)
             return
     action.doAction(0)
+
+
+def click(session, acc):
+    """A click of the pointer in the middle of a control found in the tree."""
+    x, y, w, h = extents(acc)
+    # No --sync: it waits for a motion that never comes when the pointer is
+    # already there; the server takes the move before the click anyway.
+    session.xdo("mousemove", str(x + w // 2), str(y + h // 2), "click", "1")
 
 
 def set_text(acc, text):
@@ -323,6 +334,27 @@ def combo_items(acc):
     """The texts of a drop-down list's items."""
     menus = [c for c in children(acc) if role(c) == "menu"]
     return [name(i) for i in children(menus[0])] if menus else []
+
+
+def combo_active(acc):
+    """The text of a drop-down list's chosen item, "" for none."""
+    sel = acc.querySelection()
+    return name(sel.getSelectedChild(0)) if sel.nSelectedChildren else ""
+
+
+def choose_by_keys(window, acc, index):
+    """The index-th item of a drop-down list chosen as a hand does it: a
+    click opens the list, the arrow keys walk it, Return takes the item.
+    For a choice that asks a question: a choice made through the tree would
+    wait inside the call until the question is answered."""
+    items = combo_items(acc)
+    now = items.index(combo_active(acc)) if combo_active(acc) in items else 0
+    menu = [c for c in children(acc) if role(c) == "menu"][0]
+    click(window.s, acc)
+    wait_for(lambda: has_state(menu, atspi().STATE_SHOWING), 5, "the list open")
+    steps = index - now
+    keys = ["Down" if steps > 0 else "Up"] * abs(steps)
+    window.s.xdo("key", *keys, "Return")
 
 
 def extents(acc):
@@ -408,7 +440,8 @@ class Window:
         return self.find("push button", label)
 
     def press(self, label, role_name="push button"):
-        press(self.find(role_name, label))
+        """A button (check box, radio button) clicked with the pointer."""
+        click(self.s, self.find(role_name, label))
 
     def entry(self, label):
         hits = [a for a in self.find_all(None, label)
