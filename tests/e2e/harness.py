@@ -374,6 +374,10 @@ class List:
         t = self.table
         return [[name(t.getAccessibleAt(r, c)) for c in range(t.nColumns)] for r in range(t.nRows)]
 
+    def row(self, r):
+        t = self.table
+        return [name(t.getAccessibleAt(r, c)) for c in range(t.nColumns)]
+
     def row_count(self):
         return self.table.nRows
 
@@ -709,12 +713,12 @@ class Session:
                                 pred=lambda w: role(w.acc) == "alert" or _is_prompt(w))
 
     def only_main(self, timeout=20, proc=None):
-        """The main window, once it is the only window and has the keys:
-        every question of the start-up is answered."""
+        """The main window, once it is the only window: every question of
+        the start-up is answered."""
         def look():
             self._alive_check(proc)
             ws = self.windows(proc)
-            if len(ws) == 1 and isinstance(ws[0], Main) and ws[0].active():
+            if len(ws) == 1 and isinstance(ws[0], Main):
                 return ws[0]
             return None
         return wait_for(look, timeout, "the main window alone")

@@ -35,7 +35,7 @@ def pick_line(s, window, row):
     wait_for(lambda: lines.row_count() > row, what="the lines listed")
     lines.select(row)
     wait_for(lambda: lines.selected() == [row], what=f"line {row} selected")
-    return lines.rows()[row]
+    return lines.row(row)
 
 
 def next_page(wiz, heading_before=None):
