@@ -146,6 +146,7 @@ GtkWidget* build_list(TimeManagerWindow& w) {
     gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(scroller), GTK_SHADOW_IN);
     gtk_container_add(GTK_CONTAINER(scroller), w.view);
     gtk_widget_set_vexpand(scroller, TRUE);
+    set_accessible_name(w.view, kTimeManagerTitle);
     return scroller;
 }
 
@@ -227,7 +228,6 @@ void run_time_manager_window(AppContext& ctx, GtkWindow* parent) {
     gtk_box_pack_start(GTK_BOX(filter_row), new_label(t::kFilter), FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(filter_row), w.filter, FALSE, FALSE, 0);
     set_accessible_name(w.filter, "Filtre");
-    set_accessible_name(w.view, kTimeManagerTitle);
     gtk_box_pack_start(GTK_BOX(filter_row), w.count, FALSE, FALSE, 8);
     gtk_box_pack_start(GTK_BOX(box), filter_row, FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(box), build_list(w), TRUE, TRUE, 0);
