@@ -129,6 +129,8 @@ Answer GtkDialogs::ask(std::string_view title, std::string_view text, Buttons bu
         gtk_message_dialog_new(dialog_parent(), GTK_DIALOG_MODAL, message_type(icon),
                                GTK_BUTTONS_NONE, "%s", long_text ? "" : str(text).c_str());
     gtk_window_set_title(GTK_WINDOW(d), str(title).c_str());
+    // A message dialog is otherwise named after its kind ("Information").
+    atk_object_set_name(gtk_widget_get_accessible(d), str(title).c_str());
     // The texts carry their own line breaks; let GTK wrap only far longer lines.
     GtkWidget* area = gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(d));
     GList* children = gtk_container_get_children(GTK_CONTAINER(area));
@@ -212,6 +214,7 @@ std::optional<std::string> GtkDialogs::prompt(std::string_view title, std::strin
     gtk_entry_set_text(GTK_ENTRY(e), str(proposal).c_str());
     gtk_entry_set_activates_default(GTK_ENTRY(e), TRUE);
     gtk_widget_set_size_request(e, 320, -1);
+    atk_object_set_name(gtk_widget_get_accessible(e), str(label).c_str());
     gtk_box_pack_start(GTK_BOX(box), l, FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(box), e, FALSE, FALSE, 0);
     gtk_widget_show_all(d);

@@ -1,48 +1,52 @@
 """The administration window: its confirmation word, browsing a table and
 changing a row, which the main display shows once the window is closed."""
-import time
-
 import harness
 from harness import wait_for
 
 ADMIN = "Administration de la base"
-
-
-def geometry(s, window):
-    out = s.xdo("getwindowgeometry", window, check=False)
-    return out[out.index("Geometry:") + 1] if "Geometry:" in out else ""
-
-
-def admin_window(s):
-    """The 1110 x 626 window, not the prompt of the same title."""
-    for w in s.windows(ADMIN):
-        if geometry(s, w) == "1110x626":
-            return w
-    return None
+EDIT = "Modifier une ligne - steps"
 
 
 def answer_prompt(s, main, word):
-    s.key(main, "a")
-    prompt = s.wait_windows(1, name=ADMIN)[-1]
-    s.type_text(prompt, word)
-    s.key(prompt, "Return")
+    main.key("a")
+    prompt = s.question(ADMIN)
+    prompt.type(word)
+    prompt.key("Return")
+    s.wait_gone(prompt)
 
 
-def click(s, window, x, y, count=1):
-    s.xdo("mousemove", "--window", window, str(x), str(y))
-    time.sleep(0.1)
-    s.xdo("click", "--repeat", str(count), "--delay", "80", "1")
+def admin_window(s):
+    """The window, not the prompt of the same title."""
+    return s.wait_window(ADMIN, pred=lambda w: w.find_all(None, "Lignes"))
 
 
 def test_a_wrong_word_opens_nothing(s):
     main = harness.pass_first_start(s)
     answer_prompt(s, main, "confirmeracces!")
-    s.wait_window_count(0, name=ADMIN)
-    time.sleep(0.5)
+    s.wait_no_window(ADMIN)
+    main.wait_display(lambda d: d.get("Information"), what="the information line")
     s.screenshot("wrong-word")
     assert s.proc.poll() is None
-    s.key(main, "Escape")
+    assert not [w for w in s.windows() if w.name == ADMIN]
+    main.key("Escape")
     assert s.wait_exit() == 0
+
+
+def edit_row(s, grid, row, text, key, look=None):
+    """Opens a row with a double click, types its label, closes with key."""
+    harness.click(s, grid.table.getAccessibleAt(row, 0))
+    s.xdo("click", "1")  # the second click of the double click
+    edit = s.wait_window(EDIT)
+    if look:
+        look(edit)
+    label = edit.entry("label")
+    harness.click(s, label)
+    edit.key("ctrl+a")
+    edit.type(text)
+    wait_for(lambda: harness.text_of(label) == text, what="the label typed")
+    edit.key(key)
+    s.wait_gone(edit)
+    return edit
 
 
 def test_modify_a_step_label_then_close(s):
@@ -50,47 +54,45 @@ def test_modify_a_step_label_then_close(s):
     before = s.query("SELECT id, development_id, position, duration_sec, agit_mode, agit_init_sec, "
                      "agit_every_sec, agit_dur_sec, agit_mid_sec, kind FROM steps ORDER BY id")
     answer_prompt(s, main, "  confirmeracces ")
-    admin = wait_for(lambda: admin_window(s), what="the administration window")
-    time.sleep(0.5)
+    admin = admin_window(s)
+    assert admin.settled_size() == (1110, 626), admin.size()
     s.screenshot("window")
 
     # The table choice has the focus: the last table is "steps".
-    s.key(admin, "End")
-    time.sleep(0.5)
+    admin.key("End")
+    grid = admin.list("Lignes")
+    wait_for(lambda: harness.combo_active(admin.combo("Table")) == "steps", what="the steps table")
+    wait_for(lambda: grid.row_count() == len(before), what="the steps listed")
     s.screenshot("steps")
-    click(s, admin, 50, 117, count=2)  # the first row of the grid
-    edit = s.wait_windows(1, name="Modifier une ligne - steps")[-1]
-    assert geometry(s, edit) == "580x494", geometry(s, edit)  # 11 columns: 34 x 11 + 10 + 110
-    s.screenshot("edit-dialog")
+    assert grid.rows()[0][3] == "Révélateur", grid.rows()[0]
 
-    click(s, edit, 380, 133)  # the label entry, fourth of the list
-    s.key(edit, "ctrl+a")
-    s.type_text(edit, "Révélateur maison")
-    s.key(edit, "Return")
-    s.wait_window_count(0, name="Modifier une ligne - steps")
-    time.sleep(0.5)
+    def look(edit):
+        # 11 columns: 34 x 11 + 10 + 110.
+        assert edit.settled_size() == (580, 494), edit.size()
+        s.screenshot("edit-dialog")
+    edit_row(s, grid, 0, "Révélateur maison", "Return", look)
+    wait_for(lambda: s.query("SELECT label FROM steps WHERE id = 1") == [("Révélateur maison",)],
+             what="the label stored")
+    wait_for(lambda: grid.rows()[0][3] == "Révélateur maison", what="the grid shows it")
     s.screenshot("modified")
-    assert s.query("SELECT label FROM steps WHERE id = 1") == [("Révélateur maison",)]
     after = s.query("SELECT id, development_id, position, duration_sec, agit_mode, agit_init_sec, "
                     "agit_every_sec, agit_dur_sec, agit_mid_sec, kind FROM steps ORDER BY id")
     assert after == before, after
 
-    # Annuler in the dialog changes nothing.
-    click(s, admin, 50, 139, count=2)  # the second row
-    edit = s.wait_windows(1, name="Modifier une ligne - steps")[-1]
-    click(s, edit, 380, 133)
-    s.key(edit, "ctrl+a")
-    s.type_text(edit, "abandon")
-    s.key(edit, "Escape")
-    s.wait_window_count(0, name="Modifier une ligne - steps")
+    # Annuler in the dialog (Escape) changes nothing.
+    edit_row(s, grid, 1, "abandon", "Escape")
     assert s.query("SELECT label FROM steps WHERE id = 2") == [("Bain d'arrêt",)]
+    assert grid.rows()[1][3] == "Bain d'arrêt", grid.rows()[1]
 
-    s.key(admin, "Escape")
-    s.wait_window_count(0, name=ADMIN)
-    time.sleep(0.7)
-    s.screenshot("main-after")  # the reloaded scenario shows the new label
+    admin.key("Escape")
+    s.wait_gone(admin)
+    # The reloaded scenario shows the new label.
+    d = main.wait_display(lambda d: d["Étapes"][0].startswith("01. Révélateur maison"),
+                          what="the new label on the display")
+    assert d["Étape sélectionnée"] == "Révélateur maison", d
+    s.screenshot("main-after")
     assert s.proc.poll() is None
-    s.key(main, "Escape")
+    main.key("Escape")
     assert s.wait_exit() == 0
 
 

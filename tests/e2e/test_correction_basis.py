@@ -4,60 +4,75 @@ Tri-X 400 at 1+1, EI 400 (Kodak F-4017 publishes 18, 20, 21, 22 and 24 °C):
 24 °C is a published line, 23 °C is interpolated, 29 °C extrapolated. A
 scenario made at 23 °C runs the log-linear time between 22 and 24 °C.
 
-Controls are reached by position inside the fixed-size windows, the lines
-of a list by their row in the database's order and the keyboard; every
-screen is saved for a person to look at."""
+Controls are found by name in the accessibility tree, the lines of a list
+by their row in the database's order; every screen is saved for a person
+to look at."""
 import math
-import time
 
 import harness
-from test_first_evening import click, retype, wait_window
+from harness import wait_for
+from test_first_evening import chooser_row, next_page, pick_line
 
 WIZARD = "Nouveau scénario : assistant"
-EDITOR = "^Nouveau scénario$"
+EDITOR = "Nouveau scénario"
 CORRECTION = "Corriger le temps de développement"
-XTOL_INDEX = 19  # in the alphabetical developer list of the starter set
+# 8:00 at 22 °C and 7:15 at 24 °C: 23 °C is their log-linear mean.
+CASES = (("24", "published", "07:15"), ("23", "interpolated", "07:37"),
+         ("29", "extrapolated", None))
 
 
-def choose_xtol_tri_x(s, window, combo, entry, tabs_to_list):
-    """The developer choice, the film filter and the line 1+1, 400, 20 °C,
-    reached from the filter by Tab and picked by its row in the list."""
-    click(s, window, *combo)
-    for _ in range(XTOL_INDEX):
-        s.xdo("key", "Down")
-    s.xdo("key", "Return")
-    time.sleep(0.5)
-    retype(s, window, *entry, "Tri-X 400")
-    time.sleep(0.5)
-    developer = s.query("SELECT id FROM developers WHERE name = 'Kodak XTOL'")[0][0]
-    row = harness.row_of_line(
-        s, "WHERE t.developer_id = ? AND f.name LIKE ? ORDER BY f.name, t.dilution, "
-        "t.temperature_c", (developer, "%Tri-X 400%"), "Kodak XTOL", "Kodak Tri-X 400", "1+1",
-        "400", 20)
-    s.key(window, *(["Tab"] * tabs_to_list))
-    harness.select_row(s, window, row)
+def choose_xtol_tri_x(s, window):
+    """The developer, the film filter and the line 1+1, 400, 20 °C."""
+    developer = window.combo("Révélateur")
+    harness.choose(developer, harness.combo_items(developer).index("Kodak XTOL"))
+    window.fill("Filtre film", "Tri-X 400")
+    row = chooser_row(s, "Kodak Tri-X 400", "1+1", "400", 20, developer="Kodak XTOL",
+                      filter_text="Tri-X 400")
+    assert pick_line(s, window, row)[:3] == ["Kodak Tri-X 400", "1+1", "400"]
+
+
+def proposal(window, labels_before):
+    """The labels once they changed: the time and what it rests on."""
+    return wait_for(lambda: (lambda now: now if now != labels_before else None)(window.labels()),
+                    what="the proposal recomputed")
+
+
+def try_temperatures(s, window, entry, prefix, order):
+    """Each temperature typed, in that order; the proposals seen, by case."""
+    seen = {}
+    for temp, case, _ in sorted(CASES, key=lambda c: order.index(c[1])):
+        before = window.labels()
+        window.fill(entry, temp)
+        seen[case] = proposal(window, before)
+        s.screenshot(prefix + case)
+    return seen
+
+
+def check_cases(seen):
+    for _, case, time in CASES:
+        if time:
+            assert [t for t in seen[case] if time in t], (case, time, seen[case])
+    # Each case rests on something else, and says so.
+    texts = {case: "\n".join(labels) for case, labels in seen.items()}
+    assert len(set(texts.values())) == 3, texts
 
 
 def test_correction_basis(s):
     main = harness.pass_first_start(s)
-    names = [r[0] for r in s.query("SELECT name FROM developers ORDER BY name COLLATE NOCASE")]
-    assert names[XTOL_INDEX] == "Kodak XTOL", names
-
-    s.key(main, "w")
-    wiz = wait_window(s, WIZARD)
-    click(s, wiz, 600, 444)  # Suivant >
-    choose_xtol_tri_x(s, wiz, (200, 101), (450, 101), 1)
+    main.key("w")
+    wiz = s.wait_window(WIZARD)
+    next_page(wiz)
+    choose_xtol_tri_x(s, wiz)
     s.screenshot("wizard-line")
-    click(s, wiz, 600, 444)
-    for temp, case in (("24", "published"), ("29", "extrapolated"), ("23", "interpolated")):
-        retype(s, wiz, 263, 99, temp)
-        time.sleep(0.5)
-        s.screenshot("wizard-conditions-" + case)
-    click(s, wiz, 600, 444)  # the sequence page
-    click(s, wiz, 600, 444)  # the summary
-    retype(s, wiz, 390, 101, "Tri-X XTOL 23")
-    click(s, wiz, 597, 444)  # Enregistrer
-    s.wait_window_count(0, name=WIZARD)
+    next_page(wiz)
+    # The last one typed is the scenario's.
+    check_cases(try_temperatures(s, wiz, "Température du bain (°C)", "wizard-conditions-",
+                                 ("published", "extrapolated", "interpolated")))
+    next_page(wiz)  # the sequence page
+    next_page(wiz)  # the summary
+    wiz.fill("Nom du scénario", "Tri-X XTOL 23")
+    wiz.press("Enregistrer")
+    s.wait_gone(wiz)
 
     rows = s.query("SELECT s.duration_sec, t.temperature_c, t.dilution FROM developments d "
                    "JOIN steps s ON s.development_id = d.id AND s.kind = 2 "
@@ -68,20 +83,19 @@ def test_correction_basis(s):
     assert (temperature, dilution) == (23, "1+1"), rows
 
     # The same line in the correction dialog, from the full editor.
-    s.key(main, "w")
-    wiz = wait_window(s, WIZARD)
-    click(s, wiz, 240, 444)  # Éditeur complet
-    editor = wait_window(s, EDITOR)
-    choose_xtol_tri_x(s, editor, (255, 95), (206, 129), 3)  # past the two buttons
-    click(s, editor, 90, 466)  # Corriger le temps...
-    dialog = wait_window(s, CORRECTION)
-    for temp, case in (("24", "published"), ("23", "interpolated"), ("29", "extrapolated")):
-        retype(s, dialog, 244, 100, temp)
-        time.sleep(0.5)
-        s.screenshot("correction-" + case)
-    s.key(dialog, "Escape")
-    s.wait_window_count(0, name=CORRECTION)
-    s.key(editor, "Escape")
+    main.key("w")
+    wiz = s.wait_window(WIZARD)
+    wiz.press("Éditeur complet")
+    editor = s.wait_window(EDITOR)
+    choose_xtol_tri_x(s, editor)
+    editor.press("Corriger le temps...")
+    dialog = s.wait_window(CORRECTION)
+    check_cases(try_temperatures(s, dialog, "Température du bain (°C)", "correction-",
+                                 ("published", "interpolated", "extrapolated")))
+    dialog.key("Escape")
+    s.wait_gone(dialog)
+    editor.key("Escape")
+    s.wait_gone(editor)
 
 
 if __name__ == "__main__":

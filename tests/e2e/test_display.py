@@ -1,9 +1,10 @@
 """The display in the darkroom: night mode (R) remembered, full screen (F11),
-the memo beside the countdown."""
-import time
+the memo beside the countdown, the sound levels. Colours and where the
+digits are drawn only pixels show; the rest is read from the tree."""
+import re
 
 import harness
-from harness import wait_for
+from harness import seconds, wait_for
 
 
 def night_setting(s):
@@ -15,103 +16,117 @@ def most_green_or_blue(pixels):
     return max(max(p[1], p[2]) for p in pixels)
 
 
+def wait_pixels(s, window, name, cond, what):
+    """A screenshot of the window whose pixels meet cond, with a deadline:
+    the window is drawn a moment after it changed."""
+    def look():
+        x, y, w, h = window.geometry()
+        pixels = s.pixels(s.screenshot(name), x, y, w, h)
+        return pixels if cond(pixels) else None
+    return wait_for(look, 10, what)
+
+
+def red_only(pixels):
+    return most_green_or_blue(pixels) <= 8 and max(p[0] for p in pixels) > 150
+
+
+def coloured(pixels):
+    return most_green_or_blue(pixels) > 100
+
+
 def test_night_mode_is_remembered_and_red_only(s):
     main = harness.pass_first_start(s)
-    x, y, w, h = s.geometry(main)
-    day = s.pixels(s.screenshot("day"), x, y, w, h)
-    assert most_green_or_blue(day) > 100, "the day display has colour"
-    s.key(main, "r")
+    wait_pixels(s, main, "day", coloured, "the day display in colour")
+    main.key("r")
     wait_for(lambda: night_setting(s) == "1", what="night mode stored")
-    time.sleep(0.5)
-    shot = s.screenshot("night")
-    night = s.pixels(shot, x, y, w, h)
-    assert most_green_or_blue(night) <= 8, most_green_or_blue(night)
-    assert max(p[0] for p in night) > 150, "the texts are there, in red"
+    # Red only, and the texts are there, in red.
+    wait_pixels(s, main, "night", red_only, "the night display red only")
 
     # The other windows follow: the tools window, dark red.
-    s.key(main, "t")
-    tools = s.wait_windows(1, name="Outils")[0]
-    time.sleep(0.5)
-    tx, ty, tw, th = s.geometry(tools)
-    shot = s.screenshot("night-tools")
-    assert most_green_or_blue(s.pixels(shot, tx, ty, tw, th)) <= 8
-    s.key(tools, "Escape")
-    s.wait_window_count(0, name="Outils")
+    main.key("t")
+    tools = s.wait_window("Outils")
+    wait_pixels(s, tools, "night-tools", lambda p: most_green_or_blue(p) <= 8,
+                "the tools window red only")
+    tools.key("Escape")
+    s.wait_gone(tools)
 
-    s.key(main, "Escape")
+    main.key("Escape")
     assert s.wait_exit() == 0
     # The next start is red from the first frame.
     s.start()
-    main = s.wait_windows(1)[0]
-    time.sleep(0.5)
-    x, y, w, h = s.geometry(main)
-    assert most_green_or_blue(s.pixels(s.screenshot("night-again"), x, y, w, h)) <= 8
-    s.key(main, "r")
+    main = s.only_main()
+    wait_pixels(s, main, "night-again", red_only, "red at the next start")
+    main.key("r")
     wait_for(lambda: night_setting(s) == "0", what="day mode stored")
-    time.sleep(0.5)
-    assert most_green_or_blue(s.pixels(s.screenshot("day-again"), x, y, w, h)) > 100
-    s.key(main, "Escape")
+    wait_pixels(s, main, "day-again", coloured, "the day display back")
+    main.key("Escape")
     assert s.wait_exit() == 0
 
 
 def test_the_first_start_offers_night_mode(s):
     s.start()
-    ids = s.wait_windows(2)
+    q = s.question()
     s.screenshot("disclaimer")
+    assert "affichage de nuit" in q.message(), q.message()
     assert "affichage de nuit" in s.dialogs()[-1][1]
-    s.key(ids[-1], "alt+o")  # _Oui
-    s.wait_window_count(1)
+    q.key("alt+o")  # _Oui
+    main = s.only_main()
     wait_for(lambda: night_setting(s) == "1", what="night mode stored")
-    time.sleep(0.5)  # the main window takes the focus back from the closed question
-    s.key(s.windows()[0], "Escape")
+    main.key("Escape")
     assert s.wait_exit() == 0
 
 
 def test_f11_fills_the_screen_and_gives_it_back(s):
     main = harness.pass_first_start(s)
-    before = s.geometry(main)
-    s.key(main, "F11")
-    wait_for(lambda: s.geometry(main)[2:] == (1280, 1024), what="full screen")
+    before = main.size()
+    assert before == (900, 680), before
+    main.key("F11")
+    wait_for(lambda: main.size() == (1280, 1024), what="full screen")
     s.screenshot("full-screen")
-    s.key(main, "F11")
-    wait_for(lambda: s.geometry(main)[2:] == before[2:], what="back to the window")
-    s.key(main, "Escape")
+    main.key("F11")
+    wait_for(lambda: main.size() == before, what="back to the window")
+    main.key("Escape")
     assert s.wait_exit() == 0
 
 
 def test_the_memo_leaves_the_countdown_in_sight(s):
     main = harness.pass_first_start(s)
-    x, y, w, h = s.geometry(main)
-    s.key(main, "Down")  # the developer
-    s.key(main, "space")
-    time.sleep(1.2)
-    s.key(main, "i")
-    memo = s.wait_windows(1, name="Mémo : .*")[0]
-    time.sleep(1.0)
-    shot = s.screenshot("memo-during-countdown")
-    mx, my, mw, mh = s.geometry(memo)
+    x, y, w, h = main.geometry()
+    # The stop bath: its continuous agitation keeps the digits white.
+    main.key("Down", "space")
+    main.wait_display(lambda d: d["État"].startswith("EN COURS"), what="the stop bath running")
+    main.key("i")
+    memo = s.wait_window(re.compile("Mémo : .*"))
+    # The memo itself says what runs and how long is left.
+    line = wait_for(lambda: [t for t in memo.labels() if t.startswith("Bain d'arrêt : ")],
+                    what="the countdown in the memo")[0]
+    assert re.fullmatch(r"Bain d'arrêt : 00:(\d\d) — agitation continue", line), line
+    assert abs(seconds(line.split(" : ")[1].split(" ")[0]) - seconds(main.countdown())) <= 1
+    mx, my, mw, mh = memo.geometry()
     # The countdown box of the main display, as laid out at 900 x 680, and
     # the white digits in it, whole: nothing of the memo over them.
     bx, by, bw, bh = x + 30, y + 150, 840, 145
+
     def in_memo(px, py):
         return mx <= px < mx + mw and my <= py < my + mh
 
-    lit = [(bx + i % bw, by + i // bw) for i, p in enumerate(s.pixels(shot, bx, by, bw, bh))
-           if min(p) >= 200]
-    lit = [p for p in lit if not in_memo(*p)]
-    assert len(lit) > 2000, len(lit)
+    def digits(pixels):
+        lit = [(bx + i % bw, by + i // bw) for i, p in enumerate(pixels) if min(p) >= 200]
+        lit = [p for p in lit if not in_memo(*p)]
+        return lit if len(lit) > 2000 else None
+
+    def look():
+        return digits(s.pixels(s.screenshot("memo-during-countdown"), bx, by, bw, bh))
+    lit = wait_for(look, 10, "the digits drawn")
     x0, x1 = min(p[0] for p in lit), max(p[0] for p in lit)
     y0, y1 = min(p[1] for p in lit), max(p[1] for p in lit)
     assert y1 - y0 >= 45 and x1 - x0 > 3 * (y1 - y0), ("whole digits", (x0, y0, x1, y1))
     covered = not (mx > x1 or mx + mw <= x0 or my > y1 or my + mh <= y0)
     assert not covered, ((mx, my, mw, mh), (x0, y0, x1, y1))
-    # The memo itself says what runs and how long is left.
-    assert s.windows(name="Mémo : .*")
-    s.key(memo, "Escape")
-    s.wait_window_count(0, name="Mémo : .*")
-    s.key(main, "Escape")  # a countdown runs: the program asks
-    ids = s.wait_windows(2)
-    s.key(ids[-1], "alt+o")
+    memo.key("Escape")
+    s.wait_gone(memo)
+    main.key("Escape")  # a countdown runs: the program asks
+    s.question().key("alt+o")
     assert s.wait_exit() == 0
 
 
@@ -122,21 +137,26 @@ def volumes(s):
 
 def test_sound_levels_are_set_in_the_tools_window(s):
     main = harness.pass_first_start(s)
-    s.key(main, "t")
-    tools = s.wait_windows(1, name="Outils")[0]
-    time.sleep(0.3)
-    for _ in range(5):  # the sixth tab, "Sons"
-        s.key(tools, "ctrl+Page_Down")
-    s.key(tools, "Tab")  # the melody's slider
-    s.key(tools, "Left", "Left", "Left")
+    main.key("t")
+    tools = s.wait_window("Outils")
+    tools.tab("Sons")
+    melody = tools.find("slider", "Mélodie d'agitation")
+    end = tools.find("slider", "Signal de fin d'étape")
+    # From the keyboard, as a hand in the dark would.
+    melody.queryComponent().grabFocus()
+    wait_for(lambda: harness.has_state(melody, harness.atspi().STATE_FOCUSED), what="the slider")
+    tools.key("Left", "Left", "Left")
     wait_for(lambda: volumes(s).get("volume_melody") == "85", what="melody at 85 %")
-    s.key(tools, "Tab", "Tab", "Tab", "Tab")  # past "Écouter" and the tick: the end bell
-    s.key(tools, "Home")  # as low as it goes
+    assert "85 %" in tools.labels(), tools.labels()
+    end.queryComponent().grabFocus()
+    wait_for(lambda: harness.has_state(end, harness.atspi().STATE_FOCUSED), what="the end slider")
+    tools.key("Home")  # as low as it goes
     wait_for(lambda: volumes(s).get("volume_end") == "20", what="end bell at its floor")
+    assert end.queryValue().currentValue == 20
     s.screenshot("sound-levels")
-    s.key(tools, "Escape")
-    s.wait_window_count(0, name="Outils")
-    s.key(main, "Escape")
+    tools.key("Escape")
+    s.wait_gone(tools)
+    main.key("Escape")
     assert s.wait_exit() == 0
     assert volumes(s) == {"volume_melody": "85", "volume_end": "20"}, volumes(s)
 

@@ -1,10 +1,9 @@
 """A photographer's first evening: a scenario made with the wizard, found in
 the timer, the manager and the memo, and its developer step run to the end.
 
-The windows have fixed sizes, so their controls are reached by position
-inside the window (GTK's default theme under Xvfb); every screen is saved."""
+Controls are found by their names in the accessibility tree and pressed
+or filled there; every screen is saved for a person to look at."""
 import os
-import time
 
 import harness
 from harness import wait_for
@@ -13,37 +12,37 @@ WIZARD = "Nouveau scénario : assistant"
 MANAGER = "Gestion des scénarios"
 
 
-def geometry(s, window):
-    """The window's size once it has settled."""
-    last = None
-    for _ in range(30):
-        out = s.xdo("getwindowgeometry", window)
-        w, h = out[out.index("Geometry:") + 1].split("x")
-        size = (int(w), int(h))
-        if size == last:
-            return size
-        last = size
-        time.sleep(0.2)
-    return last
+def choose_item(combo, prefix):
+    """The drop-down list's first item that starts with prefix."""
+    items = harness.combo_items(combo)
+    hits = [i for i, t in enumerate(items) if t.startswith(prefix)]
+    assert hits, (prefix, items)
+    harness.choose(combo, hits[0])
+    return items[hits[0]]
 
 
-def click(s, window, x, y, times=1):
-    s.xdo("mousemove", "--window", window, str(x), str(y))
-    time.sleep(0.1)
-    s.xdo("click", "--repeat", str(times), "--delay", "80", "1")
-    time.sleep(0.4)
+def chooser_row(s, film, dilution, iso, temperature, developer="Ilford ID-11", filter_text=""):
+    """The row of a line in the chooser of the wizard and the editor."""
+    dev = s.query("SELECT id FROM developers WHERE name = ?", (developer,))[0][0]
+    return harness.row_of_line(
+        s, "WHERE t.developer_id = ? AND f.name LIKE ? ORDER BY f.name, t.dilution, "
+        "t.temperature_c", (dev, f"%{filter_text}%"), developer, film, dilution, iso, temperature)
 
 
-def retype(s, window, x, y, text):
-    """Replaces the text of the entry at (x, y)."""
-    click(s, window, x, y, times=3)
-    s.xdo("key", "--clearmodifiers", "ctrl+a")
-    s.xdo("type", "--delay", "30", text)
-    time.sleep(0.3)
+def pick_line(s, window, row):
+    """A line of the list of published times selected, as a click on it."""
+    lines = window.list("Temps publiés")
+    wait_for(lambda: lines.row_count() > row, what="the lines listed")
+    lines.select(row)
+    wait_for(lambda: lines.selected() == [row], what=f"line {row} selected")
+    return lines.row(row)
 
 
-def wait_window(s, name):
-    return s.wait_windows(1, name=name)[-1]
+def next_page(wiz, heading_before=None):
+    """Suivant >, and the next page shown."""
+    before = wiz.labels()[0]
+    wiz.press("Suivant >")
+    wait_for(lambda: wiz.labels()[0] != before, what="the next page")
 
 
 def seed(s):
@@ -90,43 +89,45 @@ def test_first_evening(s):
     # The database is created by a first run, then given its reference data.
     without_starter_data(s)
     main = harness.pass_first_start(s)
-    s.key(main, "Escape")
+    main.key("Escape")
     assert s.wait_exit() == 0
     seed(s)
     main = harness.pass_first_start(s)
 
     # W: the wizard, black and white.
-    s.key(main, "w")
-    wiz = wait_window(s, WIZARD)
-    assert geometry(s, wiz) == (660, 470), geometry(s, wiz)
+    main.key("w")
+    wiz = s.wait_window(WIZARD)
+    assert wiz.settled_size() == (660, 470), wiz.size()
     s.screenshot("wizard-0")
-    click(s, wiz, 600, 444)  # Suivant >
+    next_page(wiz)
     s.screenshot("wizard-1")
-    click(s, wiz, 45, 164)  # FP4 Plus, Stock, 00:20
-    click(s, wiz, 600, 444)
+    assert pick_line(s, wiz, chooser_row(s, "FP4 Plus", "Stock", "125", 20))[:2] == \
+        ["FP4 Plus", "Stock"]
+    next_page(wiz)
     s.screenshot("wizard-2")
-    assert geometry(s, wiz) == (660, 470), geometry(s, wiz)
-    retype(s, wiz, 263, 99, "22")
-    click(s, wiz, 283, 135)  # the dilution entry, then the agitation choice
-    s.xdo("key", "Tab")
-    time.sleep(0.2)
-    s.xdo("key", "Down")  # Rotative (Jobo, continue)
-    time.sleep(0.5)
+    assert wiz.size() == (660, 470), wiz.size()
+    wiz.fill("Température du bain (°C)", "22")
+    assert choose_item(wiz.combo("Agitation"), "Rotative") == "Rotative (Jobo, continue)"
+    # The proposal follows at once.
+    wait_for(lambda: [t for t in wiz.labels() if "00:15" in t], what="the proposed 00:15")
     s.screenshot("wizard-2-rotary")
-    click(s, wiz, 600, 444)
+    next_page(wiz)
     s.screenshot("wizard-3")
-    click(s, wiz, 453, 101)  # the sequence choice opens
-    s.xdo("key", "Down")
-    s.xdo("key", "Return")
-    time.sleep(0.4)
-    click(s, wiz, 25, 274)  # Prémouillage de
-    retype(s, wiz, 188, 274, "1")  # a bare number is minutes here
+    choose_item(wiz.combo("Suite"), "Arrêt + Fixateur simple")
+    wiz.press("Prémouillage de", "check box")
+    wiz.fill("Durée du prémouillage", "1")  # a bare number is minutes here
     s.screenshot("wizard-3-filled")
-    click(s, wiz, 600, 444)
+    next_page(wiz)
     s.screenshot("wizard-4")
-    retype(s, wiz, 390, 101, "Premier FP4 du soir")
-    click(s, wiz, 597, 444)  # Enregistrer
-    s.wait_window_count(0, name=WIZARD)
+    wiz.fill("Nom du scénario", "Premier FP4 du soir")
+    summary = [r[0] for r in wiz.list("Étapes du scénario").rows()]
+    assert summary == ["01:00   Prémouillage   [Aucune]",
+                       "00:15   Révélateur Ilford ID-11 Stock (rotatif)   [Continue]",
+                       "00:30   Bain d'arrêt   [Continue]",
+                       "05:00   Fixateur   [60 s au début, puis 10 s toutes les 60 s]",
+                       "10:00   Rinçage   [Aucune]"], summary
+    wiz.press("Enregistrer")
+    s.wait_gone(wiz)
 
     # The timer shows it, with the developer time corrected to 22 °C and rotary.
     rows = s.query("SELECT id, dev_time_id, sequence_id FROM developments WHERE name = ?",
@@ -141,67 +142,79 @@ def test_first_evening(s):
         ("Prémouillage", 60, 1), ("Révélateur Ilford ID-11 Stock (rotatif)", 15, 2)]
     assert s.query("SELECT setting_value FROM settings WHERE setting_key = "
                    "'selected_development_id'") == [(str(scenario),)]
-    time.sleep(0.5)
+    d = main.wait_display(lambda d: d["Scénario"] == "Premier FP4 du soir", what="the new scenario")
+    assert d["Étapes"] == ["01. Prémouillage  01:00  (sélectionnée)",
+                           "02. Révélateur Ilford ID-11 Stock (rotatif)  00:15  agit.",
+                           "03. Bain d'arrêt  00:30  agit.", "04. Fixateur  05:00  agit.",
+                           "05. Rinçage  10:00"], d["Étapes"]
     s.screenshot("timer")
 
     # G lists it.
-    s.key(main, "g")
-    manager = wait_window(s, MANAGER)
-    assert geometry(s, manager) == (860, 560), geometry(s, manager)
+    main.key("g")
+    manager = s.wait_window(MANAGER)
+    assert manager.settled_size() == (860, 560), manager.size()
+    assert "Premier FP4 du soir" in [r[0] for r in manager.list("Scénarios").rows()]
     s.screenshot("manager")
-    click(s, manager, 149, 458)  # Modifier...
-    editor = wait_window(s, "Modifier le scénario")
-    assert geometry(s, editor) == (980, 636), geometry(s, editor)
+    manager.press("Modifier...")
+    editor = s.wait_window("Modifier le scénario")
+    assert editor.settled_size() == (980, 636), editor.size()
     s.screenshot("editor-film")
-    click(s, editor, 104, 57)  # the "Suite" tab
+    editor.tab("Suite")
     s.screenshot("editor-suite")
     # Untouched since it was composed: it closes without a question.
-    s.key(editor, "Escape")
-    s.wait_window_count(0, name="Modifier le scénario")
-    s.key(manager, "Escape")
-    s.wait_window_count(0, name=MANAGER)
+    editor.key("Escape")
+    s.wait_gone(editor)
+    manager.key("Escape")
+    s.wait_gone(manager)
 
     # I shows its memo.
     memo_title = "Mémo : Premier FP4 du soir"
-    s.key(main, "i")
-    memo = wait_window(s, memo_title)
-    assert geometry(s, memo) == (640, 560), geometry(s, memo)
+    main.key("i")
+    memo = s.wait_window(memo_title)
+    assert memo.settled_size() == (640, 560), memo.size()
     s.screenshot("memo")
-    s.key(memo, "Escape")
-    s.wait_window_count(0, name=memo_title)
+    memo.key("Escape")
+    s.wait_gone(memo)
 
     # The developer step runs to its end while the memo is open: the
     # countdown, its cues and the display go on behind it.
-    s.key(main, "Down", "space")
+    main.key("Down", "space")
     wait_for(lambda: s.query("SELECT running_index FROM run_state") == [(1,)], timeout=15,
              what="the developer step counting down")
-    s.key(main, "i")
-    memo = wait_window(s, memo_title)
-    time.sleep(2)
+    main.key("i")
+    memo = s.wait_window(memo_title)
+    wait_for(lambda: [t for t in memo.labels()
+                      if t.startswith("Révélateur Ilford ID-11 Stock (rotatif) : 00:1")],
+             what="the memo's countdown line")
     s.screenshot("memo-during-countdown")
     wait_for(lambda: s.query("SELECT chem_kind FROM run_log WHERE scenario_id = ?",
                              (scenario,)) == [("developer",)], timeout=30,
              what="the developer step finished")
     assert s.query("SELECT memo_films, memo_last_sec FROM developments WHERE id = ?",
                    (scenario,)) == [(1, 15)]
-    time.sleep(0.5)
+    # Nothing runs any more: the memo's countdown line goes.
+    wait_for(lambda: not [t for t in memo.labels() if t.startswith("Révélateur")],
+             what="the memo's countdown line gone")
+    main.wait_display(lambda d: d["État"] == "PRÊT" and "Bain d'arrêt" in d["Étape sélectionnée"],
+                      what="the next step selected")
     s.screenshot("memo-after-countdown")
-    s.key(memo, "Escape")
-    s.wait_window_count(0, name=memo_title)
-    s.key(main, "i")
-    memo = wait_window(s, memo_title)
+    memo.key("Escape")
+    s.wait_gone(memo)
+    main.key("i")
+    memo = s.wait_window(memo_title)
+    assert "Films développés : 1" in memo.labels(), memo.labels()
     s.screenshot("memo-one-film")
-    s.key(memo, "Escape")
-    s.wait_window_count(0, name=memo_title)
+    memo.key("Escape")
+    s.wait_gone(memo)
 
-    s.key(main, "Escape")
+    main.key("Escape")
     assert s.wait_exit() == 0
 
 
 def test_retouched_steps_survive_a_refused_change(s):
     without_starter_data(s)
     main = harness.pass_first_start(s)
-    s.key(main, "Escape")
+    main.key("Escape")
     assert s.wait_exit() == 0
     seed(s)
     con = s.db()
@@ -212,46 +225,57 @@ def test_retouched_steps_survive_a_refused_change(s):
     main = harness.pass_first_start(s)
 
     # The wizard's process path goes straight to the sequence page.
-    s.key(main, "w")
-    wiz = wait_window(s, WIZARD)
-    click(s, wiz, 25, 168)  # Un procédé complet
-    click(s, wiz, 600, 444)
+    main.key("w")
+    wiz = s.wait_window(WIZARD)
+    wiz.press("Un procédé complet : couleur (C-41, E-6, RA-4) ou bain unique", "radio button")
+    next_page(wiz)
+    wait_for(lambda: wiz.find_all("combo box", "Suite"), what="the sequence page")
     s.screenshot("wizard-3-process")
-    click(s, wiz, 52, 444)  # Annuler
-    s.wait_window_count(0, name=WIZARD)
+    wiz.press("Annuler")
+    s.wait_gone(wiz)
 
     # N opens the full editor directly.
-    s.key(main, "n")
-    editor = wait_window(s, "Nouveau scénario")
-    assert geometry(s, editor) == (980, 636), geometry(s, editor)
-    click(s, editor, 43, 190)  # FP4 Plus, Stock, 00:20
+    main.key("n")
+    editor = s.wait_window("Nouveau scénario")
+    assert editor.settled_size() == (980, 636), editor.size()
+    pick_line(s, editor, chooser_row(s, "FP4 Plus", "Stock", "125", 20))
     s.screenshot("editor-new")
-    click(s, editor, 104, 57)  # "Suite"
-    click(s, editor, 100, 208)  # the developer step
-    retype(s, editor, 538, 364, "00:25")
-    click(s, editor, 628, 364)  # Modifier
+    editor.tab("Suite")
+    steps = editor.list("Séquence du scénario")
+    rows = wait_for(lambda: [i for i, r in enumerate(steps.rows()) if r[0].startswith("Révélateur")],
+                    what="the developer step listed")
+    steps.select(rows[0])
+    editor.fill("Durée mm:ss", "00:25")
+    editor.press("Modifier")
+    wait_for(lambda: steps.rows()[rows[0]][1] == "00:25", what="the retouched time listed")
     s.screenshot("editor-retouched")
 
     # Another sequence would lose the retouch: the question is closed with
     # Escape, which counts as Cancel and puts the first sequence back.
-    click(s, editor, 336, 128)
-    s.xdo("key", "Down")
-    s.xdo("key", "Return")
-    question = wait_window(s, "Séquence modifiée")
+    sequence = editor.combo("Suite")
+    first = harness.combo_active(sequence)
+    assert first.startswith("Arrêt + Fixateur simple"), first
+    # From the keyboard: the question it asks holds the change until answered.
+    harness.choose_by_keys(editor, sequence, harness.combo_items(sequence).index(first) + 1)
+    question = s.wait_window("Séquence modifiée")
     s.screenshot("hand-edit-warning")
-    s.key(question, "Escape")
-    s.wait_window_count(0, name="Séquence modifiée")
+    question.key("Escape")
+    s.wait_gone(question)
+    wait_for(lambda: steps.rows()[rows[0]][1] == "00:25", what="the retouch kept")
+    assert harness.combo_active(sequence) == first
     s.screenshot("editor-reverted")
 
-    click(s, editor, 832, 579)  # Créer et charger
-    s.wait_window_count(0, name="Nouveau scénario")
+    editor.press("Créer et charger")
+    s.wait_gone(editor)
     rows = s.query("SELECT id, sequence_id FROM developments WHERE name = ?",
                    ("FP4 Plus - Ilford ID-11 Stock - 125 - 20 °C",))
     assert len(rows) == 1 and rows[0][1] == 1, rows
     assert s.query("SELECT label, duration_sec, kind FROM steps WHERE development_id = ?",
                    (rows[0][0],)) == [("Révélateur Ilford ID-11 Stock", 25, 2)]
+    main.wait_display(lambda d: d["Scénario"] == "FP4 Plus - Ilford ID-11 Stock - 125 - 20 °C",
+                      what="the new scenario loaded")
     s.screenshot("timer-after-editor")
-    s.key(main, "Escape")
+    main.key("Escape")
     assert s.wait_exit() == 0
 
 

@@ -3,22 +3,11 @@ under it, naming each refused line; a mistyped csv= folder is reported."""
 import glob
 import os
 import shutil
-import time
 
 import harness
 
 FIXTURES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures", "times")
 REPORT_TITLE = "Import des fichiers CSV"
-
-
-def _wait_for_dialog(s, title, timeout=20):
-    end = time.time() + timeout
-    while time.time() < end:
-        for t, text in s.dialogs():
-            if t == title:
-                return text
-        time.sleep(0.1)
-    raise AssertionError(f"no dialog titled {title!r}: {s.dialogs()}")
 
 
 def test_report_after_the_disclaimer(s):
@@ -28,26 +17,28 @@ def test_report_after_the_disclaimer(s):
         shutil.copy(f, folder)
     s.extra_args = ["csv=" + folder]
     s.start()
-    ids = s.wait_windows(2)  # the main window and the disclaimer over it
+    disclaimer = s.question()  # over the main window
+    assert disclaimer.message().startswith("Bienvenue."), disclaimer.message()
     assert [t for t, _ in s.dialogs()] == [harness.TITLE], "the disclaimer comes first, alone"
-    s.key(ids[-1], "Return")
-    text = _wait_for_dialog(s, REPORT_TITLE)
-    ids = s.wait_windows(1, name=REPORT_TITLE)
-    time.sleep(0.5)
+    disclaimer.key("Return")
+    report = s.question(REPORT_TITLE)
     s.screenshot("import-report")
     assert [t for t, _ in s.dialogs()] == [harness.TITLE, REPORT_TITLE]
+    text = s.dialogs()[-1][1]
+    # Past a screenful the report scrolls: its text is the one label.
+    assert report.message() == text, (report.message(), text)
     assert text.startswith("Dossier : " + folder)
     assert "Tableur Windows-1252.csv : 5 temps ajouté(s)" in text
     assert "ligne 7 : « Ilford Delta 100;1+9;100;25:99;20 » : temps illisible (25:99)." in text
     assert "Formats 35mm et 120.csv : fichier non importé : colonne du temps introuvable" in text
-    s.key(ids[-1], "Return")
-    s.wait_window_count(0, name=REPORT_TITLE)
+    report.key("Return")
+    s.wait_gone(report)
     # 7’30 from the Windows-1252 spreadsheet is 7 min 30 s, nothing else.
     assert s.query("SELECT t.duration_sec FROM dev_times t JOIN films f ON f.id = t.film_id "
                    "JOIN developers d ON d.id = t.developer_id "
                    "WHERE f.name = 'Ilford HP5+' AND d.name = 'Tableur Windows-1252'") == [(450,)]
-    main = s.windows()[0]
-    s.key(main, "Escape")
+    main = s.only_main()
+    main.key("Escape")
     assert s.wait_exit() == 0
 
 
@@ -55,16 +46,16 @@ def test_a_mistyped_csv_folder_is_reported(s):
     missing = os.path.join(s.home, "csvv")
     s.extra_args = ["csv=" + missing]
     s.start()
-    ids = s.wait_windows(2)
-    s.key(ids[-1], "Return")  # the disclaimer
-    text = _wait_for_dialog(s, REPORT_TITLE)
+    s.question().key("Return")  # the disclaimer
+    report = s.question(REPORT_TITLE)
+    text = report.message()
     assert text.startswith("Dossier des fichiers CSV introuvable :\n" + missing), text
-    ids = s.wait_windows(1, name=REPORT_TITLE)
+    assert s.dialogs()[-1] == (REPORT_TITLE, text)
     s.screenshot("missing-csv-folder")
-    s.key(ids[-1], "Return")
-    s.wait_window_count(0, name=REPORT_TITLE)
-    main = s.windows()[0]
-    s.key(main, "Escape")
+    report.key("Return")
+    s.wait_gone(report)
+    main = s.only_main()
+    main.key("Escape")
     assert s.wait_exit() == 0
 
 

@@ -5,12 +5,15 @@ import os
 import time
 
 import harness
-from test_first_evening import click, geometry, retype, wait_window
+from harness import wait_for
+from test_first_evening import next_page, pick_line
 
 WIZARD = "Nouveau scénario : assistant"
 EDITOR = "Nouveau scénario"
 TIMES = "Temps de développement"
 CORRECTION = "Corriger le temps de développement"
+ID11_SOURCE = ("Ilford, PERCEPTOL, ID-11 and MICROPHEN Film Developers Technical Information, "
+               "juin 2010")
 
 
 def starter_lines(s):
@@ -36,14 +39,15 @@ def test_first_start_imports_every_line_once(s):
     # Every file was imported whole: none is left to try again.
     assert s.query("SELECT COUNT(*), SUM(imported) FROM csv_imports") == [(files, lines)]
     before = s.query("SELECT file_name, imported_at FROM csv_imports ORDER BY file_name")
-    s.key(main, "Escape")
+    main.key("Escape")
     assert s.wait_exit() == 0
 
-    time.sleep(1.1)  # a second import would write a later date
+    # A second import would write a later date: the clock passes a second.
+    first_second = int(time.time())
+    wait_for(lambda: int(time.time()) > first_second, what="the next second")
     s.start()
-    ids = s.wait_windows(1)
-    time.sleep(1.0)
-    s.key(ids[0], "Escape")
+    main = s.only_main()
+    main.key("Escape")
     assert s.wait_exit() == 0
     assert s.query("SELECT file_name, imported_at FROM csv_imports ORDER BY file_name") == before
     assert s.query("SELECT COUNT(*) FROM dev_times") == [(lines,)]
@@ -51,67 +55,66 @@ def test_first_start_imports_every_line_once(s):
 
 def pick_id11_tri_x(s, tm):
     """In the time manager: the filter, then the line Ilford ID-11, Kodak
-    Tri-X 400, 1+1, 400, 20 °C selected from the keyboard, by its row."""
-    retype(s, tm, 317, 26, "Tri-X 400")
-    time.sleep(0.8)
+    Tri-X 400, 1+1, 400, 20 °C selected, by its row."""
+    tm.fill("Filtre", "Tri-X 400")
     row = harness.row_of_line(
         s, "WHERE f.name LIKE ?1 OR d.name LIKE ?1 ORDER BY d.name, f.name, t.dilution, "
         "t.temperature_c", ("%Tri-X 400%",), "Ilford ID-11", "Kodak Tri-X 400", "1+1", "400", 20)
-    s.key(tm, "Tab")  # from the filter to the list
-    harness.select_row(s, tm, row)
+    lines = tm.list(TIMES)
+    wait_for(lambda: lines.row_count() > row and lines.row(row)[:2] == ["Ilford ID-11",
+                                                                          "Kodak Tri-X 400"],
+             what="the Tri-X lines listed")
+    lines.select(row)
+    wait_for(lambda: harness.text_of(tm.entry("Dilution")) == "1+1", what="the line in the form")
 
 
 def test_sources_where_a_time_is_picked(s):
     main = harness.pass_first_start(s)
     # The wizard's choice of line: Kodak T-MAX Developer, T-MAX 400.
-    s.key(main, "w")
-    wiz = wait_window(s, WIZARD)
-    click(s, wiz, 600, 444)  # Suivant >
-    s.xdo("mousemove", "--window", wiz, "150", "101")
-    for _ in range(17):  # the wheel walks the developer list
-        s.xdo("click", "5")
-        time.sleep(0.05)
-    time.sleep(0.5)
-    retype(s, wiz, 450, 101, "T-MAX 400")
-    s.key(wiz, "Tab")  # from the filter to the list of lines
-    harness.select_row(s, wiz, 0)
+    main.key("w")
+    wiz = s.wait_window(WIZARD)
+    next_page(wiz)
+    developer = wiz.combo("Révélateur")
+    harness.choose(developer, harness.combo_items(developer).index("Kodak T-MAX Developer"))
+    wiz.fill("Filtre film", "T-MAX 400")
+    assert pick_line(s, wiz, 0)[0] == "Kodak T-MAX 400"
+    # The line's source is told under the list.
+    wait_for(lambda: [t for t in wiz.labels() if "Kodak" in t and "Source" in t],
+             what="the source of the line")
     s.screenshot("starter-wizard-line")
 
     # The time manager, from the full editor.
-    click(s, wiz, 247, 444)  # Éditeur complet
-    editor = wait_window(s, EDITOR)
-    geometry(s, editor)
-    click(s, editor, 564, 129)  # Gérer les temps...
-    tm = wait_window(s, TIMES)
-    assert geometry(s, tm) == (940, 640)
+    wiz.press("Éditeur complet")
+    editor = s.wait_window(EDITOR)
+    editor.press("Gérer les temps...")
+    tm = s.wait_window(TIMES)
+    assert tm.settled_size() == (940, 640), tm.size()
     pick_id11_tri_x(s, tm)
+    assert harness.text_of(tm.entry("Source")) == ID11_SOURCE, harness.text_of(tm.entry("Source"))
     s.screenshot("starter-time-manager")
 
     # The correction dialog shows the source under the published time.
-    click(s, tm, 89, 612)  # Corriger le temps...
-    dialog = wait_window(s, CORRECTION)
+    tm.press("Corriger le temps...")
+    dialog = s.wait_window(CORRECTION)
+    assert [t for t in dialog.labels() if ID11_SOURCE in t], dialog.labels()
     s.screenshot("starter-correction")
-    s.key(dialog, "Escape")
-    s.wait_window_count(0, name=CORRECTION)
+    dialog.key("Escape")
+    s.wait_gone(dialog)
 
     # Changing the published time makes the line the user's.
-    # From the list, Tab walks the form: developer and film (an entry and its
-    # button each), dilution, ISO, temperature, then the time, whose text it
-    # selects; two more reach "Modifier" past "Ajouter".
     pick_id11_tri_x(s, tm)
-    s.key(tm, *(["Tab"] * 8))
-    s.xdo("type", "--delay", "30", "11:30")
-    s.key(tm, "Tab", "Tab", "space")  # Modifier
-    time.sleep(0.5)
+    tm.fill("Temps", "11:30")
+    tm.press("Modifier")
+    modified = "modifié par vous, d'après : " + ID11_SOURCE
+    wait_for(lambda: harness.text_of(tm.entry("Source")) == modified, what="the source retold")
     s.screenshot("starter-time-manager-modified")
     rows = s.query("SELECT t.duration_sec, t.source, t.user_modified FROM dev_times t "
                    "JOIN films f ON f.id = t.film_id JOIN developers d ON d.id = t.developer_id "
                    "WHERE d.name = 'Ilford ID-11' AND f.name = 'Kodak Tri-X 400' AND "
                    "t.dilution = '1+1' AND t.iso = '400' AND t.temperature_c = 20")
-    assert rows == [(690, "modifié par vous, d'après : Ilford, PERCEPTOL, ID-11 and MICROPHEN "
-                          "Film Developers Technical Information, juin 2010", 1)], rows
-    s.key(tm, "Escape")
-    s.wait_window_count(0, name=TIMES)
+    assert rows == [(690, modified, 1)], rows
+    tm.key("Escape")
+    s.wait_gone(tm)
 
 
 if __name__ == "__main__":

@@ -6,65 +6,77 @@ import time
 
 import harness
 
+DISCLAIMER = "Bienvenue."
+LOCK_QUESTION = "Cette base semble déjà utilisée par un autre programme :\n"
+OPEN_ERROR = "Impossible d'ouvrir ou de créer la base SQLite :\n"
+
 
 def test_first_and_second_start(s):
     s.start()
-    ids = s.wait_windows(2)  # the main window and the disclaimer over it
+    q = s.question()  # over the main window
+    assert q.message().startswith(DISCLAIMER), q.message()
+    s.main()
     s.screenshot("disclaimer")
     assert os.path.exists(s.database), "database created in the data folder"
     assert os.path.exists(s.database + ".lock")
-    s.key(ids[-1], "Return")
-    s.wait_window_count(1)
-    main = s.windows()[0]
+    q.key("Return")
+    main = s.only_main()
+    d = main.display()
+    assert d["Scénario"] == "Développement N&B (exemple)", d
+    assert d["Étapes"][0].startswith("01. Révélateur  06:30"), d
     s.screenshot("main")
     assert s.query("SELECT setting_value FROM settings WHERE setting_key='disclaimer_ack'") == [("1",)]
     assert s.query("SELECT name FROM developments") == [("Développement N&B (exemple)",)]
-    s.key(main, "Escape")
+    main.key("Escape")
     assert s.wait_exit() == 0
     assert not os.path.exists(s.database + ".lock"), "lock released"
     assert s.query("SELECT COUNT(*) FROM run_state") == [(0,)]
 
+    asked = len(s.dialogs())
     s.start()
-    ids = s.wait_windows(1)
-    time.sleep(1.0)
-    assert len(s.windows()) == 1, "no disclaimer at the second start"
-    s.key(ids[0], "Escape")
+    main = s.only_main()
+    # The start-up asks before the main loop runs: once the display has
+    # taken a key, nothing more is coming.
+    main.key("Down")
+    main.wait_display(lambda d: "Bain d'arrêt" in d.get("Étape sélectionnée", ""))
+    assert len(s.windows()) == 1 and s.dialogs()[asked:] == [], "no disclaimer at the second start"
+    main.key("Escape")
     assert s.wait_exit() == 0
 
 
 def test_live_lock_asks_and_no_leaves_it(s):
     main = harness.pass_first_start(s)
-    s.key(main, "Escape")
+    main.key("Escape")
     s.wait_exit()
     lock = s.database + ".lock"
     with open(lock, "w") as f:
         f.write("Tempiro\n1\n/other/program\n")
     s.start()
-    ids = s.wait_windows(1)
+    q = s.question()
+    assert q.message().startswith(LOCK_QUESTION), q.message()
     s.screenshot("lock-question")
-    s.key(ids[-1], "Escape")  # closing the question counts as No
-    assert s.wait_exit() != 0 or True
-    assert s.proc.returncode is not None
+    q.key("Escape")  # closing the question counts as No
+    assert s.wait_exit() != 0
     with open(lock) as f:
         assert f.read() == "Tempiro\n1\n/other/program\n", "the other program's lock is untouched"
     # Yes takes it over and runs.
     s.start()
-    ids = s.wait_windows(1)
-    s.key(ids[-1], "Return")
-    ids = s.wait_windows(1)
-    time.sleep(0.5)
-    s.key(s.windows()[0], "Escape")
+    q = s.question()
+    q.key("Return")
+    main = s.only_main()
+    main.key("Escape")
     assert s.wait_exit() == 0
     assert not os.path.exists(lock)
 
 
 def _expect_open_error(s, path):
     s.start(path)
-    ids = s.wait_windows(1)  # the error message, no main window
+    q = s.question()  # the error message, and no main window
+    assert q.message().startswith(OPEN_ERROR + path), q.message()
+    assert [w for w in s.windows() if isinstance(w, harness.Main)] == []
     s.screenshot("open-error-" + os.path.basename(os.path.dirname(path) or "x"))
-    s.key(ids[-1], "Return")
-    code = s.wait_exit()
-    assert code != 0
+    q.key("Return")
+    assert s.wait_exit() != 0
 
 
 def test_bad_database_paths(s):
@@ -88,21 +100,22 @@ def test_bad_database_paths(s):
     con = sqlite3.connect(held)
     con.execute("CREATE TABLE t (x)")
     con.commit()
+    con.close()
     holder = subprocess.Popen(["python3", "-c",
-        "import sqlite3,sys,time\n"
+        "import sqlite3,sys\n"
         "c=sqlite3.connect(sys.argv[1], isolation_level=None)\n"
-        "c.execute('BEGIN EXCLUSIVE')\nprint('held', flush=True)\ntime.sleep(60)\n", held],
-        stdout=subprocess.PIPE)
+        "c.execute('BEGIN EXCLUSIVE')\nprint('held', flush=True)\nsys.stdin.read()\n", held],
+        stdin=subprocess.PIPE, stdout=subprocess.PIPE)
     holder.stdout.readline()
     try:
         before = open(held, "rb").read()
-        t0 = time.time()
+        t0 = time.monotonic()
         _expect_open_error(s, held)
-        assert time.time() - t0 < 30
+        assert time.monotonic() - t0 < 30
         assert open(held, "rb").read() == before
     finally:
-        holder.kill()
-        holder.wait()
+        holder.stdin.close()  # it lets go and ends
+        holder.wait(10)
 
 
 def test_help_and_version_touch_nothing(s):

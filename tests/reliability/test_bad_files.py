@@ -24,14 +24,15 @@ def make_database(path):
 def expect_refused(s, path, reason=None):
     before = open(path, "rb").read()
     s.start(path)
-    ids = s.wait_windows(1)  # the error message, and no main window
+    q = s.question()  # the error message, and no main window
+    text = q.message()
+    assert not [w for w in s.windows() if isinstance(w, harness.Main)]
     shot = s.screenshot("refused-" + os.path.basename(path))
-    s.key(ids[-1], "Return")
+    assert s.dialogs()[-1] == ("Timer labo photo", text), (s.dialogs()[-1], text)
+    q.key("Return")
     code = s.wait_exit()
     assert code != 0, "the program ends"
     assert "AddressSanitizer" not in s.stderr_text()
-    title, text = s.dialogs()[-1]
-    assert title == "Timer labo photo"
     assert text.startswith(OPEN_ERROR + path), text
     if reason:
         assert reason in text, text
@@ -77,11 +78,8 @@ def test_read_only_file_and_folder(s):
     os.makedirs(folder)
     path = os.path.join(folder, "base.db")
     # A real Tempiro database, made by a first run.
-    s.start(path)
-    ids = s.wait_windows(2)
-    s.key(ids[-1], "Return")
-    s.wait_window_count(1)
-    s.key(s.windows()[0], "Escape")
+    main = harness.pass_first_start(s, path)
+    main.key("Escape")
     assert s.wait_exit() == 0
     view = _read_only_view(s, folder)
     if view is None:
@@ -94,18 +92,18 @@ def test_locked_exclusively(s):
     path = os.path.join(s.home, "locked.db")
     make_database(path)
     holder = subprocess.Popen([sys.executable, "-c",
-        "import sqlite3,sys,time\n"
+        "import sqlite3,sys\n"
         "c=sqlite3.connect(sys.argv[1], isolation_level=None)\n"
-        "c.execute('BEGIN EXCLUSIVE')\nprint('held', flush=True)\ntime.sleep(120)\n", path],
-        stdout=subprocess.PIPE)
+        "c.execute('BEGIN EXCLUSIVE')\nprint('held', flush=True)\nsys.stdin.read()\n", path],
+        stdin=subprocess.PIPE, stdout=subprocess.PIPE)
     holder.stdout.readline()
     try:
-        t0 = time.time()
+        t0 = time.monotonic()
         expect_refused(s, path, "verrouillée par un autre programme")
-        assert time.time() - t0 < 30, "no endless wait"
+        assert time.monotonic() - t0 < 30, "no endless wait"
     finally:
-        holder.kill()
-        holder.wait()
+        holder.stdin.close()  # it lets go and ends
+        holder.wait(10)
 
 
 if __name__ == "__main__":

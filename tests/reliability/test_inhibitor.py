@@ -2,7 +2,6 @@
 countdown goes on, no zombie is left, the program exits cleanly."""
 import os
 import sys
-import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "e2e"))
 import harness  # noqa: E402
@@ -39,25 +38,31 @@ def remaining(s):
 
 def exercise(s, name):
     main = harness.pass_first_start(s)
-    s.key(main, "space")
-    time.sleep(2.5)
+    main.key("space")
+    # About three seconds of countdown, as the display shows it.
+    main.wait_display(lambda d: harness.seconds(d["Décompte"]) <= 387, timeout=15,
+                      what="three seconds counted down")
     state = s.query("SELECT running_index FROM run_state")
     assert state == [(0,)], f"{name}: the countdown runs"
     s.screenshot(name + "-running")
-    s.key(main, "space")  # pause: the inhibitor is stopped
-    time.sleep(1.0)
+    main.key("space")  # pause: the inhibitor is stopped
+    main.wait_display(lambda d: d["État"] == "EN PAUSE", what="the pause")
+    harness.wait_for(lambda: s.query("SELECT running_index FROM run_state") == [(-1,)],
+                     what="the pause saved")
     left = remaining(s)
     assert 385 <= left <= 388, f"{name}: {left} s left after about 3 s"
-    zombies = [c for c in children(s.proc.pid) if c[1] == "Z"]
-    assert not zombies, f"{name}: zombies {zombies}"
-    s.key(main, "space")  # and once more, to stop it through the exit path
-    time.sleep(0.5)
-    s.key(main, "Escape")
-    ids = s.wait_windows(2)
-    s.key(ids[-1], "alt+o")  # Oui: the default button is Non
+    # Whatever the inhibitor did, the program reaps it.
+    harness.wait_for(lambda: not [c for c in children(s.proc.pid) if c[1] == "Z"],
+                     what=f"{name}: no zombie")
+    main.key("space")  # and once more, to stop it through the exit path
+    main.wait_display(lambda d: d["État"].startswith("AGITATION"), what="running again")
+    main.key("Escape")
+    s.question().key("alt+o")  # Oui: the default button is Non
     assert s.wait_exit() == 0, f"{name}: clean exit"
-    leftovers = [p for p in os.listdir("/proc") if p.isdigit() and s.fakebin in cmdline(p)]
-    assert not leftovers, f"{name}: inhibitor processes left {leftovers}"
+    # The inhibitor that ignores TERM is killed on the way out.
+    harness.wait_for(lambda: not [p for p in os.listdir("/proc")
+                                  if p.isdigit() and s.fakebin in cmdline(p)],
+                     what=f"{name}: no inhibitor process left")
 
 
 def test_missing_inhibitor(s):

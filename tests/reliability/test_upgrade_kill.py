@@ -85,10 +85,10 @@ def test_kill_during_upgrade(s):
 
     # How long a whole upgrade takes here, to spread the kills over it.
     shutil.copy(original, path)
-    t0 = time.time()
+    t0 = time.monotonic()
     s.start(path)
-    s.wait_windows(1, timeout=120)
-    whole = time.time() - t0
+    s.wait_window(harness.TITLE, timeout=120)
+    whole = time.monotonic() - t0
     s.kill9()
     print(f"upgrade and first window: {whole:.2f} s")
     con = sqlite3.connect(path)
@@ -104,14 +104,14 @@ def test_kill_during_upgrade(s):
         shutil.rmtree(os.path.join(folder, "backups"), ignore_errors=True)
         shutil.copy(original, path)
         s.start(path)
-        time.sleep(delay)
+        harness.wait_until(time.monotonic() + delay)
         s.kill9()
         con = sqlite3.connect(path)
         versions.add(con.execute("PRAGMA user_version").fetchone()[0])
         con.close()
         # The next start opens it and finishes.
         s.start(path)
-        s.wait_windows(1, timeout=120)
+        s.wait_window(harness.TITLE, timeout=120)
         s.kill9()
         con = sqlite3.connect(path)
         assert con.execute("PRAGMA user_version").fetchone()[0] == latest

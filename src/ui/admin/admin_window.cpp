@@ -228,6 +228,9 @@ void build(AdminWindow& v, GtkWindow* parent) {
     top.add(new_label("Trier par :"));
     v.sort_combo = top.add(fixed_width_combo(), 160);
     v.descending = top.add(gtk_check_button_new_with_label("décroissant"));
+    set_accessible_name(v.table_combo, "Table");
+    set_accessible_name(v.search_entry, "Rechercher");
+    set_accessible_name(v.sort_combo, "Trier par");
 
     GtkWidget* scroll = gtk_scrolled_window_new(nullptr, nullptr);
     gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scroll), GTK_POLICY_AUTOMATIC,
@@ -239,6 +242,7 @@ void build(AdminWindow& v, GtkWindow* parent) {
     gtk_tree_selection_set_mode(gtk_tree_view_get_selection(GTK_TREE_VIEW(v.tree)),
                                 GTK_SELECTION_MULTIPLE);
     gtk_container_add(GTK_CONTAINER(scroll), v.tree);
+    set_accessible_name(v.tree, "Lignes");
     place(fixed, scroll, 10, 82, 1090, 300);
 
     RowPlacer pages{fixed, 10, 388, kRowHeight};

@@ -8,6 +8,7 @@
 #include "ui/gtk/refs.h"
 #include "ui/gtk/signals.h"
 #include "ui/gtk/style.h"
+#include "ui/gtk/widgets.h"
 
 namespace tempiro {
 
@@ -82,6 +83,7 @@ bool run_edit_row_dialog(GtkWindow* parent, const std::string& title,
             first_editable = entry;
         }
         place(fields, entry, 228, y, 290, 26);
+        set_accessible_name(entry, c.Name);
         d.entries.push_back(entry);
     }
 

@@ -52,9 +52,19 @@ GtkWidget* form_grid() {
     return g;
 }
 
+void set_accessible_name(GtkWidget* widget, const std::string& name) {
+    std::string text = name;
+    while (!text.empty() && (text.back() == ' ' || text.back() == ':'))
+        text.pop_back();
+    atk_object_set_name(gtk_widget_get_accessible(widget), text.c_str());
+}
+
 GtkWidget* grid_row(GtkWidget* grid, int row, const char* label, GtkWidget* control,
                     GtkWidget* beside) {
-    if (label) gtk_grid_attach(GTK_GRID(grid), new_label(label), 0, row, 1, 1);
+    if (label) {
+        gtk_grid_attach(GTK_GRID(grid), new_label(label), 0, row, 1, 1);
+        set_accessible_name(control, label);
+    }
     GtkWidget* box = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 10);
     gtk_box_pack_start(GTK_BOX(box), control, FALSE, FALSE, 0);
     if (beside) gtk_box_pack_start(GTK_BOX(box), beside, FALSE, FALSE, 0);

@@ -21,8 +21,11 @@ GtkWidget* form_combo(const char* const* items, int count, int active);
 GtkWidget* form_button(const char* text);
 GtkWidget* form_frame(const char* title, GtkWidget* child);
 GtkWidget* form_grid();
+// The name a screen reader (and an end-to-end test) gives a control; a
+// label's text may be given as it stands, its closing colon is left out.
+void set_accessible_name(GtkWidget* widget, const std::string& name);
 // A row of a two-column grid: the label, then the control with what stands
-// beside it (a hint, a list). Returns the control.
+// beside it (a hint, a list), named after the label. Returns the control.
 GtkWidget* grid_row(GtkWidget* grid, int row, const char* label, GtkWidget* control,
                     GtkWidget* beside = nullptr);
 

@@ -5,6 +5,7 @@
 #include "app/context.h"
 #include "timer/sound_levels.h"
 #include "ui/gtk/signals.h"
+#include "ui/gtk/widgets.h"
 
 namespace tempiro {
 
@@ -35,6 +36,7 @@ GtkWidget* sound_levels_tab(AppContext& ctx) {
         });
         on_signal(hear, "clicked", [&ctx, cue] { ctx.sv.sounds.preview(cue); });
         gtk_widget_set_name(scale, info.setting.key); // found by the end-to-end tests
+        set_accessible_name(scale, info.label);
         gtk_grid_attach(GTK_GRID(grid), label, 0, y, 1, 1);
         gtk_grid_attach(GTK_GRID(grid), scale, 1, y, 1, 1);
         gtk_grid_attach(GTK_GRID(grid), value, 2, y, 1, 1);

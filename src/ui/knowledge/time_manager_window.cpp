@@ -148,6 +148,7 @@ GtkWidget* build_list(TimeManagerWindow& w) {
     gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(scroller), GTK_SHADOW_IN);
     gtk_container_add(GTK_CONTAINER(scroller), w.view);
     gtk_widget_set_vexpand(scroller, TRUE);
+    set_accessible_name(w.view, kTimeManagerTitle);
     return scroller;
 }
 
@@ -161,6 +162,7 @@ GtkWidget* form_row(std::initializer_list<std::pair<const char*, GtkWidget*>> it
         first = false;
         gtk_box_pack_start(GTK_BOX(box), l, FALSE, FALSE, 0);
         gtk_box_pack_start(GTK_BOX(box), control, FALSE, FALSE, 0);
+        set_accessible_name(control, label);
     }
     return box;
 }
@@ -190,6 +192,7 @@ GtkWidget* build_form(TimeManagerWindow& w) {
     GtkWidget* source_row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
     gtk_box_pack_start(GTK_BOX(source_row), new_label(t::kSource), FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(source_row), w.source, TRUE, TRUE, 0);
+    set_accessible_name(w.source, t::kSource);
     gtk_box_pack_start(GTK_BOX(box), source_row, FALSE, FALSE, 0);
     return box;
 }
@@ -226,6 +229,7 @@ void run_time_manager_window(AppContext& ctx, GtkWindow* parent) {
     GtkWidget* filter_row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 8);
     gtk_box_pack_start(GTK_BOX(filter_row), new_label(t::kFilter), FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(filter_row), w.filter, FALSE, FALSE, 0);
+    set_accessible_name(w.filter, "Filtre");
     gtk_box_pack_start(GTK_BOX(filter_row), w.count, FALSE, FALSE, 8);
     gtk_box_pack_start(GTK_BOX(box), filter_row, FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(box), build_list(w), TRUE, TRUE, 0);

@@ -54,6 +54,7 @@ GtkWidget* labelled_row(std::initializer_list<std::pair<const char*, GtkWidget*>
     for (const auto& [label, control] : items) {
         gtk_box_pack_start(GTK_BOX(box), new_label(label), FALSE, FALSE, 6);
         gtk_box_pack_start(GTK_BOX(box), control, FALSE, FALSE, 0);
+        set_accessible_name(control, label);
     }
     return box;
 }

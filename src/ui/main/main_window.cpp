@@ -83,6 +83,49 @@ gboolean on_window_state(MainWindow& w, GdkEventWindowState* event) {
     return FALSE;
 }
 
+// The display is drawn, not built of widgets: a screen reader (and an
+// end-to-end test) reads its texts from the drawing area's description, one
+// "what : text" a line. Written only when a text changed, which is at most
+// once a second while a step counts down.
+void describe(MainWindow& w, const DisplayModel& m) {
+    std::string text;
+    text.reserve(w.described.size() + 64);
+    const auto line = [&text](std::string_view what, std::string_view value) {
+        if (value.empty()) return;
+        text += what;
+        text += value;
+        text += '\n';
+    };
+    line("Scénario : ", m.title);
+    line("Position : ", m.position);
+    line("Note : ", m.notice);
+    line("", m.selected_label);
+    line("État : ", m.agitation_banner.shown() ? m.agitation_banner.text : m.state_word.text);
+    line("Décompte : ", m.countdown.text);
+    line("", m.next_agitation.text);
+    line("", m.agitation_summary.text);
+    line("", m.other_step.text);
+    line("", m.correction_note.text);
+    line("Information : ", m.info.text);
+    if (m.muted) line("", kMutedNotice);
+    for (const DisplayRow& row : m.rows) {
+        std::string step = row.label.text + "  " + row.time.text;
+        if (row.agitated) step += std::string("  ") + kAgitMark;
+        if (row.mark.shown()) step += "  " + row.mark.text;
+        if (row.selected) step += "  (sélectionnée)";
+        line("Étape : ", step);
+    }
+    if (m.chooser.open) {
+        line("", kChooserTitle);
+        for (std::size_t i = 0; i < m.chooser.rows.size(); ++i)
+            line(static_cast<int>(i) == m.chooser.highlight_row ? "Choix > " : "Choix : ",
+                 m.chooser.rows[i]);
+    }
+    if (text == w.described) return;
+    w.described = std::move(text);
+    atk_object_set_description(gtk_widget_get_accessible(w.area), w.described.c_str());
+}
+
 void update_scale(MainWindow& w) {
     int factor = gtk_widget_get_scale_factor(w.area ? w.area : w.window);
     apply_display_scale(w.ctx->display,
@@ -103,6 +146,7 @@ gboolean on_draw(MainWindow& w, GtkWidget* widget, cairo_t* cr) {
     w.shown = model_now(w);
     w.shown_valid = true;
     draw_main_display(cr, width, height, w.shown);
+    describe(w, w.shown);
     cairo_restore(cr);
     if (!w.first_frame_reported) {
         w.first_frame_reported = true;
@@ -119,7 +163,15 @@ gboolean on_draw(MainWindow& w, GtkWidget* widget, cairo_t* cr) {
 void on_tick(MainWindow& w) {
     timer_pass(*w.ctx);
     follow_night_mode(w);
-    if (!w.shown_valid || model_now(w) != w.shown) redraw(w);
+    if (!w.shown_valid) {
+        redraw(w);
+        return;
+    }
+    DisplayModel now = model_now(w);
+    if (now == w.shown) return;
+    redraw(w);
+    // Told at once, should the window not be drawn (covered, unmapped).
+    describe(w, now);
 }
 
 gboolean on_key(MainWindow& w, GdkEventKey* event) {
@@ -171,6 +223,7 @@ bool open_main_window(MainWindow& w, AppContext& ctx) {
     // Below this the display would have to give up the countdown.
     gtk_widget_set_size_request(w.area, kMinWindowWidth, kMinWindowHeight);
     gtk_widget_set_can_focus(w.area, TRUE);
+    atk_object_set_name(gtk_widget_get_accessible(w.area), "Affichage du minuteur");
     gtk_container_add(GTK_CONTAINER(w.window), w.area);
     on_signal<gboolean(GtkWidget*, cairo_t*)>(
         w.area, "draw", [&w](GtkWidget* widget, cairo_t* cr) { return on_draw(w, widget, cr); });

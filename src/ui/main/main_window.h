@@ -2,6 +2,7 @@
 // The main window: one drawing area with the keyboard focus, the keys of
 // the timer and the 100 ms pass.
 #include <gtk/gtk.h>
+#include <string>
 
 #include "display/display_model.h"
 #include "ui/gtk/refs.h"
@@ -25,6 +26,7 @@ struct MainWindow {
         int x = 0, y = 0, w = 0, h = 0;
     } saved; // the window before a full screen laid out by hand
     bool theme_applied = false, theme_night = false;
+    std::string described; // the display's texts as told to the accessibility tree
 };
 
 // Creates and shows the 900 x 680 window; false when it cannot be opened.

@@ -181,6 +181,7 @@ GtkWidget* build_sequence_tab(EditorView& v) {
         v.prewash_entry, "focus-out-event",
         [&v](GtkWidget*, GdkEvent*) { return on_prewash_focus_out(v); });
     pack(row, v.prewash_entry);
+    set_accessible_name(v.prewash_entry, "Durée du prémouillage");
     pack(box, row);
 
     row = new_row();
@@ -193,6 +194,7 @@ GtkWidget* build_sequence_tab(EditorView& v) {
         editor_sequence_chosen(v.ctx->sv.db, v.ctx->sv.dialogs, v.st, chosen_index(v.sequence));
     });
     pack(row, v.sequence);
+    set_accessible_name(v.sequence, "Suite");
     pack(row, button("Enregistrer la suite...", v, [](EditorView& v) {
              editor_save_sequence(v.ctx->sv.db, v.ctx->sv.dialogs, v.st);
          }));
@@ -211,16 +213,19 @@ GtkWidget* build_sequence_tab(EditorView& v) {
         new_text_list({{"Étape", 480}, {"Durée", 90}, {"Agitation", 370}}, 955, 180, &v.steps);
     on_signal(gtk_tree_view_get_selection(GTK_TREE_VIEW(v.steps)), "changed", v,
               [](EditorView& v) { editor_select_step(v.st, selected_list_row(v.steps)); });
+    set_accessible_name(v.steps, "Séquence du scénario");
     pack(box, scroll);
 
     row = new_row();
     pack(row, new_label("Étape :"));
     v.step_name = entry(330, v, [](EditorView& v) { v.st.step_name = entry_text(v.step_name); });
     pack(row, v.step_name);
+    set_accessible_name(v.step_name, "Étape");
     pack(row, new_label("Durée mm:ss :"));
     v.step_duration =
         entry(80, v, [](EditorView& v) { v.st.step_duration = entry_text(v.step_duration); });
     pack(row, v.step_duration);
+    set_accessible_name(v.step_duration, "Durée mm:ss");
     pack(row,
          button("Modifier", v, [](EditorView& v) { editor_modify_step(v.ctx->sv.dialogs, v.st); }));
     pack(row, button("Ajouter après", v,
@@ -241,6 +246,7 @@ GtkWidget* build_sequence_tab(EditorView& v) {
         editor_choose_agitation(v.ctx->sv.windows, v.st, chosen_index(v.agitation));
     });
     pack(row, v.agitation);
+    set_accessible_name(v.agitation, "Agitation");
     pack(row, button("Personnaliser...", v,
                      [](EditorView& v) { editor_customize_agitation(v.ctx->sv.windows, v.st); }));
     v.agitation_text = new_label("");
@@ -293,6 +299,7 @@ void build(EditorView& v) {
     pack(row, new_label("Nom du scénario :"));
     v.name = entry(0, v, [](EditorView& v) { v.st.name = entry_text(v.name); });
     pack(row, v.name, true);
+    set_accessible_name(v.name, "Nom du scénario");
     pack(outer, row);
 
     v.hint = new_label("");

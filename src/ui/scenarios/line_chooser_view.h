@@ -50,6 +50,9 @@ void build_line_chooser(LineChooserView& w, const LineChooserLayout& layout, Vie
     on_signal(w.developer, "changed", view, on_developer);
     w.filter = entry(layout.filter_width, view, on_filter);
     w.scroll = new_line_list(layout, &w.list);
+    set_accessible_name(w.developer, "Révélateur");
+    set_accessible_name(w.filter, "Filtre film");
+    set_accessible_name(w.list, "Temps publiés");
     on_signal(gtk_tree_view_get_selection(GTK_TREE_VIEW(w.list)), "changed", view, on_row);
 }
 

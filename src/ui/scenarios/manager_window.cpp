@@ -56,6 +56,7 @@ void build(ManagerView& v) {
     on_signal(gtk_tree_view_get_selection(GTK_TREE_VIEW(v.list)), "changed", v, [](ManagerView& v) {
         manager_select(v.ctx->sv.db, v.st, selected_list_row(v.list));
     });
+    set_accessible_name(v.list, "Scénarios");
     on_row_activated(v.list, v, load);
 
     v.info = gtk_text_view_new();
@@ -67,6 +68,7 @@ void build(ManagerView& v) {
     gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(scroll), GTK_SHADOW_IN);
     gtk_widget_set_size_request(scroll, 840, 130);
     gtk_container_add(GTK_CONTAINER(scroll), v.info);
+    set_accessible_name(v.info, "Informations du scénario");
     pack(box, scroll);
 
     GtkWidget* row = new_row(6);

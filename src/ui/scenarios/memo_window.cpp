@@ -92,6 +92,7 @@ void build(MemoView& v) {
     gtk_widget_set_no_show_all(v.countdown, TRUE);
     pack(box, v.countdown);
     pack(box, text_area(610, 130, false, &v.statistics));
+    set_accessible_name(v.statistics, "Statistiques");
 
     GtkWidget* row = new_row(6);
     v.films = new_label("");
@@ -126,6 +127,7 @@ void build(MemoView& v) {
 
     pack(box, new_label("Mémo libre (réglages, remarques, contrôle des négatifs...) :"));
     pack(box, text_area(610, has_developer ? 180 : 220, true, &v.note));
+    set_accessible_name(v.note, "Mémo libre");
     on_signal(gtk_text_view_get_buffer(GTK_TEXT_VIEW(v.note)), "changed", [&v] {
         if (!v.syncing) v.st.note = text_view_text(v.note);
     });

@@ -115,6 +115,7 @@ void condition_row(GtkWidget* grid, int row, const char* label, GtkWidget* contr
     gtk_grid_attach(GTK_GRID(grid), new_label(label), 0, row, 1, 1);
     gtk_widget_set_halign(control, GTK_ALIGN_START);
     gtk_grid_attach(GTK_GRID(grid), control, 1, row, 1, 1);
+    set_accessible_name(control, label);
 }
 
 GtkWidget* page_box() {
@@ -223,6 +224,7 @@ GtkWidget* build_conditions_page(WizardView& v) {
     gtk_widget_set_tooltip_text(v.dilution,
                                 "Stock, 1+1, 1+25, 1:50... Le temps est ajusté (temps "
                                 "publié pour cette dilution s'il existe dans la table)");
+    set_accessible_name(v.dilution, "Dilution");
     GtkWidget* row = new_row();
     pack(row, v.dilution);
     pack(row, new_label("ex. 1+25"));
@@ -277,8 +279,10 @@ GtkWidget* build_sequence_page(WizardView& v) {
         wizard_choose_sequence(v.ctx->sv.db, v.st, chosen_index(v.sequence));
     });
     pack(row, v.sequence, true);
+    set_accessible_name(v.sequence, "Suite");
     pack(box, row);
     pack(box, new_text_list({{"", 0}}, 628, 130, &v.sequence_steps, false));
+    set_accessible_name(v.sequence_steps, "Étapes de la suite");
 
     row = new_row();
     v.prewash = gtk_check_button_new_with_label("Prémouillage de");
@@ -287,6 +291,7 @@ GtkWidget* build_sequence_page(WizardView& v) {
     v.prewash_entry =
         entry(70, v, [](WizardView& v) { v.st.prewash_text = entry_text(v.prewash_entry); });
     pack(row, v.prewash_entry);
+    set_accessible_name(v.prewash_entry, "Durée du prémouillage");
     v.prewash_unit = new_label("(mm:ss)");
     pack(row, v.prewash_unit);
     pack(box, row);
@@ -313,8 +318,10 @@ GtkWidget* build_summary_page(WizardView& v) {
     pack(row, new_label("Nom du scénario :"));
     v.name = entry(0, v, [](WizardView& v) { v.st.name = entry_text(v.name); });
     pack(row, v.name, true);
+    set_accessible_name(v.name, "Nom du scénario");
     pack(box, row);
     pack(box, new_text_list({{"", 0}}, 628, 170, &v.summary, false));
+    set_accessible_name(v.summary, "Étapes du scénario");
     v.total = new_label("");
     pack(box, v.total);
     GtkWidget* edit = button("Enregistrer puis ouvrir l'éditeur complet", v, [](WizardView& v) {
