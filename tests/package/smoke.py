@@ -3,7 +3,6 @@ the real executable, imports its starter data, counts down and quits cleanly."""
 import os
 import struct
 import sys
-import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "e2e"))
 import harness  # noqa: E402
@@ -13,21 +12,23 @@ def test_installed_program(s):
     raw = os.path.join(s.home, "audio.raw")
     s.program_env.update({"SDL_AUDIODRIVER": "disk", "SDL_DISKAUDIOFILE": raw})
     s.start()
-    ids = s.wait_windows(2)
+    q = s.question()
     s.screenshot("installed-first-start")
-    s.key(ids[-1], "Return")
-    s.wait_window_count(1)
-    main = s.windows()[0]
+    q.key("Escape")
+    main = s.only_main()
     lines = s.query("SELECT COUNT(*) FROM dev_times")[0][0]
     files = s.query("SELECT COUNT(*) FROM csv_imports")[0][0]
     print(f"starter data: {lines} dev-time lines from {files} files")
     if os.path.isdir("/usr/lib/tempiro/resources/csv") and any(
             f.lower().endswith(".csv") for f in os.listdir("/usr/lib/tempiro/resources/csv")):
         assert lines > 0 and files > 0, "the starter data was imported"
-    s.key(main, "space")
-    time.sleep(2.0)
-    s.key(main, "space")
-    s.key(main, "Escape")
+    start = harness.seconds(main.display()["Décompte"])
+    main.key("space")
+    # Two seconds of a real countdown: the first agitation's melody plays.
+    main.wait_display(lambda d: harness.seconds(d["Décompte"]) <= start - 2, timeout=10,
+                      what="two seconds counted down")
+    main.key("space")
+    main.key("Escape")
     assert s.wait_exit() == 0
     assert not os.path.exists(s.database + ".lock")
     data = open(raw, "rb").read() if os.path.exists(raw) else b""
