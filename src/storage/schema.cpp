@@ -541,7 +541,7 @@ int run_schema_steps(Db& db, int last) {
     return 0;
 }
 
-OpenResult open_database(Db& db, const std::string& path) {
+OpenResult open_database(Db& db, const std::string& path, int busy_timeout_ms) {
     OpenResult result;
     if (!g_file_test(path.c_str(), G_FILE_TEST_EXISTS)) {
         // Create the empty file ourselves so that a missing folder is a
@@ -553,7 +553,8 @@ OpenResult open_database(Db& db, const std::string& path) {
     if (!db.open_raw(path)) return result;
     // Without foreign keys a deletion would leave orphans instead of its
     // cascade: no use of the file without them.
-    if (!db.execute("PRAGMA foreign_keys = ON") || !db.execute("PRAGMA busy_timeout = 5000")) {
+    if (!db.execute("PRAGMA foreign_keys = ON") ||
+        !db.execute("PRAGMA busy_timeout = " + std::to_string(busy_timeout_ms))) {
         result.reason = "La base n'a pas pu être préparée : " + db.last_error() + ".";
         db.close();
         return result;

@@ -26,7 +26,10 @@ struct OpenResult {
 // each in its own transaction, after copying an existing file into the
 // backups folder. Idempotent. A damaged, read-only or locked file is refused
 // before anything is written to it; a failing step is refused with its error.
-OpenResult open_database(Db& db, const std::string& path);
+// A file locked by another program is waited for busy_timeout_ms at each
+// statement before it is refused (tests shorten the wait).
+inline constexpr int kBusyTimeoutMs = 5000;
+OpenResult open_database(Db& db, const std::string& path, int busy_timeout_ms = kBusyTimeoutMs);
 
 // The number of the last schema step: the PRAGMA user_version of a file
 // that has them all.

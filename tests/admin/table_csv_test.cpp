@@ -573,7 +573,8 @@ TEST_F(TableButtons, FileContentsAndNamesNeverChangeTheStatement) {
     dialogs.verify_all_answered();
     EXPECT_TRUE(g_file_test(dir.file("Tempiro_export_20240315_142530/.._.._évasion.csv").c_str(),
                             G_FILE_TEST_EXISTS));
-    EXPECT_FALSE(g_file_test("/tmp/évasion.csv", G_FILE_TEST_EXISTS));
+    EXPECT_FALSE(
+        g_file_test((std::string(g_get_tmp_dir()) + "/évasion.csv").c_str(), G_FILE_TEST_EXISTS));
 }
 
 } // namespace

@@ -28,9 +28,9 @@ std::string make_database(const TempDir& dir, const std::string& name) {
     return path;
 }
 
-OpenResult open_and_close(const std::string& path) {
+OpenResult open_and_close(const std::string& path, int busy_timeout_ms = kBusyTimeoutMs) {
     Db db;
-    OpenResult r = open_database(db, path);
+    OpenResult r = open_database(db, path, busy_timeout_ms);
     EXPECT_EQ(db.is_open(), r.ok);
     return r;
 }
@@ -70,7 +70,12 @@ TEST(BadFiles, LockedExclusivelyIsRefusedAfterTheBusyTimeout) {
     ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
     std::string before = test::read_file(path);
-    OpenResult r = open_and_close(path);
+    // The program waits kBusyTimeoutMs; a short wait refuses the same way
+    // and proves the wait happens at all.
+    constexpr int kWaitMs = 100;
+    const gint64 start = g_get_monotonic_time();
+    OpenResult r = open_and_close(path, kWaitMs);
+    EXPECT_GE(g_get_monotonic_time() - start, kWaitMs * 1000);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.reason, "La base est verrouillée par un autre programme.");
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
