@@ -46,10 +46,11 @@ TEST_F(TableCsv, DataTablesPutParentsFirstAndLeaveTheTechnicalOnesOut) {
     db.execute("CREATE TABLE notes (v TEXT)");
     db.execute("CREATE TABLE aaa (v TEXT)");
     db.execute("CREATE TABLE RUN_LOG_old (v TEXT)");
-    EXPECT_EQ(data_tables(db),
-              (std::vector<std::string>{"developers", "films", "dev_times", "sequences",
-                                        "sequence_steps", "developments", "steps", "settings",
-                                        "RUN_LOG_old", "aaa", "notes"}));
+    EXPECT_EQ(
+        data_tables(db),
+        (std::vector<std::string>{"developers", "films", "dev_times", "sequences", "sequence_steps",
+                                  "developments", "steps", "settings", "bottles", "bottle_uses",
+                                  "step_baths", "bath_rules", "RUN_LOG_old", "aaa", "notes"}));
 }
 
 TEST_F(TableCsv, TheTableFile) {
@@ -420,13 +421,13 @@ TEST_F(TableButtons, ExportingAndImportingEveryTable) {
     dialogs.expect_folder("Dossier où créer l'export (un sous-dossier daté sera créé)", dir.path);
     const std::string folder = dir.file("Tempiro_export_20240315_142530");
     dialogs.expect("Export terminé",
-                   "8 fichier(s) CSV créés dans :\n" + folder +
+                   "12 fichier(s) CSV créés dans :\n" + folder +
                        "\n\n(les tables techniques - reprise après incident, suivi des imports - "
                        "ne sont pas exportées)",
                    Answer::Ok, Buttons::Ok, Icon::Information);
     export_all_tables(w);
     dialogs.verify_all_answered();
-    EXPECT_EQ(statuses.back(), "Export de 8 table(s) vers " + folder);
+    EXPECT_EQ(statuses.back(), "Export de 12 table(s) vers " + folder);
     EXPECT_TRUE(g_file_test((folder + "/sequence_steps.csv").c_str(), G_FILE_TEST_EXISTS));
     EXPECT_FALSE(g_file_test((folder + "/run_log.csv").c_str(), G_FILE_TEST_EXISTS));
 
@@ -446,7 +447,7 @@ TEST_F(TableButtons, ExportingAndImportingEveryTable) {
     const std::int64_t rows = 1 + 1 + count("sequences") + count("sequence_steps") +
                               count("developments") + count("steps") + count("settings");
     dialogs.expect("Import terminé",
-                   "8 fichier(s) importé(s), " + std::to_string(rows) + " ligne(s).\n" +
+                   "12 fichier(s) importé(s), " + std::to_string(rows) + " ligne(s).\n" +
                        std::to_string(rows) + " ligne(s) importée(s).",
                    Answer::Ok, Buttons::Ok, Icon::Information);
     import_folder(w);
