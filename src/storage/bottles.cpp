@@ -285,6 +285,7 @@ bool write_step_baths(Db& db, std::int64_t scenario_id, const std::vector<StepDe
     if (!db.execute("DELETE FROM step_baths WHERE development_id = ?", {scenario_id})) return false;
     Stmt ins(db, "INSERT INTO step_baths (development_id, position, step_label, bottle_id, "
                  "one_shot, one_shot_ml) VALUES (?, ?, ?, ?, ?, ?)");
+    if (!ins.ok()) return false;
     for (size_t i = 0; i < steps.size(); ++i) {
         const StepBath& b = steps[i].Bath;
         if (!b.said()) continue;
