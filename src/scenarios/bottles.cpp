@@ -53,8 +53,10 @@ std::string state_text(Db& db, const Bottle& b, std::int64_t now) {
     std::string out = films_count(b.films) + " traité" + (b.films > 1 ? "s" : "");
     if (b.mixed_at > 0) {
         const std::int64_t days = (now - b.mixed_at) / 86400;
-        out += ", préparée le " + wall_date_text(b.mixed_at) + " (il y a " +
-               std::to_string(days < 0 ? 0 : days) + " jour" + (days > 1 ? "s" : "") + ")";
+        out +=
+            ", préparée le " + wall_date_text(b.mixed_at) +
+            (days < 1 ? std::string(" (aujourd'hui)")
+                      : " (il y a " + std::to_string(days) + " jour" + (days > 1 ? "s" : "") + ")");
     } else {
         out += ", date de préparation non indiquée";
     }
@@ -116,6 +118,7 @@ std::int64_t parse_day(const std::string& text) {
 
 BottlesState open_bottles_state(Db& db, std::int64_t select_id, std::int64_t now) {
     BottlesState st;
+    st.rules = read_bath_rules(db);
     refill(db, st, select_id, now);
     if (st.selected < 0) bottles_new(st, now);
     return st;
@@ -290,8 +293,13 @@ bool bottles_toggle_use(Db& db, Dialogs& dialogs, BottlesState& st, std::int64_t
     return true;
 }
 
+bool clearing_possible(const BottlesState& st) {
+    const Bottle* b = selected_bottle(st);
+    return b && b->chem_kind == "fixer" && b->retired_at == 0;
+}
+
 void clearing_start(BottlesState& st, std::int64_t tick) {
-    if (!selected_bottle(st)) return;
+    if (!clearing_possible(st)) return;
     st.clearing = true;
     st.clearing_since = tick;
 }
@@ -330,10 +338,15 @@ bool clearing_stop(Db& db, Dialogs& dialogs, BottlesState& st, std::int64_t tick
 std::vector<std::vector<std::string>> bottles_rows(const BottlesState& st, std::int64_t now) {
     std::vector<std::vector<std::string>> rows;
     for (const Bottle& b : st.bottles) {
+        BathInput in;
+        in.bottle = &b;
+        in.kind = b.chem_kind == "developer" ? KindDeveloper : KindOther;
+        in.tank_films = 0;
+        in.now = now;
+        const bool unfit = !bath_wear(in, st.rules).alarm.empty();
         std::string state = b.retired_at > 0 ? "jetée le " + wall_date_text(b.retired_at)
-                            : b.spent        ? "épuisée"
+                            : unfit          ? "à jeter"
                                              : "en service";
-        (void)now;
         rows.push_back({b.name, bottle_kind_text(b.chem_kind), trim(b.product + " " + b.dilution),
                         format_trimmed_ui(b.films, 2),
                         b.mixed_at > 0 ? wall_date_text(b.mixed_at) : "", state});

@@ -38,6 +38,7 @@ struct BottlesState {
     int history_row = -1;
     std::string state_text; // its count, age and what the makers' rules say
     bool changed = false;
+    std::vector<BathRule> rules; // the makers', as imported
     // The clearing test: a chronometer the user stops when the leader clears.
     bool clearing = false;
     std::int64_t clearing_since = 0; // tick, ms
@@ -61,7 +62,8 @@ bool bottles_count_by_hand(Db& db, Dialogs& dialogs, BottlesState& st, std::int6
 bool bottles_toggle_use(Db& db, Dialogs& dialogs, BottlesState& st, std::int64_t now);
 std::string bottles_toggle_label(const BottlesState& st);
 
-// The clearing test of the selected bottle.
+// The clearing test of the selected bottle, a fixer.
+bool clearing_possible(const BottlesState& st);
 void clearing_start(BottlesState& st, std::int64_t tick);
 int clearing_seconds(const BottlesState& st, std::int64_t tick);
 std::string clearing_text(const BottlesState& st, std::int64_t tick);

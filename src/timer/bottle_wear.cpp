@@ -233,9 +233,17 @@ void bottle_wear(BathWear& w, const BathInput& in, const Bottle& b, std::span<co
         if (w.time_sec == in.nominal_sec) w.time_sec = 0;
         return;
     }
-    w.basis = b.name + " : " + count +
-              (b.mixed_at > 0 ? ", mélangée le " + wall_date_text(b.mixed_at) : std::string()) +
-              " (pas de règle publiée)";
+    const std::string mixed =
+        b.mixed_at > 0 ? ", mélangée le " + wall_date_text(b.mixed_at) : std::string();
+    if (const BathRule* cap = first_rule(rules, "capacité");
+        cap && (cap->per_ml <= 0 || b.volume_ml > 0)) {
+        const double scale = cap->per_ml > 0 ? cap->per_ml / b.volume_ml : 1.0;
+        w.basis = b.name + " : " + films_text(b.films * scale) + " sur " + films_text(cap->value) +
+                  (cap->per_ml > 0 ? " " + per_volume(cap->per_ml) : std::string()) + cite(*cap);
+    } else {
+        w.basis = b.name + " : " + count + mixed +
+                  (rules.empty() ? " (pas de règle publiée)" : std::string());
+    }
 }
 
 void one_shot_wear(BathWear& w, const BathInput& in, std::span<const BathRule> all) {

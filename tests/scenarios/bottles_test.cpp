@@ -88,6 +88,7 @@ TEST_F(BottleWindow, ANewBottleIsCheckedThenWritten) {
                   {"XTOL", "Révélateur", "Kodak XTOL stock", "0", "01/03/2024", "en service"}}));
     EXPECT_EQ(st.state_text, "0 film traité, préparée le 01/03/2024 (il y a 14 jours).\nXTOL, 1er "
                              "film du litre : temps normal (Kodak J-109)");
+    EXPECT_FALSE(clearing_possible(st)) << "a developer has no clearing test";
 }
 
 TEST_F(BottleWindow, HistoryCountsUndoesAndPoursAway) {

@@ -52,7 +52,7 @@ void render(BottlesView& v) {
     set_label_text(v.chrono, clearing_text(v.st, tick(v)));
     gtk_button_set_label(GTK_BUTTON(v.clear_button),
                          v.st.clearing ? "Éclairci : arrêter" : "Test d'éclaircissement");
-    gtk_widget_set_sensitive(v.clear_button, v.st.selected >= 0);
+    gtk_widget_set_sensitive(v.clear_button, clearing_possible(v.st));
     gtk_button_set_label(GTK_BUTTON(v.toggle), bottles_toggle_label(v.st).c_str());
     v.syncing = false;
 }
