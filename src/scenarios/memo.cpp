@@ -120,8 +120,8 @@ std::string memo_stock_text(const MemoState& st) {
     if (st.developer_bottle > 0)
         return "Films depuis le révélateur neuf : " + format_trimmed_ui(st.bottle_films, 2) +
                " (bouteille « " + st.bottle_name + " »)";
-    if (st.one_shot) return "Révélateur à usage unique";
-    return "Révélateur : aucune bouteille choisie";
+    if (st.one_shot) return "Bain de révélateur à usage unique";
+    return "Aucune bouteille choisie pour le révélateur";
 }
 
 bool memo_change_films(Db& db, Dialogs& dialogs, MemoState& st, int delta) {

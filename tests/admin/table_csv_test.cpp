@@ -417,6 +417,10 @@ TEST_F(TableButtons, ExportingAndImportingEveryTable) {
     films({"HP5+"});
     db.execute("INSERT INTO developers (name) VALUES ('ID-11')");
     db.execute("INSERT INTO run_log (finished_at) VALUES (1)");
+    // A bottle and its history go with the rest.
+    db.execute(
+        "INSERT INTO bottles (name, product, volume_ml) VALUES ('XTOL', 'Kodak XTOL', 1000)");
+    db.execute("INSERT INTO bottle_uses (bottle_id, used_at, films) VALUES (1, 5, 2.5)");
     show("films");
     dialogs.expect_folder("Dossier où créer l'export (un sous-dossier daté sera créé)", dir.path);
     const std::string folder = dir.file("Tempiro_export_20240315_142530");
@@ -445,7 +449,7 @@ TEST_F(TableButtons, ExportingAndImportingEveryTable) {
                    Answer::Yes, Buttons::YesNoCancel, Icon::Warning);
     // Files with only a header take part and import nothing.
     const std::int64_t rows = 1 + 1 + count("sequences") + count("sequence_steps") +
-                              count("developments") + count("steps") + count("settings");
+                              count("developments") + count("steps") + count("settings") + 1 + 1;
     dialogs.expect("Import terminé",
                    "12 fichier(s) importé(s), " + std::to_string(rows) + " ligne(s).\n" +
                        std::to_string(rows) + " ligne(s) importée(s).",
@@ -455,6 +459,7 @@ TEST_F(TableButtons, ExportingAndImportingEveryTable) {
     EXPECT_EQ(statuses.back(),
               "Import du dossier " + folder + " : " + std::to_string(rows) + " ligne(s).");
     EXPECT_EQ(film_list(), "1:HP5+");
+    EXPECT_DOUBLE_EQ(db.query_double("SELECT SUM(films) FROM bottle_uses"), 2.5);
     EXPECT_EQ(w.browser.sort, 0); // the table is loaded again
 }
 

@@ -164,7 +164,7 @@ TEST_F(Memo, ResetKeepsTheReferenceTimeAndTheFreeMemo) {
 
 TEST_F(Memo, NewDeveloperMixesTheBottleAgainAndKeepsTheStatistics) {
     auto st = open_memo_state(db, id);
-    EXPECT_EQ(memo_stock_text(*st), "Révélateur : aucune bouteille choisie");
+    EXPECT_EQ(memo_stock_text(*st), "Aucune bouteille choisie pour le révélateur");
     dialogs.expect("Mémo",
                    "Choisissez d'abord la bouteille du révélateur dans l'éditeur du scénario (« "
                    "Bain : »).",
