@@ -5,11 +5,13 @@
 #include "app/context.h"
 #include "display/chooser.h"
 #include "display/night_mode.h"
+#include "knowledge/bottle_rules.h"
 #include "seams/dialogs.h"
 #include "seams/sounds.h"
 #include "seams/windows.h"
 #include "storage/settings.h"
 #include "timer/agitation.h"
+#include "timer/bottle_wear.h"
 #include "timer/engine.h"
 
 namespace tempiro {
@@ -68,6 +70,29 @@ void manager(AppContext& ctx) {
     else
         return;
     if (!select_scenario_by_id(ctx.sv, ctx.timer, id)) show_no_active_scenario(ctx.sv, ctx.timer);
+}
+
+// A bath spent, past its shelf life or short of stock is asked about before
+// the film goes in; pausing, or going on with a paused bath, is not.
+bool bath_fit_to_start(AppContext& ctx) {
+    const TimerState& t = ctx.timer;
+    if (t.running == t.selected || t.state_of(t.selected) == StepState::Paused) return true;
+    const std::string question = bath_start_question(t, t.selected);
+    return question.empty() ||
+           ask_yes_no(ctx.sv.dialogs, kMainTitle, question, Icon::Warning, Answer::No);
+}
+
+void bottles(AppContext& ctx) {
+    if (refused_while_counting(ctx, "Arrêtez l'étape en cours avant d'ouvrir les bouteilles"))
+        return;
+    TimerState& t = ctx.timer;
+    const std::int64_t bottle =
+        t.has_step(t.selected) ? t.steps[static_cast<size_t>(t.selected)].Bath.bottle_id : 0;
+    if (!ctx.sv.windows.open_bottles(bottle)) return;
+    // The times the baths now ask for, the finished steps left as they are.
+    ctx.stock_notice.clear();
+    reload_scenario_record(ctx.sv, t);
+    apply_bath_times(ctx.sv, t);
 }
 
 void memo(AppContext& ctx) {
@@ -174,6 +199,7 @@ bool start_pause(AppContext& ctx) {
         ctx.sv.sounds.stop_end();
         return false;
     }
+    if (!bath_fit_to_start(ctx)) return false;
     start_or_pause(ctx.sv, ctx.timer);
     return false;
 }
@@ -209,6 +235,7 @@ constexpr CommandInfo kCommands[] = {
     {CmdMemo, {'i', kNoKey}, "I : mémo", 2, false, just<memo>},
     {CmdTools, {'t', kNoKey}, "T : outils", 2, false, tools},
     {CmdAdmin, {'a', kNoKey}, "A : admin", 2, false, just<administration>},
+    {CmdBottles, {'b', kNoKey}, "B : bains", 2, false, just<bottles>},
     {CmdNight, {'r', kNoKey}, "R : nuit", 2, false, night},
     {CmdFullScreen, {keysym::F11, kNoKey}, "F11 : plein écran", 2, false, nullptr},
 };

@@ -6,10 +6,12 @@
 #include "seams/clock.h"
 #include "seams/services.h"
 #include "seams/sounds.h"
+#include "storage/bottles.h"
 #include "storage/db.h"
 #include "storage/scenario_reads.h"
 #include "storage/settings.h"
 #include "timer/agitation.h"
+#include "timer/bottle_wear.h"
 #include "timer/completion.h"
 #include "timer/run_state.h"
 #include "timer/timer_state.h"
@@ -120,14 +122,19 @@ int seconds_left(std::int64_t end_tick, std::int64_t tick) {
 
 int load_step_list(const Services& sv, TimerState& t, std::int64_t scenario_id) {
     t.steps.clear();
-    for (const StepDef& d : read_scenario_steps(sv.db, scenario_id)) {
+    std::vector<StepDef> defs = read_scenario_steps(sv.db, scenario_id);
+    read_step_baths(sv.db, scenario_id, defs);
+    for (const StepDef& d : defs) {
         RunStep r;
         r.Label = d.Label;
         r.DurationSec = r.RemainingSec = r.NominalSec = d.DurationSec;
         r.Agit = d.Agit;
         r.Kind = d.Kind;
+        r.Bath = d.Bath;
         t.steps.push_back(std::move(r));
     }
+    // The time each bath asks for after what it has processed.
+    if (t.scenario.id == scenario_id) apply_bath_times(sv, t);
     return static_cast<int>(t.steps.size());
 }
 

@@ -38,6 +38,10 @@ struct RunStep {
     int NominalSec = 0; // as loaded from the database
     bool SessionCorrected = false;
     double CorrectedTempC = 0.0;
+    // The bath the step uses, and what its wear makes of it (bottle_wear).
+    StepBath Bath;
+    std::string BathBasis;
+    std::string BathAlarm;
 
     bool finished() const { return State == StepState::Finished; }
 };

@@ -28,7 +28,8 @@ namespace {
 DisplayModel model_now(MainWindow& w) {
     AppContext& ctx = *w.ctx;
     std::string notice = stock_reuse_notice(ctx.sv.db, &ctx.timer.scenario, ctx.stock_notice);
-    DisplayModel m = build_display_model(ctx.timer, ctx.display, ctx.sv.clock.tick_ms(), notice);
+    DisplayModel m = build_display_model(ctx.timer, ctx.display, ctx.sv.clock.tick_ms(), notice,
+                                         ctx.stock_notice.warning);
     m.device_ratio = gtk_widget_get_scale_factor(w.area ? w.area : w.window);
     return m;
 }
