@@ -5,10 +5,11 @@ BUILD    ?= build
 ASAN     ?= build-asan
 FUZZDIR  ?= build-fuzz
 WERROR   ?= OFF
+SPEECH   ?= AUTO
 JOBS     ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 
-CMAKE_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTEMPIRO_WERROR=$(WERROR)
+CMAKE_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTEMPIRO_WERROR=$(WERROR) -DTEMPIRO_SPEECH=$(SPEECH)
 
 .PHONY: all deps configure build run check test-headless test-asan test-e2e bench fuzz fuzz-short format clean
 

@@ -33,6 +33,7 @@ enum Command : int {
     CmdQuit = 14,
     CmdNight = 15,      // the window's own: night display
     CmdFullScreen = 16, // the window's own: run by the GTK window
+    CmdTimeLeft = 17,   // says the time left
 };
 
 struct CommandInfo {

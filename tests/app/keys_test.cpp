@@ -83,8 +83,9 @@ TEST(Keys, TheLegendNamesEveryCommandFromTheTable) {
     const auto legend = key_legend();
     EXPECT_EQ(legend[0], "Haut/Bas : étape   Gauche/Droite : scénario   Espace : démarrer/pause   "
                          "Entrée : réinit.   M : muet   Échap : quitter");
-    EXPECT_EQ(legend[1], "S : choisir   G : gérer   N : nouveau   W : assistant   I : mémo   "
-                         "T : outils   A : admin   R : nuit   F11 : plein écran");
+    EXPECT_EQ(legend[1],
+              "S : choisir   G : gérer   N : nouveau   W : assistant   I : mémo   "
+              "T : outils   A : admin   R : nuit   V : temps restant   F11 : plein écran");
 }
 
 TEST(Keys, EveryCommandHasItsOwnKeys) {
