@@ -106,6 +106,8 @@ def test_phrases_and_cues_on_their_instants(s):
     assert at[("drain", 3)] == 13000 and at[("end", 0)] == 16000, at
 
     # The time-left key, about the next step now selected (30 s).
+    main.wait_display(lambda d: d.get("Étape sélectionnée") == "Bain d'arrêt",
+                      what="the next step selected")
     size = os.path.getsize(raw)
     wait_for(lambda: os.path.getsize(raw) > size + 3 * RATE * 4, timeout=10, what="3 s more audio")
     quiet_from = os.path.getsize(raw) // 4
@@ -153,6 +155,8 @@ def test_without_the_speech_module_the_cues_sound_as_before(s):
     assert [(c[2], c[3]) for c in cues] == [("tick", 5), ("tick", 4), ("tick", 3), ("tick", 2),
                                             ("tick", 1), ("end", 0)], cues
     assert all(not c[5] for c in cues) and cues[-1][4], "no phrase, the bell rings"
+    main.wait_display(lambda d: d.get("Étape sélectionnée") == "Bain d'arrêt",
+                      what="the next step selected")
     main.key("v")
     d = main.wait_display(lambda d: d.get("Information", "").startswith("Annonces parlées "
                                                                         "indisponibles"),

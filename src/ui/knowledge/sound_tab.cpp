@@ -79,6 +79,16 @@ GtkWidget* sound_levels_tab(AppContext& ctx) {
         if (sw.spoken) spoken->push_back(check);
         gtk_widget_set_margin_start(check, sw.spoken ? 24 : 0);
         gtk_grid_attach(GTK_GRID(grid), check, 0, y++, 4, 1);
+        if (check == speech_switch && !unavailable.empty()) {
+            // Said here, once, under the switch it greys out: the timer
+            // itself goes on as without a voice.
+            gtk_widget_set_sensitive(check, FALSE);
+            GtkWidget* why = left_label(unavailable.c_str());
+            gtk_label_set_line_wrap(GTK_LABEL(why), TRUE);
+            gtk_widget_set_name(why, "speech_unavailable");
+            gtk_widget_set_margin_start(why, 24);
+            gtk_grid_attach(GTK_GRID(grid), why, 0, y++, 4, 1);
+        }
     }
 
     GtkWidget* drain = gtk_spin_button_new_with_range(0, kMaxDrainSec, 1);
@@ -107,15 +117,6 @@ GtkWidget* sound_levels_tab(AppContext& ctx) {
         spoken->push_back(w);
     for (GtkWidget* w : *spoken)
         gtk_widget_set_sensitive(w, choices.speech && unavailable.empty());
-
-    if (!unavailable.empty()) {
-        // Said here, once: the timer itself goes on as without a voice.
-        gtk_widget_set_sensitive(speech_switch, FALSE);
-        GtkWidget* why = left_label(unavailable.c_str());
-        gtk_label_set_line_wrap(GTK_LABEL(why), TRUE);
-        gtk_widget_set_name(why, "speech_unavailable");
-        gtk_grid_attach(GTK_GRID(grid), why, 0, y++, 4, 1);
-    }
 
     GtkWidget* note =
         left_label("Chaque réglage s'applique aussitôt et reste enregistré.\n"
