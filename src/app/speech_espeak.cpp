@@ -3,12 +3,19 @@
 // missing library or voice only leaves the phrases unsaid.
 #include <cstdio>
 #include <espeak-ng/espeak_ng.h>
+#include <mutex>
 #include <string>
 
 #include "app/speech.h"
 
 namespace tempiro {
 namespace {
+
+// espeak-ng keeps one state for the process: one rendering at a time.
+std::mutex& espeak_lock() {
+    static std::mutex m;
+    return m;
+}
 
 int collect(short* wav, int count, espeak_EVENT* events) {
     if (wav && count > 0 && events && events->user_data) {
@@ -32,6 +39,7 @@ class EspeakEngine final : public SpeechEngine {
         SpeechPcm pcm;
         pcm.rate = rate_;
         if (text.empty()) return pcm;
+        std::lock_guard lock(espeak_lock());
         espeak_ng_SetParameter(espeakRATE, words_per_minute, 0);
         if (espeak_ng_Synthesize(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0,
                                  espeakCHARS_UTF8, nullptr, &pcm.samples) != ENS_OK ||
