@@ -34,7 +34,9 @@ GtkWidget* sound_levels_tab(AppContext& ctx) {
         GtkWidget* scale = gtk_scale_new_with_range(GTK_ORIENTATION_HORIZONTAL, info.floor, 100, 5);
         gtk_scale_set_draw_value(GTK_SCALE(scale), FALSE);
         gtk_widget_set_hexpand(scale, TRUE);
-        gtk_widget_set_size_request(scale, 240, -1);
+        // Narrower than the room it gets: the tab scrolls, and its scrollbar
+        // must fit in the window's width too.
+        gtk_widget_set_size_request(scale, 200, -1);
         int level = read_sound_level(ctx.sv.db, info.cue);
         gtk_range_set_value(GTK_RANGE(scale), level);
         GtkWidget* value = gtk_label_new(sound_level_text(level).c_str());
