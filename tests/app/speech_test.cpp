@@ -2,6 +2,7 @@
 // when it cannot, and the SDL back end speaks on a channel of its own.
 #include <chrono>
 #include <cstdlib>
+#include <future>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -96,6 +97,26 @@ template <typename F> bool eventually(F cond) {
     return false;
 }
 
+TEST(DeferredSounds, PhrasesAskedBeforeTheBackEndOpenedReachItAllTheSame) {
+    std::promise<void> go;
+    auto opened = go.get_future();
+    RecordingSounds* back = nullptr;
+    DeferredSounds sounds([&] {
+        opened.wait(); // the program asks for phrases while the module loads
+        auto s = std::make_unique<RecordingSounds>();
+        back = s.get();
+        return std::unique_ptr<Sounds>(std::move(s));
+    });
+    sounds.prepare_phrases({"Fixateur"}, 180); // returns at once
+    go.set_value();
+    sounds.ready();
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->prepared, (std::vector<std::string>{"Fixateur"}));
+    EXPECT_EQ(back->prepared_rate, 180);
+    sounds.prepare_phrases({"Lavage"}, 180); // once there, straight to it
+    EXPECT_EQ(back->prepared, (std::vector<std::string>{"Lavage"}));
+}
+
 TEST(SdlVoice, WithoutTheModuleThePhrasesAloneGo) {
     DummyDriver dummy;
     TempDir dir;
@@ -138,20 +159,6 @@ TEST(SdlVoice, PhrasesAreRenderedAheadAndSpokenOnTheirOwnChannel) {
     EXPECT_TRUE(eventually([&] { return sdl_phrase_ms(*s, "Agitez") > 0; }));
 }
 
-TEST(SdlVoice, PhrasesAskedBeforeTheBackEndOpenedAreRenderedAllTheSame) {
-    DummyDriver dummy;
-    TempDir dir;
-    std::promise<void> go;
-    auto opened = go.get_future();
-    DeferredSounds sounds([&] {
-        opened.wait(); // the program asks for phrases while the module loads
-        return make_sdl_sounds({dir.path}, TEMPIRO_SPEECH_MODULE);
-    });
-    sounds.prepare_phrases({"Fixateur"}, 160); // returns at once
-    go.set_value();
-    EXPECT_TRUE(eventually([&] { return sdl_phrase_ms(sounds.ready(), "Fixateur") > 0; }));
-}
 #endif
-
 } // namespace
 } // namespace tempiro::test
