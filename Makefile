@@ -12,6 +12,7 @@
 BUILD    ?= build
 SAN      ?= build-san
 WERROR   ?= OFF
+SPEECH   ?= AUTO
 JOBS     ?= $(shell nproc)
 # Tests of the real program mostly wait on it: more of them than cores.
 TEST_JOBS ?= $(shell n=$(JOBS); [ $$n -lt 4 ] && n=4; echo $$n)
@@ -22,7 +23,7 @@ FUZZ_SHORT_SECONDS ?= 50
 STAGE_LOG ?= $(CURDIR)/$(BUILD)/stage-times.txt
 export STAGE_LOG
 
-CMAKE_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTEMPIRO_WERROR=$(WERROR)
+CMAKE_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTEMPIRO_WERROR=$(WERROR) -DTEMPIRO_SPEECH=$(SPEECH)
 SAN_ENV = ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 .PHONY: all deps configure build run check check-release check-san san test test-headless \

@@ -12,6 +12,7 @@
 #include "storage/settings.h"
 #include "timer/agitation.h"
 #include "timer/bottle_wear.h"
+#include "timer/cue_schedule.h"
 #include "timer/engine.h"
 
 namespace tempiro {
@@ -203,6 +204,10 @@ bool start_pause(AppContext& ctx) {
     start_or_pause(ctx.sv, ctx.timer);
     return false;
 }
+bool time_left(AppContext& ctx) {
+    speak_time_left(ctx.sv, ctx.timer);
+    return false;
+}
 bool night(AppContext& ctx) {
     toggle_night_mode(ctx.sv, ctx.timer, ctx.display);
     return false;
@@ -237,6 +242,8 @@ constexpr CommandInfo kCommands[] = {
     {CmdAdmin, {'a', kNoKey}, "A : admin", 2, false, just<administration>},
     {CmdBottles, {'b', kNoKey}, "B : bains", 2, false, just<bottles>},
     {CmdNight, {'r', kNoKey}, "R : nuit", 2, false, night},
+    // By the space bar, to be found by touch in the dark.
+    {CmdTimeLeft, {'v', kNoKey}, "V : temps restant", 2, false, time_left},
     {CmdFullScreen, {keysym::F11, kNoKey}, "F11 : plein écran", 2, false, nullptr},
 };
 

@@ -34,6 +34,7 @@ enum Command : int {
     CmdNight = 15,      // the window's own: night display
     CmdFullScreen = 16, // the window's own: run by the GTK window
     CmdBottles = 17,
+    CmdTimeLeft = 18, // says the time left
 };
 
 struct CommandInfo {

@@ -86,7 +86,8 @@ TEST(Keys, TheLegendNamesEveryCommandFromTheTable) {
     EXPECT_EQ(legend[0], "Haut/Bas : étape   Gauche/Droite : scénario   Espace : démarrer/pause   "
                          "Entrée : réinit.   M : muet   Échap : quitter");
     EXPECT_EQ(legend[1], "S : choisir   G : gérer   N : nouveau   W : assistant   I : mémo   "
-                         "T : outils   A : admin   B : bains   R : nuit   F11 : plein écran");
+                         "T : outils   A : admin   B : bains   R : nuit   V : temps restant   "
+                         "F11 : plein écran");
 }
 
 TEST(Keys, EveryCommandHasItsOwnKeys) {
