@@ -1,20 +1,25 @@
 #pragma once
 // The program's real clocks, behind the Clock seam.
 #include <cstdint>
+#include <string>
 
 #include "seams/clock.h"
 
 namespace tempiro {
 
-// The real clocks: g_get_monotonic_time and localtime_r + timegm.
+// g_get_monotonic_time for the tick, time(2) for the wall, CLOCK_BOOTTIME and
+// the kernel's boot id for the boot clock.
 struct SystemClock final : Clock {
     SystemClock();
     std::int64_t tick_ms() override;
     std::int64_t wall() override;
     std::int64_t boot_s() override;
+    std::int64_t boot_ms() override;
+    std::string boot_id() override { return boot_id_; }
 
   private:
     std::int64_t start_us_;
+    std::string boot_id_;
 };
 
 } // namespace tempiro

@@ -130,7 +130,9 @@ const char* const kCreateTables[] = {
     "imported_at INTEGER NOT NULL DEFAULT 0)",
 };
 
-static_assert(std::size(kCreateTables) == kTableCount);
+// The first step makes the tables of the first versions; later ones are
+// made by the step that brought them (replayed_journals).
+static_assert(std::size(kCreateTables) + 1 == kTableCount);
 
 bool create_tables(Db& db) {
     for (const char* sql : kCreateTables)
@@ -414,6 +416,31 @@ bool renew_coefficient_defaults(Db& db) {
                       {counter});
 }
 
+// Instants were stored as the local calendar time read as if it were UTC,
+// so that a daylight-saving change or a clock set back moved every saved
+// instant by an hour. They become UTC instants, converted with this
+// machine's time zone (SQLite's "utc" modifier); 0 stays "never". The saved
+// running state also keeps the boot clock, which no one sets: on the same
+// boot a resume trusts it rather than the wall. And the journal of writes
+// the base once refused names, here, each of its generations that has been
+// written, so that replaying it after a crash never writes anything twice.
+bool upgrade_utc_instants(Db& db) {
+    const auto to_utc = [&](const char* table, const char* column) {
+        const std::string c = column;
+        return db.execute(std::string("UPDATE ") + table + " SET " + c + " = CAST(strftime('%s', " +
+                          c + ", 'unixepoch', 'utc') AS INTEGER) WHERE " + c + " > 0");
+    };
+    return to_utc("run_log", "finished_at") && to_utc("developments", "memo_last_date") &&
+           to_utc("run_state", "end_epoch") && to_utc("run_state", "saved_at") &&
+           to_utc("csv_imports", "imported_at") &&
+           db.add_column_if_missing("run_state", "boot_id", "TEXT NOT NULL DEFAULT ''") &&
+           db.add_column_if_missing("run_state", "end_boot_ms", "INTEGER NOT NULL DEFAULT 0") &&
+           db.add_column_if_missing("run_state", "saved_boot_ms", "INTEGER NOT NULL DEFAULT 0") &&
+           db.execute("CREATE TABLE IF NOT EXISTS replayed_journals ("
+                      "generation TEXT PRIMARY KEY, "
+                      "replayed_at INTEGER NOT NULL DEFAULT 0)");
+}
+
 // The numbered steps that bring a file to the current schema. Step n (its
 // 1-based place in this list) is done when the file's PRAGMA user_version
 // is n or more; each runs in its own transaction, which writes n as it
@@ -436,6 +463,7 @@ const SchemaStep kSchemaSteps[] = {
     {"coefficient line counts", upgrade_coefficient_lines},
     {"lookup indexes", create_lookup_indexes},
     {"current coefficient defaults", renew_coefficient_defaults, true},
+    {"UTC instants, boot clock, replayed journals", upgrade_utc_instants},
 };
 
 // Lookup indexes that earlier steps walk, made just before those steps run
@@ -492,7 +520,7 @@ std::string copy_before_upgrade(Db& db, const std::string& path) {
     if (!g_file_test(folder.c_str(), G_FILE_TEST_IS_DIR) && g_mkdir(folder.c_str(), 0755) != 0)
         return {};
     const std::string base =
-        folder + "/" + stem_of(path) + "_avant_mise_a_jour_" + backup_stamp(local_wall_now());
+        folder + "/" + stem_of(path) + "_avant_mise_a_jour_" + backup_stamp(utc_now());
     std::string copy = base + ".db";
     for (int n = 2; g_file_test(copy.c_str(), G_FILE_TEST_EXISTS); ++n)
         copy = base + "_" + std::to_string(n) + ".db";
@@ -533,6 +561,12 @@ std::string damage_report(Db& db) {
 }
 
 } // namespace
+
+int schema_step_number(std::string_view name) {
+    for (int n = 1; n <= kSchemaVersion; ++n)
+        if (name == kSchemaSteps[n - 1].name) return n;
+    return 0;
+}
 
 int run_schema_steps(Db& db, int last) {
     const int version = static_cast<int>(db.query_int("PRAGMA user_version"));

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <set>
 
+#include "base/wall_time.h"
 #include "storage/db.h"
 #include "storage/sample_data.h"
 #include "storage/scenario_reads.h"
@@ -10,6 +11,7 @@
 #include "support/older_files.h"
 #include "support/statement_work.h"
 #include "support/temp_dir.h"
+#include "support/time_zone.h"
 
 using namespace tempiro;
 using tempiro::test::TempDir;
@@ -622,4 +624,53 @@ TEST(Access, QuoteIdentifierAndExecuteCount) {
     } // rolled back
     EXPECT_EQ(db.query_int("SELECT COUNT(*) FROM steps"), 4);
     EXPECT_FALSE(db.in_transaction());
+}
+
+// Older files stored the local calendar time read as if it were UTC. Their
+// instants become UTC once, with the machine's zone, summer and winter
+// alike; "never" stays 0, and the local reading of the result is the time
+// the user saw.
+TEST(Schema, LocalInstantsOfAnOlderFileBecomeUtc) {
+    test::ScopedTimeZone paris("Europe/Paris");
+    TempDir dir;
+    const std::string path = dir.file("old.db");
+    const int step = schema_step_number("UTC instants, boot clock, replayed journals");
+    ASSERT_GT(step, 1);
+    constexpr std::int64_t winter_local = 1710512730; // 2024-03-15 14:25:30 read as UTC
+    constexpr std::int64_t summer_local = 1720000000; // 2024-07-03 09:46:40 read as UTC
+    {
+        test::write_file(path, "");
+        Db db;
+        ASSERT_TRUE(db.open_raw(path));
+        ASSERT_EQ(run_schema_steps(db, step - 1), 0);
+        ASSERT_TRUE(db.execute("INSERT INTO developments (id, name, memo_last_date) VALUES "
+                               "(1, 'Hiver', ?), (2, 'Jamais', 0)",
+                               {winter_local}));
+        ASSERT_TRUE(db.execute("INSERT INTO run_log (finished_at, step_label) VALUES (?, 'a'), "
+                               "(?, 'b')",
+                               {winter_local, summer_local}));
+        ASSERT_TRUE(db.execute("INSERT INTO run_state (id, development_id, end_epoch, saved_at) "
+                               "VALUES (1, 1, ?, ?)",
+                               {summer_local + 60, summer_local}));
+        ASSERT_TRUE(db.execute("INSERT INTO csv_imports (file_name, fingerprint, imported_at) "
+                               "VALUES ('a.csv', 'x', ?)",
+                               {summer_local}));
+    }
+    Db db;
+    ASSERT_TRUE(open_database(db, path).ok);
+    const std::int64_t winter = winter_local - 3600, summer = summer_local - 7200;
+    EXPECT_EQ(db.query_int("SELECT memo_last_date FROM developments WHERE id = 1"), winter);
+    EXPECT_EQ(db.query_int("SELECT memo_last_date FROM developments WHERE id = 2"), 0);
+    EXPECT_EQ(db.query_int("SELECT finished_at FROM run_log WHERE step_label = 'a'"), winter);
+    EXPECT_EQ(db.query_int("SELECT finished_at FROM run_log WHERE step_label = 'b'"), summer);
+    EXPECT_EQ(db.query_int("SELECT end_epoch FROM run_state"), summer + 60);
+    EXPECT_EQ(db.query_int("SELECT saved_at FROM run_state"), summer);
+    EXPECT_EQ(db.query_int("SELECT imported_at FROM csv_imports"), summer);
+    const WallParts p = wall_parts(winter);
+    EXPECT_EQ((std::vector<int>{p.year, p.month, p.day, p.hour, p.minute, p.second}),
+              (std::vector<int>{2024, 3, 15, 14, 25, 30}));
+    // Opened again, nothing moves a second time.
+    db.close();
+    ASSERT_TRUE(open_database(db, path).ok);
+    EXPECT_EQ(db.query_int("SELECT finished_at FROM run_log WHERE step_label = 'b'"), summer);
 }
