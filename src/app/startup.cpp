@@ -6,6 +6,7 @@
 
 #include "app/context.h"
 #include "app/lock_file.h"
+#include "base/file_descriptor.h"
 #include "base/values.h"
 #include "csv/resources_import.h"
 #include "display/night_mode.h"
@@ -41,6 +42,7 @@ bool startup_open_database(AppContext& ctx) {
         if (ctx.sv.dialogs.message(kMainTitle, q, Buttons::YesNo, Icon::Warning) == Answer::Yes &&
             !g_file_test(archive.c_str(), G_FILE_TEST_EXISTS) &&
             g_rename(path.c_str(), archive.c_str()) == 0) {
+            sync_folder_of(path);
             r = open_database(ctx.sv.db, path);
         }
     }

@@ -55,3 +55,16 @@ bool write_all(int fd, std::string_view bytes) {
 }
 
 } // namespace tempiro
+
+namespace tempiro {
+
+bool sync_folder_of(const std::string& path) {
+    const auto slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "."
+                               : slash == 0               ? "/"
+                                                          : path.substr(0, slash);
+    const FdOwned dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return dir && ::fsync(dir.get()) == 0;
+}
+
+} // namespace tempiro

@@ -46,5 +46,9 @@ FdOwned open_regular_file(const std::string& path);
 ssize_t read_some(int fd, char* buffer, std::size_t size);
 // Every byte, or false.
 bool write_all(int fd, std::string_view bytes);
+// Flushes the folder holding `path` to the disk, so that a file created,
+// renamed or removed there stays so after a power cut. False when it could
+// not be done.
+bool sync_folder_of(const std::string& path);
 
 } // namespace tempiro

@@ -83,9 +83,7 @@ bool copy_into_place(int in, mode_t mode, const std::string& destination) {
         return false;
     }
     // The rename itself reaches the disk with the folder's entry.
-    std::string folder = folder_of(destination);
-    const FdOwned dir(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY));
-    if (dir) ::fsync(dir.get());
+    sync_folder_of(destination);
     return true;
 }
 

@@ -1,8 +1,10 @@
 #include "storage/schema.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <fcntl.h>
 #include <glib.h>
 #include <glib/gstdio.h>
 #include <iterator>
@@ -10,6 +12,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "base/file_descriptor.h"
 #include "base/path_names.h"
 #include "base/wall_time.h"
 #include "storage/backups.h"
@@ -579,10 +582,11 @@ OpenResult open_database(Db& db, const std::string& path) {
     OpenResult result;
     if (!g_file_test(path.c_str(), G_FILE_TEST_EXISTS)) {
         // Create the empty file ourselves so that a missing folder is a
-        // clear failure instead of SQLite's own.
-        FILE* f = std::fopen(path.c_str(), "wb");
-        if (!f) return result;
-        std::fclose(f);
+        // clear failure instead of SQLite's own. Never truncating: a second
+        // start at the same instant may have made it and begun writing.
+        const FdOwned f(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+        if (!f && errno != EEXIST) return result;
+        if (f) sync_folder_of(path);
     }
     if (!db.open_raw(path)) return result;
     // Without foreign keys a deletion would leave orphans instead of its
@@ -632,6 +636,16 @@ OpenResult open_database(Db& db, const std::string& path) {
             db.close();
             return result;
         }
+    }
+
+    // A commit must survive a power cut: with the rollback journal, EXTRA
+    // also flushes the folder once the journal is deleted, without which the
+    // journal could come back at the next open and undo the commit. (It
+    // reads the schema: the file is known to be readable by now.)
+    if (!db.execute("PRAGMA synchronous = EXTRA")) {
+        result.reason = "La base n'a pas pu être préparée : " + db.last_error() + ".";
+        db.close();
+        return result;
     }
 
     const int version = static_cast<int>(db.query_int("PRAGMA user_version"));

@@ -674,3 +674,13 @@ TEST(Schema, LocalInstantsOfAnOlderFileBecomeUtc) {
     ASSERT_TRUE(open_database(db, path).ok);
     EXPECT_EQ(db.query_int("SELECT finished_at FROM run_log WHERE step_label = 'b'"), summer);
 }
+
+// A commit survives a power cut: the rollback journal (backups are plain
+// copies of the file) and, once the journal is deleted, its folder flushed.
+TEST(Schema, CommitsAreDurable) {
+    TempDir dir;
+    Db db;
+    ASSERT_TRUE(open_database(db, dir.file("new.db")).ok);
+    EXPECT_EQ(db.query_int("PRAGMA synchronous"), 3) << "EXTRA";
+    EXPECT_EQ(db.query_text("PRAGMA journal_mode"), "delete");
+}
