@@ -55,7 +55,7 @@ bool startup_open_database(AppContext& ctx) {
     }
     // A lock whose writer is provably gone (a crash) is taken over without a
     // word: after a crash the only question is the resume.
-    if (const LockCheck held = lock_check(ctx); held != LockCheck::Free) {
+    if (const LockCheck held = lock_acquire(ctx); held != LockCheck::Free) {
         const std::string q =
             held == LockCheck::HeldByTempiro
                 ? "Cette base est déjà ouverte par un autre Tempiro en cours d'exécution :\n" +
@@ -70,8 +70,8 @@ bool startup_open_database(AppContext& ctx) {
             ctx.sv.db.close();
             return false;
         }
+        lock_take(ctx, true);
     }
-    lock_take(ctx, true);
     return true;
 }
 
