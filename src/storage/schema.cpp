@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <glib.h>
 #include <glib/gstdio.h>
@@ -14,6 +15,7 @@
 
 #include "base/file_descriptor.h"
 #include "base/path_names.h"
+#include "base/process_identity.h"
 #include "base/wall_time.h"
 #include "storage/backups.h"
 #include "storage/db.h"
@@ -530,6 +532,44 @@ std::string copy_before_upgrade(Db& db, const std::string& path) {
     return copy_database_file(db, path, copy) ? copy : std::string();
 }
 
+// An upgrade under way names, beside the copies, the copy of the file as it
+// was before the upgrade began and that file's version. The steps commit one
+// by one, so a run killed among them leaves a half-upgraded file; the next
+// try keeps that copy rather than copying the half-upgraded file as if it
+// were the original.
+std::string upgrade_marker(const std::string& path) {
+    return folder_of(path) + "backups/." + stem_of(path) + "_mise_a_jour_en_cours";
+}
+
+std::string interrupted_upgrade_copy(const std::string& path, int version) {
+    const std::string body = read_small_file(upgrade_marker(path));
+    const auto nl = body.find('\n');
+    if (nl == std::string::npos) return {};
+    const std::string name = body.substr(0, nl);
+    char* end = nullptr;
+    const long from = std::strtol(body.c_str() + nl + 1, &end, 10);
+    if (name.empty() || name.find('/') != std::string::npos || end == body.c_str() + nl + 1 ||
+        from > version)
+        return {};
+    const std::string copy = folder_of(path) + "backups/" + name;
+    return g_file_test(copy.c_str(), G_FILE_TEST_IS_REGULAR) ? copy : std::string();
+}
+
+bool mark_upgrade(const std::string& path, const std::string& copy, int version) {
+    const std::string marker = upgrade_marker(path);
+    const std::string body =
+        copy.substr(copy.rfind('/') + 1) + "\n" + std::to_string(version) + "\n";
+    if (!g_file_set_contents(marker.c_str(), body.data(), static_cast<gssize>(body.size()),
+                             nullptr))
+        return false;
+    return sync_folder_of(marker);
+}
+
+void unmark_upgrade(const std::string& path) {
+    const std::string marker = upgrade_marker(path);
+    if (g_remove(marker.c_str()) == 0) sync_folder_of(marker);
+}
+
 std::string folder_of_file(const std::string& path) {
     auto slash = path.rfind('/');
     if (slash == std::string::npos) return ".";
@@ -655,7 +695,19 @@ OpenResult open_database(Db& db, const std::string& path) {
         const bool has_tables = db.query_int("SELECT COUNT(*) FROM sqlite_master") > 0;
         std::string copy;
         if (has_tables) {
-            copy = copy_before_upgrade(db, path);
+            copy = interrupted_upgrade_copy(path, version);
+            if (!copy.empty()) {
+                g_message("upgrade resumed from version %d; the file before it is %s", version,
+                          copy.c_str());
+            } else {
+                copy = copy_before_upgrade(db, path);
+                // Without the mark, a kill among the steps would make the
+                // next try copy a half-upgraded file as the original.
+                if (!copy.empty() && !mark_upgrade(path, copy, version)) {
+                    g_remove(copy.c_str());
+                    copy.clear();
+                }
+            }
             if (copy.empty()) {
                 result.reason = "La copie de sécurité d'avant la mise à jour n'a pas pu être "
                                 "faite dans le dossier « backups » ; la base n'a pas été mise à "
@@ -681,6 +733,8 @@ OpenResult open_database(Db& db, const std::string& path) {
             return result;
         }
     }
+    // Done, now or by a run killed before it could say so.
+    if (g_file_test(upgrade_marker(path).c_str(), G_FILE_TEST_EXISTS)) unmark_upgrade(path);
     if (db.query_int("SELECT COUNT(*) FROM developments") == 0 && !write_sample_scenario(db)) {
         result.reason = "Le scénario d'exemple n'a pas pu être écrit : " + db.last_error() + ".";
         result.file_changed = version < kSchemaVersion; // the steps above were committed

@@ -1,7 +1,11 @@
 // Opening, creating and upgrading database files.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <set>
+#include <sys/file.h>
+#include <unistd.h>
 
+#include "base/file_descriptor.h"
 #include "base/wall_time.h"
 #include "storage/db.h"
 #include "storage/sample_data.h"
@@ -482,8 +486,10 @@ TEST(Schema, AnUpgradeFailingAtAnyStatementIsFinishedByTheNextOpen) {
     int n = 1;
     for (; n < 400; ++n) {
         SCOPED_TRACE("statement " + std::to_string(n));
-        const std::string path = dir.file("old" + std::to_string(n) + ".db");
+        const std::string stem = "old" + std::to_string(n);
+        const std::string path = dir.file(stem + ".db");
         ASSERT_TRUE(write_pre_sequence_file(path));
+        const std::string original = test::read_file(path);
         inject.arm(n);
         Db db;
         OpenResult r = open_database(db, path);
@@ -516,6 +522,19 @@ TEST(Schema, AnUpgradeFailingAtAnyStatementIsFinishedByTheNextOpen) {
         Db again;
         ASSERT_TRUE(open_database(again, path).ok);
         EXPECT_EQ(dump(again), upgraded);
+        // The retry kept the copy of the file as it was before the first
+        // try, and left nothing hidden behind.
+        std::vector<std::string> copies, hidden;
+        for (const auto& name : files_in(dir.file("backups"))) {
+            if (name.rfind(stem + "_avant_mise_a_jour_", 0) == 0) copies.push_back(name);
+            if (name.rfind("." + stem, 0) == 0) hidden.push_back(name);
+        }
+        if (r.file_changed) {
+            ASSERT_EQ(copies.size(), 1u);
+        }
+        for (const auto& c : copies)
+            EXPECT_EQ(test::read_file(dir.file("backups/" + c)), original) << c;
+        EXPECT_TRUE(hidden.empty()) << hidden.front();
     }
     EXPECT_GT(n, 20);
 }
@@ -683,4 +702,28 @@ TEST(Schema, CommitsAreDurable) {
     ASSERT_TRUE(open_database(db, dir.file("new.db")).ok);
     EXPECT_EQ(db.query_int("PRAGMA synchronous"), 3) << "EXTRA";
     EXPECT_EQ(db.query_text("PRAGMA journal_mode"), "delete");
+}
+
+// A run killed while it copied the file before an upgrade leaves the copy's
+// temporary file; the next copy into that folder removes it. One being
+// written now by another run (held) is left alone.
+TEST(Schema, TheTemporaryFileOfAnAbandonedCopyIsRemoved) {
+    TempDir dir;
+    const std::string path = dir.file("old.db");
+    ASSERT_TRUE(write_pre_sequence_file(path));
+    g_mkdir(dir.file("backups").c_str(), 0755);
+    const std::string abandoned =
+        dir.file("backups/.old_avant_mise_a_jour_20240315_142530.db.Ab12Cd");
+    const std::string busy = dir.file("backups/.Tempiro_auto_20240315_142530_x.db.Zz99Yy");
+    const std::string other = dir.file("backups/.notes.txt.Ab12Cd");
+    for (const auto& f : {abandoned, busy, other})
+        test::write_file(f, std::string(4096, 'x'));
+    FdOwned held(::open(busy.c_str(), O_RDONLY));
+    ASSERT_EQ(::flock(held.get(), LOCK_EX), 0);
+
+    Db db;
+    ASSERT_TRUE(open_database(db, path).ok);
+    EXPECT_FALSE(g_file_test(abandoned.c_str(), G_FILE_TEST_EXISTS));
+    EXPECT_TRUE(g_file_test(busy.c_str(), G_FILE_TEST_EXISTS));
+    EXPECT_TRUE(g_file_test(other.c_str(), G_FILE_TEST_EXISTS)) << "not a copy's";
 }
