@@ -50,5 +50,9 @@ bool write_all(int fd, std::string_view bytes);
 // renamed or removed there stays so after a power cut. False when it could
 // not be done.
 bool sync_folder_of(const std::string& path);
+// Puts `bytes` at `path` whole or not at all: written beside it, flushed,
+// renamed over it, the folder flushed. False (and the old file, if any, as
+// it was) when any of it failed.
+bool replace_file_durably(const std::string& path, std::string_view bytes);
 
 } // namespace tempiro

@@ -247,6 +247,42 @@ std::size_t prune_automatic_backups(const std::string& folder, const std::string
     return removed;
 }
 
+std::string latest_backup(const std::string& database) {
+    const std::string stem = stem_of(database);
+    const std::string folder = folder_of(database);
+    std::string best;
+    std::int64_t best_time = -1;
+    const auto consider = [&](const std::string& dir, const std::string& name) {
+        const std::string path = join_path(dir.empty() ? "." : dir, name);
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0) return;
+        const std::int64_t t = static_cast<std::int64_t>(st.st_mtime);
+        if (t > best_time || (t == best_time && path > best)) {
+            best_time = t;
+            best = path;
+        }
+    };
+    const auto starts_ends = [](const std::string& name, const std::string& prefix) {
+        return name.size() > prefix.size() + 3 && name.compare(0, prefix.size(), prefix) == 0 &&
+               name.compare(name.size() - 3, 3, ".db") == 0;
+    };
+    if (const GDirOwned dir(g_dir_open((folder + "backups").c_str(), 0, nullptr)); dir) {
+        while (const char* n = g_dir_read_name(dir.get())) {
+            const std::string name = n;
+            if (is_own_automatic_backup(name, stem) ||
+                starts_ends(name, stem + "_avant_mise_a_jour_"))
+                consider(folder + "backups", name);
+        }
+    }
+    if (const GDirOwned dir(g_dir_open(folder.empty() ? "." : folder.c_str(), 0, nullptr)); dir) {
+        while (const char* n = g_dir_read_name(dir.get())) {
+            const std::string name = n;
+            if (starts_ends(name, stem + "_backup_")) consider(folder, name);
+        }
+    }
+    return best;
+}
+
 std::string operation_backup_path(const std::string& database, std::int64_t wall) {
     return folder_of(database) + stem_of(database) + "_backup_" + backup_stamp(wall) + ".db";
 }

@@ -15,15 +15,12 @@
 #include "timer/agitation.h"
 #include "timer/completion.h"
 #include "timer/engine.h"
+#include "timer/pending_writes.h"
 #include "timer/timer_state.h"
 
 namespace tempiro {
 
 namespace {
-
-struct Row {
-    int position, remaining, finished, duration;
-};
 
 // A fresh scenario, or one whose steps all finished with none running, is
 // nothing to resume.
@@ -69,6 +66,55 @@ bool held_by_other_instance(const Services& sv, TimerState& t) {
 
 } // namespace
 
+SavedRun run_state_snapshot(const Services& sv, const TimerState& t) {
+    SavedRun r;
+    if (t.scenario_id == 0 || t.steps.empty() || !worth_keeping(t)) return r;
+    const std::int64_t now = sv.clock.wall();
+    const std::int64_t tick = sv.clock.tick_ms();
+    const std::int64_t boot_now = sv.clock.boot_ms();
+    r.development_id = t.scenario_id;
+    r.selected_index = t.selected;
+    r.running_index = t.running;
+    r.saved_at = now;
+    r.boot_id = sv.clock.boot_id();
+    r.saved_boot_ms = boot_now;
+    r.steps.reserve(t.steps.size());
+    for (size_t i = 0; i < t.steps.size(); ++i) {
+        const RunStep& s = t.steps[i];
+        int remaining = s.RemainingSec;
+        if (static_cast<int>(i) == t.running) {
+            remaining = seconds_left(s.EndTick, tick);
+            r.end_epoch = now + remaining;
+            // To the millisecond: the tick and the boot clock run together.
+            r.end_boot_ms = boot_now + std::max<std::int64_t>(0, s.EndTick - tick);
+        }
+        r.steps.push_back({static_cast<int>(i), remaining, s.finished(), s.DurationSec});
+    }
+    return r;
+}
+
+bool write_run_state(const Services& sv, TimerState& t, const SavedRun& r) {
+    // Header and rows change together or not at all: on any failure the
+    // previous saved state stays as it was.
+    Transaction tx(sv.db);
+    if (!tx.ok() || !sv.db.execute("DELETE FROM run_steps")) return false;
+    if (r.steps.empty()) return sv.db.execute("DELETE FROM run_state") && tx.commit();
+    if (!sv.db.execute("INSERT OR REPLACE INTO run_state (id, development_id, selected_index, "
+                       "running_index, end_epoch, saved_at, owner, boot_id, end_boot_ms, "
+                       "saved_boot_ms) VALUES (1, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                       {r.development_id, r.selected_index, r.running_index, r.end_epoch,
+                        r.saved_at, instance_id(t), r.boot_id, r.end_boot_ms, r.saved_boot_ms}))
+        return false;
+    Stmt ins(sv.db, "INSERT OR REPLACE INTO run_steps (position, remaining_sec, finished, "
+                    "duration_sec) VALUES (?, ?, ?, ?)");
+    for (const SavedStep& row : r.steps) {
+        ins.reset();
+        ins.bind_all({row.position, row.remaining_sec, row.finished ? 1 : 0, row.duration_sec});
+        if (!ins.run()) return false;
+    }
+    return tx.commit();
+}
+
 bool save_run_state(const Services& sv, TimerState& t) {
     if (!t.flags.persistence_enabled) return true;
     // Another instance's countdown is never overwritten; its paused steps
@@ -76,56 +122,34 @@ bool save_run_state(const Services& sv, TimerState& t) {
     if (const Other other = other_instance_state(sv, t);
         other == Other::CountingDown || (other == Other::Idle && !t.counting_down()))
         return true;
-    if (t.scenario_id == 0 || t.steps.empty() || !worth_keeping(t)) return clear_run_state(sv, t);
-    const std::int64_t now = sv.clock.wall();
-    const std::int64_t tick = sv.clock.tick_ms();
-    const std::int64_t boot_now = sv.clock.boot_ms();
-    std::int64_t end_epoch = 0, end_boot = 0;
-    std::vector<Row> rows;
-    rows.reserve(t.steps.size());
-    for (size_t i = 0; i < t.steps.size(); ++i) {
-        const RunStep& s = t.steps[i];
-        int remaining = s.RemainingSec;
-        if (static_cast<int>(i) == t.running) {
-            remaining = seconds_left(s.EndTick, tick);
-            end_epoch = now + remaining;
-            // To the millisecond: the tick and the boot clock run together.
-            end_boot = boot_now + std::max<std::int64_t>(0, s.EndTick - tick);
+    const SavedRun state = run_state_snapshot(sv, t);
+    if (state.steps.empty()) return clear_run_state(sv, t);
+    const bool nested = sv.db.in_transaction();
+    const bool committed = write_run_state(sv, t, state);
+    // Inside a step end (or a retry) the caller decides and reports for the whole.
+    if (!nested) {
+        if (!committed) {
+            report_unsaved(sv, t);
+            keep_pending_run_state(sv.db, t.pending, state);
+        } else {
+            run_state_written(sv.db, t.pending);
         }
-        rows.push_back({static_cast<int>(i), remaining, s.finished() ? 1 : 0, s.DurationSec});
     }
-
-    // Header and rows change together or not at all: on any failure the
-    // previous saved state stays as it was.
-    Transaction tx(sv.db);
-    const bool saved = [&] {
-        if (!tx.ok() || !sv.db.execute("DELETE FROM run_steps")) return false;
-        if (!sv.db.execute("INSERT OR REPLACE INTO run_state (id, development_id, "
-                           "selected_index, running_index, end_epoch, saved_at, owner, boot_id, "
-                           "end_boot_ms, saved_boot_ms) VALUES (1, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                           {t.scenario_id, t.selected, t.running, end_epoch, now, instance_id(t),
-                            sv.clock.boot_id(), end_boot, boot_now}))
-            return false;
-        Stmt ins(sv.db, "INSERT OR REPLACE INTO run_steps (position, remaining_sec, finished, "
-                        "duration_sec) VALUES (?, ?, ?, ?)");
-        for (const Row& r : rows) {
-            ins.reset();
-            ins.bind_all({r.position, r.remaining, r.finished, r.duration});
-            if (!ins.run()) return false;
-        }
-        return tx.commit();
-    }();
-    // Inside a step end the caller reports for the whole.
-    if (!saved && !tx.nested()) report_unsaved(sv, t);
-    return saved;
+    return committed;
 }
 
 bool clear_run_state(const Services& sv, TimerState& t) {
     if (held_by_other_instance(sv, t)) return true; // another instance's: left alone
-    Transaction tx(sv.db);
-    const bool cleared = tx.ok() && sv.db.execute("DELETE FROM run_steps") &&
-                         sv.db.execute("DELETE FROM run_state") && tx.commit();
-    if (!cleared && !tx.nested()) report_unsaved(sv, t);
+    const bool nested = sv.db.in_transaction();
+    const bool cleared = write_run_state(sv, t, SavedRun{});
+    if (!nested) {
+        if (!cleared) {
+            report_unsaved(sv, t);
+            keep_pending_run_state(sv.db, t.pending, SavedRun{});
+        } else {
+            run_state_written(sv.db, t.pending);
+        }
+    }
     return cleared;
 }
 
@@ -133,6 +157,13 @@ bool read_pending_run_state(const Services& sv, TimerState& t) {
     SavedRun& saved = t.saved_run;
     saved = SavedRun{};
     t.flags.resume_pending = false;
+    if (t.pending.run_state) {
+        // The last state a run meant to save, which the base refused then
+        // and still does: newer than what the base holds.
+        saved = *t.pending.run_state;
+        t.flags.resume_pending = !saved.steps.empty();
+        return t.flags.resume_pending;
+    }
     {
         Stmt h(sv.db, "SELECT development_id, selected_index, running_index, end_epoch, "
                       "saved_at, boot_id, end_boot_ms, saved_boot_ms FROM run_state WHERE id = 1");
@@ -383,13 +414,17 @@ std::string apply_resume(const Services& sv, TimerState& t) {
         return text;
     }
     // Its record and the saved state go in together, as at any step end.
+    const std::optional<StepEnd> end = step_end_of(t, ended, when.ended_at);
+    write_pending(sv, t);
     Transaction tx(sv.db);
-    if (!(tx.ok() && record_completion(sv, t, ended, when.ended_at) && save_run_state(sv, t) &&
+    if (!(tx.ok() && (!end || record_completion(sv.db, *end)) && save_run_state(sv, t) &&
           tx.commit())) {
         tx.rollback();
-        reload_scenario_record(sv, t); // the memo as it stayed in the base
+        if (end) keep_pending(sv.db, t.pending, *end);
+        keep_pending_run_state(sv.db, t.pending, run_state_snapshot(sv, t));
         text = "La fin de l'étape n'a pas pu être enregistrée dans la base";
     }
+    reload_scenario_record(sv, t);
     return text;
 }
 

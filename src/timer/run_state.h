@@ -49,8 +49,15 @@ ResumeTime resume_time(const Services& sv, const SavedRun& saved);
 
 // Saves the timer state in one transaction (only once persistence is
 // enabled); false when it could not be written (the previous state stays,
-// and outside a caller's transaction the status line says so).
+// and outside a caller's transaction the status line says so and the state
+// waits to be written, see pending_writes.h).
 bool save_run_state(const Services& sv, TimerState& t);
+// The state a save writes now: header and one row per step; no steps when
+// there is nothing worth resuming.
+SavedRun run_state_snapshot(const Services& sv, const TimerState& t);
+// Writes that state, header and rows or neither (none: the saved state is
+// deleted). False when the base refused.
+bool write_run_state(const Services& sv, TimerState& t, const SavedRun& state);
 // At start: is there a saved state to offer? Sets t.flags.resume_pending.
 bool read_pending_run_state(const Services& sv, TimerState& t);
 // Asks whether to resume and applies the saved state on Yes.

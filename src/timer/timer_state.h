@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "domain/records.h"
+#include "timer/pending_writes.h"
 #include "timer/run_state.h"
 
 namespace tempiro {
@@ -87,6 +88,8 @@ struct TimerState {
 
     StatusMessage status;
     RunFlags flags;
+    // What the base refused and is written again as soon as it can.
+    PendingWrites pending;
 
     bool counting_down() const { return running >= 0; }
     bool has_step(int index) const { return index >= 0 && index < static_cast<int>(steps.size()); }
