@@ -411,10 +411,10 @@ bool write_pending(const Services& sv, TimerState& t) {
     }
     const bool had_journal = p.journal_written;
     p = PendingWrites{};
-    if (had_journal) write_journal(db, p); // removes it
-    // Once no journal can come back, the names of those written are no use.
-    if (!g_file_test(journal_path(db.path()).c_str(), G_FILE_TEST_EXISTS))
-        db.execute("DELETE FROM replayed_journals");
+    // Removed after the commit: a run killed in between leaves a journal
+    // whose name the base now holds (the next start forgets the names once
+    // no journal is left).
+    if (had_journal) write_journal(db, p);
     if (t.scenario_id != 0) reload_scenario_record(sv, t);
     g_message("pending writes: all written");
     return true;

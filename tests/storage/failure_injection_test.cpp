@@ -303,12 +303,8 @@ TEST_F(FailureInjection, PendingWritesAreWrittenWholeOrWaitWhole) {
         const bool written = write_pending(sv, timer);
         inject.disarm();
         SCOPED_TRACE("statement " + std::to_string(n) + " failing: " + inject.what());
-        if (written) {
-            // Past the commit, only forgetting the journal's name is left,
-            // and it may fail.
-            if (inject.fired()) {
-                EXPECT_NE(inject.what().find("replayed_journals"), std::string::npos);
-            }
+        if (!inject.fired()) {
+            EXPECT_TRUE(written);
             break;
         }
         EXPECT_FALSE(written);
