@@ -153,7 +153,8 @@ int main() {
                 status = 1;
             } else {
                 std::printf("BENCH manager_open_10k %s ms baseline %s ms ratio %s\n",
-                            tempiro::format_fixed(a, 1).c_str(), tempiro::format_fixed(b, 1).c_str(),
+                            tempiro::format_fixed(a, 1).c_str(),
+                            tempiro::format_fixed(b, 1).c_str(),
                             tempiro::format_fixed(a / b, 2).c_str());
             }
         }
