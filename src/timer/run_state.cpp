@@ -200,9 +200,14 @@ ResumeTime resume_time(const Services& sv, const SavedRun& saved) {
     const std::int64_t now = sv.clock.wall();
     const std::string boot = sv.clock.boot_id();
 
-    if (!boot.empty() && saved.boot_id == boot && saved.saved_boot_ms > 0) {
+    const bool same_boot = !boot.empty() && saved.boot_id == boot && saved.saved_boot_ms > 0;
+    const std::int64_t boot_now = same_boot ? sv.clock.boot_ms() : 0;
+    // A wall clock that moved as the boot clock did since the save says the
+    // same, in the whole seconds the saved instants are written in.
+    const bool wall_agrees = same_boot && std::abs((now - saved.saved_at) -
+                                                   (boot_now - saved.saved_boot_ms) / 1000) <= 2;
+    if (same_boot && !wall_agrees) {
         // Same boot: the boot clock was never set, and ran through any sleep.
-        const std::int64_t boot_now = sv.clock.boot_ms();
         r.age_known = true;
         r.age_s = std::max<std::int64_t>(0, boot_now - saved.saved_boot_ms) / 1000;
         if (!running) return r;
@@ -215,10 +220,7 @@ ResumeTime resume_time(const Services& sv, const SavedRun& saved) {
         }
         r.running = ResumeTime::Running::Ended;
         r.ended_ago_s = -left_ms / 1000;
-        // The saved end instant when the wall clock agrees with the boot
-        // clock since the save; else the end as today's wall clock reads it.
-        const std::int64_t wall_age = now - saved.saved_at;
-        r.ended_at = std::abs(wall_age - r.age_s) <= 2 ? saved.end_epoch : now - r.ended_ago_s;
+        r.ended_at = now - r.ended_ago_s; // as today's wall clock reads it
         return r;
     }
 
@@ -226,7 +228,7 @@ ResumeTime resume_time(const Services& sv, const SavedRun& saved) {
     // clock is left. A save is older than this boot, and a step never has
     // more than its own time left: anything else says the wall clock moved.
     const std::int64_t age = now - saved.saved_at;
-    bool sane = age >= 0;
+    bool sane = wall_agrees || age >= 0;
     if (sane && !boot.empty() && !saved.boot_id.empty() && saved.boot_id != boot) {
         constexpr std::int64_t kBootSlack = 30; // the wall clock set at boot is rough
         sane = saved.saved_at <= now - sv.clock.boot_s() + kBootSlack;
