@@ -12,7 +12,6 @@
 #include "storage/settings.h"
 #include "timer/agitation.h"
 #include "timer/engine.h"
-#include "timer/pending_writes.h"
 
 namespace tempiro {
 
@@ -118,7 +117,6 @@ void reset_selected(AppContext& ctx) {
 bool quit_decision(AppContext& ctx) {
     TimerState& t = ctx.timer;
     finish_running_if_due(ctx.sv, ctx.timer);
-    write_pending(ctx.sv, t); // a last try before asking about it
     const std::string question = quit_question(ctx);
     if (question.empty()) return true;
     const int asked = t.running;

@@ -205,9 +205,13 @@ void timer_pass(AppContext& ctx) {
 }
 
 std::string quit_question(AppContext& ctx) {
-    const TimerState& t = ctx.timer;
+    TimerState& t = ctx.timer;
     const PendingWrites& p = t.pending;
     const bool counting = t.counting_down();
+    // A last try for what waits, and, with the base gone, the countdown
+    // kept beside it now: the question then says what the next start finds.
+    write_pending(ctx.sv, t);
+    if (counting && p.base_gone && !p.run_state) save_run_state(ctx.sv, t);
     if (!counting && p.empty() && !p.base_gone) return {};
     std::string q =
         counting ? "Un décompte est en cours. Quitter quand même ?" : "Quitter quand même ?";

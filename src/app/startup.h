@@ -24,7 +24,8 @@ void startup_after_window(AppContext& ctx);
 void timer_pass(AppContext& ctx);
 // The question Escape or the window's close button asks first: a countdown
 // under way, writes the base refused, a base that vanished; each said as it
-// is. Empty when quitting needs no question.
+// is, after a last try at writing what waits. Empty when quitting needs no
+// question.
 std::string quit_question(AppContext& ctx);
 // Inhibitor, melody, what waits to be written, final save, database, lock.
 void shutdown(AppContext& ctx);

@@ -324,11 +324,16 @@ TEST_F(Startup, TheQuitQuestionTellsTheTruth) {
     ASSERT_EQ(g_remove(ctx.places.database.c_str()), 0);
     clock.advance_ms(1000);
     timer_pass(ctx);
-    EXPECT_EQ(quit_question(ctx), "Un décompte est en cours. Quitter quand même ?\n\nLa base a "
-                                  "disparu ou a été remplacée :\n" +
-                                      ctx.places.database.string() +
-                                      "\nPlus rien n'y est enregistré.\n\nIl ne pourra pas être "
-                                      "repris au prochain lancement.");
+    // The countdown is kept beside the base before the question says so.
+    EXPECT_EQ(quit_question(ctx),
+              "Un décompte est en cours. Quitter quand même ?\n\nLa base a disparu ou a été "
+              "remplacée :\n" +
+                  ctx.places.database.string() +
+                  "\nPlus rien n'y est enregistré.\n\nPas encore enregistré (la base a disparu) : "
+                  "l'état du décompte.\nC'est gardé à part, dans :\n" +
+                  journal +
+                  "\net sera enregistré au prochain lancement.\n\nIl pourra être repris au "
+                  "prochain lancement.");
     pause_running(ctx.sv, ctx.timer); // a pause: kept beside the base
     EXPECT_EQ(quit_question(ctx),
               "Quitter quand même ?\n\nLa base a disparu ou a été remplacée :\n" +
