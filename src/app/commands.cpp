@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/context.h"
+#include "app/startup.h"
 #include "display/chooser.h"
 #include "display/night_mode.h"
 #include "knowledge/bottle_rules.h"
@@ -142,14 +143,12 @@ void reset_selected(AppContext& ctx) {
 bool quit_decision(AppContext& ctx) {
     TimerState& t = ctx.timer;
     finish_running_if_due(ctx.sv, ctx.timer);
-    if (!t.counting_down()) return true;
+    const std::string question = quit_question(ctx);
+    if (question.empty()) return true;
     const int asked = t.running;
     const std::string label = running_label(t);
-    return ask_yes_no(ctx.sv.dialogs, kMainTitle,
-                      "Un décompte est en cours. Quitter quand même ?\n\nIl pourra être repris "
-                      "au prochain lancement.",
-                      Icon::Warning, Answer::No) &&
-           !ended_under_question(ctx, asked, label, "Échap pour quitter");
+    return ask_yes_no(ctx.sv.dialogs, kMainTitle, question, Icon::Warning, Answer::No) &&
+           (asked < 0 || !ended_under_question(ctx, asked, label, "Échap pour quitter"));
 }
 
 namespace {

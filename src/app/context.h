@@ -9,6 +9,7 @@
 
 #include "app/commands.h"
 #include "app/paths.h"
+#include "base/file_descriptor.h"
 #include "display/display_state.h"
 #include "knowledge/correction.h"
 #include "seams/services.h"
@@ -32,6 +33,9 @@ struct AppContext {
 
     // Run-wide flags.
     bool lock_held = false;
+    // The lock file, open for the whole run; exclusively held (flock) when
+    // this run took it free, so that of two starts only one can.
+    FdOwned lock_file;
     std::int64_t last_lock_write = 0; // wall time
     // "pid boot-id" of another running Tempiro seen writing the lock of the
     // same database.

@@ -1,13 +1,18 @@
 #include "app/lock_file.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <fcntl.h>
 #include <glib.h>
 #include <glib/gstdio.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "app/context.h"
+#include "base/file_descriptor.h"
 #include "base/process_identity.h"
 #include "seams/clock.h"
 
@@ -41,13 +46,33 @@ void note_other_writer(AppContext& ctx, const std::string& lock) {
         ctx.lock_other_instance = std::to_string(w.pid) + " " + w.boot_id;
 }
 
+// Written in place, on the file this run holds: a new file under the name
+// would leave the exclusive hold on the old one.
 void write_lock(AppContext& ctx) {
-    const std::string body = lock_body(ctx);
+    const std::string lock = lock_path(ctx.places.database);
+    if (!ctx.lock_file)
+        ctx.lock_file.reset(::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
     // A lock that cannot be written is not reported: the run goes on as if
     // it held it.
-    g_file_set_contents(lock_path(ctx.places.database).c_str(), body.data(),
-                        static_cast<gssize>(body.size()), nullptr);
+    if (ctx.lock_file) {
+        const std::string body = lock_body(ctx);
+        if (::ftruncate(ctx.lock_file.get(), 0) == 0 &&
+            ::lseek(ctx.lock_file.get(), 0, SEEK_SET) == 0)
+            write_all(ctx.lock_file.get(), body);
+    }
     ctx.last_lock_write = ctx.sv.clock.wall();
+}
+
+bool same_file(int fd, const std::string& path) {
+    struct stat a {};
+    struct stat b {};
+    return ::fstat(fd, &a) == 0 && ::stat(path.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+           a.st_ino == b.st_ino;
+}
+
+bool is_empty(int fd) {
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 && st.st_size == 0;
 }
 
 } // namespace
@@ -98,8 +123,56 @@ LockCheck lock_check(AppContext& ctx) {
     return LockCheck::HeldUnknown;
 }
 
+LockCheck lock_acquire(AppContext& ctx) {
+    const std::string lock = lock_path(ctx.places.database);
+    ctx.lock_file.reset();
+    // A run that quits removes the file while it holds it: whoever held the
+    // old file meanwhile tries again on the new one.
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        bool created = true;
+        FdOwned fd(::open(lock.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+        if (!fd && errno == EEXIST) {
+            created = false;
+            fd.reset(::open(lock.c_str(), O_RDWR | O_CLOEXEC));
+            if (!fd && errno == ENOENT) continue; // removed in between
+        }
+        if (!fd) {
+            // No lock file can be made here (a read-only folder): what an
+            // existing one says is all there is to go by.
+            const LockCheck c = lock_check(ctx);
+            if (c == LockCheck::Free) {
+                write_lock(ctx);
+                ctx.lock_held = true;
+            }
+            return c;
+        }
+        if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+            if (errno == EWOULDBLOCK) return LockCheck::HeldByTempiro; // another run holds it now
+            // A file system without flock: the file's age and writer decide.
+            const LockCheck c = created ? LockCheck::Free : lock_check(ctx);
+            if (c != LockCheck::Free) return c;
+        } else if (!same_file(fd.get(), lock)) {
+            continue;
+        } else if (!created && !is_empty(fd.get())) {
+            // Held now, but written by a program that does not hold it this
+            // way: an earlier Tempiro, or another program sharing the file.
+            // An empty file is another start's, made an instant ago and not
+            // yet held: the holder takes it.
+            if (const LockCheck c = lock_check(ctx); c != LockCheck::Free) return c;
+        }
+        note_other_writer(ctx, lock);
+        ctx.lock_file = std::move(fd);
+        write_lock(ctx);
+        ctx.lock_held = true;
+        return LockCheck::Free;
+    }
+    return LockCheck::HeldByTempiro;
+}
+
 bool lock_take(AppContext& ctx, bool force) {
-    if (!force && lock_check(ctx) != LockCheck::Free) return false;
+    if (lock_acquire(ctx) == LockCheck::Free) return true;
+    if (!force) return false;
+    // Taken over at the user's word: the file is written, not held.
     note_other_writer(ctx, lock_path(ctx.places.database));
     write_lock(ctx);
     ctx.lock_held = true;
@@ -119,6 +192,9 @@ void lock_refresh(AppContext& ctx) {
 void lock_release(AppContext& ctx) {
     if (!ctx.lock_held) return;
     ctx.lock_held = false;
+    // Removed while still held, then let go: a start waiting on the old file
+    // sees it gone and makes a new one.
+    FdOwned held = std::move(ctx.lock_file);
     const std::string lock = lock_path(ctx.places.database);
     // Another instance took the lock since: it is its lock now.
     if (!names_this_run(ctx, read_lock_writer(lock))) return;

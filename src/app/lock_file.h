@@ -29,7 +29,13 @@ enum class LockCheck {
     HeldByTempiro, // another Tempiro runs on this database now
     HeldUnknown,   // a fresh lock whose writer cannot be checked
 };
+// What the lock file says, read only: its age and its writer.
 LockCheck lock_check(AppContext& ctx);
+// Takes the lock when it is free, in one step that two starts at the same
+// instant cannot both pass: the file is held exclusively (flock) for the
+// whole run, and only its holder may call it free. Free when this run holds
+// it now; otherwise why not, and the file is left as it was.
+LockCheck lock_acquire(AppContext& ctx);
 // Without force, anything but a free lock makes this fail and leaves the file alone.
 bool lock_take(AppContext& ctx, bool force);
 // Every timer pass: rewrite the file when 10 s or more passed since the last write.

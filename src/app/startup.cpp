@@ -6,6 +6,7 @@
 
 #include "app/context.h"
 #include "app/lock_file.h"
+#include "base/file_descriptor.h"
 #include "base/values.h"
 #include "csv/resources_import.h"
 #include "display/night_mode.h"
@@ -14,10 +15,12 @@
 #include "seams/keep_awake.h"
 #include "seams/services.h"
 #include "seams/sounds.h"
+#include "storage/backups.h"
 #include "storage/db.h"
 #include "storage/schema.h"
 #include "storage/settings.h"
 #include "timer/engine.h"
+#include "timer/pending_writes.h"
 #include "timer/run_state.h"
 #include "timer/sound_levels.h"
 
@@ -31,8 +34,65 @@ std::string archive_path(const std::string& database, std::int64_t wall) {
     return folder_of(database) + stem_of(database) + "_ancienne_" + stamp + ".db";
 }
 
+namespace {
+
+// "15/03/2024 à 14:25", local time of a file's last change.
+std::string file_date(const std::string& path) {
+    GStatBuf st;
+    if (g_stat(path.c_str(), &st) != 0) return {};
+    const WallParts p = wall_parts(static_cast<std::int64_t>(st.st_mtime));
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%02d/%02d/%04d à %02d:%02d", p.day, p.month, p.year, p.hour,
+                  p.minute);
+    return buf;
+}
+
+// The base is missing where one was used before (its backups, or writes
+// kept for it, are there): said, and its latest backup offered,
+// before an empty base is made in its place. False: end the program now.
+bool offer_vanished_base(AppContext& ctx) {
+    const std::string& path = ctx.places.database;
+    if (g_file_test(path.c_str(), G_FILE_TEST_EXISTS)) return true;
+    const std::string backup = latest_backup(path);
+    const bool kept = g_file_test(journal_path(path).c_str(), G_FILE_TEST_EXISTS);
+    if (backup.empty() && !kept) return true; // a first start
+    g_warning("the database %s is missing; latest backup: %s", path.c_str(),
+              backup.empty() ? "none" : backup.c_str());
+    std::string text = "La base est introuvable :\n" + path +
+                       "\n\nUne base était pourtant utilisée à cet endroit.";
+    if (kept)
+        text += "\nDes écritures qu'elle avait refusées sont gardées à part ; elles seront "
+                "ajoutées à la base choisie.";
+    if (backup.empty()) {
+        text += "\n\nAucune sauvegarde n'a été trouvée dans le dossier « backups ».\n\nCréer une "
+                "base neuve et vide ?";
+        return ctx.sv.dialogs.ask(kMainTitle, text, Buttons::YesNo, Icon::Warning, Answer::No) ==
+               Answer::Yes;
+    }
+    text += "\n\nSa dernière sauvegarde, du " + file_date(backup) + " :\n" + backup +
+            "\n\nOui : remettre cette sauvegarde en place (elle est copiée, et reste aussi dans "
+            "les sauvegardes).\nNon : créer une base neuve et vide.\nAnnuler : quitter sans rien "
+            "créer.";
+    switch (
+        ctx.sv.dialogs.ask(kMainTitle, text, Buttons::YesNoCancel, Icon::Warning, Answer::Yes)) {
+    case Answer::Yes:
+        if (copy_database_file(ctx.sv.db, backup, path)) return true;
+        fail(ctx.sv.dialogs, kMainTitle,
+             "La sauvegarde n'a pas pu être remise en place :\n" + backup + "\n\nLa base " + path +
+                 " n'a pas été créée.");
+        return false;
+    case Answer::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 bool startup_open_database(AppContext& ctx) {
     const std::string& path = ctx.places.database;
+    if (!offer_vanished_base(ctx)) return false;
     OpenResult r = open_database(ctx.sv.db, path);
     if (!r.ok && r.older_file) {
         std::string archive = archive_path(path, ctx.sv.clock.wall());
@@ -41,6 +101,7 @@ bool startup_open_database(AppContext& ctx) {
         if (ctx.sv.dialogs.message(kMainTitle, q, Buttons::YesNo, Icon::Warning) == Answer::Yes &&
             !g_file_test(archive.c_str(), G_FILE_TEST_EXISTS) &&
             g_rename(path.c_str(), archive.c_str()) == 0) {
+            sync_folder_of(path);
             r = open_database(ctx.sv.db, path);
         }
     }
@@ -53,7 +114,7 @@ bool startup_open_database(AppContext& ctx) {
     }
     // A lock whose writer is provably gone (a crash) is taken over without a
     // word: after a crash the only question is the resume.
-    if (const LockCheck held = lock_check(ctx); held != LockCheck::Free) {
+    if (const LockCheck held = lock_acquire(ctx); held != LockCheck::Free) {
         const std::string q =
             held == LockCheck::HeldByTempiro
                 ? "Cette base est déjà ouverte par un autre Tempiro en cours d'exécution :\n" +
@@ -68,8 +129,15 @@ bool startup_open_database(AppContext& ctx) {
             ctx.sv.db.close();
             return false;
         }
+        lock_take(ctx, true);
     }
-    lock_take(ctx, true);
+    // What a previous run could not write goes in before anything else.
+    if (load_journal(path, ctx.timer.pending)) {
+        g_message("writes kept by a previous run: %s", pending_summary(ctx.timer.pending).c_str());
+        write_pending(ctx.sv, ctx.timer);
+    } else if (ctx.sv.db.query_int("SELECT COUNT(*) FROM replayed_journals") > 0) {
+        ctx.sv.db.execute("DELETE FROM replayed_journals"); // no journal can come back
+    }
     return true;
 }
 
@@ -132,13 +200,45 @@ void startup_after_window(AppContext& ctx) {
 void timer_pass(AppContext& ctx) {
     countdown_pass(ctx.sv, ctx.timer);
     lock_refresh(ctx);
+    retry_pending(ctx.sv, ctx.timer);
     report_sleep(ctx.sv, ctx.timer);
+}
+
+std::string quit_question(AppContext& ctx) {
+    TimerState& t = ctx.timer;
+    const PendingWrites& p = t.pending;
+    const bool counting = t.counting_down();
+    // A last try for what waits, and, with the base gone, the countdown
+    // kept beside it now: the question then says what the next start finds.
+    write_pending(ctx.sv, t);
+    if (counting && p.base_gone && !p.run_state) save_run_state(ctx.sv, t);
+    if (!counting && p.empty() && !p.base_gone) return {};
+    std::string q =
+        counting ? "Un décompte est en cours. Quitter quand même ?" : "Quitter quand même ?";
+    if (p.base_gone)
+        q += "\n\nLa base a disparu ou a été remplacée :\n" + ctx.places.database.string() +
+             "\nPlus rien n'y est enregistré.";
+    if (!p.empty())
+        q += "\n\nPas encore enregistré (" + p.reason + ") : " + pending_summary(p) + ".\n" +
+             (p.journal_written
+                  ? "C'est gardé à part, dans :\n" + journal_path(ctx.places.database.string()) +
+                        "\net sera enregistré au prochain lancement."
+                  : std::string("Rien n'a pu en être gardé à part : ce sera perdu."));
+    if (counting) {
+        const bool resumable = p.base_gone ? p.journal_written : (p.empty() || p.journal_written);
+        q += resumable ? "\n\nIl pourra être repris au prochain lancement."
+                       : "\n\nIl ne pourra pas être repris au prochain lancement.";
+    }
+    return q;
 }
 
 void shutdown(AppContext& ctx) {
     ctx.sv.awake.follow(false);
     ctx.sv.sounds.stop_melody();
     ctx.timer.melody_playing = false;
+    // A last try for what waits; what the base still refuses stays in the
+    // journal for the next start.
+    write_pending(ctx.sv, ctx.timer);
     final_save(ctx.sv, ctx.timer);
     ctx.sv.db.close();
     lock_release(ctx);

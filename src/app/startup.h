@@ -2,6 +2,7 @@
 // The start-up and shut-down sequence around the main window, and the
 // work of each 100 ms timer pass. The GTK part (window, event loop) calls
 // these in order; everything here is testable headless.
+#include <cstdint>
 #include <string>
 
 namespace tempiro {
@@ -21,7 +22,12 @@ void startup_load(AppContext& ctx);
 void startup_after_window(AppContext& ctx);
 // The 100 ms pass: countdown, lock refresh, the sleep message.
 void timer_pass(AppContext& ctx);
-// Inhibitor, melody, final save, database, lock.
+// The question Escape or the window's close button asks first: a countdown
+// under way, writes the base refused, a base that vanished; each said as it
+// is, after a last try at writing what waits. Empty when quitting needs no
+// question.
+std::string quit_question(AppContext& ctx);
+// Inhibitor, melody, what waits to be written, final save, database, lock.
 void shutdown(AppContext& ctx);
 
 constexpr const char* kDisclaimer =

@@ -1,6 +1,7 @@
 #include "base/file_descriptor.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -51,6 +52,34 @@ bool write_all(int fd, std::string_view bytes) {
         p += n;
         left -= static_cast<std::size_t>(n);
     }
+    return true;
+}
+
+} // namespace tempiro
+
+namespace tempiro {
+
+bool sync_folder_of(const std::string& path) {
+    const auto slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "."
+                               : slash == 0               ? "/"
+                                                          : path.substr(0, slash);
+    const FdOwned dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return dir && ::fsync(dir.get()) == 0;
+}
+
+bool replace_file_durably(const std::string& path, std::string_view bytes) {
+    std::string temporary = path + ".XXXXXX";
+    FdOwned fd(::mkostemp(temporary.data(), O_CLOEXEC));
+    if (!fd) return false;
+    bool ok = write_all(fd.get(), bytes) && ::fsync(fd.get()) == 0;
+    ok = fd.close() && ok;
+    ok = ok && ::rename(temporary.c_str(), path.c_str()) == 0;
+    if (!ok) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    sync_folder_of(path);
     return true;
 }
 

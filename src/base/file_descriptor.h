@@ -46,5 +46,13 @@ FdOwned open_regular_file(const std::string& path);
 ssize_t read_some(int fd, char* buffer, std::size_t size);
 // Every byte, or false.
 bool write_all(int fd, std::string_view bytes);
+// Flushes the folder holding `path` to the disk, so that a file created,
+// renamed or removed there stays so after a power cut. False when it could
+// not be done.
+bool sync_folder_of(const std::string& path);
+// Puts `bytes` at `path` whole or not at all: written beside it, flushed,
+// renamed over it, the folder flushed. False (and the old file, if any, as
+// it was) when any of it failed.
+bool replace_file_durably(const std::string& path, std::string_view bytes);
 
 } // namespace tempiro

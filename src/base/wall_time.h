@@ -1,18 +1,19 @@
 #pragma once
-// The program's wall time: the local calendar time read as if it were UTC,
-// whole seconds since 1970. Stored dates, file stamps and the memo all use it.
+// The program's time: UTC instants, whole seconds since 1970, stored as they
+// are and shown in local time. A daylight-saving change or a journey moves
+// the local reading, never a stored instant.
 #include <cstdint>
 
 namespace tempiro {
 
-// Now, on the local calendar (localtime_r + timegm).
-std::int64_t local_wall_now();
+// Now, as a UTC instant (time(2)).
+std::int64_t utc_now();
 
-// Local calendar time of a wall value, for formatting ("%Y%m%d_%H%M%S" ...).
-// The value is already local, so it is broken down without any time zone.
+// The local calendar time of a UTC instant, for what a person reads: dates on
+// the display and in the memo, the stamps of file and folder names.
 struct WallParts {
     int year, month, day, hour, minute, second;
 };
-WallParts wall_parts(std::int64_t wall);
+WallParts wall_parts(std::int64_t utc);
 
 } // namespace tempiro

@@ -85,6 +85,8 @@ bool finish_csv_file(CsvFile& f) {
     if (!f.fd_.close()) ok = false;
     if (ok && g_rename(f.temp_path_.c_str(), f.path_.c_str()) == 0) {
         f.temp_path_.clear();
+        // The new name reaches the disk with the folder's entry.
+        sync_folder_of(f.path_);
         return true;
     }
     f.abandon();

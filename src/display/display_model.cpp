@@ -11,6 +11,7 @@
 #include "display/display_state.h"
 #include "seams/clock.h"
 #include "timer/agitation.h"
+#include "timer/pending_writes.h"
 #include "timer/timer_state.h"
 
 namespace tempiro {
@@ -132,6 +133,9 @@ DisplayModel build_display_model(const TimerState& t, const DisplayState& view,
     // that is when the user needs them most.
     if (t.status.visible(now_tick))
         m.info = {t.status.text, k.amber};
+    else if (std::string pending = pending_warning(t.pending); !pending.empty())
+        // Lasting: what the base refused is said until it is written.
+        m.info = {std::move(pending), k.warning, m.night};
     else if (!stock_notice.empty() && notice_is_warning)
         m.info = {std::string(stock_notice), k.warning, m.night};
     else if (!stock_notice.empty())

@@ -32,7 +32,7 @@ std::string bath_signature(Db& db, std::int64_t scenario_id) {
 } // namespace
 
 std::string bath_notice(Db& db, const ScenarioRecord* scenario, StockNoticeCache& cache) {
-    return bath_notice(db, scenario, cache, local_wall_now());
+    return bath_notice(db, scenario, cache, utc_now());
 }
 
 std::string bath_notice(Db& db, const ScenarioRecord* scenario, StockNoticeCache& cache,

@@ -56,13 +56,41 @@ void read_developer_bottle(Db& db, MemoState& st) {
     }
 }
 
+// The scenario as the base has it, with what waits to be written.
+bool read_memo(Db& db, const MemoState& st, std::int64_t id, ScenarioRecord& rec) {
+    if (!read_scenario(db, id, rec)) return false;
+    if (st.pending) overlay_pending(*st.pending, rec);
+    return true;
+}
+
 // Reads the scenario back after a write; the free memo as last read stays
 // the reference of the unsaved question.
 void reread_keeping_note(Db& db, MemoState& st) {
     ScenarioRecord rec;
-    if (!read_scenario(db, st.record.id, rec)) return;
+    if (!read_memo(db, st, st.record.id, rec)) return;
     rec.memo_note = st.record.memo_note;
     st.record = rec;
+}
+
+// Writes the change, or, when the base refuses it and the run keeps what
+// waits, keeps it and says so. Behind changes that already wait it waits
+// too, so that they are written in their order. False when it was not made.
+bool write_or_keep(Db& db, Dialogs& dialogs, MemoState& st, const MemoChange& change,
+                   const std::string& refused) {
+    if (st.pending && !st.pending->empty()) {
+        keep_pending(db, *st.pending, change);
+        return true;
+    }
+    if (write_memo_change(db, change)) return true;
+    if (!st.pending) {
+        fail(dialogs, "Mémo", refused);
+        return false;
+    }
+    keep_pending(db, *st.pending, change);
+    warn(dialogs, "Mémo",
+         refused +
+             "\n\nLa modification est gardée et sera enregistrée dès que la base l'acceptera.");
+    return true;
 }
 
 } // namespace
@@ -98,9 +126,10 @@ std::string scenario_statistics_text(const ScenarioRecord& r) {
     return out;
 }
 
-std::optional<MemoState> open_memo_state(Db& db, std::int64_t scenario_id) {
+std::optional<MemoState> open_memo_state(Db& db, std::int64_t scenario_id, PendingWrites* pending) {
     MemoState st;
-    if (scenario_id < 1 || !read_scenario(db, scenario_id, st.record)) return std::nullopt;
+    st.pending = pending;
+    if (scenario_id < 1 || !read_memo(db, st, scenario_id, st.record)) return std::nullopt;
     st.note = st.record.memo_note;
     read_developer_bottle(db, st);
     refresh(st);
@@ -126,17 +155,15 @@ std::string memo_stock_text(const MemoState& st) {
 
 bool memo_change_films(Db& db, Dialogs& dialogs, MemoState& st, int delta) {
     ScenarioRecord rec;
-    if (!read_scenario(db, st.record.id, rec)) return false;
-    std::int64_t films = rec.memo_films + delta;
-    if (films < 0) films = 0;
+    if (!read_memo(db, st, st.record.id, rec)) return false;
     // The bottle's count has its own history, undone or added in the
     // bottle window.
     const bool written =
-        db.execute("UPDATE developments SET memo_films = ? WHERE id = ?", {films, rec.id});
+        write_or_keep(db, dialogs, st, {MemoChange::Kind::Films, rec.id, delta, {}},
+                      "Le nombre de films n'a pas pu être enregistré.");
     if (written) st.changed = true;
-    if (read_scenario(db, rec.id, rec)) st.record.memo_films = rec.memo_films;
+    if (read_memo(db, st, rec.id, rec)) st.record.memo_films = rec.memo_films;
     refresh(st);
-    if (!written) fail(dialogs, "Mémo", "Le nombre de films n'a pas pu être enregistré.");
     return written;
 }
 
@@ -146,16 +173,13 @@ bool memo_reset_statistics(Db& db, Dialogs& dialogs, MemoState& st) {
                     "date ?\n(Le temps d'origine et le mémo libre sont conservés.)",
                     Icon::Warning, Answer::No))
         return false;
-    const bool written = db.execute("UPDATE developments SET memo_last_sec = 0, "
-                                    "memo_last_temp = 0, memo_last_date = 0, memo_films = "
-                                    "0 WHERE id = ?",
-                                    {st.record.id});
+    const bool written =
+        write_or_keep(db, dialogs, st, {MemoChange::Kind::ResetStatistics, st.record.id, 0, {}},
+                      "Les statistiques n'ont pas pu être remises à zéro.");
     if (written) {
         st.changed = true;
         reread_keeping_note(db, st);
         refresh(st);
-    } else {
-        fail(dialogs, "Mémo", "Les statistiques n'ont pas pu être remises à zéro.");
     }
     return written;
 }
@@ -172,7 +196,8 @@ bool memo_renew_developer(Db& db, Dialogs& dialogs, MemoState& st) {
                     "statistiques du mémo sont conservées.)",
                     Icon::Question))
         return false;
-    const bool written = renew_bottle(db, st.developer_bottle, local_wall_now()) > 0;
+    // A bottle operation, as in the bottle window: written now or refused.
+    const bool written = renew_bottle(db, st.developer_bottle, utc_now()) > 0;
     read_developer_bottle(db, st);
     if (written) {
         st.changed = true;
@@ -185,12 +210,10 @@ bool memo_renew_developer(Db& db, Dialogs& dialogs, MemoState& st) {
 }
 
 bool memo_save(Db& db, Dialogs& dialogs, MemoState& st) {
-    if (!db.execute("UPDATE developments SET memo_note = ? WHERE id = ?",
-                    {st.note, st.record.id})) {
-        // The typed text stays in the dialog, still unsaved.
-        fail(dialogs, "Mémo", "Le mémo libre n'a pas pu être enregistré.");
+    // Without a place to wait, the typed text stays in the dialog, unsaved.
+    if (!write_or_keep(db, dialogs, st, {MemoChange::Kind::Note, st.record.id, 0, st.note},
+                       "Le mémo libre n'a pas pu être enregistré."))
         return false;
-    }
     st.record.memo_note = st.note;
     st.changed = true;
     return true;

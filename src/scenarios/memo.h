@@ -8,6 +8,7 @@
 #include <string>
 
 #include "domain/records.h"
+#include "timer/pending_writes.h"
 
 namespace tempiro {
 
@@ -21,7 +22,7 @@ inline constexpr int kMemoHeight = 560;
 std::string scenario_statistics_text(const ScenarioRecord& rec);
 
 struct MemoState {
-    ScenarioRecord record; // as last read
+    ScenarioRecord record; // as last read, with what waits to be written
     std::string statistics;
     std::string note; // the text area
     bool changed = false;
@@ -30,10 +31,14 @@ struct MemoState {
     std::string bottle_name;
     double bottle_films = 0;
     bool one_shot = false;
+    // Where a change the base refuses waits to be written again (the run's);
+    // without it, a refused change is an error and is not made.
+    PendingWrites* pending = nullptr;
 };
 
 // Nothing when the scenario cannot be read (the dialog does not open).
-std::optional<MemoState> open_memo_state(Db& db, std::int64_t scenario_id);
+std::optional<MemoState> open_memo_state(Db& db, std::int64_t scenario_id,
+                                         PendingWrites* pending = nullptr);
 std::string memo_title(const MemoState& st);      // "Mémo : " + name
 std::string memo_films_text(const MemoState& st); // "Films développés : " + count
 // "Films depuis le révélateur neuf : " + the count of the developer's

@@ -7,6 +7,7 @@
 #include <glib.h>
 #include <glib/gstdio.h>
 #include <optional>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -52,6 +53,7 @@ std::string base_name(const std::string& path) {
 // copy that fails half-way (disk full, read error) leaves neither a truncated
 // file under the backup's name nor a damaged older backup of that name.
 bool copy_into_place(int in, mode_t mode, const std::string& destination) {
+    remove_abandoned_copies(folder_of(destination));
     std::string pattern = folder_of(destination) + "." + base_name(destination) + ".XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
@@ -61,6 +63,9 @@ bool copy_into_place(int in, mode_t mode, const std::string& destination) {
                   g_strerror(errno));
         return false;
     }
+    // Held while it is written: a copy that nobody holds was abandoned by a
+    // run that died, and the next copy into this folder removes it.
+    ::flock(out.get(), LOCK_EX | LOCK_NB);
     const std::string temporary(name.data());
     const char* failed_at = nullptr;
     if (!copy_bytes(in, out.get())) failed_at = "copy";
@@ -83,10 +88,15 @@ bool copy_into_place(int in, mode_t mode, const std::string& destination) {
         return false;
     }
     // The rename itself reaches the disk with the folder's entry.
-    std::string folder = folder_of(destination);
-    const FdOwned dir(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY));
-    if (dir) ::fsync(dir.get());
+    sync_folder_of(destination);
     return true;
+}
+
+// ".<name>.db.XXXXXX": the temporary name of a copy being written.
+bool is_copy_temporary(std::string_view name) {
+    if (name.size() < 1 + 3 + 7 || name[0] != '.') return false;
+    const std::string_view suffix = name.substr(name.size() - 7);
+    return suffix[0] == '.' && name.substr(name.size() - 10, 3) == ".db";
 }
 
 bool is_digits(std::string_view s) {
@@ -115,6 +125,26 @@ bool is_regular_file(const std::string& path) {
 }
 
 } // namespace
+
+std::size_t remove_abandoned_copies(const std::string& folder) {
+    std::vector<std::string> names;
+    {
+        const GDirOwned dir(g_dir_open(folder.empty() ? "." : folder.c_str(), 0, nullptr));
+        if (!dir) return 0;
+        while (const char* name = g_dir_read_name(dir.get()))
+            if (is_copy_temporary(name)) names.emplace_back(name);
+    }
+    std::size_t removed = 0;
+    for (const auto& name : names) {
+        const std::string path = join_path(folder.empty() ? "." : folder, name);
+        const FdOwned fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+        // One that is held is being written right now by another run.
+        if (!fd || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) continue;
+        if (g_remove(path.c_str()) == 0) ++removed;
+    }
+    if (removed > 0) sync_folder_of(join_path(folder.empty() ? "." : folder, names.front()));
+    return removed;
+}
 
 std::string backup_stamp(std::int64_t wall) {
     WallParts p = wall_parts(wall);
@@ -215,6 +245,42 @@ std::size_t prune_automatic_backups(const std::string& folder, const std::string
         if (g_remove(join_path(folder, names[i]).c_str()) == 0) ++removed;
     }
     return removed;
+}
+
+std::string latest_backup(const std::string& database) {
+    const std::string stem = stem_of(database);
+    const std::string folder = folder_of(database);
+    std::string best;
+    std::int64_t best_time = -1;
+    const auto consider = [&](const std::string& dir, const std::string& name) {
+        const std::string path = join_path(dir.empty() ? "." : dir, name);
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0) return;
+        const std::int64_t t = static_cast<std::int64_t>(st.st_mtime);
+        if (t > best_time || (t == best_time && path > best)) {
+            best_time = t;
+            best = path;
+        }
+    };
+    const auto starts_ends = [](const std::string& name, const std::string& prefix) {
+        return name.size() > prefix.size() + 3 && name.compare(0, prefix.size(), prefix) == 0 &&
+               name.compare(name.size() - 3, 3, ".db") == 0;
+    };
+    if (const GDirOwned dir(g_dir_open((folder + "backups").c_str(), 0, nullptr)); dir) {
+        while (const char* n = g_dir_read_name(dir.get())) {
+            const std::string name = n;
+            if (is_own_automatic_backup(name, stem) ||
+                starts_ends(name, stem + "_avant_mise_a_jour_"))
+                consider(folder + "backups", name);
+        }
+    }
+    if (const GDirOwned dir(g_dir_open(folder.empty() ? "." : folder.c_str(), 0, nullptr)); dir) {
+        while (const char* n = g_dir_read_name(dir.get())) {
+            const std::string name = n;
+            if (starts_ends(name, stem + "_backup_")) consider(folder, name);
+        }
+    }
+    return best;
 }
 
 std::string operation_backup_path(const std::string& database, std::int64_t wall) {

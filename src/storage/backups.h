@@ -44,6 +44,16 @@ std::string automatic_backup(Db& db, const std::string& database, std::int64_t w
 std::size_t prune_automatic_backups(const std::string& folder, const std::string& stem,
                                     std::size_t keep = kAutomaticBackupsKept);
 
+// Removes the temporary files of copies into `folder` that a run killed
+// while copying left behind (copies being written now by a live run are
+// kept). Every copy into a folder does it first; the number removed.
+std::size_t remove_abandoned_copies(const std::string& folder);
+
+// The newest copy of the database file `database` (by the time it was
+// written): its automatic backups and upgrade copies in the "backups"
+// folder, the administration's copies beside it. "" when there is none.
+std::string latest_backup(const std::string& database);
+
 // D + B + "_backup_" + stamp + ".db": the copy of the database file D + B
 // ".db" the administration takes at that wall time.
 std::string operation_backup_path(const std::string& database, std::int64_t wall);

@@ -316,25 +316,36 @@ bool write_film_equivalent(Db& db, std::string_view format, double films) {
     return write_setting(db, settings::film_equivalents, text);
 }
 
-double tank_equivalent(Db& db, const ScenarioRecord& sc) {
-    const double films = sc.tank_films > 0 ? sc.tank_films : 1.0;
+double tank_equivalent(Db& db, double tank_films, std::string_view film_format) {
+    const double films = tank_films > 0 ? tank_films : 1.0;
     // A format whose equivalent was never given counts film for film rather
     // than not at all.
-    return films * film_equivalent(db, sc.film_format).value_or(1.0);
+    return films * film_equivalent(db, film_format).value_or(1.0);
+}
+
+double tank_equivalent(Db& db, const ScenarioRecord& sc) {
+    return tank_equivalent(db, sc.tank_films, sc.film_format);
+}
+
+bool pushed_line(std::string_view iso) {
+    return ascii_lower(iso).find("push") != std::string::npos;
+}
+
+bool count_bath_use(Db& db, const BathUse& u) {
+    if (u.bottle_id < 1) return true;
+    // A bottle deleted since the scenario was loaded counts nothing, and the
+    // step end is still recorded.
+    return db.execute("INSERT INTO bottle_uses (bottle_id, used_at, films, scenario_id, "
+                      "scenario_name, step_label, origin, pushed) SELECT id, ?, ?, ?, ?, ?, "
+                      "'timer', ? FROM bottles WHERE id = ?",
+                      {u.used_at, tank_equivalent(db, u.tank_films, u.film_format), u.scenario_id,
+                       u.scenario_name, u.step_label, u.pushed, u.bottle_id});
 }
 
 bool count_step_bath(Db& db, const ScenarioRecord& sc, const StepBath& bath, std::string_view label,
                      std::int64_t now) {
-    if (bath.bottle_id < 1) return true;
-    // The program's own label of a pushed line ("800 (push +1)").
-    const bool pushed = ascii_lower(sc.iso).find("push") != std::string::npos;
-    // A bottle deleted since the scenario was loaded counts nothing, and the
-    // step end is still recorded.
-    return db.execute(
-        "INSERT INTO bottle_uses (bottle_id, used_at, films, scenario_id, "
-        "scenario_name, step_label, origin, pushed) SELECT id, ?, ?, ?, ?, ?, "
-        "'timer', ? FROM bottles WHERE id = ?",
-        {now, tank_equivalent(db, sc), sc.id, sc.name, std::string(label), pushed, bath.bottle_id});
+    return count_bath_use(db, BathUse{bath.bottle_id, sc.tank_films, sc.film_format, sc.id, sc.name,
+                                      std::string(label), pushed_line(sc.iso), now});
 }
 
 } // namespace tempiro

@@ -115,10 +115,27 @@ inline constexpr const char* kFilmFormats[] = {
     "135-36", "135-24", "120", "220", "plan-film 4x5", "plan-film 5x7", "plan-film 8x10"};
 // What a tank of the scenario counts for, in 135-36 films.
 double tank_equivalent(Db& db, const ScenarioRecord& scenario);
+double tank_equivalent(Db& db, double tank_films, std::string_view film_format);
+// The program's own label of a pushed line ("800 (push +1)").
+bool pushed_line(std::string_view iso);
+
+// What a step end puts in its bottle: everything the count needs, so that a
+// step end kept while the base refused it is counted the same when written.
+struct BathUse {
+    std::int64_t bottle_id = 0; // 0: the step used no bottle
+    double tank_films = 1;
+    std::string film_format;
+    std::int64_t scenario_id = 0;
+    std::string scenario_name;
+    std::string step_label;
+    bool pushed = false;
+    std::int64_t used_at = 0;
+};
 
 // The step end's count: the films in the tank go to the bottle the step
 // used. Nothing for a step without a bottle or whose bottle is gone. Runs
 // inside the caller's transaction; false when the write failed.
+bool count_bath_use(Db& db, const BathUse& use);
 bool count_step_bath(Db& db, const ScenarioRecord& scenario, const StepBath& bath,
                      std::string_view label, std::int64_t now);
 

@@ -135,8 +135,15 @@ std::string Db::sqlite_error() const {
     return h_ ? sqlite3_errmsg(h_) : "base non ouverte";
 }
 
+bool Db::file_moved() {
+    int moved = 0;
+    return h_ && sqlite3_file_control(h_, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK &&
+           moved != 0;
+}
+
 void Db::log_failure(std::string_view what, std::string_view sql) {
     last_error_ = sqlite_error();
+    last_error_code_ = h_ ? sqlite3_extended_errcode(h_) : 0;
     g_warning("sqlite %.*s failed: %s [%.*s]", static_cast<int>(what.size()), what.data(),
               sqlite_error().c_str(), static_cast<int>(sql.size()), sql.data());
 }
@@ -169,6 +176,7 @@ bool Db::execute_checked(std::string_view sql, const Params& params, std::int64_
     Stmt s(*this, sql, params);
     if (!s.run()) {
         last_error_ = sqlite_error();
+        last_error_code_ = h_ ? sqlite3_extended_errcode(h_) : 0;
         if (changed) *changed = 0;
         return false;
     }

@@ -99,6 +99,11 @@ class Db {
     // SQLite's text for the last statement that failed on this connection,
     // whichever way it ran (execute, a query, a Stmt, a transaction).
     const std::string& last_error() const { return last_error_; }
+    // SQLite's extended result code of that failure (SQLITE_FULL ...).
+    int last_error_code() const { return last_error_code_; }
+    // The file at path() is no longer the one opened: removed, renamed or
+    // replaced. SQLite then refuses every write to it.
+    bool file_moved();
     void set_last_error(std::string text) { last_error_ = std::move(text); }
     std::string sqlite_error() const;
 
@@ -116,6 +121,7 @@ class Db {
     sqlite3* h_ = nullptr;
     std::string path_;
     std::string last_error_;
+    int last_error_code_ = 0;
 };
 
 // "name" with every inner double quote doubled.

@@ -1,8 +1,11 @@
 #include "storage/schema.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
 #include <glib.h>
 #include <glib/gstdio.h>
 #include <iterator>
@@ -10,7 +13,9 @@
 #include <unistd.h>
 #include <vector>
 
+#include "base/file_descriptor.h"
 #include "base/path_names.h"
+#include "base/process_identity.h"
 #include "base/wall_time.h"
 #include "storage/backups.h"
 #include "storage/db.h"
@@ -130,9 +135,9 @@ const char* const kCreateTables[] = {
     "imported_at INTEGER NOT NULL DEFAULT 0)",
 };
 
-// The first step makes the tables it has always made; later steps append
-// theirs to kTables.
-static_assert(std::size(kCreateTables) <= kTableCount);
+// The first step makes the tables of the first versions; the later ones are
+// made by the step that brought them (replayed_journals, the bottles').
+static_assert(std::size(kCreateTables) + 5 == kTableCount);
 
 bool create_tables(Db& db) {
     for (const char* sql : kCreateTables)
@@ -416,6 +421,31 @@ bool renew_coefficient_defaults(Db& db) {
                       {counter});
 }
 
+// Instants were stored as the local calendar time read as if it were UTC,
+// so that a daylight-saving change or a clock set back moved every saved
+// instant by an hour. They become UTC instants, converted with this
+// machine's time zone (SQLite's "utc" modifier); 0 stays "never". The saved
+// running state also keeps the boot clock, which no one sets: on the same
+// boot a resume trusts it rather than the wall. And the journal of writes
+// the base once refused names, here, each of its generations that has been
+// written, so that replaying it after a crash never writes anything twice.
+bool upgrade_utc_instants(Db& db) {
+    const auto to_utc = [&](const char* table, const char* column) {
+        const std::string c = column;
+        return db.execute(std::string("UPDATE ") + table + " SET " + c + " = CAST(strftime('%s', " +
+                          c + ", 'unixepoch', 'utc') AS INTEGER) WHERE " + c + " > 0");
+    };
+    return to_utc("run_log", "finished_at") && to_utc("developments", "memo_last_date") &&
+           to_utc("run_state", "end_epoch") && to_utc("run_state", "saved_at") &&
+           to_utc("csv_imports", "imported_at") &&
+           db.add_column_if_missing("run_state", "boot_id", "TEXT NOT NULL DEFAULT ''") &&
+           db.add_column_if_missing("run_state", "end_boot_ms", "INTEGER NOT NULL DEFAULT 0") &&
+           db.add_column_if_missing("run_state", "saved_boot_ms", "INTEGER NOT NULL DEFAULT 0") &&
+           db.execute("CREATE TABLE IF NOT EXISTS replayed_journals ("
+                      "generation TEXT PRIMARY KEY, "
+                      "replayed_at INTEGER NOT NULL DEFAULT 0)");
+}
+
 // The bottles on the shelf: what each is, what it processed and when, which
 // bath each step of a scenario uses, the makers' rules for them, and what a
 // scenario puts in the tank. The count of films in a reused stock developer,
@@ -551,6 +581,7 @@ const SchemaStep kSchemaSteps[] = {
     {"coefficient line counts", upgrade_coefficient_lines},
     {"lookup indexes", create_lookup_indexes},
     {"current coefficient defaults", renew_coefficient_defaults, true},
+    {"UTC instants, boot clock, replayed journals", upgrade_utc_instants},
     {"bottles", create_bottles},
 };
 
@@ -608,11 +639,49 @@ std::string copy_before_upgrade(Db& db, const std::string& path) {
     if (!g_file_test(folder.c_str(), G_FILE_TEST_IS_DIR) && g_mkdir(folder.c_str(), 0755) != 0)
         return {};
     const std::string base =
-        folder + "/" + stem_of(path) + "_avant_mise_a_jour_" + backup_stamp(local_wall_now());
+        folder + "/" + stem_of(path) + "_avant_mise_a_jour_" + backup_stamp(utc_now());
     std::string copy = base + ".db";
     for (int n = 2; g_file_test(copy.c_str(), G_FILE_TEST_EXISTS); ++n)
         copy = base + "_" + std::to_string(n) + ".db";
     return copy_database_file(db, path, copy) ? copy : std::string();
+}
+
+// An upgrade under way names, beside the copies, the copy of the file as it
+// was before the upgrade began and that file's version. The steps commit one
+// by one, so a run killed among them leaves a half-upgraded file; the next
+// try keeps that copy rather than copying the half-upgraded file as if it
+// were the original.
+std::string upgrade_marker(const std::string& path) {
+    return folder_of(path) + "backups/." + stem_of(path) + "_mise_a_jour_en_cours";
+}
+
+std::string interrupted_upgrade_copy(const std::string& path, int version) {
+    const std::string body = read_small_file(upgrade_marker(path));
+    const auto nl = body.find('\n');
+    if (nl == std::string::npos) return {};
+    const std::string name = body.substr(0, nl);
+    char* end = nullptr;
+    const long from = std::strtol(body.c_str() + nl + 1, &end, 10);
+    if (name.empty() || name.find('/') != std::string::npos || end == body.c_str() + nl + 1 ||
+        from > version)
+        return {};
+    const std::string copy = folder_of(path) + "backups/" + name;
+    return g_file_test(copy.c_str(), G_FILE_TEST_IS_REGULAR) ? copy : std::string();
+}
+
+bool mark_upgrade(const std::string& path, const std::string& copy, int version) {
+    const std::string marker = upgrade_marker(path);
+    const std::string body =
+        copy.substr(copy.rfind('/') + 1) + "\n" + std::to_string(version) + "\n";
+    if (!g_file_set_contents(marker.c_str(), body.data(), static_cast<gssize>(body.size()),
+                             nullptr))
+        return false;
+    return sync_folder_of(marker);
+}
+
+void unmark_upgrade(const std::string& path) {
+    const std::string marker = upgrade_marker(path);
+    if (g_remove(marker.c_str()) == 0) sync_folder_of(marker);
 }
 
 std::string folder_of_file(const std::string& path) {
@@ -650,6 +719,12 @@ std::string damage_report(Db& db) {
 
 } // namespace
 
+int schema_step_number(std::string_view name) {
+    for (int n = 1; n <= kSchemaVersion; ++n)
+        if (name == kSchemaSteps[n - 1].name) return n;
+    return 0;
+}
+
 int run_schema_steps(Db& db, int last) {
     const int version = static_cast<int>(db.query_int("PRAGMA user_version"));
     for (int n = version + 1; n <= std::min(last, kSchemaVersion); ++n)
@@ -661,10 +736,11 @@ OpenResult open_database(Db& db, const std::string& path, int busy_timeout_ms) {
     OpenResult result;
     if (!g_file_test(path.c_str(), G_FILE_TEST_EXISTS)) {
         // Create the empty file ourselves so that a missing folder is a
-        // clear failure instead of SQLite's own.
-        FILE* f = std::fopen(path.c_str(), "wb");
-        if (!f) return result;
-        std::fclose(f);
+        // clear failure instead of SQLite's own. Never truncating: a second
+        // start at the same instant may have made it and begun writing.
+        const FdOwned f(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+        if (!f && errno != EEXIST) return result;
+        if (f) sync_folder_of(path);
     }
     if (!db.open_raw(path)) return result;
     // Without foreign keys a deletion would leave orphans instead of its
@@ -717,6 +793,16 @@ OpenResult open_database(Db& db, const std::string& path, int busy_timeout_ms) {
         }
     }
 
+    // A commit must survive a power cut: with the rollback journal, EXTRA
+    // also flushes the folder once the journal is deleted, without which the
+    // journal could come back at the next open and undo the commit. (It
+    // reads the schema: the file is known to be readable by now.)
+    if (!db.execute("PRAGMA synchronous = EXTRA")) {
+        result.reason = "La base n'a pas pu être préparée : " + db.last_error() + ".";
+        db.close();
+        return result;
+    }
+
     const int version = static_cast<int>(db.query_int("PRAGMA user_version"));
     if (version < kSchemaVersion) {
         // A file with tables is a user's file: keep it as it is before the
@@ -724,7 +810,19 @@ OpenResult open_database(Db& db, const std::string& path, int busy_timeout_ms) {
         const bool has_tables = db.query_int("SELECT COUNT(*) FROM sqlite_master") > 0;
         std::string copy;
         if (has_tables) {
-            copy = copy_before_upgrade(db, path);
+            copy = interrupted_upgrade_copy(path, version);
+            if (!copy.empty()) {
+                g_message("upgrade resumed from version %d; the file before it is %s", version,
+                          copy.c_str());
+            } else {
+                copy = copy_before_upgrade(db, path);
+                // Without the mark, a kill among the steps would make the
+                // next try copy a half-upgraded file as the original.
+                if (!copy.empty() && !mark_upgrade(path, copy, version)) {
+                    g_remove(copy.c_str());
+                    copy.clear();
+                }
+            }
             if (copy.empty()) {
                 result.reason = "La copie de sécurité d'avant la mise à jour n'a pas pu être "
                                 "faite dans le dossier « backups » ; la base n'a pas été mise à "
@@ -750,6 +848,8 @@ OpenResult open_database(Db& db, const std::string& path, int busy_timeout_ms) {
             return result;
         }
     }
+    // Done, now or by a run killed before it could say so.
+    if (g_file_test(upgrade_marker(path).c_str(), G_FILE_TEST_EXISTS)) unmark_upgrade(path);
     if (db.query_int("SELECT COUNT(*) FROM developments") == 0 && !write_sample_scenario(db)) {
         result.reason = "Le scénario d'exemple n'a pas pu être écrit : " + db.last_error() + ".";
         result.file_changed = version < kSchemaVersion; // the steps above were committed

@@ -1,6 +1,7 @@
 #pragma once
 // Opening the database file and bringing it to the current schema.
 #include <string>
+#include <string_view>
 
 #include "storage/tables.h"
 
@@ -34,6 +35,10 @@ OpenResult open_database(Db& db, const std::string& path, int busy_timeout_ms = 
 // The number of the last schema step: the PRAGMA user_version of a file
 // that has them all.
 extern const int kSchemaVersion;
+
+// The number of the step of that name, 0 when there is none: tests make a
+// file as it was just before a given step.
+int schema_step_number(std::string_view name);
 
 // Runs the numbered steps after the file's PRAGMA user_version, up to step
 // `last`, each in its own transaction: 0 when they all ran, otherwise the

@@ -115,7 +115,10 @@ CREATE TABLE run_state (
     running_index INTEGER NOT NULL DEFAULT -1,
     end_epoch INTEGER NOT NULL DEFAULT 0,
     saved_at INTEGER NOT NULL DEFAULT 0,
-    owner TEXT NOT NULL DEFAULT ''
+    owner TEXT NOT NULL DEFAULT '',
+    boot_id TEXT NOT NULL DEFAULT '',
+    end_boot_ms INTEGER NOT NULL DEFAULT 0,
+    saved_boot_ms INTEGER NOT NULL DEFAULT 0
 );
 
 CREATE TABLE run_steps (
@@ -146,6 +149,11 @@ CREATE TABLE csv_imports (
     imported INTEGER NOT NULL DEFAULT 0,
     skipped INTEGER NOT NULL DEFAULT 0,
     imported_at INTEGER NOT NULL DEFAULT 0
+);
+
+CREATE TABLE replayed_journals (
+    generation TEXT PRIMARY KEY,
+    replayed_at INTEGER NOT NULL DEFAULT 0
 );
 
 CREATE TABLE bottles (

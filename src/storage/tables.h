@@ -37,6 +37,7 @@ inline constexpr TableInfo kTables[] = {
     {"run_steps", TableRole::Bookkeeping},
     {"run_log", TableRole::Bookkeeping},
     {"csv_imports", TableRole::Bookkeeping},
+    {"replayed_journals", TableRole::Bookkeeping},
     // Made by later steps, after the tables above.
     {"bottles", TableRole::Data},
     {"bottle_uses", TableRole::Data},

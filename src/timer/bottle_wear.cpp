@@ -12,6 +12,8 @@
 #include "seams/clock.h"
 #include "seams/services.h"
 #include "storage/db.h"
+#include "timer/completion.h"
+#include "timer/pending_writes.h"
 #include "timer/timer_state.h"
 
 namespace tempiro {
@@ -315,7 +317,7 @@ BathWear bath_wear(const BathInput& in, std::span<const BathRule> rules) {
 }
 
 BathWear step_bath_wear(Db& db, const ScenarioRecord& sc, const StepBath& bath, int kind,
-                        int nominal_sec, std::int64_t now) {
+                        int nominal_sec, std::int64_t now, double pending_films) {
     BathInput in;
     in.kind = kind;
     in.nominal_sec = nominal_sec;
@@ -329,6 +331,7 @@ BathWear step_bath_wear(Db& db, const ScenarioRecord& sc, const StepBath& bath, 
     if (bath.bottle_id > 0) {
         bottle = read_bottle(db, bath.bottle_id);
         if (!bottle) return {};
+        bottle->films += pending_films;
         in.bottle = &*bottle;
         if (kind == KindDeveloper)
             in.stock_film_pct = db.query_double(
@@ -344,9 +347,16 @@ void apply_bath_times(const Services& sv, TimerState& t) {
     const std::int64_t now = sv.clock.wall();
     for (RunStep& s : t.steps) {
         if (s.State == StepState::Running || s.State == StepState::Paused) continue;
-        const BathWear w =
-            s.Bath.said() ? step_bath_wear(sv.db, t.scenario, s.Bath, s.Kind, s.NominalSec, now)
-                          : BathWear{};
+        // Tanks whose step end waits to be written went through the bottle
+        // all the same: the next one's time counts them.
+        double pending = 0;
+        for (const PendingWrite& w : t.pending.writes)
+            if (const auto* e = std::get_if<StepEnd>(&w);
+                e && s.Bath.bottle_id > 0 && e->bottle_id == s.Bath.bottle_id)
+                pending += tank_equivalent(sv.db, e->tank_films, e->film_format);
+        const BathWear w = s.Bath.said() ? step_bath_wear(sv.db, t.scenario, s.Bath, s.Kind,
+                                                          s.NominalSec, now, pending)
+                                         : BathWear{};
         s.BathBasis = w.basis;
         s.BathAlarm = w.alarm;
         // A time corrected for this session by the user stands.

@@ -53,7 +53,7 @@ std::string wall_date_text(std::int64_t wall);
 
 // The wear of one step of a scenario, read from the database.
 BathWear step_bath_wear(Db& db, const ScenarioRecord& scenario, const StepBath& bath, int kind,
-                        int nominal_sec, std::int64_t now);
+                        int nominal_sec, std::int64_t now, double pending_films = 0);
 
 // Gives every step of the timer that is not counting down (ready, or
 // finished and to be run again) the time its bath asks for, with its basis

@@ -50,49 +50,72 @@ bool record_completion(const Services& sv, TimerState& t, int index) {
     return record_completion(sv, t, index, sv.clock.wall());
 }
 
-bool record_completion(const Services& sv, TimerState& t, int index, std::int64_t now) {
-    if (t.scenario_id == 0 || !t.has_step(index)) return true;
+std::optional<StepEnd> step_end_of(const TimerState& t, int index, std::int64_t finished_at) {
+    if (t.scenario_id == 0 || !t.has_step(index)) return std::nullopt;
     const RunStep& step = t.steps[static_cast<size_t>(index)];
     const ScenarioRecord& sc = t.scenario;
-    const double temp = step_temperature(sc, step);
-
-    int last_sec = 0, nominal_sec = 0;
-    double memo_temp = 0.0;
-    bool counts_a_film = false;
+    StepEnd e;
+    e.finished_at = finished_at;
+    e.scenario_id = t.scenario_id;
+    e.scenario_name = t.title;
+    e.step_label = step.Label;
+    e.chem_kind = chemical_kind(step.Label, step.Kind);
+    e.duration_sec = step.DurationSec;
+    e.temp_c = step_temperature(sc, step);
+    e.developer = sc.developer;
+    e.film = sc.film;
+    e.dilution = sc.dilution;
+    e.corrected = step.SessionCorrected;
+    e.bottle_id = step.Bath.bottle_id;
+    e.tank_films = sc.tank_films;
+    e.film_format = sc.film_format;
+    e.pushed = pushed_line(sc.iso);
     if (sc.proc_kind == ProcKind::Process) {
         // A process counts its film when its last bath is done.
-        counts_a_film = index == static_cast<int>(t.steps.size()) - 1;
-        memo_temp = sc.target_temp;
+        e.counts_film = index == static_cast<int>(t.steps.size()) - 1;
+        e.memo_temp = sc.target_temp;
     } else {
-        counts_a_film = step.Kind == KindDeveloper;
-        last_sec = step.DurationSec;
-        nominal_sec = step.NominalSec;
-        memo_temp = temp;
+        e.counts_film = step.Kind == KindDeveloper;
+        e.last_sec = step.DurationSec;
+        e.nominal_sec = step.NominalSec;
+        e.memo_temp = e.temp_c;
     }
+    return e;
+}
 
+bool record_completion(Db& db, const StepEnd& e) {
     // The log row and the film it counts go in together.
-    Transaction tx(sv.db);
+    Transaction tx(db);
     const bool ok =
         tx.ok() &&
-        sv.db.execute("INSERT INTO run_log (finished_at, scenario_id, scenario_name, step_label, "
-                      "chem_kind, duration_sec, temp_c, developer, film, dilution, corrected) "
-                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                      {now, t.scenario_id, t.title, step.Label,
-                       chemical_kind(step.Label, step.Kind), step.DurationSec, temp, sc.developer,
-                       sc.film, sc.dilution, step.SessionCorrected ? 1 : 0}) &&
-        (!counts_a_film ||
-         sv.db.execute("UPDATE developments SET memo_last_sec = ?, memo_last_temp = ?, "
-                       "memo_last_date = ?, memo_films = memo_films + 1, "
-                       "memo_orig_sec = CASE WHEN memo_orig_sec = 0 THEN ? ELSE memo_orig_sec "
-                       "END WHERE id = ?",
-                       {last_sec, memo_temp, now, nominal_sec, t.scenario_id})) &&
+        db.execute("INSERT INTO run_log (finished_at, scenario_id, scenario_name, step_label, "
+                   "chem_kind, duration_sec, temp_c, developer, film, dilution, corrected) "
+                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                   {e.finished_at, e.scenario_id, e.scenario_name, e.step_label, e.chem_kind,
+                    e.duration_sec, e.temp_c, e.developer, e.film, e.dilution,
+                    e.corrected ? 1 : 0}) &&
+        (!e.counts_film ||
+         db.execute("UPDATE developments SET memo_last_sec = ?, memo_last_temp = ?, "
+                    "memo_last_date = ?, memo_films = memo_films + 1, "
+                    "memo_orig_sec = CASE WHEN memo_orig_sec = 0 THEN ? ELSE memo_orig_sec "
+                    "END WHERE id = ?",
+                    {e.last_sec, e.memo_temp, e.finished_at, e.nominal_sec, e.scenario_id})) &&
         // The films of the tank go to the bottle of the step, with the rest
         // of the step end or not at all.
-        count_step_bath(sv.db, sc, step.Bath, step.Label, now) && tx.commit();
-    if (!ok) g_warning("step end not recorded: %s", sv.db.last_error().c_str());
-    if (counts_a_film) reload_scenario_record(sv, t);
+        count_bath_use(db, BathUse{e.bottle_id, e.tank_films, e.film_format, e.scenario_id,
+                                   e.scenario_name, e.step_label, e.pushed, e.finished_at}) &&
+        tx.commit();
+    if (!ok) g_warning("step end not recorded: %s", db.last_error().c_str());
+    return ok;
+}
+
+bool record_completion(const Services& sv, TimerState& t, int index, std::int64_t now) {
+    const std::optional<StepEnd> end = step_end_of(t, index, now);
+    if (!end) return true;
+    const bool ok = record_completion(sv.db, *end);
+    if (end->counts_film) reload_scenario_record(sv, t);
     // The next tank through the same bottles takes the time they now ask for.
-    if (ok && step.Bath.bottle_id > 0) apply_bath_times(sv, t);
+    if (ok && end->bottle_id > 0) apply_bath_times(sv, t);
     return ok;
 }
 

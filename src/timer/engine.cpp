@@ -14,6 +14,7 @@
 #include "timer/bottle_wear.h"
 #include "timer/completion.h"
 #include "timer/cue_schedule.h"
+#include "timer/pending_writes.h"
 #include "timer/run_state.h"
 #include "timer/timer_state.h"
 
@@ -42,10 +43,13 @@ void finish_running(const Services& sv, TimerState& t) {
     // The next bath is what the next Space starts; the finished step stays
     // in the list, shown finished.
     t.selected = t.has_step(i + 1) ? i + 1 : i;
+    const std::optional<StepEnd> end = step_end_of(t, i, sv.clock.wall());
+    // What waits goes in first, in its order.
+    write_pending(sv, t);
     // The record, the memo and the saved state: one transaction, one commit
     // (one disk flush per step end), and never one without the others.
     Transaction tx(sv.db);
-    bool written = tx.ok() && record_completion(sv, t, i);
+    bool written = tx.ok() && (!end || record_completion(sv.db, *end));
     if (!t.end_cue_played) {
         sv.sounds.play_end();
         t.end_cue_played = true;
@@ -53,9 +57,16 @@ void finish_running(const Services& sv, TimerState& t) {
     written = written && save_run_state(sv, t) && tx.commit();
     if (!written) {
         tx.rollback();
-        reload_scenario_record(sv, t); // the memo as it stayed in the base
+        // Kept, with the state, until the base takes them: the film was
+        // developed, and the next time is computed from its count.
+        if (end) keep_pending(sv.db, t.pending, *end);
+        keep_pending_run_state(sv.db, t.pending, run_state_snapshot(sv, t));
         show_status(sv, t, "La fin de l'étape n'a pas pu être enregistrée dans la base");
     }
+    if (end && end->counts_film) reload_scenario_record(sv, t);
+    // The next tank through the same bottles takes the time they now ask for
+    // (a kept step end counts there too).
+    if (end && end->bottle_id > 0) apply_bath_times(sv, t);
 }
 
 // A command may reach the running step after its end instant but before
@@ -144,7 +155,7 @@ bool select_scenario(const Services& sv, TimerState& t, int position) {
     t.scenario_pos = position;
     t.scenario_id = id;
     t.title = name;
-    read_scenario(sv.db, id, t.scenario);
+    if (read_scenario(sv.db, id, t.scenario)) overlay_pending(t.pending, t.scenario);
     load_step_list(sv, t, id);
     t.cues = read_cue_choices(sv.db);
     prepare_phrases(sv, t); // rendered while the user gets the tank ready
@@ -186,7 +197,9 @@ void reload_scenario_record(const Services& sv, TimerState& t) {
         t.scenario = ScenarioRecord{};
         return;
     }
-    read_scenario(sv.db, t.scenario_id, t.scenario);
+    // With what waits to be written: the films of a step end the base
+    // refused were developed all the same.
+    if (read_scenario(sv.db, t.scenario_id, t.scenario)) overlay_pending(t.pending, t.scenario);
 }
 
 void move_selection(const Services& sv, TimerState& t, int delta) {

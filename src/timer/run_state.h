@@ -21,15 +21,43 @@ struct SavedRun {
     std::int64_t development_id = 0;
     int selected_index = 0;
     int running_index = -1;
-    std::int64_t end_epoch = 0; // wall time at which the running step ends
-    std::int64_t saved_at = 0;  // wall time
+    std::int64_t end_epoch = 0; // UTC instant at which the running step ends
+    std::int64_t saved_at = 0;  // UTC instant
+    // The boot clock of the save: trusted over the wall on the same boot.
+    std::string boot_id;
+    std::int64_t end_boot_ms = 0;
+    std::int64_t saved_boot_ms = 0;
     std::vector<SavedStep> steps;
 };
 
+// Where a saved countdown stands now. On the boot that saved it, the boot
+// clock says, whatever the wall clock did meanwhile; after a restart of the
+// machine, the wall clock, unless it contradicts itself (the save seems to
+// come from the future, or more than the step's time is left), and then
+// nothing is computed: the user is told.
+struct ResumeTime {
+    bool age_known = false;
+    std::int64_t age_s = 0; // since the save
+    enum class Running { None, Left, Ended, Unknown } running = Running::None;
+    int left_s = 0;               // Left: whole seconds, rounded up
+    std::int64_t ended_ago_s = 0; // Ended
+    std::int64_t ended_at = 0;    // Ended: the UTC instant of the end, on today's wall clock
+    std::int64_t left_ms = 0;     // Left: on the tick from now
+    int saved_remaining_s = 0;    // Unknown: what was left at the save
+};
+ResumeTime resume_time(const Services& sv, const SavedRun& saved);
+
 // Saves the timer state in one transaction (only once persistence is
 // enabled); false when it could not be written (the previous state stays,
-// and outside a caller's transaction the status line says so).
+// and outside a caller's transaction the status line says so and the state
+// waits to be written, see pending_writes.h).
 bool save_run_state(const Services& sv, TimerState& t);
+// The state a save writes now: header and one row per step; no steps when
+// there is nothing worth resuming.
+SavedRun run_state_snapshot(const Services& sv, const TimerState& t);
+// Writes that state, header and rows or neither (none: the saved state is
+// deleted). False when the base refused.
+bool write_run_state(const Services& sv, TimerState& t, const SavedRun& state);
 // At start: is there a saved state to offer? Sets t.flags.resume_pending.
 bool read_pending_run_state(const Services& sv, TimerState& t);
 // Asks whether to resume and applies the saved state on Yes.

@@ -10,6 +10,7 @@
 
 #include "domain/records.h"
 #include "timer/cue_schedule.h"
+#include "timer/pending_writes.h"
 #include "timer/run_state.h"
 
 namespace tempiro {
@@ -99,6 +100,8 @@ struct TimerState {
 
     StatusMessage status;
     RunFlags flags;
+    // What the base refused and is written again as soon as it can.
+    PendingWrites pending;
 
     bool counting_down() const { return running >= 0; }
     bool has_step(int index) const { return index >= 0 && index < static_cast<int>(steps.size()); }

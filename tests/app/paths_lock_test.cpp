@@ -2,6 +2,9 @@
 #include <ctime>
 #include <functional>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <utime.h>
 
@@ -162,6 +165,70 @@ TEST_F(Lock, AWriterProvablyGoneIsTakenOverAndALiveOneIsNot) {
     write_lock(4999, boot);
     g_remove((proc.root + "/sys/kernel/random/boot_id").c_str());
     EXPECT_EQ(lock_check(ctx), LockCheck::HeldUnknown);
+}
+
+// Two starts on one shell line: whichever holds the file first runs; the
+// other learns that a Tempiro has it, and leaves the file as it was.
+TEST_F(Lock, OfTwoStartsOnlyOneTakesTheLock) {
+    AppContext other{sv};
+    other.places = ctx.places;
+    other.timer.flags.proc_root = proc.root;
+    EXPECT_EQ(lock_acquire(ctx), LockCheck::Free);
+    const std::string body = test::read_file(lock());
+    EXPECT_EQ(lock_acquire(other), LockCheck::HeldByTempiro);
+    EXPECT_FALSE(other.lock_held);
+    EXPECT_EQ(test::read_file(lock()), body);
+    lock_release(ctx);
+    EXPECT_FALSE(g_file_test(lock().c_str(), G_FILE_TEST_EXISTS));
+
+    // The file another start made an instant ago and does not hold yet is
+    // empty: the one that holds it first takes it, and the maker then finds
+    // it held.
+    test::write_file(lock(), "");
+    EXPECT_EQ(lock_acquire(other), LockCheck::Free);
+    EXPECT_EQ(read_lock_writer(lock()).pid, getpid());
+    EXPECT_EQ(lock_acquire(ctx), LockCheck::HeldByTempiro);
+    lock_release(other);
+}
+
+// The same race between processes, started together: exactly one wins.
+TEST_F(Lock, OfManyProcessesStartedTogetherExactlyOneTakesTheLock) {
+    constexpr int kStarts = 12;
+    int go[2], results[2], done[2];
+    ASSERT_EQ(pipe(go), 0);
+    ASSERT_EQ(pipe(results), 0);
+    ASSERT_EQ(pipe(done), 0);
+    std::vector<pid_t> children;
+    for (int i = 0; i < kStarts; ++i) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            close(go[1]);
+            char c;
+            (void)!read(go[0], &c, 1); // until the parent lets them all go
+            close(done[1]);
+            const char won = lock_acquire(ctx) == LockCheck::Free ? 'W' : 'L';
+            (void)!write(results[1], &won, 1);
+            close(results[1]);
+            (void)!read(done[0], &c, 1); // running, the lock held, until all have tried
+            _exit(0);
+        }
+        children.push_back(pid);
+    }
+    close(go[0]);
+    close(results[1]);
+    close(done[0]);
+    close(go[1]); // all at once
+    std::string got;
+    char c;
+    while (got.size() < static_cast<size_t>(kStarts) && read(results[0], &c, 1) == 1)
+        got += c;
+    close(results[0]);
+    close(done[1]);
+    for (pid_t pid : children)
+        waitpid(pid, nullptr, 0);
+    EXPECT_EQ(std::count(got.begin(), got.end(), 'W'), 1) << got;
+    EXPECT_EQ(got.size(), static_cast<size_t>(kStarts));
 }
 
 TEST_F(Lock, ReleaseLeavesALockThatAnotherInstanceHolds) {

@@ -1,5 +1,7 @@
 // The start-up and shut-down sequence, headless.
+#include <cstdio>
 #include <ctime>
+#include <glib/gstdio.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -8,8 +10,11 @@
 #include "app/startup.h"
 #include "csv/resources_import.h"
 #include "display/night_mode.h"
+#include "storage/backups.h"
 #include "storage/settings.h"
 #include "support/fixtures.h"
+#include "timer/engine.h"
+#include "timer/pending_writes.h"
 
 using namespace tempiro;
 
@@ -289,4 +294,163 @@ TEST_F(Startup, NothingToSayWhenEveryLineIsRead) {
         read_setting(ctx.sv.db, settings::last_import_report).find("Xtol.csv : 1 temps ajouté(s)"),
         std::string::npos);
     shutdown(ctx);
+}
+
+// What Escape asks, in each case; nothing when nothing is at stake.
+TEST_F(Startup, TheQuitQuestionTellsTheTruth) {
+    ASSERT_TRUE(startup_open_database(ctx));
+    startup_load(ctx);
+    ctx.timer.flags.persistence_enabled = true;
+    EXPECT_EQ(quit_question(ctx), "");
+    start_or_pause(ctx.sv, ctx.timer);
+    EXPECT_EQ(quit_question(ctx), "Un décompte est en cours. Quitter quand même ?\n\nIl pourra "
+                                  "être repris au prochain lancement.");
+
+    // The base refuses the state (a full disk): kept beside it, and said.
+    ctx.sv.db.execute("CREATE TEMP TRIGGER full BEFORE INSERT ON run_steps "
+                      "BEGIN SELECT RAISE(ABORT, 'full'); END");
+    move_selection(ctx.sv, ctx.timer, +1);
+    const std::string journal = journal_path(ctx.places.database);
+    EXPECT_EQ(quit_question(ctx),
+              "Un décompte est en cours. Quitter quand même ?\n\nPas encore enregistré (la base "
+              "refuse l'écriture) : l'état du décompte.\nC'est gardé à part, dans :\n" +
+                  journal +
+                  "\net sera enregistré au prochain lancement.\n\nIl pourra être repris au "
+                  "prochain lancement.");
+    ctx.sv.db.execute("DROP TRIGGER full");
+    ASSERT_TRUE(write_pending(ctx.sv, ctx.timer));
+
+    // The base removed under the run.
+    ASSERT_EQ(g_remove(ctx.places.database.c_str()), 0);
+    clock.advance_ms(1000);
+    timer_pass(ctx);
+    // The countdown is kept beside the base before the question says so.
+    EXPECT_EQ(quit_question(ctx),
+              "Un décompte est en cours. Quitter quand même ?\n\nLa base a disparu ou a été "
+              "remplacée :\n" +
+                  ctx.places.database.string() +
+                  "\nPlus rien n'y est enregistré.\n\nPas encore enregistré (la base a disparu) : "
+                  "l'état du décompte.\nC'est gardé à part, dans :\n" +
+                  journal +
+                  "\net sera enregistré au prochain lancement.\n\nIl pourra être repris au "
+                  "prochain lancement.");
+    pause_running(ctx.sv, ctx.timer); // a pause: kept beside the base
+    EXPECT_EQ(quit_question(ctx),
+              "Quitter quand même ?\n\nLa base a disparu ou a été remplacée :\n" +
+                  ctx.places.database.string() +
+                  "\nPlus rien n'y est enregistré.\n\nPas encore enregistré (la "
+                  "base a disparu) : l'état du décompte.\nC'est gardé à part, "
+                  "dans :\n" +
+                  journal + "\net sera enregistré au prochain lancement.");
+    ctx.timer.flags.persistence_enabled = false;
+    shutdown(ctx);
+}
+
+// The base is missing where one was used before: said, and its latest
+// backup offered, before an empty one is made; the writes kept for it go
+// into the base chosen.
+struct VanishedBase : Startup {
+    std::string backup;
+    std::int64_t scenario = 0;
+    void SetUp() override {
+        Startup::SetUp();
+        {
+            Db used;
+            ASSERT_TRUE(open_database(used, ctx.places.database).ok);
+            used.execute("INSERT INTO developments (name) VALUES ('Tri-X maison')");
+            scenario = used.last_insert_id();
+            backup = automatic_backup(used, ctx.places.database, clock.wall_s, "remplacement");
+            ASSERT_FALSE(backup.empty());
+        }
+        ASSERT_EQ(g_remove(ctx.places.database.c_str()), 0);
+    }
+    std::string question() const {
+        return "La base est introuvable :\n" + ctx.places.database.string() +
+               "\n\nUne base était pourtant utilisée à cet endroit.\n\nSa dernière sauvegarde, "
+               "du " +
+               backup_date() + " :\n" + backup +
+               "\n\nOui : remettre cette sauvegarde en place (elle est copiée, et reste aussi "
+               "dans les sauvegardes).\nNon : créer une base neuve et vide.\nAnnuler : quitter "
+               "sans rien créer.";
+    }
+    std::string backup_date() const {
+        GStatBuf st;
+        g_stat(backup.c_str(), &st);
+        const WallParts p = wall_parts(st.st_mtime);
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%02d/%02d/%04d à %02d:%02d", p.day, p.month, p.year, p.hour,
+                      p.minute);
+        return buf;
+    }
+};
+
+TEST_F(VanishedBase, YesPutsTheLatestBackupBack) {
+    dialogs.expect("Timer labo photo", question(), Answer::Yes, Buttons::YesNoCancel, Icon::Warning)
+        .with_default(Answer::Yes);
+    ASSERT_TRUE(startup_open_database(ctx));
+    EXPECT_EQ(ctx.sv.db.query_text("SELECT name FROM developments WHERE id = ?", {scenario}),
+              "Tri-X maison");
+    EXPECT_TRUE(g_file_test(backup.c_str(), G_FILE_TEST_EXISTS)) << "the backup stays";
+    shutdown(ctx);
+}
+
+TEST_F(VanishedBase, NoMakesAnEmptyBaseAndCancelMakesNothing) {
+    dialogs.expect("Timer labo photo", question(), Answer::Cancel, Buttons::YesNoCancel,
+                   Icon::Warning);
+    EXPECT_FALSE(startup_open_database(ctx));
+    EXPECT_FALSE(g_file_test(ctx.places.database.c_str(), G_FILE_TEST_EXISTS));
+    dialogs.expect("Timer labo photo", question(), Answer::No, Buttons::YesNoCancel, Icon::Warning);
+    ASSERT_TRUE(startup_open_database(ctx));
+    EXPECT_EQ(ctx.sv.db.query_int("SELECT COUNT(*) FROM developments WHERE id = ?", {scenario}), 0);
+    shutdown(ctx);
+}
+
+TEST_F(VanishedBase, WhatTheVanishedBaseRefusedGoesIntoTheBackupPutBack) {
+    PendingWrites kept;
+    kept.generation = "g-vanished";
+    StepEnd end;
+    end.finished_at = clock.wall_s;
+    end.scenario_id = scenario;
+    end.scenario_name = "Tri-X maison";
+    end.step_label = "Révélateur";
+    end.chem_kind = "developer";
+    end.duration_sec = 420;
+    end.counts_film = true;
+    end.last_sec = 420;
+    kept.writes.emplace_back(end);
+    test::write_file(journal_path(ctx.places.database), journal_text(kept));
+    const std::string q = question();
+    const std::string with_journal =
+        q.substr(0, q.find("\n\nSa dernière")) +
+        "\nDes écritures qu'elle avait refusées sont gardées à part ; elles seront ajoutées à la "
+        "base choisie." +
+        q.substr(q.find("\n\nSa dernière"));
+    dialogs.expect("Timer labo photo", with_journal, Answer::Yes, Buttons::YesNoCancel,
+                   Icon::Warning);
+    ASSERT_TRUE(startup_open_database(ctx));
+    EXPECT_EQ(ctx.sv.db.query_int("SELECT COUNT(*) FROM run_log WHERE step_label = 'Révélateur'"),
+              1);
+    EXPECT_EQ(ctx.sv.db.query_int("SELECT memo_films FROM developments WHERE id = ?", {scenario}),
+              1);
+    EXPECT_FALSE(g_file_test(journal_path(ctx.places.database).c_str(), G_FILE_TEST_EXISTS));
+    shutdown(ctx);
+}
+
+TEST_F(Startup, AFirstStartAsksNothingAndWithoutABackupTheQuestionSaysSo) {
+    ASSERT_TRUE(startup_open_database(ctx));
+    dialogs.verify_all_answered();
+    shutdown(ctx);
+    ASSERT_EQ(g_remove(ctx.places.database.c_str()), 0);
+    test::write_file(journal_path(ctx.places.database), "Tempiro : écritures en attente 1\n");
+    dialogs
+        .expect("Timer labo photo",
+                "La base est introuvable :\n" + ctx.places.database.string() +
+                    "\n\nUne base était pourtant utilisée à cet endroit.\nDes écritures "
+                    "qu'elle avait refusées sont gardées à part ; elles seront ajoutées à la "
+                    "base choisie.\n\nAucune sauvegarde n'a été trouvée dans le dossier « "
+                    "backups ».\n\nCréer une base neuve et vide ?",
+                Answer::No, Buttons::YesNo, Icon::Warning)
+        .with_default(Answer::No);
+    EXPECT_FALSE(startup_open_database(ctx));
+    EXPECT_FALSE(g_file_test(ctx.places.database.c_str(), G_FILE_TEST_EXISTS));
 }

@@ -645,6 +645,18 @@ class Session:
         self.procs.append(self.proc)
         return self.proc
 
+    def start_shell(self, line):
+        """A shell line in the program's environment (two starts on one
+        line, as a user types them): the shell's process."""
+        env = self.env()
+        env.update(self.program_env)
+        self.stderr_path = os.path.join(self.home, "stderr.log")
+        with open(self.stderr_path, "ab") as err:
+            proc = subprocess.Popen(["sh", "-c", line], env=env, cwd=self.home,
+                                    stdout=subprocess.DEVNULL, stderr=err)
+        self.procs.append(proc)
+        return proc
+
     def stderr_text(self):
         try:
             with open(self.stderr_path, encoding="utf-8", errors="replace") as f:

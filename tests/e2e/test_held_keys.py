@@ -1,6 +1,5 @@
 """A key held a little too long, with the keyboard's auto-repeat on, never
 answers the question it asked: the running developer keeps its end instant."""
-import calendar
 import subprocess
 import time
 
@@ -65,7 +64,7 @@ def test_held_return_then_escape_leave_the_developer_running(s):
     left = s.query("SELECT remaining_sec FROM run_steps WHERE position = 0")[0][0]
     assert 370 <= left <= 390, left
     # The display counts down to the end instant kept through both questions.
-    now = calendar.timegm(time.localtime())
+    now = int(time.time())  # a UTC instant, as stored
     assert abs(seconds(main.countdown()) - (end - now)) <= 2, (main.countdown(), end - now)
     s.screenshot("still-running")
     # Quitting is still one question away: Alt+O says Oui.

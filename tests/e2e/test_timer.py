@@ -1,5 +1,4 @@
 """The timer driven from the keyboard: countdown, inhibitor, sound, crash resume."""
-import calendar
 import os
 import re
 import struct
@@ -26,8 +25,8 @@ def stops(s):
 
 
 def local_now():
-    """The program's wall clock: local calendar time read as UTC."""
-    return calendar.timegm(time.localtime())
+    """The program's wall clock: a UTC instant, whole seconds."""
+    return int(time.time())
 
 
 def counted_down(main, at_most):

@@ -8,7 +8,6 @@ program was down is recorded when the resume is accepted, and only then.
 SOAK_RUNS runs in all (50 by default), shared among the shards ctest runs
 side by side (--shard I/N), each with its own HOME, display and bus and
 its own random kill moments (SOAK_SEED plus the shard)."""
-import calendar
 import os
 import random
 import re
@@ -24,8 +23,8 @@ STEPS = [("Révélateur court", 2), ("Arrêt court", 3), ("Fixateur court", 4), 
 
 
 def local_now():
-    """The program's wall clock: local calendar time read as UTC."""
-    return calendar.timegm(time.localtime())
+    """The program's wall clock: a UTC instant, whole seconds."""
+    return int(time.time())
 
 
 def shard_runs(shard):

@@ -1,7 +1,8 @@
 """A large file from an older version, the program killed (kill -9) at many
 moments of its upgrade: every next start opens it and finishes the upgrade,
 every row of the old file is there, and the copy made before the upgrade
-is in the backups folder, byte for byte the old file."""
+is in the backups folder, byte for byte the old file; no other copy (of a
+half-upgraded file) and no hidden temporary file is left there."""
 import os
 import shutil
 import sqlite3
@@ -123,8 +124,15 @@ def test_kill_during_upgrade(s):
         copies = [os.path.join(folder, "backups", n)
                   for n in os.listdir(os.path.join(folder, "backups"))
                   if n.startswith("Tempiro_avant_mise_a_jour_") and n.endswith(".db")]
-        assert any(open(c, "rb").read() == original_bytes for c in copies), \
-            f"no copy of the old file after a kill at {delay:.2f} s: {copies}"
+        assert copies, f"no copy of the old file after a kill at {delay:.2f} s"
+        # A retry keeps the copy of the file as it was before the upgrade
+        # began, rather than copying the half-upgraded file.
+        for c in copies:
+            assert open(c, "rb").read() == original_bytes, \
+                f"{os.path.basename(c)} is not the old file (kill at {delay:.2f} s)"
+        # Nothing hidden is left: no temporary copy, no mark of an upgrade.
+        hidden = [n for n in os.listdir(os.path.join(folder, "backups")) if n.startswith(".")]
+        assert not hidden, f"left in backups after a kill at {delay:.2f} s: {hidden}"
     print("versions found after the kills:", sorted(versions))
     assert min(versions) < latest, "no kill fell inside the upgrade"
 

@@ -7,6 +7,7 @@
 #include "storage/bottles.h"
 #include "storage/scenario_reads.h"
 #include "timer/engine.h"
+#include "timer/pending_writes.h"
 
 namespace tempiro::test {
 namespace {
@@ -266,6 +267,39 @@ TEST_F(Memo, KeyIOpensItWhileAStepCountsDown) {
     EXPECT_EQ(windows.opened.back(), "memo(" + std::to_string(id) + ")");
     EXPECT_EQ(column("memo_films"), 4);
     EXPECT_EQ(ctx.timer.scenario.memo_films, 4) << "the record is read again";
+}
+
+// A memo change the base refuses (a full disk): with the run's writes that
+// wait, it is kept, shown made and said once; it is written, in its order,
+// when the base takes it. Without them, it is an error and is not made.
+TEST_F(Memo, AChangeTheBaseRefusesWaitsWithTheRunsWrites) {
+    db.execute("CREATE TEMP TRIGGER full BEFORE UPDATE ON developments "
+               "BEGIN SELECT RAISE(ABORT, 'full'); END");
+    auto lone = open_memo_state(db, id);
+    dialogs.expect("Mémo", "Le nombre de films n'a pas pu être enregistré.", Answer::Ok,
+                   Buttons::Ok, Icon::Error);
+    EXPECT_FALSE(memo_change_films(db, dialogs, *lone, +1));
+    EXPECT_EQ(memo_films_text(*lone), "Films développés : 2");
+
+    auto st = open_memo_state(db, id, &ctx.timer.pending);
+    dialogs.expect("Mémo",
+                   "Le nombre de films n'a pas pu être enregistré.\n\nLa modification est "
+                   "gardée et sera enregistrée dès que la base l'acceptera.",
+                   Answer::Ok, Buttons::Ok, Icon::Warning);
+    EXPECT_TRUE(memo_change_films(db, dialogs, *st, +1));
+    EXPECT_EQ(memo_films_text(*st), "Films développés : 3");
+    st->note = "Plus dense";
+    EXPECT_TRUE(memo_save(db, dialogs, *st)) << "behind the count, without a second word";
+    dialogs.verify_all_answered();
+    EXPECT_TRUE(memo_close(db, dialogs, *st)) << "the note counts as saved";
+    EXPECT_EQ(column("memo_films"), 2);
+    // Opened again meanwhile, the memo shows what waits.
+    EXPECT_EQ(open_memo_state(db, id, &ctx.timer.pending)->note, "Plus dense");
+
+    db.execute("DROP TRIGGER full");
+    EXPECT_TRUE(write_pending(ctx.sv, ctx.timer));
+    EXPECT_EQ(column("memo_films"), 3);
+    EXPECT_EQ(db.query_text("SELECT memo_note FROM developments WHERE id = ?", {id}), "Plus dense");
 }
 
 } // namespace

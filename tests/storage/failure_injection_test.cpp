@@ -22,6 +22,7 @@
 #include "support/failing_statements.h"
 #include "support/temp_dir.h"
 #include "timer/engine.h"
+#include "timer/pending_writes.h"
 #include "timer/run_state.h"
 
 namespace tempiro::test {
@@ -248,10 +249,12 @@ TEST_F(FailureInjection, RunStateAndStepEnd) {
     sweep(
         "clear_run_state", loaded, [&] { clear_run_state(sv, timer); },
         [&] { return status_shown(); });
-    // The record, the memo and the saved state of a step end.
+    // The record, the memo and the saved state of a step end: refused, they
+    // wait to be written, the film counted all the same.
     sweep(
         "step end",
         [&] {
+            timer.pending = PendingWrites{};
             loaded();
             for (int i = 0; i < 599; ++i) {
                 clock.advance_ms(100);
@@ -263,13 +266,59 @@ TEST_F(FailureInjection, RunStateAndStepEnd) {
             clock.advance_ms(100);
             countdown_pass(sv, timer);
             EXPECT_TRUE(timer.steps[0].finished());
-            if (status_shown()) {
-                EXPECT_EQ(timer.scenario.memo_films, 3);
-            }
+            EXPECT_EQ(timer.scenario.memo_films, 4);
         },
-        [&] { return status_shown(); });
+        [&] {
+            return status_shown() && timer.pending.writes.size() == 1 &&
+                   timer.pending.run_state.has_value();
+        });
     EXPECT_EQ(db.query_int("SELECT memo_films FROM developments WHERE id = ?", {scenario}), 4);
     EXPECT_EQ(db.query_int("SELECT COUNT(*) FROM run_log"), 1);
+}
+
+// What waits is written whole when the base takes it again, whichever of
+// its statements failed before: each failure leaves it all waiting.
+TEST_F(FailureInjection, PendingWritesAreWrittenWholeOrWaitWhole) {
+    timer.flags.persistence_enabled = true;
+    ASSERT_TRUE(select_scenario_by_id(sv, timer, scenario));
+    start_or_pause(sv, timer);
+    inject.arm(1);
+    inject.attach(db);
+    for (int i = 0; i < 600; ++i) {
+        clock.advance_ms(100);
+        countdown_pass(sv, timer);
+    }
+    inject.disarm();
+    ASSERT_TRUE(timer.steps[0].finished());
+    auto memo = open_memo_state(db, scenario, &timer.pending);
+    ASSERT_TRUE(memo);
+    memo->note = "Réduire de 5 %";
+    ASSERT_TRUE(memo_save(db, dialogs, *memo)) << "kept behind the step end";
+    ASSERT_EQ(timer.pending.writes.size(), 2u);
+    const std::string before = dump_database(db);
+    int n = 1;
+    for (; n < 100; ++n) {
+        inject.arm(n);
+        inject.attach(db);
+        const bool written = write_pending(sv, timer);
+        inject.disarm();
+        SCOPED_TRACE("statement " + std::to_string(n) + " failing: " + inject.what());
+        if (!inject.fired()) {
+            EXPECT_TRUE(written);
+            break;
+        }
+        EXPECT_FALSE(written);
+        EXPECT_EQ(dump_database(db), before);
+        EXPECT_EQ(timer.pending.writes.size(), 2u);
+    }
+    EXPECT_GT(n, 2);
+    EXPECT_TRUE(timer.pending.empty());
+    EXPECT_EQ(db.query_int("SELECT COUNT(*) FROM run_log"), 1);
+    EXPECT_EQ(db.query_int("SELECT memo_films FROM developments WHERE id = ?", {scenario}), 4);
+    EXPECT_EQ(db.query_text("SELECT memo_note FROM developments WHERE id = ?", {scenario}),
+              "Réduire de 5 %");
+    EXPECT_EQ(db.query_int("SELECT selected_index FROM run_state"), 1);
+    EXPECT_FALSE(g_file_test(journal_path(places.database).c_str(), G_FILE_TEST_EXISTS));
 }
 
 } // namespace

@@ -1,7 +1,12 @@
 // Opening, creating and upgrading database files.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <set>
+#include <sys/file.h>
+#include <unistd.h>
 
+#include "base/file_descriptor.h"
+#include "base/wall_time.h"
 #include "storage/db.h"
 #include "storage/sample_data.h"
 #include "storage/scenario_reads.h"
@@ -10,6 +15,7 @@
 #include "support/older_files.h"
 #include "support/statement_work.h"
 #include "support/temp_dir.h"
+#include "support/time_zone.h"
 
 using namespace tempiro;
 using tempiro::test::TempDir;
@@ -483,8 +489,10 @@ TEST(Schema, AnUpgradeFailingAtAnyStatementIsFinishedByTheNextOpen) {
     int n = 1;
     for (; n < 400; ++n) {
         SCOPED_TRACE("statement " + std::to_string(n));
-        const std::string path = dir.file("old" + std::to_string(n) + ".db");
+        const std::string stem = "old" + std::to_string(n);
+        const std::string path = dir.file(stem + ".db");
         test::write_file(path, old_file);
+        const std::string& original = old_file;
         inject.arm(n);
         Db db;
         OpenResult r = open_database(db, path);
@@ -517,6 +525,19 @@ TEST(Schema, AnUpgradeFailingAtAnyStatementIsFinishedByTheNextOpen) {
         Db again;
         ASSERT_TRUE(open_database(again, path).ok);
         EXPECT_EQ(dump(again), upgraded);
+        // The retry kept the copy of the file as it was before the first
+        // try, and left nothing hidden behind.
+        std::vector<std::string> copies, hidden;
+        for (const auto& name : files_in(dir.file("backups"))) {
+            if (name.rfind(stem + "_avant_mise_a_jour_", 0) == 0) copies.push_back(name);
+            if (name.rfind("." + stem, 0) == 0) hidden.push_back(name);
+        }
+        if (r.file_changed) {
+            ASSERT_EQ(copies.size(), 1u);
+        }
+        for (const auto& c : copies)
+            EXPECT_EQ(test::read_file(dir.file("backups/" + c)), original) << c;
+        EXPECT_TRUE(hidden.empty()) << hidden.front();
     }
     EXPECT_GT(n, 20);
 }
@@ -625,4 +646,87 @@ TEST(Access, QuoteIdentifierAndExecuteCount) {
     } // rolled back
     EXPECT_EQ(db.query_int("SELECT COUNT(*) FROM steps"), 4);
     EXPECT_FALSE(db.in_transaction());
+}
+
+// Older files stored the local calendar time read as if it were UTC. Their
+// instants become UTC once, with the machine's zone, summer and winter
+// alike; "never" stays 0, and the local reading of the result is the time
+// the user saw.
+TEST(Schema, LocalInstantsOfAnOlderFileBecomeUtc) {
+    test::ScopedTimeZone paris("Europe/Paris");
+    TempDir dir;
+    const std::string path = dir.file("old.db");
+    const int step = schema_step_number("UTC instants, boot clock, replayed journals");
+    ASSERT_GT(step, 1);
+    constexpr std::int64_t winter_local = 1710512730; // 2024-03-15 14:25:30 read as UTC
+    constexpr std::int64_t summer_local = 1720000000; // 2024-07-03 09:46:40 read as UTC
+    {
+        test::write_file(path, "");
+        Db db;
+        ASSERT_TRUE(db.open_raw(path));
+        ASSERT_EQ(run_schema_steps(db, step - 1), 0);
+        ASSERT_TRUE(db.execute("INSERT INTO developments (id, name, memo_last_date) VALUES "
+                               "(1, 'Hiver', ?), (2, 'Jamais', 0)",
+                               {winter_local}));
+        ASSERT_TRUE(db.execute("INSERT INTO run_log (finished_at, step_label) VALUES (?, 'a'), "
+                               "(?, 'b')",
+                               {winter_local, summer_local}));
+        ASSERT_TRUE(db.execute("INSERT INTO run_state (id, development_id, end_epoch, saved_at) "
+                               "VALUES (1, 1, ?, ?)",
+                               {summer_local + 60, summer_local}));
+        ASSERT_TRUE(db.execute("INSERT INTO csv_imports (file_name, fingerprint, imported_at) "
+                               "VALUES ('a.csv', 'x', ?)",
+                               {summer_local}));
+    }
+    Db db;
+    ASSERT_TRUE(open_database(db, path).ok);
+    const std::int64_t winter = winter_local - 3600, summer = summer_local - 7200;
+    EXPECT_EQ(db.query_int("SELECT memo_last_date FROM developments WHERE id = 1"), winter);
+    EXPECT_EQ(db.query_int("SELECT memo_last_date FROM developments WHERE id = 2"), 0);
+    EXPECT_EQ(db.query_int("SELECT finished_at FROM run_log WHERE step_label = 'a'"), winter);
+    EXPECT_EQ(db.query_int("SELECT finished_at FROM run_log WHERE step_label = 'b'"), summer);
+    EXPECT_EQ(db.query_int("SELECT end_epoch FROM run_state"), summer + 60);
+    EXPECT_EQ(db.query_int("SELECT saved_at FROM run_state"), summer);
+    EXPECT_EQ(db.query_int("SELECT imported_at FROM csv_imports"), summer);
+    const WallParts p = wall_parts(winter);
+    EXPECT_EQ((std::vector<int>{p.year, p.month, p.day, p.hour, p.minute, p.second}),
+              (std::vector<int>{2024, 3, 15, 14, 25, 30}));
+    // Opened again, nothing moves a second time.
+    db.close();
+    ASSERT_TRUE(open_database(db, path).ok);
+    EXPECT_EQ(db.query_int("SELECT finished_at FROM run_log WHERE step_label = 'b'"), summer);
+}
+
+// A commit survives a power cut: the rollback journal (backups are plain
+// copies of the file) and, once the journal is deleted, its folder flushed.
+TEST(Schema, CommitsAreDurable) {
+    TempDir dir;
+    Db db;
+    ASSERT_TRUE(open_database(db, dir.file("new.db")).ok);
+    EXPECT_EQ(db.query_int("PRAGMA synchronous"), 3) << "EXTRA";
+    EXPECT_EQ(db.query_text("PRAGMA journal_mode"), "delete");
+}
+
+// A run killed while it copied the file before an upgrade leaves the copy's
+// temporary file; the next copy into that folder removes it. One being
+// written now by another run (held) is left alone.
+TEST(Schema, TheTemporaryFileOfAnAbandonedCopyIsRemoved) {
+    TempDir dir;
+    const std::string path = dir.file("old.db");
+    ASSERT_TRUE(write_pre_sequence_file(path));
+    g_mkdir(dir.file("backups").c_str(), 0755);
+    const std::string abandoned =
+        dir.file("backups/.old_avant_mise_a_jour_20240315_142530.db.Ab12Cd");
+    const std::string busy = dir.file("backups/.Tempiro_auto_20240315_142530_x.db.Zz99Yy");
+    const std::string other = dir.file("backups/.notes.txt.Ab12Cd");
+    for (const auto& f : {abandoned, busy, other})
+        test::write_file(f, std::string(4096, 'x'));
+    FdOwned held(::open(busy.c_str(), O_RDONLY));
+    ASSERT_EQ(::flock(held.get(), LOCK_EX), 0);
+
+    Db db;
+    ASSERT_TRUE(open_database(db, path).ok);
+    EXPECT_FALSE(g_file_test(abandoned.c_str(), G_FILE_TEST_EXISTS));
+    EXPECT_TRUE(g_file_test(busy.c_str(), G_FILE_TEST_EXISTS));
+    EXPECT_TRUE(g_file_test(other.c_str(), G_FILE_TEST_EXISTS)) << "not a copy's";
 }

@@ -13,19 +13,38 @@
 
 namespace tempiro::test {
 
-// Tick and wall advance independently: a sleep moves the wall, not the tick.
+// Tick, boot clock and wall advance independently: a sleep moves the wall
+// and the boot clock, not the tick; a clock set by hand (wall_s changed by
+// the test) moves the wall alone.
 struct FakeClock final : Clock {
     std::int64_t tick = 1000;         // ms
-    std::int64_t wall_s = 1710512730; // 2024-03-15 14:25:30
+    std::int64_t wall_s = 1710512730; // 2024-03-15 14:25:30 UTC
+    std::int64_t boot = 3'600'000;    // ms on the boot clock: an hour since boot
+    std::string boot_name = "boot-1";
     std::int64_t tick_ms() override { return tick; }
     std::int64_t wall() override { return wall_s; }
-    // Both clocks move together, as while the machine is awake.
+    std::int64_t boot_s() override { return boot / 1000; }
+    std::int64_t boot_ms() override { return boot; }
+    std::string boot_id() override { return boot_name; }
+    // All three move together, as while the machine is awake.
     void advance_ms(std::int64_t ms) {
         std::int64_t before = tick / 1000;
         tick += ms;
+        boot += ms;
         wall_s += tick / 1000 - before;
     }
-    void sleep_s(std::int64_t s) { wall_s += s; }
+    void sleep_s(std::int64_t s) {
+        wall_s += s;
+        boot += s * 1000;
+    }
+    // The machine was down for s seconds and started again: a new boot, its
+    // counter near zero; a new program's tick.
+    void reboot(std::int64_t s) {
+        wall_s += s;
+        boot = 30'000;
+        tick = 1000;
+        boot_name += "'";
+    }
 };
 
 struct RecordingSounds final : Sounds {

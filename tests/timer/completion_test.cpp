@@ -4,6 +4,7 @@
 
 #include "app/context.h"
 #include "timer/completion.h"
+#include "timer/pending_writes.h"
 #include "timer_fixture.h"
 
 namespace tempiro::test {
@@ -234,10 +235,20 @@ TEST_F(CompletionTest, AFailingSaveTakesTheRecordBackToo) {
     run_step(0);
     EXPECT_TRUE(log_rows().empty());
     EXPECT_EQ(memo("memo_films"), 0);
-    EXPECT_EQ(timer.scenario.memo_films, 0);
     // The state saved at the start stays: a crash now would find the step running.
     EXPECT_EQ(db.query_int("SELECT running_index FROM run_state"), 0);
     EXPECT_EQ(timer.status.text, "La fin de l'étape n'a pas pu être enregistrée dans la base");
+    // The step end waits, counted already on the information line, and is
+    // written with the state once the base takes them.
+    EXPECT_EQ(timer.scenario.memo_films, 1);
+    ASSERT_EQ(timer.pending.writes.size(), 1u);
+    EXPECT_TRUE(timer.pending.run_state.has_value());
+    db.execute("DROP TRIGGER no_state");
+    EXPECT_TRUE(write_pending(sv, timer));
+    EXPECT_EQ(log_rows().size(), 1u);
+    EXPECT_EQ(memo("memo_films"), 1);
+    EXPECT_EQ(db.query_int("SELECT running_index FROM run_state"), -1);
+    EXPECT_TRUE(timer.pending.empty());
 }
 
 TEST_F(CompletionTest, AFailingLogWriteDoesNotStopTheCountdown) {
@@ -247,10 +258,12 @@ TEST_F(CompletionTest, AFailingLogWriteDoesNotStopTheCountdown) {
     run_step(0);
     EXPECT_EQ(sounds.count("end"), 1);
     EXPECT_TRUE(timer.steps[0].finished());
-    // The film is not counted without its log row, and the user is told.
+    // The film is not counted in the base without its log row, and the user
+    // is told; both wait together.
     EXPECT_EQ(memo("memo_films"), 0);
-    EXPECT_EQ(timer.scenario.memo_films, 0);
+    EXPECT_EQ(timer.scenario.memo_films, 1);
     EXPECT_EQ(timer.status.text, "La fin de l'étape n'a pas pu être enregistrée dans la base");
+    EXPECT_EQ(timer.pending.writes.size(), 1u);
 }
 
 } // namespace

@@ -170,25 +170,106 @@ TEST_F(RunStateTest, FinalSaveKeepsOnlyARunningCountdown) {
     EXPECT_EQ(header("running_index"), 0);
 }
 
-// The wall clock set back by an hour between the crash and the restart: the
-// saved end instant now lies far ahead, but a step never gets more than
-// its own time back.
-TEST_F(RunStateTest, AWallClockSetBackBeforeTheResumeGivesNoMoreThanTheStep) {
-    load_dev();
-    start_or_pause(sv, timer);
-    run_s(150);
-    clock.wall_s -= 3600;
+// The wall clock moved by two hours during a countdown (a time server after
+// the boot, a clock set by hand), then a crash: on the same boot the resume
+// counts on the boot clock, and offers the time the bath really has left.
+TEST_F(RunStateTest, AWallClockMovedBeforeACrashOnTheSameBootChangesNoResume) {
+    for (const std::int64_t jump : {-7200, 7200}) {
+        SCOPED_TRACE(jump);
+        db.execute("DELETE FROM developments");
+        load_dev();
+        start_or_pause(sv, timer);
+        run_s(100);
+        clock.wall_s += jump;
+        run_s(50); // 04:00 left, saved on the moved clock by the next change
+        move_selection(sv, timer, +1);
+        clock.sleep_s(60);
 
-    NextRun& again = restart();
-    dialogs.expect_any(kTitle, Answer::Yes, Buttons::YesNo, Icon::Warning);
-    finish_startup(again);
-    dialogs.verify_all_answered();
-    EXPECT_EQ(again.timer.running, 0);
-    EXPECT_EQ(at(again, 0).RemainingSec, 390);
-    EXPECT_EQ(at(again, 0).EndTick, clock.tick + 390'000);
-    EXPECT_EQ(again.timer.status.text, "Session reprise : étape « Révélateur » en cours (06:30)");
-    // What is saved again is on the clock as it now reads.
-    EXPECT_EQ(again.sv.db.query_int("SELECT end_epoch FROM run_state"), clock.wall_s + 390);
+        NextRun& again = restart();
+        dialogs.expect(kTitle,
+                       "Une session interrompue a été retrouvée (1 min depuis le dernier "
+                       "enregistrement).\n\nScénario : Dev\nÉtapes terminées : 0 / 2\n"
+                       "Étape en cours : Révélateur (il reste 03:00)\n\n"
+                       "Reprendre là où elle s'était arrêtée ?",
+                       Answer::Yes, Buttons::YesNo, Icon::Warning);
+        finish_startup(again);
+        dialogs.verify_all_answered();
+        EXPECT_EQ(again.timer.running, 0);
+        EXPECT_EQ(at(again, 0).RemainingSec, 180);
+        EXPECT_EQ(at(again, 0).EndTick, clock.tick + 180'000);
+        EXPECT_EQ(again.timer.status.text,
+                  "Session reprise : étape « Révélateur » en cours (03:00)");
+        again.sv.db.close();
+        ASSERT_TRUE(open_database(db, places.database).ok);
+    }
+}
+
+// After the machine restarted only the wall clock is left. It is believed
+// when it agrees with itself; when the save seems younger than the boot, or
+// the step would have more than its own time left, nothing is computed: the
+// step comes back paused with what it had at the save, and the user is told.
+TEST_F(RunStateTest, AfterARestartOfTheMachineTheWallClockIsCheckedFirst) {
+    struct Case {
+        const char* name;
+        std::int64_t down_s;   // the machine was off this long
+        std::int64_t uptime_s; // and had run this long when Tempiro started
+        std::int64_t shift_s;  // then its clock read this much off
+        const char* line;      // the prompt's running-step line
+        int remaining;         // and what the step gets on Yes
+        bool running;
+    };
+    // Nothing but the save at the start tells what was left: 06:30.
+    const char* unknown = "Étape en cours : Révélateur (temps écoulé inconnu : il restait 06:30 "
+                          "au dernier enregistrement, elle reprendra en pause)";
+    const Case cases[] = {
+        {"clock right", 90, 30, 0, "Étape en cours : Révélateur (il reste 01:30)", 90, true},
+        {"clock right, step over", 570, 30, 0,
+         "Étape en cours : Révélateur (terminée il y a 6 min 30 s)", 0, false},
+        {"clock two hours behind", 90, 30, -7200, unknown, 390, false},
+        {"clock behind the save", 90, 30, -600, unknown, 390, false},
+        // The save is 11 min old by the clock, but the machine has run for an
+        // hour since it started again.
+        {"clock behind the boot", 90, 3600, -3000, unknown, 390, false},
+        // Three hours left of a ten-minute step.
+        {"clock set far back", 90, 30, -3 * 3600, unknown, 390, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db.execute("DELETE FROM developments");
+        db.execute("DELETE FROM run_log");
+        load_dev();
+        start_or_pause(sv, timer);
+        run_s(180); // 03:30 left
+        clock.reboot(c.down_s + c.uptime_s);
+        clock.boot = c.uptime_s * 1000;
+        clock.wall_s += c.shift_s;
+
+        NextRun& again = restart();
+        const size_t shown = dialogs.log.size();
+        dialogs.expect_any(kTitle, Answer::Yes, Buttons::YesNo, Icon::Warning);
+        finish_startup(again);
+        dialogs.verify_all_answered();
+        ASSERT_GT(dialogs.log.size(), shown);
+        const std::string asked = dialogs.log[shown];
+        EXPECT_NE(asked.find(std::string(c.line) + "\n"), std::string::npos) << asked;
+        const bool trusted = c.shift_s == 0;
+        EXPECT_EQ(asked.find("l'heure de l'ordinateur a changé depuis") == std::string::npos,
+                  trusted)
+            << asked;
+        EXPECT_EQ(again.timer.counting_down(), c.running);
+        EXPECT_EQ(at(again, 0).RemainingSec, c.remaining);
+        if (!trusted) {
+            EXPECT_EQ(at(again, 0).State, StepState::Paused);
+            EXPECT_EQ(again.timer.selected, 0);
+            EXPECT_EQ(again.timer.status.text,
+                      "Session reprise : étape « Révélateur » en pause à 06:30 (l'heure de "
+                      "l'ordinateur a changé : vérifiez le temps écoulé)");
+            EXPECT_EQ(again.sv.db.query_int("SELECT COUNT(*) FROM run_log"), 0)
+                << "no end is made up";
+        }
+        again.sv.db.close();
+        ASSERT_TRUE(open_database(db, places.database).ok);
+    }
 }
 
 TEST_F(RunStateTest, CrashDuringACountdownResumesWithTheTimeLeft) {

@@ -146,7 +146,7 @@ void build(MemoView& v) {
 } // namespace
 
 bool run_memo_window(AppContext& ctx, GtkWindow* parent, std::int64_t scenario_id) {
-    auto st = open_memo_state(ctx.sv.db, scenario_id);
+    auto st = open_memo_state(ctx.sv.db, scenario_id, &ctx.timer.pending);
     if (!st) return false;
     MemoView v;
     v.ctx = &ctx;
