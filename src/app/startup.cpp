@@ -51,6 +51,8 @@ bool startup_open_database(AppContext& ctx) {
         fail(ctx.sv.dialogs, kMainTitle, text);
         return false;
     }
+    // By night, the question below is already red.
+    load_night_mode(ctx.sv.db, ctx.display);
     // A lock whose writer is provably gone (a crash) is taken over without a
     // word: after a crash the only question is the resume.
     if (const LockCheck held = lock_check(ctx); held != LockCheck::Free) {

@@ -92,6 +92,7 @@ int run_program(int argc, char** argv) {
     ctx.args = args;
     ctx.places = places;
     windows.ctx = &ctx;
+    dialogs.night_mode = &ctx.display.night_mode;
 
     if (!startup_open_database(ctx)) return 1;
     startup_load(ctx);

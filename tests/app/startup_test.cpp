@@ -8,6 +8,7 @@
 #include "app/startup.h"
 #include "csv/resources_import.h"
 #include "display/night_mode.h"
+#include "storage/schema.h"
 #include "storage/settings.h"
 #include "support/fixtures.h"
 
@@ -289,4 +290,20 @@ TEST_F(Startup, NothingToSayWhenEveryLineIsRead) {
         read_setting(ctx.sv.db, settings::last_import_report).find("Xtol.csv : 1 temps ajouté(s)"),
         std::string::npos);
     shutdown(ctx);
+}
+
+// Night mode left on: the first question of the start-up (a live lock) is
+// asked with the night mode already known, so that it opens red.
+TEST_F(Startup, TheLockQuestionKnowsTheNightMode) {
+    {
+        Db first;
+        ASSERT_TRUE(open_database(first, ctx.places.database).ok);
+        write_setting(first, settings::night_mode, true);
+    }
+    test::write_file(lock_path(ctx.places.database), "someone else\n");
+    bool night_when_asked = false;
+    dialogs.expect_any("Timer labo photo", Answer::No, Buttons::YesNo, Icon::Warning)
+        .while_open([&] { night_when_asked = ctx.display.night_mode; });
+    EXPECT_FALSE(startup_open_database(ctx));
+    EXPECT_TRUE(night_when_asked);
 }
