@@ -2,10 +2,12 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <atomic>
 #include <filesystem>
 #include <glib.h>
 #include <system_error>
 
+#include "app/peak_limiter.h"
 #include "base/path_names.h"
 
 namespace tempiro {
@@ -18,9 +20,13 @@ struct FreeChunk {
 using Chunk = std::unique_ptr<Mix_Chunk, FreeChunk>;
 
 // One channel per cue, so that replaying a cue restarts it and the melody
-// never cuts the tick off.
+// never cuts the tick off. The cues are mixed in floating point, which adds
+// them up without clipping, and the sum goes through a limiter that holds
+// it under -1.5 dBFS: channels added later are held with the others.
 constexpr int kChannel[3] = {0, 1, 2};
 constexpr const char* kFile[3] = {"short.wav", "long.wav", "melody.wav"};
+constexpr int kRate = 44100;
+constexpr double kCeilingDbfs = -1.5;
 
 int index_of(Cue c) {
     return static_cast<int>(c);
@@ -48,7 +54,17 @@ class SdlSounds final : public Sounds {
             g_debug("no sound output: %s", SDL_GetError());
             return;
         }
-        if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+        if (Mix_OpenAudio(kRate, AUDIO_F32SYS, 2, 1024) == 0) {
+            Uint16 format = 0;
+            int rate = 0;
+            Mix_QuerySpec(&rate, &format, &channels_);
+            if (format == AUDIO_F32SYS && channels_ >= 1) Mix_SetPostMix(&SdlSounds::limit, this);
+        } else if (Mix_OpenAudio(kRate, AUDIO_S16SYS, 2, 1024) == 0) {
+            // Mixed in integers, the sum clips as it is made: headroom
+            // instead, the three cues' peaks together below full scale.
+            g_debug("no floating-point mix (%s): headroom instead", Mix_GetError());
+            Mix_MasterVolume(MIX_MAX_VOLUME / 2);
+        } else {
             g_debug("no sound output: %s", Mix_GetError());
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
             return;
@@ -69,6 +85,7 @@ class SdlSounds final : public Sounds {
 
     ~SdlSounds() override {
         if (!open_) return;
+        Mix_SetPostMix(nullptr, nullptr);
         Mix_HaltChannel(-1);
         for (auto& c : chunk_)
             c.reset();
@@ -98,6 +115,7 @@ class SdlSounds final : public Sounds {
     }
 
     bool open() const { return open_; }
+    float peak_out() const { return peak_out_.load(); }
     const std::string& file(Cue c) const { return file_[index_of(c)]; }
     bool playing(Cue c) const {
         return chunk_[index_of(c)] && Mix_Playing(kChannel[index_of(c)]) != 0;
@@ -113,7 +131,19 @@ class SdlSounds final : public Sounds {
         if (chunk_[index_of(c)]) Mix_HaltChannel(kChannel[index_of(c)]);
     }
 
+    // On SDL's audio thread, after every channel is mixed in.
+    static void limit(void* data, Uint8* stream, int bytes) {
+        auto* self = static_cast<SdlSounds*>(data);
+        const auto frames = static_cast<std::size_t>(bytes) / sizeof(float) /
+                            static_cast<std::size_t>(self->channels_);
+        self->limiter_.process(reinterpret_cast<float*>(stream), frames, self->channels_);
+        self->peak_out_.store(self->limiter_.peak_out());
+    }
+
     bool open_ = false;
+    int channels_ = 0;
+    PeakLimiter limiter_{kCeilingDbfs, kRate}; // the audio thread's alone
+    std::atomic<float> peak_out_{0.0f};
     Chunk chunk_[3];
     std::string file_[3];
 };
@@ -137,6 +167,11 @@ std::string sdl_cue_file(const Sounds& sounds, Cue cue) {
 int sdl_cue_volume(const Sounds& sounds, Cue cue) {
     auto* s = dynamic_cast<const SdlSounds*>(&sounds);
     return s ? s->volume(cue) : -1;
+}
+
+float sdl_output_peak(const Sounds& sounds) {
+    auto* s = dynamic_cast<const SdlSounds*>(&sounds);
+    return s ? s->peak_out() : 0.0f;
 }
 
 bool sdl_cue_playing(const Sounds& sounds, Cue cue) {

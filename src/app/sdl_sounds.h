@@ -22,5 +22,7 @@ std::string sdl_cue_file(const Sounds& sounds, Cue cue);
 bool sdl_cue_playing(const Sounds& sounds, Cue cue);
 // The volume of the cue's channel, 0 to 100 %; -1 without an output.
 int sdl_cue_volume(const Sounds& sounds, Cue cue);
+// The loudest sample the mix has let out since it opened (1 is full scale).
+float sdl_output_peak(const Sounds& sounds);
 
 } // namespace tempiro

@@ -62,14 +62,16 @@ def test_space_starts_inhibitor_and_pause_kills_it(s):
 
 
 def loud_samples(path, offset):
+    """Samples above -36 dBFS in what SDL's disk output wrote (the mix is in
+    32-bit floating point)."""
     try:
         with open(path, "rb") as f:
-            f.seek(offset)
+            f.seek(offset - offset % 4)
             data = f.read()
     except FileNotFoundError:
         return 0
-    samples = struct.unpack("<%dh" % (len(data) // 2), data[: len(data) // 2 * 2])
-    return sum(1 for x in samples if abs(x) > 500)
+    samples = struct.unpack("<%df" % (len(data) // 4), data[: len(data) // 4 * 4])
+    return sum(1 for x in samples if abs(x) > 0.015)
 
 
 def test_melody_sounds_during_the_initial_agitation(s):
