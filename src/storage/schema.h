@@ -27,6 +27,9 @@ struct OpenResult {
 // backups folder. Idempotent. A damaged, read-only or locked file is refused
 // before anything is written to it; a failing step is refused with its error.
 OpenResult open_database(Db& db, const std::string& path);
+// How long the checks of the open wait for another program's lock before
+// the file is refused as locked: the user learns it at once.
+inline constexpr int kOpenBusyPatienceMs = 200;
 
 // The number of the last schema step: the PRAGMA user_version of a file
 // that has them all.

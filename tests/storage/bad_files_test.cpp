@@ -1,5 +1,6 @@
 // Damaged, read-only and locked database files are refused before anything
 // is written to them, with a reason the user can act on.
+#include <chrono>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -63,14 +64,16 @@ TEST(BadFiles, TruncatedIsRefusedAndUntouched) {
     EXPECT_EQ(test::read_file(path), bytes);
 }
 
-TEST(BadFiles, LockedExclusivelyIsRefusedAfterTheBusyTimeout) {
+TEST(BadFiles, LockedExclusivelyIsRefusedWithinASecond) {
     TempDir dir;
     std::string path = make_database(dir, "locked.db");
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
     std::string before = test::read_file(path);
+    const auto t0 = std::chrono::steady_clock::now();
     OpenResult r = open_and_close(path);
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(1000));
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.reason, "La base est verrouillée par un autre programme.");
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
