@@ -269,7 +269,7 @@ void draw_header(Painter& p, const DisplayLayout& L, const DisplayModel& m) {
            L.position_y);
     for (const LegendLine& line : L.legend)
         p.text(line.text, Font::Text, k.grey, x, line.y, width);
-    p.text(m.legend_rule, Font::Text, k.amber, x, L.rule_y, width);
+    p.text(m.legend_rule, Font::Text, k.grey, x, L.rule_y, width);
     DisplayText muted;
     if (m.muted) muted = {kMutedNotice, k.orange};
     p.pair(m.info, Font::Text, x, L.info_y, muted, Font::Text, right, L.info_y);
