@@ -9,11 +9,14 @@
 #include "app/context.h"
 #include "display/chooser.h"
 #include "display/night_mode.h"
+#include "knowledge/bottle_rules.h"
 #include "seams/dialogs.h"
 #include "seams/sounds.h"
 #include "seams/windows.h"
 #include "storage/settings.h"
 #include "timer/agitation.h"
+#include "timer/bottle_wear.h"
+#include "timer/cue_schedule.h"
 #include "timer/engine.h"
 #include "timer/run_stage.h"
 
@@ -57,6 +60,29 @@ void manager(AppContext& ctx) {
     else
         return;
     if (!select_scenario_by_id(ctx.sv, ctx.timer, id)) show_no_active_scenario(ctx.sv, ctx.timer);
+}
+
+// A bath spent, past its shelf life or short of stock is asked about before
+// the film goes in; pausing, or going on with a paused bath, is not.
+bool bath_fit_to_start(AppContext& ctx) {
+    const TimerState& t = ctx.timer;
+    if (t.running == t.selected || t.state_of(t.selected) == StepState::Paused) return true;
+    const std::string question = bath_start_question(t, t.selected);
+    return question.empty() ||
+           ask_yes_no(ctx.sv.dialogs, kMainTitle, question, Icon::Warning, Answer::No);
+}
+
+// The baths' wear changes the times of the steps not yet started; a step
+// paused or finished keeps its own.
+void bottles(AppContext& ctx) {
+    TimerState& t = ctx.timer;
+    const std::int64_t bottle =
+        t.has_step(t.selected) ? t.steps[static_cast<size_t>(t.selected)].Bath.bottle_id : 0;
+    if (!ctx.sv.windows.open_bottles(bottle)) return;
+    // The times the baths now ask for, the finished steps left as they are.
+    ctx.stock_notice.clear();
+    reload_scenario_record(ctx.sv, t);
+    apply_bath_times(ctx.sv, t);
 }
 
 void memo(AppContext& ctx) {
@@ -173,7 +199,12 @@ bool start_pause(AppContext& ctx) {
         ctx.sv.sounds.stop_end();
         return false;
     }
+    if (!bath_fit_to_start(ctx)) return false;
     start_or_pause(ctx.sv, ctx.timer);
+    return false;
+}
+bool time_left(AppContext& ctx) {
+    speak_time_left(ctx.sv, ctx.timer);
     return false;
 }
 bool night(AppContext& ctx) {
@@ -240,7 +271,17 @@ constexpr CommandInfo kCommands[] = {
      E::ChangesRun,
      just<administration>,
      "ouvrir l'administration"},
+    {CmdBottles,
+     {'b', kNoKey},
+     "B : bains",
+     2,
+     false,
+     E::Window,
+     just<bottles>,
+     "ouvrir les bouteilles"},
     {CmdNight, {'r', kNoKey}, "R : nuit", 2, false, E::None, night},
+    // By the space bar, to be found by touch in the dark.
+    {CmdTimeLeft, {'v', kNoKey}, "V : temps restant", 2, false, E::None, time_left},
     {CmdFullScreen, {keysym::F11, kNoKey}, "F11 : plein écran", 2, false, E::None, nullptr},
 };
 

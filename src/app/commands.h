@@ -34,6 +34,8 @@ enum Command : int {
     CmdQuit = 14,
     CmdNight = 15,      // the window's own: night display
     CmdFullScreen = 16, // the window's own: run by the GTK window
+    CmdBottles = 17,
+    CmdTimeLeft = 18, // says the time left
 };
 
 // What a command may do to the run of the current scenario, which decides

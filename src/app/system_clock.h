@@ -12,6 +12,9 @@ struct SystemClock final : Clock {
     std::int64_t tick_ms() override;
     std::int64_t wall() override;
     std::int64_t boot_s() override;
+    // g_get_monotonic_time() at tick 0: the cue log gives its instants on
+    // the system's monotonic clock, which other programs can read too.
+    std::int64_t origin_us() const { return start_us_; }
 
   private:
     std::int64_t start_us_;

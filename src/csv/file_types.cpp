@@ -4,6 +4,7 @@
 
 #include "base/file_descriptor.h"
 #include "base/text_file.h"
+#include "csv/bath_rules_file.h"
 #include "csv/dialect.h"
 #include "csv/times_columns.h"
 #include "csv/times_sniff.h"
@@ -40,9 +41,11 @@ FileType detect_file_type(std::string_view text) {
     CsvRecord header;
     if (!read_csv_record(reader, header)) return FileUnrecognised;
     bool sequence = false, coefficient = false, developer = false, film = false, time = false,
-         temperature = false;
+         temperature = false, product = false, rule = false;
     for (const auto& field : header) {
         const std::string h = fold_header(field);
+        product = product || h == "produit";
+        rule = rule || h == "regle";
         if (h == "suite") {
             sequence = true;
         } else if (starts_with(h, "temp_pct")) {
@@ -61,6 +64,7 @@ FileType detect_file_type(std::string_view text) {
     }
     if (sequence) return FileSequences;
     if (coefficient) return FileCoefficients;
+    if (is_bath_rules_header(product, rule)) return FileBathRules;
     if (film && (developer || time || temperature)) return FileTimes;
     // A times file without header: its first line is already data.
     if (is_headerless_line(header)) return FileTimes;

@@ -11,6 +11,7 @@ enum FileType : int {
     FileTimes = 1,
     FileCoefficients = 2,
     FileSequences = 3,
+    FileBathRules = 4, // the makers' rules for the baths on the shelf
 };
 
 // The type from the first record of a decoded text.

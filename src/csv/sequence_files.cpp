@@ -135,7 +135,11 @@ void import_sequences_text(Db& db, std::string_view text, bool keep, ImportTally
         const std::string name = trim(field_at(record, name_col));
         const std::int64_t duration = parse_duration(field_at(record, duration_col), 60);
         std::string label = trim(field_at(record, label_col));
-        if (name.empty() || label.empty() || !plausible_step_duration(duration)) {
+        // A NUL byte in a name is a damaged file, not a name: nobody can see
+        // or type it, the windows cut the name there, and SQLite's case-blind
+        // comparison stops at it, so two such names would find each other.
+        const bool damaged_name = name.find('\0') != std::string::npos;
+        if (name.empty() || damaged_name || label.empty() || !plausible_step_duration(duration)) {
             add_refused_line(tally,
                              "Suites : ligne " + std::to_string(line) +
                                  " ignorée (nom, étape ou durée illisible).",

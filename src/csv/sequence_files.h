@@ -50,9 +50,10 @@ const char* agitation_word(const AgitationPlan& plan);
 bool same_sequence_steps(Db& db, std::int64_t sequence_id, const std::vector<StepDef>& steps);
 
 // Imports a decoded sequence file (line ends not yet normalised). Lines of
-// one name, whatever its letter case, form one sequence named as first met;
-// steps follow the order column, file order for equal keys. Each creation
-// and rewrite is a transaction of its own.
+// one name, whatever its letter case and wherever they stand in the file,
+// form one sequence named as first met; steps follow the order column, file
+// order for equal keys. A line whose name holds a NUL byte is refused like
+// one without a name. Each creation and rewrite is a transaction of its own.
 void import_sequences_text(Db& db, std::string_view text, bool keep, ImportTally& tally);
 
 // Every step of every sequence, in list order. The number of data lines, or

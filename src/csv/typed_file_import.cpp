@@ -5,6 +5,7 @@
 #include "base/path_names.h"
 #include "base/text_file.h"
 #include "base/values.h"
+#include "csv/bath_rules_file.h"
 #include "csv/coefficient_files.h"
 #include "csv/sequence_files.h"
 #include "csv/times_import.h"
@@ -106,6 +107,16 @@ FileType import_typed_file(Db& db, const std::string& path, bool keep, ImportTal
             report().Outcome += ", " + decimal(tally.SeqKept - before.SeqKept) + " conservée(s)";
         report().Outcome += ".";
         break;
+    case FileBathRules: {
+        report().Open = true;
+        const int stored = import_bath_rules_text(db, text, tally);
+        report().Open = false;
+        if (stored < 0)
+            fail_file("fichier non importé : règles des bains illisibles ou base non écrite.");
+        else
+            report().Outcome = decimal(stored) + " règle(s) des bains.";
+        break;
+    }
     default:
         fail_file("type de fichier non reconnu (en-têtes attendus : voir "
                   "Tempiro_Formats_CSV.md).");

@@ -116,7 +116,8 @@ std::string countdown_line(const TimerState& t) {
 }
 
 DisplayModel build_display_model(const TimerState& t, const DisplayState& view,
-                                 std::int64_t now_tick, std::string_view stock_notice) {
+                                 std::int64_t now_tick, std::string_view stock_notice,
+                                 bool notice_is_warning) {
     DisplayModel m;
     m.scale = view.scale;
     m.blink_on = blink_phase_on(now_tick);
@@ -143,8 +144,10 @@ DisplayModel build_display_model(const TimerState& t, const DisplayState& view,
     // that is when the user needs them most.
     if (t.status.visible(now_tick))
         m.info = {t.status.text, k.amber};
-    else if (!stock_notice.empty())
+    else if (!stock_notice.empty() && notice_is_warning)
         m.info = {std::string(stock_notice), k.warning, m.night};
+    else if (!stock_notice.empty())
+        m.info = {std::string(stock_notice), k.amber};
     else
         m.info = {information_text(t), k.grey};
     m.muted = t.flags.muted;

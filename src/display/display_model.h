@@ -172,10 +172,13 @@ std::string information_text(const TimerState& timer);
 // running step, its time left and its agitation; empty when nothing runs.
 std::string countdown_line(const TimerState& t);
 
-// stock_notice: the stock-developer warning of the selected scenario
-// (possibly empty), shown when no status message is visible.
+// stock_notice: what the baths of the selected scenario say (possibly
+// empty), shown when no status message is visible: in the warning colour
+// when it is a warning (a bath spent, past its shelf life...), otherwise as
+// a note (the basis of a developer's time).
 DisplayModel build_display_model(const TimerState& t, const DisplayState& view,
-                                 std::int64_t now_tick, std::string_view stock_notice = {});
+                                 std::int64_t now_tick, std::string_view stock_notice = {},
+                                 bool notice_is_warning = true);
 
 // The user's scale from the "scale=" argument when given (even empty), else
 // the ui_scale setting: a factor from 0.5 to 6.0 ("." or ","), or 0 for

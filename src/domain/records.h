@@ -60,11 +60,22 @@ enum StepKind : int { KindOther = 0, KindPrewash = 1, KindDeveloper = 2 };
 // again from its full time.
 enum class StepState { Ready, Running, Paused, Finished };
 
+// The bath a step of a scenario uses: a bottle on the shelf, a one-shot
+// mixed for this film and poured away, or nothing said.
+struct StepBath {
+    std::int64_t bottle_id = 0; // 0: no bottle
+    bool one_shot = false;
+    double one_shot_ml = 0; // the working solution mixed, mL (0: not said)
+    bool operator==(const StepBath&) const = default;
+    bool said() const { return bottle_id > 0 || one_shot; }
+};
+
 struct StepDef {
     std::string Label;
     int DurationSec = 0;
     int Kind = KindOther;
     AgitationPlan Agit;
+    StepBath Bath{}; // a scenario's choice; a sequence's own steps have none
 };
 
 struct ScenarioRecord {
@@ -90,6 +101,9 @@ struct ScenarioRecord {
     std::int64_t total_sec = 0;
     std::string dilution; // of the dev-time line
     std::string iso;      // of the dev-time line
+    // What goes in the tank at a time: how many films of which format.
+    double tank_films = 1;
+    std::string film_format = "135-36";
 };
 
 using ScenarioList = std::vector<std::pair<std::int64_t, std::string>>;

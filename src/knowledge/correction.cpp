@@ -5,6 +5,7 @@
 
 #include "base/values.h"
 #include "domain/records.h"
+#include "knowledge/bottle_rules.h"
 #include "knowledge/coefficients.h"
 #include "knowledge/dev_time_store.h"
 
@@ -331,37 +332,8 @@ std::string derived_iso_label(std::string_view iso, std::int64_t stops) {
 }
 
 std::string stock_reuse_notice(Db& db, const ScenarioRecord* scenario, StockNoticeCache& cache) {
-    if (!scenario || scenario->id < 1 || scenario->proc_kind == ProcKind::Process) return {};
-    std::string key = std::to_string(scenario->id) + "/" +
-                      std::to_string(scenario->memo_stock_films) + "/" +
-                      std::to_string(scenario->dev_time_id) + "/" + scenario->dilution;
-    if (cache.valid && cache.key == key) return cache.text;
-
-    std::string text;
-    // Films since the developer was last renewed ("Révélateur neuf" in the memo).
-    const std::int64_t n = scenario->memo_stock_films;
-    if (n >= 1 && parse_dilution_ratio(scenario->dilution) == 1.0) {
-        const std::string count = std::to_string(n);
-        text = "Révélateur stock déjà utilisé : " + count + " film(s) traité(s). Temps à allonger.";
-        DeveloperCoefficients k = load_coefficients(db, scenario->developer);
-        if (k.stock_film_pct > 0 && scenario->dev_time_id >= 1) {
-            if (auto line = load_line(db, scenario->dev_time_id)) {
-                const double films = static_cast<double>(n);
-                const double raw = (films * k.stock_film_pct / 100.0 + 1.0) *
-                                       static_cast<double>(line->duration_sec) +
-                                   0.5;
-                const std::int64_t suggested = round_half_away(std::floor(raw));
-                text = "Révélateur stock déjà utilisé : " + count + " film(s). Temps suggéré " +
-                       format_duration(suggested) + " au lieu de " +
-                       format_duration(line->duration_sec) + " (+" +
-                       format_fixed(films * k.stock_film_pct, 1) + " %).";
-            }
-        }
-    }
-    cache.key = std::move(key);
-    cache.text = text;
-    cache.valid = true;
-    return text;
+    // The count of films in reused stock is the bottle's.
+    return bath_notice(db, scenario, cache);
 }
 
 std::string stand_time_warning(std::span<const StepDef> steps) {

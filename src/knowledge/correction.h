@@ -112,15 +112,19 @@ struct StockNoticeCache {
     std::string key;
     std::string text;
     bool valid = false;
+    bool warning = false; // the text says a bath is unfit (knowledge/bottle_rules)
     void clear() {
         key.clear();
         text.clear();
         valid = false;
+        warning = false;
     }
 };
 
-// The notice about a reused stock developer for the selected scenario
-// (nullptr or id 0: none selected).
+// The notice about the baths of the selected scenario (nullptr or id 0:
+// none selected): a bath that is spent or past its shelf life, or else the
+// basis of the developer's time after what its bottle has processed
+// (knowledge/bottle_rules).
 std::string stock_reuse_notice(Db& db, const ScenarioRecord* scenario, StockNoticeCache& cache);
 
 // The warning about a developer step of an hour or more with regular or

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
+#include "base/ui_numbers.h"
 #include "base/values.h"
 #include "csv/csv_writer.h"
 #include "csv/times_import.h"
@@ -12,6 +14,7 @@
 #include "scenarios/scenario_save.h"
 #include "seams/dialogs.h"
 #include "seams/windows.h"
+#include "storage/bottles.h"
 #include "storage/db.h"
 #include "storage/scenario_reads.h"
 #include "timer/agitation.h"
@@ -201,7 +204,16 @@ void recompose(Db& db, EditorState& st, std::int64_t line_id) {
     st.basis_line_found = c.line.has_value();
     st.basis_line = c.line ? *c.line : DevTimeLine{};
 
+    // A bath chosen for a step stays with the step of the same label.
+    std::vector<StepDef> old = std::move(st.steps);
     st.steps = std::move(c.steps);
+    for (StepDef& fresh : st.steps)
+        for (StepDef& was : old)
+            if (was.Bath.said() && was.Label == fresh.Label) {
+                fresh.Bath = was.Bath;
+                was.Bath = StepBath{};
+                break;
+            }
     st.step_row = -1;
     suggest_name(st);
 }
@@ -260,6 +272,10 @@ EditorState open_editor_state(Db& db, std::int64_t scenario_id) {
     } else {
         st.editing_id = rec.id;
         st.steps = read_scenario_steps(db, rec.id);
+        read_step_baths(db, rec.id, st.steps);
+        st.tank_films = format_trimmed(rec.tank_films > 0 ? rec.tank_films : 1, 3);
+        for (int i = 0; i < static_cast<int>(std::size(kFilmFormats)); ++i)
+            if (rec.film_format == kFilmFormats[i]) st.film_format = i;
         st.name = rec.name;
         st.process = rec.proc_kind == ProcKind::Process;
         const std::int64_t developer = db.query_int(
@@ -292,6 +308,7 @@ EditorState open_editor_state(Db& db, std::int64_t scenario_id) {
         }
         if (!st.steps.empty()) editor_select_step(st, 0);
     }
+    refill_bath_items(db, st);
     st.tab = st.process ? 1 : 0;
     st.hint = editor_hint(st);
     return st;
@@ -411,6 +428,65 @@ void editor_select_step(EditorState& st, int row) {
     st.step_name = s.Label;
     st.step_duration = format_duration(s.DurationSec);
     show_plan(st, s.Agit);
+    st.bath_choice = 0;
+    for (size_t i = 0; i < st.bath_ids.size(); ++i)
+        if ((s.Bath.bottle_id > 0 && st.bath_ids[i] == s.Bath.bottle_id) ||
+            (s.Bath.bottle_id == 0 && s.Bath.one_shot && st.bath_ids[i] == -1))
+            st.bath_choice = static_cast<int>(i);
+    st.one_shot_ml = s.Bath.one_shot_ml > 0 ? format_trimmed(s.Bath.one_shot_ml, 1) : "";
+}
+
+void refill_bath_items(Db& db, EditorState& st) {
+    st.bath_ids = {0, -1};
+    st.bath_items = {"(aucun bain désigné)", "Usage unique (préparé pour ce film)"};
+    for (const Bottle& b : read_bottles(db, false)) {
+        st.bath_ids.push_back(b.id);
+        const std::string what = trim(b.product + " " + b.dilution);
+        st.bath_items.push_back(b.name + (what.empty() ? "" : " (" + what + ")"));
+    }
+    // A bottle poured away since stays the step's until another is chosen.
+    for (const StepDef& s : st.steps) {
+        const std::int64_t id = s.Bath.bottle_id;
+        if (id <= 0 || std::find(st.bath_ids.begin(), st.bath_ids.end(), id) != st.bath_ids.end())
+            continue;
+        if (auto b = read_bottle(db, id)) {
+            st.bath_ids.push_back(id);
+            st.bath_items.push_back(b->name + " (jetée)");
+        }
+    }
+    if (st.step_row >= 0) editor_select_step(st, st.step_row);
+}
+
+void editor_bath_chosen(EditorState& st, int index) {
+    if (index < 0 || index >= static_cast<int>(st.bath_ids.size())) return;
+    st.bath_choice = index;
+    if (!step_selected(st)) return;
+    StepBath& b = st.steps[static_cast<size_t>(st.step_row)].Bath;
+    const std::int64_t id = st.bath_ids[static_cast<size_t>(index)];
+    b.bottle_id = id > 0 ? id : 0;
+    b.one_shot = id == -1;
+    if (!b.one_shot) b.one_shot_ml = 0;
+}
+
+void editor_one_shot_volume(EditorState& st, std::string_view text) {
+    st.one_shot_ml = std::string(text);
+    if (!step_selected(st)) return;
+    StepBath& b = st.steps[static_cast<size_t>(st.step_row)].Bath;
+    const auto v = parse_loose_number(text);
+    b.one_shot_ml = b.one_shot && v && std::isfinite(*v) && *v > 0 ? *v : 0;
+}
+
+std::string editor_bath_text(Db& db, const EditorState& st) {
+    if (!step_selected(st)) return {};
+    const StepBath& b = st.steps[static_cast<size_t>(st.step_row)].Bath;
+    if (b.bottle_id > 0) {
+        auto bottle = read_bottle(db, b.bottle_id);
+        if (!bottle) return {};
+        return format_trimmed_ui(bottle->films, 2) + " film(s) déjà traité(s)" +
+               (bottle->retired_at > 0 ? " ; bouteille jetée : choisissez-en une autre" : "");
+    }
+    if (b.one_shot) return "Volume de bain préparé (mL), pour vérifier le minimum de stock";
+    return {};
 }
 
 void editor_modify_step(Dialogs& dialogs, EditorState& st) {
@@ -489,7 +565,33 @@ std::int64_t editor_confirm(const ScenarioDeps& deps, EditorState& st) {
              "»).");
         return 0;
     }
+    const auto tank = parse_loose_number(st.tank_films);
+    if (!tank || !std::isfinite(*tank) || *tank <= 0 || *tank > 100) {
+        warn(deps.dialogs, "Enregistrer",
+             "Films dans la cuve : indiquez un nombre de films (ex. 1 ou 2).");
+        return 0;
+    }
+    const std::string format =
+        kFilmFormats[std::clamp(st.film_format, 0, static_cast<int>(std::size(kFilmFormats)) - 1)];
+    // Asked once per format: the makers print no equivalent for it.
+    if (!film_equivalent(deps.db, format)) {
+        const auto answer = deps.dialogs.prompt(
+            "Enregistrer",
+            "Pour l'usure des bains, combien de films 135-36 compte un film « " + format +
+                " » ?\n(La question n'est posée qu'une fois pour ce format.)",
+            "1");
+        if (!answer) return 0;
+        const auto films = parse_loose_number(*answer);
+        if (!films || !std::isfinite(*films) || *films <= 0 || *films > 100 ||
+            !write_film_equivalent(deps.db, format, *films)) {
+            warn(deps.dialogs, "Enregistrer",
+                 "Indiquez un nombre de films 135-36 (ex. 0,25 pour une plan-film 4x5).");
+            return 0;
+        }
+    }
     ScenarioSaveRequest request;
+    request.tank_films = *tank;
+    request.film_format = format;
     request.editing_id = st.editing_id;
     request.name = st.name;
     request.process = st.process;

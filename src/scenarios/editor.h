@@ -66,7 +66,26 @@ struct EditorState {
     std::string name;
     int tab = 0; // 0 "Film", 1 "Suite"
     std::string hint;
+
+    // What goes in the tank, and the bath of the selected step: the
+    // "Bain :" choice (see editor_bath_items) and the one-shot volume.
+    std::string tank_films = "1";
+    int film_format = 0;                // index in kFilmFormats
+    std::vector<std::int64_t> bath_ids; // per item of the choice: 0 none, -1 one-shot
+    std::vector<std::string> bath_items;
+    int bath_choice = 0;
+    std::string one_shot_ml;
 };
+
+// The "Bain :" choice: "(aucun bain désigné)", "Usage unique (préparé pour
+// ce film)", then every bottle on the shelf; read again at each opening.
+void refill_bath_items(Db& db, EditorState& st);
+// A bath chosen for the selected step, and the volume of a one-shot.
+void editor_bath_chosen(EditorState& st, int index);
+void editor_one_shot_volume(EditorState& st, std::string_view text);
+// "Films (135-36) : 2" beside the choice: what the selected step's bath
+// has processed; empty for none.
+std::string editor_bath_text(Db& db, const EditorState& st);
 
 // What follows the "Procédé" checkbox.
 struct EditorEnabling {

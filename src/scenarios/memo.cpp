@@ -5,8 +5,10 @@
 
 #include "base/ui_numbers.h"
 #include "base/values.h"
+#include "base/wall_time.h"
 #include "seams/clock.h"
 #include "seams/dialogs.h"
+#include "storage/bottles.h"
 #include "storage/db.h"
 #include "storage/scenario_reads.h"
 
@@ -32,6 +34,26 @@ std::string deviation(std::int64_t last, std::int64_t orig) {
 
 void refresh(MemoState& st) {
     st.statistics = scenario_statistics_text(st.record);
+}
+
+// The developer step's bottle: the count of films in reused stock is its.
+void read_developer_bottle(Db& db, MemoState& st) {
+    st.developer_bottle = 0;
+    st.bottle_name.clear();
+    st.bottle_films = 0;
+    st.one_shot = false;
+    std::vector<StepDef> steps = read_scenario_steps(db, st.record.id);
+    read_step_baths(db, st.record.id, steps);
+    for (const StepDef& s : steps) {
+        if (s.Kind != KindDeveloper) continue;
+        st.one_shot = s.Bath.bottle_id == 0 && s.Bath.one_shot;
+        if (auto b = s.Bath.bottle_id > 0 ? read_bottle(db, s.Bath.bottle_id) : std::nullopt) {
+            st.developer_bottle = b->id;
+            st.bottle_name = b->name;
+            st.bottle_films = b->films;
+        }
+        return;
+    }
 }
 
 // Reads the scenario back after a write; the free memo as last read stays
@@ -80,6 +102,7 @@ std::optional<MemoState> open_memo_state(Db& db, std::int64_t scenario_id) {
     MemoState st;
     if (scenario_id < 1 || !read_scenario(db, scenario_id, st.record)) return std::nullopt;
     st.note = st.record.memo_note;
+    read_developer_bottle(db, st);
     refresh(st);
     return st;
 }
@@ -94,7 +117,11 @@ std::string memo_films_text(const MemoState& st) {
 
 std::string memo_stock_text(const MemoState& st) {
     if (st.record.proc_kind == ProcKind::Process) return {};
-    return "Films depuis le révélateur neuf : " + std::to_string(st.record.memo_stock_films);
+    if (st.developer_bottle > 0)
+        return "Films depuis le révélateur neuf : " + format_trimmed_ui(st.bottle_films, 2) +
+               " (bouteille « " + st.bottle_name + " »)";
+    if (st.one_shot) return "Bain de révélateur à usage unique";
+    return "Aucune bouteille choisie pour le révélateur";
 }
 
 bool memo_change_films(Db& db, Dialogs& dialogs, MemoState& st, int delta) {
@@ -102,18 +129,12 @@ bool memo_change_films(Db& db, Dialogs& dialogs, MemoState& st, int delta) {
     if (!read_scenario(db, st.record.id, rec)) return false;
     std::int64_t films = rec.memo_films + delta;
     if (films < 0) films = 0;
-    // A film counted by mistake, or developed without the timer, went
-    // through the same developer.
-    std::int64_t stock = rec.memo_stock_films + delta;
-    if (stock < 0) stock = 0;
+    // The bottle's count has its own history, undone or added in the
+    // bottle window.
     const bool written =
-        db.execute("UPDATE developments SET memo_films = ?, memo_stock_films = ? WHERE id = ?",
-                   {films, stock, rec.id});
+        db.execute("UPDATE developments SET memo_films = ? WHERE id = ?", {films, rec.id});
     if (written) st.changed = true;
-    if (read_scenario(db, rec.id, rec)) {
-        st.record.memo_films = rec.memo_films;
-        st.record.memo_stock_films = rec.memo_stock_films;
-    }
+    if (read_scenario(db, rec.id, rec)) st.record.memo_films = rec.memo_films;
     refresh(st);
     if (!written) fail(dialogs, "Mémo", "Le nombre de films n'a pas pu être enregistré.");
     return written;
@@ -140,13 +161,19 @@ bool memo_reset_statistics(Db& db, Dialogs& dialogs, MemoState& st) {
 }
 
 bool memo_renew_developer(Db& db, Dialogs& dialogs, MemoState& st) {
+    if (st.developer_bottle < 1) {
+        warn(dialogs, "Mémo",
+             "Choisissez d'abord la bouteille du révélateur dans l'éditeur du scénario (« Bain : "
+             "»).");
+        return false;
+    }
     if (!ask_yes_no(dialogs, "Mémo",
                     "Révélateur neuf : recompter les films traités à partir de zéro ?\n(Les "
                     "statistiques du mémo sont conservées.)",
                     Icon::Question))
         return false;
-    const bool written =
-        db.execute("UPDATE developments SET memo_stock_films = 0 WHERE id = ?", {st.record.id});
+    const bool written = renew_bottle(db, st.developer_bottle, local_wall_now()) > 0;
+    read_developer_bottle(db, st);
     if (written) {
         st.changed = true;
         reread_keeping_note(db, st);

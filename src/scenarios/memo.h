@@ -25,14 +25,19 @@ struct MemoState {
     std::string statistics;
     std::string note; // the text area
     bool changed = false;
+    // The bottle the scenario's developer step uses (0: none), as last read.
+    std::int64_t developer_bottle = 0;
+    std::string bottle_name;
+    double bottle_films = 0;
+    bool one_shot = false;
 };
 
 // Nothing when the scenario cannot be read (the dialog does not open).
 std::optional<MemoState> open_memo_state(Db& db, std::int64_t scenario_id);
 std::string memo_title(const MemoState& st);      // "Mémo : " + name
 std::string memo_films_text(const MemoState& st); // "Films développés : " + count
-// "Films depuis le révélateur neuf : " + count; empty for a process, which
-// has no developer of its own to renew.
+// "Films depuis le révélateur neuf : " + the count of the developer's
+// bottle; empty for a process, which has no developer of its own to renew.
 std::string memo_stock_text(const MemoState& st);
 
 // "+" and "-": one film more or less, never below 0.
@@ -41,8 +46,8 @@ std::string memo_stock_text(const MemoState& st);
 bool memo_change_films(Db& db, Dialogs& dialogs, MemoState& st, int delta);
 // "Remettre les statistiques à zéro", after its question.
 bool memo_reset_statistics(Db& db, Dialogs& dialogs, MemoState& st);
-// "Révélateur neuf", after its question: the stock-developer count starts
-// again; the statistics are kept.
+// "Révélateur neuf", after its question: the developer's bottle is poured
+// away and mixed again, so its count starts again; the statistics are kept.
 bool memo_renew_developer(Db& db, Dialogs& dialogs, MemoState& st);
 // "Enregistrer": writes the free memo; the dialog then closes, unless it
 // could not be written.

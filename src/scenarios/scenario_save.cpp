@@ -10,6 +10,7 @@
 #include "seams/clock.h"
 #include "seams/dialogs.h"
 #include "storage/backups.h"
+#include "storage/bottles.h"
 #include "storage/db.h"
 #include "storage/scenario_reads.h"
 #include "storage/settings.h"
@@ -53,12 +54,12 @@ std::int64_t write_scenario(Db& db, const ScenarioRecord& rec, const std::vector
         const std::int64_t order =
             db.query_int("SELECT COALESCE(MAX(sort_order), 0) + 1 FROM developments");
         if (!db.execute("INSERT INTO developments (name, sort_order, dev_time_id, sequence_id, "
-                        "active, proc_kind, target_temp, temp_tol, notes, memo_orig_sec) "
-                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                        "active, proc_kind, target_temp, temp_tol, notes, memo_orig_sec, "
+                        "tank_films, film_format) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
                         {rec.name, order, optional_link(rec.dev_time_id),
                          optional_link(rec.sequence_id), rec.active != 0,
                          stored_number(rec.proc_kind), rec.target_temp, rec.temp_tol, rec.notes,
-                         rec.memo_orig_sec}))
+                         rec.memo_orig_sec, rec.tank_films, rec.film_format}))
             return 0;
         id = db.last_insert_id();
         if (id < 1) return 0;
@@ -68,10 +69,12 @@ std::int64_t write_scenario(Db& db, const ScenarioRecord& rec, const std::vector
         // steps for nothing.
         if (!db.execute_checked("UPDATE developments SET name = ?, dev_time_id = ?, "
                                 "sequence_id = ?, proc_kind = ?, target_temp = ?, temp_tol = ?, "
-                                "notes = ?, memo_orig_sec = ? WHERE id = ?",
+                                "notes = ?, memo_orig_sec = ?, tank_films = ?, film_format = ? "
+                                "WHERE id = ?",
                                 {rec.name, optional_link(rec.dev_time_id),
                                  optional_link(rec.sequence_id), stored_number(rec.proc_kind),
-                                 rec.target_temp, rec.temp_tol, rec.notes, rec.memo_orig_sec, id},
+                                 rec.target_temp, rec.temp_tol, rec.notes, rec.memo_orig_sec,
+                                 rec.tank_films, rec.film_format, id},
                                 &changed) ||
             changed == 0)
             return 0;
@@ -172,6 +175,8 @@ std::int64_t write_saved_scenario(const ScenarioDeps& deps, const ScenarioSaveRe
     const std::int64_t stored_reference = rec.memo_orig_sec;
     rec.name = trim(req.name);
     rec.sequence_id = decision.sequence_id;
+    rec.tank_films = req.tank_films > 0 ? req.tank_films : 1;
+    rec.film_format = req.film_format.empty() ? std::string("135-36") : req.film_format;
     if (req.process) {
         rec.proc_kind = ProcKind::Process;
         rec.dev_time_id = 0;
@@ -198,6 +203,7 @@ std::int64_t write_saved_scenario(const ScenarioDeps& deps, const ScenarioSaveRe
     Transaction tx(db);
     std::int64_t id = tx.ok() ? write_scenario(db, rec, req.steps, decision.replace_id) : 0;
     if (id != 0 && !req.process && !write_default_dev_agitation(db, req.steps)) id = 0;
+    if (id != 0 && !write_step_baths(db, id, req.steps)) id = 0;
     if (id == 0 || !tx.commit()) {
         tx.rollback();
         fail(deps.dialogs, req.title, "Le scénario n'a pas pu être enregistré.");

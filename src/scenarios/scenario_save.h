@@ -42,6 +42,9 @@ struct ScenarioSaveRequest {
     std::string target_temp;
     std::string temp_tol;
     std::string notes;
+    // What goes in the tank (the steps carry the bath each uses).
+    double tank_films = 1;
+    std::string film_format = "135-36";
     // The correction model's stand_time_warning of the step list, computed
     // by the caller; empty when it has nothing to say. Only asked for a
     // black-and-white scenario.

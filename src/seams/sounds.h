@@ -1,9 +1,16 @@
 #pragma once
-// The three cues of the timer. The SDL back end plays them on one channel
-// each; the test double records the calls.
+// The cues of the timer: three sounds and the spoken phrases. The SDL back
+// end plays them on one channel each; the test double records the calls.
+#include <string>
+#include <vector>
+
 namespace tempiro {
 
-enum class SoundCue { Short, End, Melody };
+enum class SoundCue { Short, End, Melody, Speech };
+inline constexpr int kSoundCueCount = 4;
+
+// Why the phrases are not spoken when the back end says nothing more.
+inline constexpr const char* kNoSpeech = "pas de synthèse vocale dans cette sortie sonore";
 
 struct Sounds {
     virtual ~Sounds() = default;
@@ -17,8 +24,23 @@ struct Sounds {
     virtual bool melody_loaded() = 0;
     // Loudness of one cue, 0 to 100 %; what the user set in the tools window.
     virtual void set_volume(SoundCue, int /*percent*/) {}
-    // Plays a cue once for the user to hear it, the melody too.
+    // Plays a cue once for the user to hear it, the melody too; for the
+    // voice, a phrase.
     virtual void preview(SoundCue) {}
+
+    // Spoken phrases. Rendering takes far longer than a pass: the phrases a
+    // run may need are handed over ahead, rendered away from the countdown
+    // and kept, at that many words per minute (also the rate of say).
+    virtual void prepare_phrases(const std::vector<std::string>& /*phrases*/,
+                                 int /*words_per_minute*/) {}
+    // Speaks at once when the phrase is ready; one not prepared is spoken
+    // once rendered, or not at all when that comes too late to mean anything.
+    virtual void say(const std::string& /*phrase*/) {}
+    // Why phrases cannot be spoken, in French; "" when they can.
+    virtual std::string speech_unavailable() { return kNoSpeech; }
+    // How long after a call a cue is heard, on average (ms): the timer
+    // starts each cue that much ahead of its instant.
+    virtual int output_latency_ms() { return 0; }
 };
 
 // For runs without any sound output.

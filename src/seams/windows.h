@@ -43,6 +43,9 @@ struct Windows {
     // The administration's confirmation and window; true when the window was
     // opened (and is closed again).
     virtual bool open_admin() { return false; }
+    // The bottles on the shelf, the given one selected (0: none); true when
+    // a bottle or its history was changed.
+    virtual bool open_bottles(std::int64_t /*bottle_id*/) { return false; }
 };
 
 // For runs without a GUI: every window is cancelled at once.

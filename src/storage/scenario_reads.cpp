@@ -12,7 +12,7 @@ const char* const kScenarioSelect =
     "COALESCE(t.dilution, ''), COALESCE(t.iso, ''), "
     "(SELECT COALESCE(SUM(s.duration_sec), 0) FROM steps s WHERE s.development_id = d.id) + "
     "(SELECT COALESCE(SUM(q.duration_sec), 0) FROM sequence_steps q "
-    "WHERE q.sequence_id = d.sequence_id), d.memo_stock_films "
+    "WHERE q.sequence_id = d.sequence_id), d.memo_stock_films, d.tank_films, d.film_format "
     "FROM developments d LEFT JOIN dev_times t ON t.id = d.dev_time_id "
     "LEFT JOIN developers dv ON dv.id = t.developer_id LEFT JOIN films f ON f.id = t.film_id ";
 
@@ -39,6 +39,8 @@ void read_scenario_row(const Stmt& s, ScenarioRecord& r) {
     r.iso = s.text(19);
     r.total_sec = s.int64(20);
     r.memo_stock_films = s.int64(21);
+    r.tank_films = s.real(22);
+    r.film_format = s.text(23);
 }
 
 bool read_scenario(Db& db, std::int64_t id, ScenarioRecord& rec) {

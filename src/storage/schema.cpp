@@ -130,7 +130,9 @@ const char* const kCreateTables[] = {
     "imported_at INTEGER NOT NULL DEFAULT 0)",
 };
 
-static_assert(std::size(kCreateTables) == kTableCount);
+// The first step makes the tables it has always made; later steps append
+// theirs to kTables.
+static_assert(std::size(kCreateTables) <= kTableCount);
 
 bool create_tables(Db& db) {
     for (const char* sql : kCreateTables)
@@ -414,6 +416,119 @@ bool renew_coefficient_defaults(Db& db) {
                       {counter});
 }
 
+// The bottles on the shelf: what each is, what it processed and when, which
+// bath each step of a scenario uses, the makers' rules for them, and what a
+// scenario puts in the tank. The count of films in a reused stock developer,
+// kept per scenario until now, moves to a bottle of its own named after the
+// scenario, which the scenario's developer step uses.
+bool create_bottles(Db& db) {
+    for (const char* sql : {
+             "CREATE TABLE IF NOT EXISTS bottles ("
+             "id INTEGER PRIMARY KEY AUTOINCREMENT, "
+             "name TEXT NOT NULL, "
+             "chem_kind TEXT NOT NULL DEFAULT 'other', "
+             "product TEXT NOT NULL DEFAULT '', "
+             "dilution TEXT NOT NULL DEFAULT '', "
+             "volume_ml REAL NOT NULL DEFAULT 0 CHECK (volume_ml >= 0), "
+             "mixed_at INTEGER NOT NULL DEFAULT 0, "
+             "storage INTEGER NOT NULL DEFAULT 0, "
+             "capacity_films REAL NOT NULL DEFAULT 0, "
+             "fresh_clear_sec INTEGER NOT NULL DEFAULT 0, "
+             "last_clear_sec INTEGER NOT NULL DEFAULT 0, "
+             "spent INTEGER NOT NULL DEFAULT 0, "
+             "retired_at INTEGER NOT NULL DEFAULT 0, "
+             "notes TEXT NOT NULL DEFAULT '')",
+             "CREATE TABLE IF NOT EXISTS bottle_uses ("
+             "id INTEGER PRIMARY KEY AUTOINCREMENT, "
+             "bottle_id INTEGER NOT NULL REFERENCES bottles(id) ON DELETE CASCADE, "
+             "used_at INTEGER NOT NULL DEFAULT 0, "
+             "films REAL NOT NULL DEFAULT 0, "
+             "scenario_id INTEGER, "
+             "scenario_name TEXT NOT NULL DEFAULT '', "
+             "step_label TEXT NOT NULL DEFAULT '', "
+             "origin TEXT NOT NULL DEFAULT 'timer', "
+             "pushed INTEGER NOT NULL DEFAULT 0, "
+             "clear_sec INTEGER NOT NULL DEFAULT 0, "
+             "undone INTEGER NOT NULL DEFAULT 0)",
+             "CREATE INDEX IF NOT EXISTS bottle_uses_by_bottle ON bottle_uses (bottle_id)",
+             "CREATE TABLE IF NOT EXISTS step_baths ("
+             "development_id INTEGER NOT NULL REFERENCES developments(id) ON DELETE CASCADE, "
+             "position INTEGER NOT NULL, "
+             "step_label TEXT NOT NULL DEFAULT '', "
+             "bottle_id INTEGER REFERENCES bottles(id) ON DELETE CASCADE, "
+             "one_shot INTEGER NOT NULL DEFAULT 0, "
+             "one_shot_ml REAL NOT NULL DEFAULT 0, "
+             "PRIMARY KEY (development_id, position))",
+             "CREATE INDEX IF NOT EXISTS step_baths_by_bottle ON step_baths (bottle_id)",
+             "CREATE TABLE IF NOT EXISTS bath_rules ("
+             "id INTEGER PRIMARY KEY AUTOINCREMENT, "
+             "product TEXT NOT NULL, "
+             "dilution TEXT NOT NULL DEFAULT '', "
+             "rule TEXT NOT NULL, "
+             "storage INTEGER NOT NULL DEFAULT -1, "
+             "from_film REAL NOT NULL DEFAULT 0, "
+             "to_film REAL NOT NULL DEFAULT 0, "
+             "value REAL NOT NULL DEFAULT 0, "
+             "unit TEXT NOT NULL DEFAULT '', "
+             "per_ml REAL NOT NULL DEFAULT 0, "
+             "source TEXT NOT NULL DEFAULT '', "
+             "UNIQUE (product, dilution, rule, storage, from_film))",
+         })
+        if (!db.execute(sql)) return false;
+    if (!db.add_column_if_missing("developments", "tank_films", "REAL NOT NULL DEFAULT 1") ||
+        !db.add_column_if_missing("developments", "film_format", "TEXT NOT NULL DEFAULT '135-36'"))
+        return false;
+
+    struct Carried {
+        std::int64_t id;
+        std::string name, developer, dilution;
+        std::int64_t films, last_date;
+    };
+    std::vector<Carried> carried;
+    {
+        Stmt s(db, "SELECT d.id, d.name, COALESCE(dv.name, ''), COALESCE(t.dilution, ''), "
+                   "d.memo_stock_films, d.memo_last_date FROM developments d "
+                   "LEFT JOIN dev_times t ON t.id = d.dev_time_id "
+                   "LEFT JOIN developers dv ON dv.id = t.developer_id "
+                   "WHERE d.memo_stock_films > 0 AND d.proc_kind <> 1 ORDER BY d.id");
+        while (s.step())
+            carried.push_back(
+                {s.int64(0), s.text(1), s.text(2), s.text(3), s.int64(4), s.int64(5)});
+        if (s.failed()) return false;
+    }
+    for (const Carried& c : carried) {
+        // Neither the volume nor the day it was mixed were ever said: 0,
+        // which the bottle window asks the user to fill in.
+        if (!db.execute("INSERT INTO bottles (name, chem_kind, product, dilution) VALUES (?, "
+                        "'developer', ?, ?)",
+                        {c.name, c.developer, c.dilution}))
+            return false;
+        const std::int64_t bottle = db.last_insert_id();
+        if (bottle < 1 ||
+            !db.execute("INSERT INTO bottle_uses (bottle_id, used_at, films, scenario_id, "
+                        "scenario_name, origin) VALUES (?, ?, ?, ?, ?, 'carried')",
+                        {bottle, c.last_date, static_cast<double>(c.films), c.id, c.name}))
+            return false;
+        // The scenario's developer step: its place among the scenario's own
+        // steps, which come first in the list the timer runs.
+        Stmt s(db, "SELECT label, kind FROM steps WHERE development_id = ? ORDER BY position, id",
+               {c.id});
+        int index = 0;
+        while (s.step()) {
+            if (s.int64(1) == 2) {
+                if (!db.execute("INSERT OR REPLACE INTO step_baths (development_id, position, "
+                                "step_label, bottle_id) VALUES (?, ?, ?, ?)",
+                                {c.id, index, s.text(0), bottle}))
+                    return false;
+                break;
+            }
+            ++index;
+        }
+        if (s.failed()) return false;
+    }
+    return true;
+}
+
 // The numbered steps that bring a file to the current schema. Step n (its
 // 1-based place in this list) is done when the file's PRAGMA user_version
 // is n or more; each runs in its own transaction, which writes n as it
@@ -436,6 +551,7 @@ const SchemaStep kSchemaSteps[] = {
     {"coefficient line counts", upgrade_coefficient_lines},
     {"lookup indexes", create_lookup_indexes},
     {"current coefficient defaults", renew_coefficient_defaults, true},
+    {"bottles", create_bottles},
 };
 
 // Lookup indexes that earlier steps walk, made just before those steps run
@@ -541,7 +657,7 @@ int run_schema_steps(Db& db, int last) {
     return 0;
 }
 
-OpenResult open_database(Db& db, const std::string& path) {
+OpenResult open_database(Db& db, const std::string& path, int open_patience_ms) {
     OpenResult result;
     if (!g_file_test(path.c_str(), G_FILE_TEST_EXISTS)) {
         // Create the empty file ourselves so that a missing folder is a
@@ -554,7 +670,7 @@ OpenResult open_database(Db& db, const std::string& path) {
     // A file another program holds locked is refused at once, told as such:
     // while it is checked, a lock is waited for only a moment. Once it is
     // ours, the program waits as long as a lock lasts (storage/db.h).
-    db.set_busy_patience(kOpenBusyPatienceMs);
+    db.set_busy_patience(open_patience_ms);
     // Without foreign keys a deletion would leave orphans instead of its
     // cascade: no use of the file without them.
     if (!db.execute("PRAGMA foreign_keys = ON")) {

@@ -81,7 +81,9 @@ CREATE TABLE developments (
     memo_last_date INTEGER NOT NULL DEFAULT 0,
     memo_films INTEGER NOT NULL DEFAULT 0,
     memo_note TEXT NOT NULL DEFAULT '',
-    memo_stock_films INTEGER NOT NULL DEFAULT 0
+    memo_stock_films INTEGER NOT NULL DEFAULT 0,
+    tank_films REAL NOT NULL DEFAULT 1,
+    film_format TEXT NOT NULL DEFAULT '135-36'
 );
 CREATE INDEX developments_by_dev_time ON developments (dev_time_id);
 CREATE INDEX developments_by_sequence ON developments (sequence_id);
@@ -144,4 +146,62 @@ CREATE TABLE csv_imports (
     imported INTEGER NOT NULL DEFAULT 0,
     skipped INTEGER NOT NULL DEFAULT 0,
     imported_at INTEGER NOT NULL DEFAULT 0
+);
+
+CREATE TABLE bottles (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    name TEXT NOT NULL,
+    chem_kind TEXT NOT NULL DEFAULT 'other',
+    product TEXT NOT NULL DEFAULT '',
+    dilution TEXT NOT NULL DEFAULT '',
+    volume_ml REAL NOT NULL DEFAULT 0 CHECK (volume_ml >= 0),
+    mixed_at INTEGER NOT NULL DEFAULT 0,
+    storage INTEGER NOT NULL DEFAULT 0,
+    capacity_films REAL NOT NULL DEFAULT 0,
+    fresh_clear_sec INTEGER NOT NULL DEFAULT 0,
+    last_clear_sec INTEGER NOT NULL DEFAULT 0,
+    spent INTEGER NOT NULL DEFAULT 0,
+    retired_at INTEGER NOT NULL DEFAULT 0,
+    notes TEXT NOT NULL DEFAULT ''
+);
+
+CREATE TABLE bottle_uses (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    bottle_id INTEGER NOT NULL REFERENCES bottles(id) ON DELETE CASCADE,
+    used_at INTEGER NOT NULL DEFAULT 0,
+    films REAL NOT NULL DEFAULT 0,
+    scenario_id INTEGER,
+    scenario_name TEXT NOT NULL DEFAULT '',
+    step_label TEXT NOT NULL DEFAULT '',
+    origin TEXT NOT NULL DEFAULT 'timer',
+    pushed INTEGER NOT NULL DEFAULT 0,
+    clear_sec INTEGER NOT NULL DEFAULT 0,
+    undone INTEGER NOT NULL DEFAULT 0
+);
+CREATE INDEX bottle_uses_by_bottle ON bottle_uses (bottle_id);
+
+CREATE TABLE step_baths (
+    development_id INTEGER NOT NULL REFERENCES developments(id) ON DELETE CASCADE,
+    position INTEGER NOT NULL,
+    step_label TEXT NOT NULL DEFAULT '',
+    bottle_id INTEGER REFERENCES bottles(id) ON DELETE CASCADE,
+    one_shot INTEGER NOT NULL DEFAULT 0,
+    one_shot_ml REAL NOT NULL DEFAULT 0,
+    PRIMARY KEY (development_id, position)
+);
+CREATE INDEX step_baths_by_bottle ON step_baths (bottle_id);
+
+CREATE TABLE bath_rules (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    product TEXT NOT NULL,
+    dilution TEXT NOT NULL DEFAULT '',
+    rule TEXT NOT NULL,
+    storage INTEGER NOT NULL DEFAULT -1,
+    from_film REAL NOT NULL DEFAULT 0,
+    to_film REAL NOT NULL DEFAULT 0,
+    value REAL NOT NULL DEFAULT 0,
+    unit TEXT NOT NULL DEFAULT '',
+    per_ml REAL NOT NULL DEFAULT 0,
+    source TEXT NOT NULL DEFAULT '',
+    UNIQUE (product, dilution, rule, storage, from_film)
 );

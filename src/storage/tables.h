@@ -37,6 +37,11 @@ inline constexpr TableInfo kTables[] = {
     {"run_steps", TableRole::Bookkeeping},
     {"run_log", TableRole::Bookkeeping},
     {"csv_imports", TableRole::Bookkeeping},
+    // Made by later steps, after the tables above.
+    {"bottles", TableRole::Data},
+    {"bottle_uses", TableRole::Data},
+    {"step_baths", TableRole::Data},
+    {"bath_rules", TableRole::Data},
 };
 
 inline constexpr std::size_t kTableCount = std::size(kTables);

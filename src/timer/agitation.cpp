@@ -6,6 +6,8 @@
 #include "seams/services.h"
 #include "seams/sounds.h"
 #include "storage/settings.h"
+#include "timer/cue_schedule.h"
+#include "timer/engine.h"
 #include "timer/timer_state.h"
 
 namespace tempiro {
@@ -73,7 +75,16 @@ void cue_update(const Services& sv, TimerState& t) {
         t.agit_left = st.left;
         t.agit_next = st.next;
     }
-    const bool wanted = t.agit_in && mode_info(t.running_mode).announced && !t.flags.muted;
+    // The display says what is so now; the sound is ahead by the output's
+    // latency, so that the melody is heard when the agitation begins.
+    sound_cues(sv, t);
+    bool in_ahead = false;
+    if (t.has_step(t.running)) {
+        const RunStep& s = t.steps[static_cast<size_t>(t.running)];
+        const int elapsed = s.DurationSec - seconds_left(s.EndTick, t.cue_plan.horizon);
+        in_ahead = agitation_state(s.Agit, s.DurationSec, elapsed).in;
+    }
+    const bool wanted = in_ahead && mode_info(t.running_mode).announced && !t.flags.muted;
 
     sv.awake.follow(t.counting_down());
 

@@ -6,7 +6,9 @@
 #include "base/values.h"
 #include "seams/clock.h"
 #include "seams/services.h"
+#include "storage/bottles.h"
 #include "storage/db.h"
+#include "timer/bottle_wear.h"
 #include "timer/engine.h"
 #include "timer/timer_state.h"
 
@@ -81,13 +83,16 @@ bool record_completion(const Services& sv, TimerState& t, int index, std::int64_
         (!counts_a_film ||
          sv.db.execute("UPDATE developments SET memo_last_sec = ?, memo_last_temp = ?, "
                        "memo_last_date = ?, memo_films = memo_films + 1, "
-                       "memo_stock_films = memo_stock_films + 1, "
                        "memo_orig_sec = CASE WHEN memo_orig_sec = 0 THEN ? ELSE memo_orig_sec "
                        "END WHERE id = ?",
                        {last_sec, memo_temp, now, nominal_sec, t.scenario_id})) &&
-        tx.commit();
+        // The films of the tank go to the bottle of the step, with the rest
+        // of the step end or not at all.
+        count_step_bath(sv.db, sc, step.Bath, step.Label, now) && tx.commit();
     if (!ok) g_warning("step end not recorded: %s", sv.db.last_error().c_str());
     if (counts_a_film) reload_scenario_record(sv, t);
+    // The next tank through the same bottles takes the time they now ask for.
+    if (ok && step.Bath.bottle_id > 0) apply_bath_times(sv, t);
     return ok;
 }
 

@@ -6,11 +6,14 @@
 #include "seams/clock.h"
 #include "seams/services.h"
 #include "seams/sounds.h"
+#include "storage/bottles.h"
 #include "storage/db.h"
 #include "storage/scenario_reads.h"
 #include "storage/settings.h"
 #include "timer/agitation.h"
+#include "timer/bottle_wear.h"
 #include "timer/completion.h"
+#include "timer/cue_schedule.h"
 #include "timer/run_state.h"
 #include "timer/timer_state.h"
 
@@ -59,6 +62,7 @@ void finish_running(const Services& sv, TimerState& t) {
 // the pass that would finish it; it finishes first, as the pass would have.
 bool finish_if_due(const Services& sv, TimerState& t, std::int64_t tick) {
     if (!t.has_step(t.running) || step_at(t, t.running).EndTick - tick > 0) return false;
+    sound_cues(sv, t); // the end's own cues: the bell and the next step's name
     finish_running(sv, t);
     return true;
 }
@@ -93,12 +97,9 @@ void tick(const Services& sv, TimerState& t) {
         return;
     }
     RunStep& s = step_at(t, t.running);
+    // The ticks of the last seconds are cues of their own (cue_schedule).
     if (s.EndTick - now > 0) {
         s.RemainingSec = seconds_left(s.EndTick, now);
-        if (s.RemainingSec >= 1 && s.RemainingSec <= 5 && s.RemainingSec != t.last_short_cue_sec) {
-            sv.sounds.play_short();
-            t.last_short_cue_sec = s.RemainingSec;
-        }
         return;
     }
     finish_running(sv, t);
@@ -120,14 +121,19 @@ int seconds_left(std::int64_t end_tick, std::int64_t tick) {
 
 int load_step_list(const Services& sv, TimerState& t, std::int64_t scenario_id) {
     t.steps.clear();
-    for (const StepDef& d : read_scenario_steps(sv.db, scenario_id)) {
+    std::vector<StepDef> defs = read_scenario_steps(sv.db, scenario_id);
+    read_step_baths(sv.db, scenario_id, defs);
+    for (const StepDef& d : defs) {
         RunStep r;
         r.Label = d.Label;
         r.DurationSec = r.RemainingSec = r.NominalSec = d.DurationSec;
         r.Agit = d.Agit;
         r.Kind = d.Kind;
+        r.Bath = d.Bath;
         t.steps.push_back(std::move(r));
     }
+    // The time each bath asks for after what it has processed.
+    if (t.scenario.id == scenario_id) apply_bath_times(sv, t);
     return static_cast<int>(t.steps.size());
 }
 
@@ -140,6 +146,8 @@ bool select_scenario(const Services& sv, TimerState& t, int position) {
     t.title = name;
     read_scenario(sv.db, id, t.scenario);
     load_step_list(sv, t, id);
+    t.cues = read_cue_choices(sv.db);
+    prepare_phrases(sv, t); // rendered while the user gets the tank ready
     reset_run_flags(t);
     write_setting(sv.db, settings::selected_development_id, id);
     cue_update(sv, t);
@@ -256,6 +264,8 @@ void reset_step(const Services& sv, TimerState& t, int index) {
 
 void countdown_pass(const Services& sv, TimerState& t) {
     sleep_detection(sv, t);
+    // Before the tick: the end's cues belong to the step still running.
+    sound_cues(sv, t);
     tick(sv, t);
     cue_update(sv, t);
 }

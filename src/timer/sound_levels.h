@@ -25,6 +25,7 @@ inline constexpr SoundLevelInfo kSoundLevels[] = {
     {SoundCue::Melody, settings::volume_melody, "Mélodie d'agitation", 0},
     {SoundCue::Short, settings::volume_short, "Tic des 5 dernières secondes", 0},
     {SoundCue::End, settings::volume_end, "Signal de fin d'étape", kEndBellFloor},
+    {SoundCue::Speech, settings::volume_speech, "Voix des annonces", 0},
 };
 const SoundLevelInfo& sound_level_info(SoundCue cue);
 

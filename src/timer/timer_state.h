@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "domain/records.h"
+#include "timer/cue_schedule.h"
 #include "timer/run_state.h"
 
 namespace tempiro {
@@ -38,6 +39,10 @@ struct RunStep {
     int NominalSec = 0; // as loaded from the database
     bool SessionCorrected = false;
     double CorrectedTempC = 0.0;
+    // The bath the step uses, and what its wear makes of it (bottle_wear).
+    StepBath Bath;
+    std::string BathBasis;
+    std::string BathAlarm;
 
     bool finished() const { return State == StepState::Finished; }
 };
@@ -80,6 +85,13 @@ struct TimerState {
     // Without a melody file, the short cue announces each agitation phase
     // once; true while the current phase has been announced.
     bool fallback_beeped = false;
+
+    // The cues: what the user chose to hear, the running step's plan of
+    // instants, and what was sounded since the main window last looked
+    // (it writes them to the cue log and clears them).
+    CueChoices cues;
+    CuePlan cue_plan;
+    std::vector<SoundedCue> sounded;
 
     // The running state found in the database at start, until it is resumed
     // or discarded.

@@ -22,6 +22,7 @@ struct GtkWindows final : Windows {
     ManagerResult open_manager() override;
     bool open_memo(std::int64_t scenario_id) override;
     bool open_admin() override;
+    bool open_bottles(std::int64_t bottle_id) override;
 };
 
 } // namespace tempiro

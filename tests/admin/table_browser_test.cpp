@@ -63,12 +63,13 @@ TEST_F(Browser, OpeningListsEveryTableAndLoadsTheFirst) {
     std::vector<std::string> expected(std::begin(kTableNames), std::end(kTableNames));
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(w.browser.tables, expected);
-    EXPECT_EQ(w.browser.table, "csv_imports");
+    EXPECT_EQ(w.browser.table, "bath_rules");
     EXPECT_EQ(w.browser.page_size, 100);
     EXPECT_EQ(w.status_text, "");
     EXPECT_EQ(sort_items(w.browser),
-              (std::vector<std::string>{"(ordre d'insertion)", "file_name", "fingerprint",
-                                        "imported", "skipped", "imported_at"}));
+              (std::vector<std::string>{"(ordre d'insertion)", "id", "product", "dilution", "rule",
+                                        "storage", "from_film", "to_film", "value", "unit",
+                                        "per_ml", "source"}));
     EXPECT_EQ(page_text(w.browser), "Page 1 / 1  -  0 ligne(s)");
     EXPECT_FALSE(can_go_back(w.browser));
     EXPECT_FALSE(can_go_forward(w.browser));

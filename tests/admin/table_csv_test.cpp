@@ -46,10 +46,11 @@ TEST_F(TableCsv, DataTablesPutParentsFirstAndLeaveTheTechnicalOnesOut) {
     db.execute("CREATE TABLE notes (v TEXT)");
     db.execute("CREATE TABLE aaa (v TEXT)");
     db.execute("CREATE TABLE RUN_LOG_old (v TEXT)");
-    EXPECT_EQ(data_tables(db),
-              (std::vector<std::string>{"developers", "films", "dev_times", "sequences",
-                                        "sequence_steps", "developments", "steps", "settings",
-                                        "RUN_LOG_old", "aaa", "notes"}));
+    EXPECT_EQ(
+        data_tables(db),
+        (std::vector<std::string>{"developers", "films", "dev_times", "sequences", "sequence_steps",
+                                  "developments", "steps", "settings", "bottles", "bottle_uses",
+                                  "step_baths", "bath_rules", "RUN_LOG_old", "aaa", "notes"}));
 }
 
 TEST_F(TableCsv, TheTableFile) {
@@ -416,17 +417,21 @@ TEST_F(TableButtons, ExportingAndImportingEveryTable) {
     films({"HP5+"});
     db.execute("INSERT INTO developers (name) VALUES ('ID-11')");
     db.execute("INSERT INTO run_log (finished_at) VALUES (1)");
+    // A bottle and its history go with the rest.
+    db.execute(
+        "INSERT INTO bottles (name, product, volume_ml) VALUES ('XTOL', 'Kodak XTOL', 1000)");
+    db.execute("INSERT INTO bottle_uses (bottle_id, used_at, films) VALUES (1, 5, 2.5)");
     show("films");
     dialogs.expect_folder("Dossier où créer l'export (un sous-dossier daté sera créé)", dir.path);
     const std::string folder = dir.file("Tempiro_export_20240315_142530");
     dialogs.expect("Export terminé",
-                   "8 fichier(s) CSV créés dans :\n" + folder +
+                   "12 fichier(s) CSV créés dans :\n" + folder +
                        "\n\n(les tables techniques - reprise après incident, suivi des imports - "
                        "ne sont pas exportées)",
                    Answer::Ok, Buttons::Ok, Icon::Information);
     export_all_tables(w);
     dialogs.verify_all_answered();
-    EXPECT_EQ(statuses.back(), "Export de 8 table(s) vers " + folder);
+    EXPECT_EQ(statuses.back(), "Export de 12 table(s) vers " + folder);
     EXPECT_TRUE(g_file_test((folder + "/sequence_steps.csv").c_str(), G_FILE_TEST_EXISTS));
     EXPECT_FALSE(g_file_test((folder + "/run_log.csv").c_str(), G_FILE_TEST_EXISTS));
 
@@ -444,9 +449,9 @@ TEST_F(TableButtons, ExportingAndImportingEveryTable) {
                    Answer::Yes, Buttons::YesNoCancel, Icon::Warning);
     // Files with only a header take part and import nothing.
     const std::int64_t rows = 1 + 1 + count("sequences") + count("sequence_steps") +
-                              count("developments") + count("steps") + count("settings");
+                              count("developments") + count("steps") + count("settings") + 1 + 1;
     dialogs.expect("Import terminé",
-                   "8 fichier(s) importé(s), " + std::to_string(rows) + " ligne(s).\n" +
+                   "12 fichier(s) importé(s), " + std::to_string(rows) + " ligne(s).\n" +
                        std::to_string(rows) + " ligne(s) importée(s).",
                    Answer::Ok, Buttons::Ok, Icon::Information);
     import_folder(w);
@@ -454,6 +459,7 @@ TEST_F(TableButtons, ExportingAndImportingEveryTable) {
     EXPECT_EQ(statuses.back(),
               "Import du dossier " + folder + " : " + std::to_string(rows) + " ligne(s).");
     EXPECT_EQ(film_list(), "1:HP5+");
+    EXPECT_DOUBLE_EQ(db.query_double("SELECT SUM(films) FROM bottle_uses"), 2.5);
     EXPECT_EQ(w.browser.sort, 0); // the table is loaded again
 }
 
@@ -573,7 +579,8 @@ TEST_F(TableButtons, FileContentsAndNamesNeverChangeTheStatement) {
     dialogs.verify_all_answered();
     EXPECT_TRUE(g_file_test(dir.file("Tempiro_export_20240315_142530/.._.._évasion.csv").c_str(),
                             G_FILE_TEST_EXISTS));
-    EXPECT_FALSE(g_file_test("/tmp/évasion.csv", G_FILE_TEST_EXISTS));
+    EXPECT_FALSE(
+        g_file_test((std::string(g_get_tmp_dir()) + "/évasion.csv").c_str(), G_FILE_TEST_EXISTS));
 }
 
 } // namespace

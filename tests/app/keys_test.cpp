@@ -25,6 +25,8 @@ TEST(Keys, EachKeyInBothCasesWithoutModifier) {
         {'T', CmdTools},
         {'a', CmdAdmin},
         {'A', CmdAdmin},
+        {'b', CmdBottles},
+        {'B', CmdBottles},
         {'m', CmdMute},
         {'M', CmdMute},
         {'g', CmdManager},
@@ -88,11 +90,11 @@ TEST(Keys, TheLegendNamesEveryCommandFromTheTable) {
     EXPECT_EQ(legend.groups[0],
               (Group{"Haut/Bas : étape", "Gauche/Droite : scénario", "Espace : démarrer/pause",
                      "Entrée : réinit.", "M : muet", "Échap : quitter"}));
-    EXPECT_EQ(legend.groups[1],
-              (Group{"S : choisir", "G : gérer", "N : nouveau", "W : assistant", "I : mémo",
-                     "T : outils", "A : admin", "R : nuit", "F11 : plein écran"}));
+    EXPECT_EQ(legend.groups[1], (Group{"S : choisir", "G : gérer", "N : nouveau", "W : assistant",
+                                       "I : mémo", "T : outils", "A : admin", "B : bains",
+                                       "R : nuit", "V : temps restant", "F11 : plein écran"}));
     EXPECT_EQ(legend.counting_rule,
-              "Décompte en cours : Gauche/Droite, S, G, N, W, T et A refusés");
+              "Décompte en cours : Gauche/Droite, S, G, N, W, T, A et B refusés");
     EXPECT_EQ(legend.held_rule,
               "Séance en cours : Gauche/Droite refusés, S, G, N, W et A demandent d'abord");
 }

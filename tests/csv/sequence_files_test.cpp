@@ -89,6 +89,36 @@ TEST_F(SequenceFile, NamesDifferingInCaseFormOneSequence) {
     EXPECT_EQ(steps_text(steps_of("Autre")), "Lavage 600 0/0/0/0/0"); // a bare 10 is minutes
 }
 
+TEST_F(SequenceFile, ANameComingBackAfterOthersIsTheSameSequence) {
+    // Blanks around a name, a form feed among them, are not part of it.
+    import("Suite;Ordre;Étape;Durée\n"
+           "Fix;1;Arrêt;1\n"
+           "Lavage;1;Eau;10\n"
+           "\fFIX ;2;Fixateur;5\n"
+           "Lavage;2;Mouillant;1\n");
+    EXPECT_EQ(brief(tally), "SeqAdded=2");
+    EXPECT_EQ(tally.Errors, "");
+    EXPECT_EQ(steps_text(steps_of("Fix")), "Arrêt 60 0/0/0/0/0, Fixateur 300 0/0/0/0/0");
+    EXPECT_EQ(steps_text(steps_of("Lavage")), "Eau 600 0/0/0/0/0, Mouillant 60 0/0/0/0/0");
+}
+
+TEST_F(SequenceFile, ANameHoldingANulByteIsRefused) {
+    // Names that only differ after a NUL byte would be one name to SQLite's
+    // case-blind comparison and to the windows.
+    using namespace std::string_literals;
+    import("Suite;Ordre;Étape;Durée\n"
+           "S\0a;1;Arrêt;1\n"s
+           "T;1;Eau;10\n"
+           "S\0b;1;Fixateur;5\n"s
+           "\0;1;Rien;5\n"s);
+    EXPECT_EQ(tally.Errors, "Suites : ligne 2 ignorée (nom, étape ou durée illisible).\n"
+                            "Suites : ligne 4 ignorée (nom, étape ou durée illisible).\n"
+                            "Suites : ligne 5 ignorée (nom, étape ou durée illisible).\n");
+    EXPECT_EQ(brief(tally), "SeqAdded=1");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sequences"), 1);
+    EXPECT_EQ(steps_text(steps_of("T")), "Eau 600 0/0/0/0/0");
+}
+
 TEST_F(SequenceFile, OrderKeysSortStablyAndBlankKeysUseTheRowCount) {
     import("Suite;Ordre;Étape;Durée\n"
            "S;2;premier;1\n"

@@ -76,7 +76,12 @@ TEST_F(StarterData, ImportsWholeIntoAFreshDatabaseThenNothingMore) {
                     "10800 OR temperature_c < 10 OR temperature_c > 45"),
               0);
     // One file per developer: no developer column, no line of another.
-    EXPECT_EQ(count("SELECT COUNT(*) FROM developers"), t.Files - 2); // Coefficients, Suites
+    EXPECT_EQ(count("SELECT COUNT(*) FROM developers"), t.Files - 3); // Coefficients, Suites, Bains
+    // The makers' rules of the baths, each with its document.
+    EXPECT_GT(count("SELECT COUNT(*) FROM bath_rules"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM bath_rules WHERE source = '' OR source LIKE '%http%' "
+                    "OR source LIKE '%github%'"),
+              0);
     // A source names a document, never the address of a copy.
     EXPECT_EQ(count("SELECT COUNT(*) FROM dev_times WHERE source LIKE '%http%' OR source LIKE "
                     "'%github%'"),

@@ -24,7 +24,7 @@ def starter_lines(s):
         if not name.endswith(".csv"):
             continue
         files += 1
-        if name in ("Suites.csv", "Coefficients.csv"):
+        if name in ("Suites.csv", "Coefficients.csv", "Bains.csv"):
             continue
         with open(os.path.join(folder, name), encoding="utf-8") as f:
             lines += sum(1 for line in f.read().splitlines()[1:] if line.strip())

@@ -5,6 +5,9 @@
 
 #include "domain/records.h"
 #include "knowledge/dev_time_store.h"
+#include "storage/bottles.h"
+#include "storage/db.h"
+#include "storage/scenario_reads.h"
 #include "support/fixtures.h"
 
 namespace tempiro {
@@ -502,29 +505,49 @@ TEST(StandTimeWarning, OneHourWithRegularAgitation) {
     EXPECT_NE(stand_time_warning(two).find("01:30:00 (1 h)"), std::string::npos);
 }
 
-// The notice reads the coefficients and the line from the database.
+// The notice reads the scenario's developer bottle, the coefficients and the
+// line from the database.
 struct StockNotice : test::DbFixture {
-    std::int64_t line_id = 0;
+    std::int64_t line_id = 0, bottle_id = 0;
     ScenarioRecord scenario;
     StockNoticeCache cache;
     void SetUp() override {
         DbFixture::SetUp();
         line_id = save_line(db, 0, DevTimeLine{0, "Rodinal", "HP5", "Stock", "400", 20, 600});
         ASSERT_GT(line_id, 0);
-        scenario.id = 7;
-        scenario.developer = "Rodinal";
-        scenario.dev_time_id = line_id;
-        scenario.dilution = "Stock";
-        // The notice counts the films since the developer was renewed, not
-        // the scenario's lifetime count.
+        ASSERT_TRUE(db.execute("INSERT INTO developments (name, dev_time_id) VALUES ('Dev', ?)",
+                               {line_id}));
+        const std::int64_t id = db.last_insert_id();
+        ASSERT_TRUE(db.execute("INSERT INTO steps (development_id, position, label, "
+                               "duration_sec, kind) VALUES (?, 1, 'Révélateur', 600, 2)",
+                               {id}));
+        Bottle b;
+        b.name = "Rodinal stock";
+        b.product = "Rodinal";
+        b.dilution = "Stock";
+        b.volume_ml = 500;
+        bottle_id = write_bottle(db, b);
+        ASSERT_GT(bottle_id, 0);
+        std::vector<StepDef> steps = read_scenario_steps(db, id);
+        steps[0].Bath.bottle_id = bottle_id;
+        ASSERT_TRUE(write_step_baths(db, id, steps));
+        use(3);
+        ASSERT_TRUE(read_scenario(db, id, scenario));
+        // The count is the bottle's, not the scenario's lifetime one.
         scenario.memo_films = 12;
-        scenario.memo_stock_films = 3;
+    }
+    void use(double films) {
+        BottleUse u;
+        u.bottle_id = bottle_id;
+        u.films = films;
+        ASSERT_TRUE(add_bottle_use(db, u));
     }
 };
 
-TEST_F(StockNotice, WithoutPercentageAsksToLengthen) {
+TEST_F(StockNotice, WithoutPercentageShowsTheCountOnly) {
     EXPECT_EQ(stock_reuse_notice(db, &scenario, cache),
-              "Révélateur stock déjà utilisé : 3 film(s) traité(s). Temps à allonger.");
+              "Rodinal stock : 3 films déjà traités (pas de règle publiée)");
+    EXPECT_FALSE(cache.warning);
 }
 
 TEST_F(StockNotice, WithPercentageSuggestsATime) {
@@ -532,7 +555,7 @@ TEST_F(StockNotice, WithPercentageSuggestsATime) {
     // (3 x 2.5 / 100 + 1) x 600 = 645
     EXPECT_EQ(stock_reuse_notice(db, &scenario, cache),
               "Révélateur stock déjà utilisé : 3 film(s). Temps suggéré 10:45 au lieu de 10:00 "
-              "(+7.5 %).");
+              "(+7,5 %).");
 }
 
 TEST_F(StockNotice, EmptyCases) {
@@ -540,35 +563,29 @@ TEST_F(StockNotice, EmptyCases) {
     ScenarioRecord s = scenario;
     s.proc_kind = ProcKind::Process;
     EXPECT_EQ(stock_reuse_notice(db, &s, cache), "");
-    s = scenario;
-    s.memo_stock_films = 0; // "Révélateur neuf"
-    EXPECT_EQ(stock_reuse_notice(db, &s, cache), "");
-    s = scenario;
-    s.dilution = "1+1";
-    EXPECT_EQ(stock_reuse_notice(db, &s, cache), "");
     s = ScenarioRecord{};
     EXPECT_EQ(stock_reuse_notice(db, &s, cache), "");
+    // A scenario whose steps use no bottle has nothing to say.
+    db.execute("DELETE FROM step_baths");
+    cache.clear();
+    EXPECT_EQ(stock_reuse_notice(db, &scenario, cache), "");
 }
 
 TEST_F(StockNotice, KeptUntilItsKeyChangesOrTheCacheIsCleared) {
-    const std::string first = stock_reuse_notice(db, &scenario, cache);
     db.execute("UPDATE developers SET stock_film_pct = 10 WHERE name = 'Rodinal'");
+    const std::string first = stock_reuse_notice(db, &scenario, cache);
+    EXPECT_EQ(first, "Révélateur stock déjà utilisé : 3 film(s). Temps suggéré 13:00 au lieu de "
+                     "10:00 (+30,0 %).");
+    db.execute("UPDATE developers SET stock_film_pct = 20 WHERE name = 'Rodinal'");
     EXPECT_EQ(stock_reuse_notice(db, &scenario, cache), first); // same key
     cache.clear();                                              // what saving the coefficients does
     EXPECT_EQ(stock_reuse_notice(db, &scenario, cache),
-              "Révélateur stock déjà utilisé : 3 film(s). Temps suggéré 13:00 au lieu de 10:00 "
-              "(+30.0 %).");
-    scenario.memo_stock_films = 4; // a new key recomputes
+              "Révélateur stock déjà utilisé : 3 film(s). Temps suggéré 16:00 au lieu de 10:00 "
+              "(+60,0 %).");
+    use(1); // a count in the bottle recomputes
     EXPECT_EQ(stock_reuse_notice(db, &scenario, cache),
-              "Révélateur stock déjà utilisé : 4 film(s). Temps suggéré 14:00 au lieu de 10:00 "
-              "(+40.0 %).");
-}
-
-TEST_F(StockNotice, MissingLineKeepsThePlainText) {
-    db.execute("UPDATE developers SET stock_film_pct = 10 WHERE name = 'Rodinal'");
-    scenario.dev_time_id = line_id + 100;
-    EXPECT_EQ(stock_reuse_notice(db, &scenario, cache),
-              "Révélateur stock déjà utilisé : 3 film(s) traité(s). Temps à allonger.");
+              "Révélateur stock déjà utilisé : 4 film(s). Temps suggéré 18:00 au lieu de 10:00 "
+              "(+80,0 %).");
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "app/context.h"
 #include "lines_fixture.h"
 #include "scenarios/memo.h"
+#include "storage/bottles.h"
+#include "storage/scenario_reads.h"
 #include "timer/engine.h"
 
 namespace tempiro::test {
@@ -160,39 +162,53 @@ TEST_F(Memo, ResetKeepsTheReferenceTimeAndTheFreeMemo) {
               "HP5+ - D76 1+1\nTemps d'origine : 13:00 (20 °C)\n" + std::string(kNever));
 }
 
-TEST_F(Memo, NewDeveloperStartsTheStockCountAgainAndKeepsTheStatistics) {
-    db.execute("UPDATE developments SET memo_stock_films = 2 WHERE id = ?", {id});
+TEST_F(Memo, NewDeveloperMixesTheBottleAgainAndKeepsTheStatistics) {
     auto st = open_memo_state(db, id);
-    EXPECT_EQ(memo_stock_text(*st), "Films depuis le révélateur neuf : 2");
-    // The film count's corrections go through the same developer.
+    EXPECT_EQ(memo_stock_text(*st), "Aucune bouteille choisie pour le révélateur");
+    dialogs.expect("Mémo",
+                   "Choisissez d'abord la bouteille du révélateur dans l'éditeur du scénario (« "
+                   "Bain : »).",
+                   Answer::Ok, Buttons::Ok, Icon::Warning);
+    EXPECT_FALSE(memo_renew_developer(db, dialogs, *st));
+
+    // The developer step uses a bottle that has done two films.
+    Bottle b;
+    b.name = "D76 stock";
+    b.product = "D76";
+    const std::int64_t bottle = write_bottle(db, b);
+    BottleUse u;
+    u.bottle_id = bottle;
+    u.films = 2;
+    ASSERT_TRUE(add_bottle_use(db, u));
+    std::vector<StepDef> steps = read_scenario_steps(db, id);
+    for (StepDef& s : steps)
+        if (s.Kind == KindDeveloper) s.Bath.bottle_id = bottle;
+    ASSERT_TRUE(write_step_baths(db, id, steps));
+    st = open_memo_state(db, id);
+    EXPECT_EQ(memo_stock_text(*st),
+              "Films depuis le révélateur neuf : 2 (bouteille « D76 stock »)");
+    // The film count of the memo is the memo's own.
     memo_change_films(db, dialogs, *st, +1);
-    EXPECT_EQ(column("memo_stock_films"), 3);
+    EXPECT_DOUBLE_EQ(read_bottle(db, bottle)->films, 2);
     st->changed = false;
 
     const char* question = "Révélateur neuf : recompter les films traités à partir de zéro ?\n"
                            "(Les statistiques du mémo sont conservées.)";
     dialogs.expect("Mémo", question, Answer::No, Buttons::YesNo, Icon::Question);
     memo_renew_developer(db, dialogs, *st);
-    EXPECT_EQ(column("memo_stock_films"), 3);
     EXPECT_FALSE(st->changed);
+    EXPECT_EQ(st->developer_bottle, bottle);
     dialogs.expect("Mémo", question, Answer::Yes, Buttons::YesNo, Icon::Question);
     memo_renew_developer(db, dialogs, *st);
     dialogs.verify_all_answered();
-    EXPECT_EQ(column("memo_stock_films"), 0);
-    EXPECT_EQ(memo_stock_text(*st), "Films depuis le révélateur neuf : 0");
+    EXPECT_NE(st->developer_bottle, bottle) << "a fresh bottle like it";
+    EXPECT_GT(read_bottle(db, bottle)->retired_at, 0) << "the old one poured away";
+    EXPECT_EQ(memo_stock_text(*st),
+              "Films depuis le révélateur neuf : 0 (bouteille « D76 stock »)");
     EXPECT_TRUE(st->changed);
     EXPECT_EQ(column("memo_films"), 3);
     EXPECT_EQ(column("memo_last_sec"), 800);
     EXPECT_EQ(column("memo_last_date"), kMarch5);
-    memo_change_films(db, dialogs, *st, -1);
-    EXPECT_EQ(column("memo_stock_films"), 0) << "never below 0";
-    EXPECT_EQ(column("memo_films"), 2);
-
-    // Resetting the statistics is not renewing the developer.
-    db.execute("UPDATE developments SET memo_stock_films = 4 WHERE id = ?", {id});
-    dialogs.expect_any("Mémo", Answer::Yes, Buttons::YesNo, Icon::Warning);
-    memo_reset_statistics(db, dialogs, *st);
-    EXPECT_EQ(column("memo_stock_films"), 4);
 
     // A process has no developer of its own.
     db.execute("UPDATE developments SET proc_kind = 1 WHERE id = ?", {id});

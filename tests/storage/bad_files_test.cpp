@@ -29,9 +29,9 @@ std::string make_database(const TempDir& dir, const std::string& name) {
     return path;
 }
 
-OpenResult open_and_close(const std::string& path) {
+OpenResult open_and_close(const std::string& path, int patience_ms = kOpenBusyPatienceMs) {
     Db db;
-    OpenResult r = open_database(db, path);
+    OpenResult r = open_database(db, path, patience_ms);
     EXPECT_EQ(db.is_open(), r.ok);
     return r;
 }
@@ -71,9 +71,13 @@ TEST(BadFiles, LockedExclusivelyIsRefusedWithinASecond) {
     ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
     std::string before = test::read_file(path);
+    // The program's own patience: the refusal comes within a second, and
+    // after a real wait for the lock.
     const auto t0 = std::chrono::steady_clock::now();
     OpenResult r = open_and_close(path);
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(1000));
+    const auto waited = std::chrono::steady_clock::now() - t0;
+    EXPECT_LT(waited, std::chrono::milliseconds(1000));
+    EXPECT_GE(waited, std::chrono::milliseconds(kOpenBusyPatienceMs));
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.reason, "La base est verrouillée par un autre programme.");
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);

@@ -476,12 +476,15 @@ TEST(Schema, AnUpgradeFailingAtAnyStatementIsFinishedByTheNextOpen) {
         upgraded = dump(db);
         upgraded_steps = db.query_int("SELECT COUNT(*) FROM steps");
     }
+    // Every attempt starts from the same bytes: written once, copied after.
+    ASSERT_TRUE(write_pre_sequence_file(dir.file("template.db")));
+    const std::string old_file = test::read_file(dir.file("template.db"));
     test::FailingStatements inject;
     int n = 1;
     for (; n < 400; ++n) {
         SCOPED_TRACE("statement " + std::to_string(n));
         const std::string path = dir.file("old" + std::to_string(n) + ".db");
-        ASSERT_TRUE(write_pre_sequence_file(path));
+        test::write_file(path, old_file);
         inject.arm(n);
         Db db;
         OpenResult r = open_database(db, path);

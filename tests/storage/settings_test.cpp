@@ -156,10 +156,18 @@ TEST(SettingsCatalogue, KeysAreDistinctAndAsStored) {
     std::apply([&](const auto&... entry) { (keys.insert(entry.key), ...); }, settings::all);
     EXPECT_EQ(keys.size(), std::tuple_size_v<std::decay_t<decltype(settings::all)>>);
     // The keys of files already written: renaming one would lose the value.
-    EXPECT_EQ(keys, (std::set<std::string>{"agit_dev_default", "csv_import_dir", "disclaimer_ack",
-                                           "last_import_report", "mute_melody", "new_expert",
-                                           "night_mode", "selected_development_id", "ui_scale",
-                                           "volume_end", "volume_melody", "volume_short"}));
+    EXPECT_EQ(keys, (std::set<std::string>{"agit_dev_default", "csv_import_dir",
+                                           "disclaimer_ack",   "drain_sec",
+                                           "film_equivalents", "last_import_report",
+                                           "mute_melody",      "new_expert",
+                                           "night_mode",       "selected_development_id",
+                                           "sound_bell",       "sound_ticks",
+                                           "speech_agitation", "speech_drain",
+                                           "speech_minutes",   "speech_next_step",
+                                           "speech_on",        "speech_rate",
+                                           "ui_scale",         "volume_end",
+                                           "volume_melody",    "volume_short",
+                                           "volume_speech"}));
 }
 
 // An entry is made by a line of settings.def or not at all: neither built

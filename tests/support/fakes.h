@@ -47,11 +47,23 @@ struct RecordingSounds final : Sounds {
     void start_melody() override { calls.push_back("melody_on"); }
     void stop_melody() override { calls.push_back("melody_off"); }
     bool melody_loaded() override { return loaded; }
-    int volume[3] = {-1, -1, -1}; // by SoundCue; -1: never set
+    int volume[kSoundCueCount] = {-1, -1, -1, -1}; // by SoundCue; -1: never set
     void set_volume(SoundCue c, int percent) override { volume[static_cast<int>(c)] = percent; }
     void preview(SoundCue c) override {
         calls.push_back("preview " + std::to_string(static_cast<int>(c)));
     }
+    // The voice: off unless a test gives it one.
+    bool speech = false;
+    int latency_ms = 0;
+    std::vector<std::string> prepared;
+    int prepared_rate = 0;
+    void prepare_phrases(const std::vector<std::string>& phrases, int rate) override {
+        prepared = phrases;
+        prepared_rate = rate;
+    }
+    void say(const std::string& phrase) override { calls.push_back("say " + phrase); }
+    std::string speech_unavailable() override { return speech ? "" : kNoSpeech; }
+    int output_latency_ms() override { return latency_ms; }
     int count(const std::string& what) const {
         int n = 0;
         for (const auto& c : calls)

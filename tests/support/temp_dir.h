@@ -10,9 +10,11 @@ namespace tempiro::test {
 
 struct TempDir {
     std::string path; // ends with "/"
+    // Under $TMPDIR (ctest points it at /dev/shm where there is one: the
+    // suite syncs every transaction and a memory file system makes that free).
     TempDir() {
-        char tmpl[] = "/tmp/tempiro-test-XXXXXX";
-        char* p = g_mkdtemp(tmpl);
+        std::string tmpl = std::string(g_get_tmp_dir()) + "/tempiro-test-XXXXXX";
+        char* p = g_mkdtemp(tmpl.data());
         path = p ? std::string(p) + "/" : std::string("/tmp/");
     }
     ~TempDir() { remove_tree(path); }

@@ -140,14 +140,12 @@ TEST_F(CompletionTest, WithoutCorrectionTheLineTemperatureIsUsed) {
 
 TEST_F(CompletionTest, TheFirstNominalTimeIsKeptAndEveryRunCountsAgain) {
     load_developer();
-    db.execute("UPDATE developments SET memo_orig_sec = 300, memo_films = 4, "
-               "memo_stock_films = 1");
+    db.execute("UPDATE developments SET memo_orig_sec = 300, memo_films = 4");
     run_step(0);
     run_step(0); // restarted after it finished
     EXPECT_EQ(log_rows().size(), 2u);
     EXPECT_EQ(memo("memo_orig_sec"), 300);
     EXPECT_EQ(memo("memo_films"), 6);
-    EXPECT_EQ(memo("memo_stock_films"), 3) << "the stock developer counts them too";
 }
 
 TEST_F(CompletionTest, OtherStepsAreLoggedWithoutTouchingTheMemo) {

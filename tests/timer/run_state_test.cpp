@@ -271,7 +271,6 @@ TEST_F(RunStateTest, AStepThatEndedDuringTheInterruptionIsRecordedOnYesOnly) {
         EXPECT_EQ(again.sv.db.query_int("SELECT finished_at FROM run_log"), ends_at);
         EXPECT_EQ(again.sv.db.query_int("SELECT duration_sec FROM run_log"), 390);
         EXPECT_EQ(again.sv.db.query_int("SELECT memo_films FROM developments"), 1);
-        EXPECT_EQ(again.sv.db.query_int("SELECT memo_stock_films FROM developments"), 1);
         EXPECT_EQ(again.sv.db.query_int("SELECT memo_last_date FROM developments"), ends_at);
         EXPECT_EQ(again.timer.scenario.memo_films, 1) << "the information line shows it";
         // Still worth resuming: one step done, one to go.

@@ -8,11 +8,13 @@
 #include "app/context.h"
 #include "app/keys.h"
 #include "app/startup.h"
+#include "app/system_clock.h"
 #include "display/chooser.h"
 #include "display/display_model.h"
 #include "display/night_mode.h"
 #include "knowledge/correction.h"
 #include "seams/clock.h"
+#include "timer/cue_schedule.h"
 #include "timer/engine.h"
 #include "ui/gtk/signals.h"
 #include "ui/gtk/style.h"
@@ -29,7 +31,8 @@ namespace {
 DisplayModel model_now(MainWindow& w) {
     AppContext& ctx = *w.ctx;
     std::string notice = stock_reuse_notice(ctx.sv.db, &ctx.timer.scenario, ctx.stock_notice);
-    DisplayModel m = build_display_model(ctx.timer, ctx.display, ctx.sv.clock.tick_ms(), notice);
+    DisplayModel m = build_display_model(ctx.timer, ctx.display, ctx.sv.clock.tick_ms(), notice,
+                                         ctx.stock_notice.warning);
     m.device_ratio = gtk_widget_get_scale_factor(w.area ? w.area : w.window);
     return m;
 }
@@ -163,8 +166,62 @@ gboolean on_draw(MainWindow& w, GtkWidget* widget, cairo_t* cr) {
     return TRUE;
 }
 
+const char* cue_kind_name(CueKind kind) {
+    switch (kind) {
+    case CueKind::AgitationStart:
+        return "agitation";
+    case CueKind::AgitationEnd:
+        return "agitation-end";
+    case CueKind::Drain:
+        return "drain";
+    case CueKind::MinutesLeft:
+        return "minutes";
+    case CueKind::Tick:
+        return "tick";
+    case CueKind::StepEnd:
+        return "end";
+    }
+    return "?";
+}
+
+// One line a cue: its instant and when it was sounded (monotonic us), what
+// it is, its value, whether a sound played, and its phrase.
+void log_sounded_cues(MainWindow& w) {
+    std::vector<SoundedCue>& sounded = w.ctx->timer.sounded;
+    if (!w.cue_log.empty() && !sounded.empty()) {
+        if (std::FILE* f = std::fopen(w.cue_log.c_str(), "a")) {
+            for (const SoundedCue& s : sounded)
+                std::fprintf(f, "%lld %lld %s %d %d %s\n",
+                             static_cast<long long>(w.clock_origin_us + s.cue.tick * 1000),
+                             static_cast<long long>(w.clock_origin_us + s.at * 1000),
+                             cue_kind_name(s.cue.kind), s.cue.value, s.cue.sound ? 1 : 0,
+                             s.cue.phrase.c_str());
+            std::fclose(f);
+        }
+    }
+    sounded.clear();
+}
+
+void on_tick(MainWindow& w);
+
+void arm_cue(MainWindow& w) {
+    const std::int64_t at = next_cue_tick(w.ctx->timer);
+    if (at == w.cue_at && (at == 0 || w.cue.pending())) return;
+    w.cue.cancel();
+    w.cue_at = at;
+    if (at == 0) return;
+    const std::int64_t delay = std::max<std::int64_t>(0, at - w.ctx->sv.clock.tick_ms());
+    w.cue = SourceId::every(static_cast<guint>(delay), [&w] {
+        w.cue_at = 0;
+        on_tick(w);
+        return false;
+    });
+}
+
 void on_tick(MainWindow& w) {
     timer_pass(*w.ctx);
+    log_sounded_cues(w);
+    arm_cue(w);
     follow_night_mode(w);
     if (!w.shown_valid) {
         redraw(w);
@@ -193,6 +250,8 @@ gboolean on_key(MainWindow& w, GdkEventKey* event) {
         ctx.quit = true;
         gtk_main_quit();
     }
+    log_sounded_cues(w);
+    arm_cue(w); // a start, a pause, a reset: the cues are somewhere else now
     redraw(w);
     return TRUE;
 }
@@ -280,6 +339,9 @@ bool open_main_window(MainWindow& w, AppContext& ctx) {
     gtk_widget_show_all(w.window);
     gtk_widget_grab_focus(w.area);
     update_scale(w);
+    if (const char* log = g_getenv("TEMPIRO_CUE_LOG")) w.cue_log = log;
+    if (auto* clock = dynamic_cast<SystemClock*>(&ctx.sv.clock))
+        w.clock_origin_us = clock->origin_us();
     w.tick = SourceId::every(100, [&w] {
         on_tick(w);
         return true;
@@ -289,6 +351,7 @@ bool open_main_window(MainWindow& w, AppContext& ctx) {
 
 void close_main_window(MainWindow& w) {
     w.tick.cancel();
+    w.cue.cancel();
     if (w.window) gtk_widget_destroy(w.window);
     w.window = nullptr;
     w.area = nullptr;

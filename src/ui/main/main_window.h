@@ -26,6 +26,15 @@ struct MainWindow {
     GtkWidget* window = nullptr;
     GtkWidget* area = nullptr;
     SourceId tick; // the 100 ms pass
+    // A one-shot pass at the next cue's instant (less the sound output's
+    // latency) or the running step's end, set again after every pass and
+    // every key: the 100 ms pass alone would sound a cue up to a pass late.
+    SourceId cue;
+    std::int64_t cue_at = 0; // its tick, 0 for none
+    // TEMPIRO_CUE_LOG: every cue sounded, for the end-to-end tests and the
+    // benchmark of cue onsets.
+    std::string cue_log;
+    std::int64_t clock_origin_us = 0;
     bool first_frame_reported = false;
     // What the last frame showed: a pass that changes nothing draws nothing,
     // which is most of the battery a long countdown costs.

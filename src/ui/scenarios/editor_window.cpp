@@ -1,10 +1,13 @@
 #include "ui/scenarios/editor_window.h"
 
+#include <iterator>
+
 #include "app/context.h"
 #include "scenarios/agitation_presets.h"
 #include "scenarios/editor.h"
 #include "scenarios/scenario_deps.h"
 #include "seams/windows.h"
+#include "storage/bottles.h"
 #include "ui/gtk/modal.h"
 #include "ui/gtk/refs.h"
 #include "ui/gtk/style.h"
@@ -32,6 +35,8 @@ struct EditorView {
     // "Suite"
     GtkWidget *prewash{}, *prewash_label{}, *prewash_entry{}, *sequence{}, *total{}, *steps{};
     GtkWidget *step_name{}, *step_duration{}, *agitation{}, *agitation_text{};
+    GtkWidget *tank_films{}, *film_format{}, *bath{}, *one_shot{}, *bath_text{};
+    std::vector<std::string> shown_baths;
     ProcessEntriesView process_entries;
     // Bottom
     GtkWidget *name{}, *hint{};
@@ -76,6 +81,17 @@ void render(EditorView& v) {
     set_entry_text(v.step_duration, st.step_duration);
     gtk_combo_box_set_active(GTK_COMBO_BOX(v.agitation), st.agitation_choice);
     set_label_text(v.agitation_text, editor_agitation_summary(st));
+    set_entry_text(v.tank_films, st.tank_films);
+    gtk_combo_box_set_active(GTK_COMBO_BOX(v.film_format), st.film_format);
+    if (st.bath_items != v.shown_baths) {
+        set_combo_items(v.bath, st.bath_items);
+        v.shown_baths = st.bath_items;
+    }
+    gtk_combo_box_set_active(GTK_COMBO_BOX(v.bath), st.step_row >= 0 ? st.bath_choice : -1);
+    gtk_widget_set_sensitive(v.bath, st.step_row >= 0);
+    set_entry_text(v.one_shot, st.one_shot_ml);
+    gtk_widget_set_sensitive(v.one_shot, st.step_row >= 0 && st.bath_choice == 1);
+    set_label_text(v.bath_text, editor_bath_text(v.ctx->sv.db, st));
     render_process_entries(v.process_entries, st.target_temp, st.temp_tol, st.notes,
                            e.process_entries);
     set_entry_text(v.name, st.name);
@@ -182,6 +198,20 @@ GtkWidget* build_sequence_tab(EditorView& v) {
         [&v](GtkWidget*, GdkEvent*) { return on_prewash_focus_out(v); });
     pack(row, v.prewash_entry);
     set_accessible_name(v.prewash_entry, "Durée du prémouillage");
+    pack(row, gtk_label_new(""), true);
+    // What goes in the tank, which the bottles count.
+    pack(row, new_label("Films dans la cuve :"));
+    v.tank_films = entry(50, v, [](EditorView& v) { v.st.tank_films = entry_text(v.tank_films); });
+    set_accessible_name(v.tank_films, "Films dans la cuve");
+    pack(row, v.tank_films);
+    pack(row, new_label("Format :"));
+    v.film_format = new_combo(150);
+    set_combo_items(v.film_format,
+                    std::vector<std::string>(std::begin(kFilmFormats), std::end(kFilmFormats)));
+    set_accessible_name(v.film_format, "Format");
+    on_signal(v.film_format, "changed", v,
+              [](EditorView& v) { v.st.film_format = std::max(0, chosen_index(v.film_format)); });
+    pack(row, v.film_format);
     pack(box, row);
 
     row = new_row();
@@ -210,7 +240,7 @@ GtkWidget* build_sequence_tab(EditorView& v) {
     pack(box, row);
 
     GtkWidget* scroll =
-        new_text_list({{"Étape", 480}, {"Durée", 90}, {"Agitation", 370}}, 955, 180, &v.steps);
+        new_text_list({{"Étape", 480}, {"Durée", 90}, {"Agitation", 370}}, 955, 150, &v.steps);
     on_signal(gtk_tree_view_get_selection(GTK_TREE_VIEW(v.steps)), "changed", v,
               [](EditorView& v) { editor_select_step(v.st, selected_list_row(v.steps)); });
     set_accessible_name(v.steps, "Séquence du scénario");
@@ -253,6 +283,26 @@ GtkWidget* build_sequence_tab(EditorView& v) {
     gtk_label_set_ellipsize(GTK_LABEL(v.agitation_text), PANGO_ELLIPSIZE_END);
     gtk_label_set_max_width_chars(GTK_LABEL(v.agitation_text), 30);
     pack(row, v.agitation_text, true);
+    pack(box, row);
+
+    row = new_row();
+    pack(row, new_label("Bain :"));
+    v.bath = new_combo(330);
+    gtk_widget_set_tooltip_text(v.bath, "La bouteille que l'étape sélectionnée utilise, ou un "
+                                        "bain à usage unique : les bouteilles comptent les films "
+                                        "et allongent le temps selon le fabricant");
+    on_signal(v.bath, "changed", v,
+              [](EditorView& v) { editor_bath_chosen(v.st, chosen_index(v.bath)); });
+    set_accessible_name(v.bath, "Bain");
+    pack(row, v.bath);
+    pack(row, new_label("Volume préparé (mL) :"));
+    v.one_shot =
+        entry(70, v, [](EditorView& v) { editor_one_shot_volume(v.st, entry_text(v.one_shot)); });
+    set_accessible_name(v.one_shot, "Volume préparé");
+    pack(row, v.one_shot);
+    v.bath_text = new_label("");
+    gtk_label_set_ellipsize(GTK_LABEL(v.bath_text), PANGO_ELLIPSIZE_END);
+    pack(row, v.bath_text, true);
     pack(box, row);
 
     row = new_row();
