@@ -1,6 +1,10 @@
 #include "app/commands.h"
 
+#include <algorithm>
+#include <cctype>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/context.h"
 #include "app/startup.h"
@@ -15,28 +19,18 @@
 #include "timer/bottle_wear.h"
 #include "timer/cue_schedule.h"
 #include "timer/engine.h"
+#include "timer/run_stage.h"
 
 namespace tempiro {
 
 namespace {
 
-// Windows other than the memo would leave a countdown without its display.
-bool refused_while_counting(AppContext& ctx, const char* message) {
-    if (!ctx.timer.counting_down()) return false;
-    show_status(ctx.sv, ctx.timer, message);
-    return true;
-}
-
-constexpr const char* kStopToCreate = "Arrêtez l'étape en cours avant de créer un scénario";
-
 void direct_editor(AppContext& ctx) {
-    if (refused_while_counting(ctx, kStopToCreate)) return;
     const std::int64_t id = ctx.sv.windows.open_editor(0);
     if (id > 0) select_scenario_by_id(ctx.sv, ctx.timer, id);
 }
 
 void wizard(AppContext& ctx) {
-    if (refused_while_counting(ctx, kStopToCreate)) return;
     const WizardResult r = ctx.sv.windows.open_wizard();
     if (r.wants_full_editor) {
         direct_editor(ctx);
@@ -52,17 +46,12 @@ void wizard(AppContext& ctx) {
 }
 
 void administration(AppContext& ctx) {
-    if (refused_while_counting(ctx, "Arrêtez l'étape en cours avant d'ouvrir l'administration"))
-        return;
     // Anything may have changed: reload the timer as at start.
     if (ctx.sv.windows.open_admin() && !select_stored_scenario(ctx.sv, ctx.timer))
         show_no_active_scenario(ctx.sv, ctx.timer);
 }
 
 void manager(AppContext& ctx) {
-    if (refused_while_counting(ctx,
-                               "Arrêtez l'étape en cours avant d'ouvrir la gestion des scénarios"))
-        return;
     const ManagerResult r = ctx.sv.windows.open_manager();
     std::int64_t id = 0;
     if (r.scenario_id >= 1)
@@ -84,9 +73,9 @@ bool bath_fit_to_start(AppContext& ctx) {
            ask_yes_no(ctx.sv.dialogs, kMainTitle, question, Icon::Warning, Answer::No);
 }
 
+// The baths' wear changes the times of the steps not yet started; a step
+// paused or finished keeps its own.
 void bottles(AppContext& ctx) {
-    if (refused_while_counting(ctx, "Arrêtez l'étape en cours avant d'ouvrir les bouteilles"))
-        return;
     TimerState& t = ctx.timer;
     const std::int64_t bottle =
         t.has_step(t.selected) ? t.steps[static_cast<size_t>(t.selected)].Bath.bottle_id : 0;
@@ -102,7 +91,10 @@ void memo(AppContext& ctx) {
         show_status(ctx.sv, ctx.timer, "Aucun scénario actif");
         return;
     }
-    if (ctx.sv.windows.open_memo(ctx.timer.scenario_id)) reload_scenario_record(ctx.sv, ctx.timer);
+    const bool changed = ctx.sv.windows.open_memo(ctx.timer.scenario_id);
+    // The window that placed it took room from the display; give it back.
+    ctx.display.memo = {};
+    if (changed) reload_scenario_record(ctx.sv, ctx.timer);
 }
 
 // The passes go on under a question: the running step it was asked about may
@@ -170,8 +162,7 @@ bool right(AppContext& ctx) {
     return false;
 }
 bool chooser(AppContext& ctx) {
-    if (!refused_while_counting(ctx, "Arrêtez l'étape en cours avant de changer de scénario"))
-        chooser_open(ctx.sv, ctx.timer, ctx.display);
+    chooser_open(ctx.sv, ctx.timer, ctx.display);
     return false;
 }
 bool new_scenario(AppContext& ctx) {
@@ -182,8 +173,9 @@ bool new_scenario(AppContext& ctx) {
     return false;
 }
 bool tools(AppContext& ctx) {
-    if (!refused_while_counting(ctx, "Arrêtez l'étape en cours avant d'ouvrir les outils"))
-        ctx.sv.windows.open_tools(true);
+    // The calculators always; the session correction only on a run not
+    // yet started, since it gives the step its full (new) time back.
+    ctx.sv.windows.open_tools(run_stage(ctx.timer) == RunStage::Idle);
     return false;
 }
 bool mute(AppContext& ctx) {
@@ -218,38 +210,163 @@ template <void (*F)(AppContext&)> bool just(AppContext& ctx) {
 
 constexpr std::uint32_t kNoKey = 0;
 
+constexpr const char* kToChangeScenario = "changer de scénario";
+constexpr const char* kToCreate = "créer un scénario";
+
+using E = RunEffect;
 constexpr CommandInfo kCommands[] = {
-    {CmdUp, {keysym::Up, kNoKey}, "Haut/Bas : étape", 1, true, up},
-    {CmdDown, {keysym::Down, kNoKey}, "", 1, true, down},
-    {CmdLeft, {keysym::Left, kNoKey}, "Gauche/Droite : scénario", 1, true, left},
-    {CmdRight, {keysym::Right, kNoKey}, "", 1, true, right},
-    {CmdStartPause, {keysym::Space, kNoKey}, "Espace : démarrer/pause", 1, false, start_pause},
+    {CmdUp, {keysym::Up, kNoKey}, "Haut/Bas : étape", 1, true, E::None, up},
+    {CmdDown, {keysym::Down, kNoKey}, "", 1, true, E::None, down},
+    {CmdLeft,
+     {keysym::Left, kNoKey},
+     "Gauche/Droite : scénario",
+     1,
+     true,
+     E::SwitchesScenario,
+     left,
+     kToChangeScenario},
+    {CmdRight, {keysym::Right, kNoKey}, "", 1, true, E::SwitchesScenario, right, kToChangeScenario},
+    {CmdStartPause,
+     {keysym::Space, kNoKey},
+     "Espace : démarrer/pause",
+     1,
+     false,
+     E::None,
+     start_pause},
     {CmdReset,
      {keysym::Return, keysym::KeypadEnter},
      "Entrée : réinit.",
      1,
      false,
+     E::OwnQuestion,
      just<reset_selected>},
-    {CmdMute, {'m', kNoKey}, "M : muet", 1, false, mute},
-    {CmdQuit, {keysym::Escape, kNoKey}, "Échap : quitter", 1, false, quit_decision},
-    {CmdChooser, {'s', kNoKey}, "S : choisir", 2, false, chooser},
-    {CmdManager, {'g', kNoKey}, "G : gérer", 2, false, just<manager>},
-    {CmdNew, {'n', kNoKey}, "N : nouveau", 2, false, new_scenario},
-    {CmdWizard, {'w', kNoKey}, "W : assistant", 2, false, just<wizard>},
-    {CmdMemo, {'i', kNoKey}, "I : mémo", 2, false, just<memo>},
-    {CmdTools, {'t', kNoKey}, "T : outils", 2, false, tools},
-    {CmdAdmin, {'a', kNoKey}, "A : admin", 2, false, just<administration>},
-    {CmdBottles, {'b', kNoKey}, "B : bains", 2, false, just<bottles>},
-    {CmdNight, {'r', kNoKey}, "R : nuit", 2, false, night},
+    {CmdMute, {'m', kNoKey}, "M : muet", 1, false, E::None, mute},
+    {CmdQuit, {keysym::Escape, kNoKey}, "Échap : quitter", 1, false, E::OwnQuestion, quit_decision},
+    {CmdChooser, {'s', kNoKey}, "S : choisir", 2, false, E::ChangesRun, chooser, kToChangeScenario},
+    {CmdManager,
+     {'g', kNoKey},
+     "G : gérer",
+     2,
+     false,
+     E::ChangesRun,
+     just<manager>,
+     "ouvrir la gestion des scénarios"},
+    {CmdNew, {'n', kNoKey}, "N : nouveau", 2, false, E::ChangesRun, new_scenario, kToCreate},
+    {CmdWizard, {'w', kNoKey}, "W : assistant", 2, false, E::ChangesRun, just<wizard>, kToCreate},
+    {CmdMemo, {'i', kNoKey}, "I : mémo", 2, false, E::None, just<memo>},
+    {CmdTools, {'t', kNoKey}, "T : outils", 2, false, E::Window, tools, "ouvrir les outils"},
+    {CmdAdmin,
+     {'a', kNoKey},
+     "A : admin",
+     2,
+     false,
+     E::ChangesRun,
+     just<administration>,
+     "ouvrir l'administration"},
+    {CmdBottles,
+     {'b', kNoKey},
+     "B : bains",
+     2,
+     false,
+     E::Window,
+     just<bottles>,
+     "ouvrir les bouteilles"},
+    {CmdNight, {'r', kNoKey}, "R : nuit", 2, false, E::None, night},
     // By the space bar, to be found by touch in the dark.
-    {CmdTimeLeft, {'v', kNoKey}, "V : temps restant", 2, false, time_left},
-    {CmdFullScreen, {keysym::F11, kNoKey}, "F11 : plein écran", 2, false, nullptr},
+    {CmdTimeLeft, {'v', kNoKey}, "V : temps restant", 2, false, E::None, time_left},
+    {CmdFullScreen, {keysym::F11, kNoKey}, "F11 : plein écran", 2, false, E::None, nullptr},
 };
 
 bool key_matches(std::uint32_t binding, std::uint32_t keyval) {
     if (binding == kNoKey) return false;
     if (binding >= 'a' && binding <= 'z') return keyval == binding || keyval == binding - 'a' + 'A';
     return keyval == binding;
+}
+
+// "S" of "S : choisir": how the legend names the key.
+std::string key_name(const CommandInfo& c) {
+    const std::string legend = c.legend;
+    const auto colon = legend.find(" : ");
+    return colon == std::string::npos ? legend : legend.substr(0, colon);
+}
+
+// The keys whose commands have one of these effects, as the legend names them.
+std::vector<std::string> keys_of(std::initializer_list<RunEffect> effects) {
+    std::vector<std::string> keys;
+    for (const CommandInfo& c : kCommands)
+        if (*c.legend && std::find(effects.begin(), effects.end(), c.effect) != effects.end())
+            keys.push_back(key_name(c));
+    return keys;
+}
+
+// "a, b et c".
+std::string french_list(const std::vector<std::string>& items) {
+    std::string text;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i > 0) text += i + 1 == items.size() ? " et " : ", ";
+        text += items[i];
+    }
+    return text;
+}
+
+// "de changer", "d'ouvrir".
+std::string de(const std::string& infinitive) {
+    const bool elided = infinitive.find_first_of("aeiou") == 0 || infinitive.rfind("é", 0) == 0;
+    return (elided ? "d'" : "de ") + infinitive;
+}
+
+// The state of the run in a few words, for the information line.
+std::string held_reason(const TimerState& t) {
+    int finished = 0;
+    bool paused = false;
+    for (const RunStep& s : t.steps) {
+        if (s.State == StepState::Paused) paused = true;
+        if (s.finished()) ++finished;
+    }
+    if (paused) return "étape en pause";
+    if (finished > 1) return "étapes terminées";
+    if (finished == 1) return "étape terminée";
+    return "correction de séance";
+}
+
+// The rule of the command's effect in the run's present stage: false when it
+// is not to run (the user was told why, or chose to keep the run).
+bool effect_allows(AppContext& ctx, const CommandInfo& c) {
+    if (c.effect == RunEffect::None || c.effect == RunEffect::OwnQuestion) return true;
+    // A step whose end instant has passed ends first, as the next pass
+    // would end it: what the user sees decides.
+    finish_running_if_due(ctx.sv, ctx.timer);
+    const RunStage stage = run_stage(ctx.timer);
+    if (stage == RunStage::Idle) return true;
+    const std::string what = c.what ? c.what : "continuer";
+    if (stage == RunStage::CountingDown) {
+        // Windows other than the memo would leave a countdown without its
+        // display, and a switch would drop the bath's timing.
+        show_status(ctx.sv, ctx.timer, "Arrêtez l'étape en cours avant " + de(what));
+        return false;
+    }
+    switch (c.effect) {
+    case RunEffect::Window:
+        return true;
+    case RunEffect::SwitchesScenario: {
+        const CommandInfo* asks = command_info(CmdChooser);
+        show_status(ctx.sv, ctx.timer,
+                    "Séance en cours (" + held_reason(ctx.timer) +
+                        ") : " + (asks ? key_name(*asks) : std::string("S")) + " pour " + what +
+                        " quand même");
+        return false;
+    }
+    default:
+        break;
+    }
+    std::string action = what;
+    action[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(action[0])));
+    return ask_yes_no(ctx.sv.dialogs, kMainTitle,
+                      "Une séance est en cours : " + held_run_text(ctx.timer) + ".\n\n" + action +
+                          " l'abandonnerait dès qu'un scénario est chargé : temps en pause, "
+                          "étapes terminées et correction de séance seraient perdus.\n\n"
+                          "Continuer quand même ?",
+                      Icon::Warning, Answer::No);
 }
 
 } // namespace
@@ -275,19 +392,29 @@ Command command_for_key(std::uint32_t keyval, std::uint32_t state, bool repeated
     return CmdNone;
 }
 
-std::array<std::string, 2> key_legend() {
-    std::array<std::string, 2> lines;
+KeyLegend key_legend() {
+    KeyLegend legend;
     for (const CommandInfo& c : kCommands) {
         if (!*c.legend) continue;
-        std::string& line = lines[static_cast<std::size_t>(c.legend_line - 1)];
-        line += (line.empty() ? "" : "   ") + std::string(c.legend);
+        const auto group = static_cast<std::size_t>(std::max(1, c.legend_line) - 1);
+        if (legend.groups.size() <= group) legend.groups.resize(group + 1);
+        legend.groups[group].emplace_back(c.legend);
     }
-    return lines;
+    const std::string refused = french_list(
+        keys_of({RunEffect::SwitchesScenario, RunEffect::ChangesRun, RunEffect::Window}));
+    if (!refused.empty()) legend.counting_rule = "Décompte en cours : " + refused + " refusés";
+    const std::string blocked = french_list(keys_of({RunEffect::SwitchesScenario}));
+    const std::string asking = french_list(keys_of({RunEffect::ChangesRun}));
+    if (!blocked.empty()) legend.held_rule = blocked + " refusés";
+    if (!asking.empty())
+        legend.held_rule += (legend.held_rule.empty() ? "" : ", ") + asking + " demandent d'abord";
+    if (!legend.held_rule.empty()) legend.held_rule = "Séance en cours : " + legend.held_rule;
+    return legend;
 }
 
 bool dispatch_command(AppContext& ctx, Command command) {
     const CommandInfo* c = command_info(command);
-    return c && c->run && c->run(ctx);
+    return c && c->run && effect_allows(ctx, *c) && c->run(ctx);
 }
 
 void chooser_key(AppContext& ctx, Command command) {

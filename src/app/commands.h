@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/keys.h"
+#include "display/display_state.h"
 
 namespace tempiro {
 
@@ -37,6 +38,28 @@ enum Command : int {
     CmdTimeLeft = 18, // says the time left
 };
 
+// What a command may do to the run of the current scenario, which decides
+// what it does while a step counts down or a run is held (a step paused,
+// some steps finished, a session correction; timer/run_stage.h). The
+// dispatcher applies the rule before the command runs, and the key legend
+// tells it, so that every row of the table falls under one.
+enum class RunEffect {
+    // Leaves the run as it is: acts in every state (Up, Down, Space, M, I, R).
+    None,
+    // Asks by itself when the run is at stake (Return, Escape).
+    OwnQuestion,
+    // Opens a window over the countdown that changes nothing of the run:
+    // refused while a step counts down.
+    Window,
+    // Opens a window that may change or reload the scenario, its steps or
+    // its correction: refused while a step counts down; while a run is held
+    // it asks first, "Non" by default, so that Return or a held key keeps it.
+    ChangesRun,
+    // Switches the scenario at once: refused while a run is counting down
+    // or held, with a word on what to do instead.
+    SwitchesScenario,
+};
+
 struct CommandInfo {
     Command command;
     // Key symbols (a letter in lower case stands for both cases); 0 ends.
@@ -49,9 +72,14 @@ struct CommandInfo {
     // start and pause a bath, ask and answer its own question, or open and
     // close a window.
     bool repeats;
+    RunEffect effect;
     // What it does; true only for a confirmed quit. Null for the commands
     // the GTK window runs itself.
     bool (*run)(AppContext&);
+    // What it is for, in the words of its refusal: "Arrêtez l'étape en
+    // cours avant de " + what. Needed by Window, ChangesRun and
+    // SwitchesScenario.
+    const char* what = nullptr;
 };
 
 // Every command, in the order of the key legend.
@@ -63,15 +91,17 @@ const CommandInfo* command_info(Command command);
 // that does not repeat.
 Command command_for_key(std::uint32_t keyval, std::uint32_t state, bool repeated);
 
-// The two lines of the key legend.
-std::array<std::string, 2> key_legend();
+// The key legend: the entries of the table, and the rules of their effects.
+KeyLegend key_legend();
 
-// Runs one command; true only for a confirmed quit.
+// Runs one command under the rule of its effect; true only for a confirmed
+// quit.
 bool dispatch_command(AppContext& ctx, Command command);
 // The keys of the scenario chooser while it is open: Up and Down move the
 // highlight, S and Return choose, Escape closes; others do nothing.
 void chooser_key(AppContext& ctx, Command command);
-// Asks first while a step counts down; true when the program should quit.
+// Asks first while a step counts down or a run is held; true when the
+// program should quit.
 bool quit_decision(AppContext& ctx);
 
 } // namespace tempiro

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <atomic>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -12,6 +13,7 @@
 #include <system_error>
 #include <thread>
 
+#include "app/peak_limiter.h"
 #include "app/speech.h"
 #include "base/path_names.h"
 
@@ -26,7 +28,9 @@ using Chunk = std::unique_ptr<Mix_Chunk, FreeChunk>;
 
 // One channel per cue, so that replaying a cue restarts it and the melody
 // never cuts the tick off; the voice has its own, and a phrase cuts the
-// one before it.
+// one before it. The cues are mixed in floating point, which adds them up
+// without clipping, and the sum goes through a limiter that holds it under
+// -1.5 dBFS, the voice with the others.
 constexpr int kChannel[kSoundCueCount] = {0, 1, 2, 3};
 constexpr int kFileCues = 3; // the cues played from a file
 constexpr const char* kFile[kFileCues] = {"short.wav", "long.wav", "melody.wav"};
@@ -35,6 +39,8 @@ constexpr const char* kVoiceSample = "Agitez";
 // A phrase rendered later than this after it was asked for is not spoken:
 // it would say something that is no longer so.
 constexpr gint64 kPhraseTooLateUs = 1'500'000;
+constexpr int kRate = 44100;
+constexpr double kCeilingDbfs = -1.5;
 
 int index_of(Cue c) {
     return static_cast<int>(c);
@@ -98,7 +104,17 @@ class SdlSounds final : public Sounds {
             speech_unavailable_ = "pas de sortie sonore";
             return;
         }
-        if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, kOutputFrames) != 0) {
+        if (Mix_OpenAudio(kRate, AUDIO_F32SYS, 2, kOutputFrames) == 0) {
+            Uint16 format = 0;
+            int rate = 0;
+            Mix_QuerySpec(&rate, &format, &channels_);
+            if (format == AUDIO_F32SYS && channels_ >= 1) Mix_SetPostMix(&SdlSounds::limit, this);
+        } else if (Mix_OpenAudio(kRate, AUDIO_S16SYS, 2, kOutputFrames) == 0) {
+            // Mixed in integers, the sum clips as it is made: headroom
+            // instead, the three cues' peaks together below full scale.
+            g_debug("no floating-point mix (%s): headroom instead", Mix_GetError());
+            Mix_MasterVolume(MIX_MAX_VOLUME / 2);
+        } else {
             g_debug("no sound output: %s", Mix_GetError());
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
             speech_unavailable_ = "pas de sortie sonore";
@@ -132,6 +148,7 @@ class SdlSounds final : public Sounds {
             worker_.join();
         }
         if (!open_) return;
+        Mix_SetPostMix(nullptr, nullptr);
         Mix_HaltChannel(-1);
         for (auto& c : chunk_)
             c.reset();
@@ -203,6 +220,7 @@ class SdlSounds final : public Sounds {
     }
 
     bool open() const { return open_; }
+    float peak_out() const { return peak_out_.load(); }
     const std::string& file(Cue c) const {
         static const std::string none;
         return index_of(c) < kFileCues ? file_[index_of(c)] : none;
@@ -287,7 +305,19 @@ class SdlSounds final : public Sounds {
         if (index_of(c) < kFileCues && chunk_[index_of(c)]) Mix_HaltChannel(kChannel[index_of(c)]);
     }
 
+    // On SDL's audio thread, after every channel is mixed in.
+    static void limit(void* data, Uint8* stream, int bytes) {
+        auto* self = static_cast<SdlSounds*>(data);
+        const auto frames = static_cast<std::size_t>(bytes) / sizeof(float) /
+                            static_cast<std::size_t>(self->channels_);
+        self->limiter_.process(reinterpret_cast<float*>(stream), frames, self->channels_);
+        self->peak_out_.store(self->limiter_.peak_out());
+    }
+
     bool open_ = false;
+    int channels_ = 0;
+    PeakLimiter limiter_{kCeilingDbfs, kRate}; // the audio thread's alone
+    std::atomic<float> peak_out_{0.0f};
     int frequency_ = 44100;
     Chunk chunk_[kFileCues];
     std::string file_[kFileCues];
@@ -324,6 +354,11 @@ std::string sdl_cue_file(const Sounds& sounds, Cue cue) {
 int sdl_cue_volume(const Sounds& sounds, Cue cue) {
     auto* s = dynamic_cast<const SdlSounds*>(&sounds);
     return s ? s->volume(cue) : -1;
+}
+
+float sdl_output_peak(const Sounds& sounds) {
+    auto* s = dynamic_cast<const SdlSounds*>(&sounds);
+    return s ? s->peak_out() : 0.0f;
 }
 
 bool sdl_cue_playing(const Sounds& sounds, Cue cue) {

@@ -25,6 +25,8 @@ std::string sdl_cue_file(const Sounds& sounds, Cue cue);
 bool sdl_cue_playing(const Sounds& sounds, Cue cue);
 // The volume of the cue's channel, 0 to 100 %; -1 without an output.
 int sdl_cue_volume(const Sounds& sounds, Cue cue);
+// The loudest sample the mix has let out since it opened (1 is full scale).
+float sdl_output_peak(const Sounds& sounds);
 // The phrase is rendered at the current rate and kept; its length in ms
 // (0 when it is not).
 int sdl_phrase_ms(const Sounds& sounds, const std::string& phrase);

@@ -21,6 +21,7 @@
 #include "storage/settings.h"
 #include "timer/engine.h"
 #include "timer/pending_writes.h"
+#include "timer/run_stage.h"
 #include "timer/run_state.h"
 #include "timer/sound_levels.h"
 
@@ -112,6 +113,8 @@ bool startup_open_database(AppContext& ctx) {
         fail(ctx.sv.dialogs, kMainTitle, text);
         return false;
     }
+    // By night, the question below is already red.
+    load_night_mode(ctx.sv.db, ctx.display);
     // A lock whose writer is provably gone (a crash) is taken over without a
     // word: after a crash the only question is the resume.
     if (const LockCheck held = lock_acquire(ctx); held != LockCheck::Free) {
@@ -212,9 +215,14 @@ std::string quit_question(AppContext& ctx) {
     // kept beside it now: the question then says what the next start finds.
     write_pending(ctx.sv, t);
     if (counting && p.base_gone && !p.run_state) save_run_state(ctx.sv, t);
-    if (!counting && p.empty() && !p.base_gone) return {};
+    // A run held (a step paused, steps done with others to go): only a
+    // countdown is kept for the next start.
+    const bool held = !counting && run_stage(t) == RunStage::Held;
+    if (!counting && !held && p.empty() && !p.base_gone) return {};
     std::string q =
-        counting ? "Un décompte est en cours. Quitter quand même ?" : "Quitter quand même ?";
+        counting ? "Un décompte est en cours. Quitter quand même ?"
+        : held   ? "Une séance est en cours : " + held_run_text(t) + ".\n\nQuitter quand même ?"
+                 : std::string("Quitter quand même ?");
     if (p.base_gone)
         q += "\n\nLa base a disparu ou a été remplacée :\n" + ctx.places.database.string() +
              "\nPlus rien n'y est enregistré.";
@@ -228,6 +236,8 @@ std::string quit_question(AppContext& ctx) {
         const bool resumable = p.base_gone ? p.journal_written : (p.empty() || p.journal_written);
         q += resumable ? "\n\nIl pourra être repris au prochain lancement."
                        : "\n\nIl ne pourra pas être repris au prochain lancement.";
+    } else if (held && p.empty() && !p.base_gone) {
+        q += "\n\nElle ne sera pas reprise au prochain lancement.";
     }
     return q;
 }

@@ -12,6 +12,7 @@
 #include "seams/clock.h"
 #include "timer/agitation.h"
 #include "timer/pending_writes.h"
+#include "timer/run_stage.h"
 #include "timer/timer_state.h"
 
 namespace tempiro {
@@ -123,6 +124,17 @@ DisplayModel build_display_model(const TimerState& t, const DisplayState& view,
     m.blink_on = blink_phase_on(now_tick);
     m.night = view.night_mode;
     m.legend = view.legend;
+    m.memo = view.memo;
+    switch (run_stage(t)) {
+    case RunStage::CountingDown:
+        m.legend_rule = view.legend.counting_rule;
+        break;
+    case RunStage::Held:
+        m.legend_rule = view.legend.held_rule;
+        break;
+    case RunStage::Idle:
+        break;
+    }
     m.colours = palette_for(m.night);
     const Palette& k = m.colours;
     m.panel = k.panel;
@@ -213,6 +225,11 @@ DisplayModel build_display_model(const TimerState& t, const DisplayState& view,
             m.other_step = {text, k.amber};
     }
 
+    int longest = 0;
+    for (const RunStep& s : t.steps)
+        longest = std::max({longest, s.DurationSec, s.RemainingSec});
+    m.widest_countdown = format_duration(longest);
+
     m.rows.reserve(t.steps.size());
     for (int i = 0; i < n; ++i) {
         const RunStep& s = t.steps[static_cast<size_t>(i)];
@@ -237,11 +254,28 @@ DisplayModel build_display_model(const TimerState& t, const DisplayState& view,
         else if (paused(s)) {
             time = k.paused;
             row.mark = {kPausedMark, k.paused};
+        } else if (s.finished()) {
+            // By night, when red is all there is, the word says it.
+            row.mark = {kFinishedMark, k.red};
         }
         row.time = {format_duration(s.RemainingSec), time};
         m.rows.push_back(std::move(row));
     }
     return m;
+}
+
+LayoutInput layout_input(const DisplayModel& m, int width, int height) {
+    LayoutInput in;
+    in.width = width;
+    in.height = height;
+    in.scale = m.scale;
+    in.device_ratio = m.device_ratio;
+    in.legend = m.legend;
+    in.has_steps = m.has_steps;
+    in.steps = static_cast<int>(m.rows.size());
+    in.widest_countdown = m.widest_countdown;
+    in.memo = m.memo;
+    return in;
 }
 
 double read_user_scale(const std::optional<std::string>& arg, const std::string& setting) {

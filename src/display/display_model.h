@@ -4,7 +4,6 @@
 // timer session. Painted by draw_main_display (ui/paint/display.h), which only
 // adds positions and fonts. No cairo, no GTK here.
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -12,81 +11,11 @@
 #include <string_view>
 #include <vector>
 
+#include "display/display_state.h"
+#include "display/layout.h"
+#include "display/palette.h"
+
 namespace tempiro {
-
-struct Rgb {
-    int r = 0, g = 0, b = 0;
-    friend bool operator==(const Rgb&, const Rgb&) = default;
-};
-
-// The colours of the display, by role. Day: dim and fixed. Night: shades of
-// deep red on black, no green or blue light at all; what hue tells by day,
-// brightness and blinking tell by night.
-struct Palette {
-    Rgb background, panel, panel_blink, highlight;
-    Rgb amber;    // title, status message, notes
-    Rgb grey;     // help lines, information line, quiet words
-    Rgb white;    // selected-step label, selected row
-    Rgb row_text; // other rows
-    Rgb orange;   // agitation
-    Rgb green;    // running
-    Rgb red;      // finished
-    Rgb warning;  // the warning line
-    Rgb paused;   // "EN PAUSE" and the paused row
-    // The countdown in each state of the selected step.
-    Rgb countdown_ready, countdown_running, countdown_agitating, countdown_finished;
-    Rgb frame; // night: the outline of the panel of a finished step
-    friend bool operator==(const Palette&, const Palette&) = default;
-};
-
-// The day palette, also known by name to the code that builds the model.
-namespace palette {
-inline constexpr Rgb background{22, 24, 28};
-inline constexpr Rgb panel{34, 37, 43};
-inline constexpr Rgb panel_blink{85, 42, 10};
-inline constexpr Rgb highlight{60, 65, 75};
-inline constexpr Rgb amber{255, 190, 70};
-inline constexpr Rgb grey{150, 155, 165};
-inline constexpr Rgb white{235, 235, 235};
-inline constexpr Rgb row_text{190, 195, 205};
-inline constexpr Rgb orange{255, 120, 0};
-inline constexpr Rgb green{80, 220, 120};
-inline constexpr Rgb red{240, 80, 80};
-inline constexpr Rgb black{0, 0, 0};
-} // namespace palette
-
-inline constexpr Palette kDayPalette{
-    palette::background, palette::panel, palette::panel_blink, palette::highlight, palette::amber,
-    palette::grey,       palette::white, palette::row_text,    palette::orange,    palette::green,
-    palette::red,        palette::red,   palette::amber,       palette::white,     palette::white,
-    palette::orange,     palette::red,   palette::red};
-
-// Red only. The steps of brightness are far apart so that each role reads
-// at a glance: quiet texts at about 40 %, the countdown of a step at rest at
-// 60 %, anything running or calling for the hand at full scale; the panel
-// pulses during an agitation and a finished step is framed.
-inline constexpr Palette kNightPalette{/*background*/ {10, 0, 0},
-                                       /*panel*/ {24, 0, 0},
-                                       /*panel_blink*/ {120, 0, 0},
-                                       /*highlight*/ {52, 0, 0},
-                                       /*amber*/ {190, 0, 0},
-                                       /*grey*/ {105, 0, 0},
-                                       /*white*/ {215, 0, 0},
-                                       /*row_text*/ {140, 0, 0},
-                                       /*orange*/ {255, 0, 0},
-                                       /*green*/ {255, 0, 0},
-                                       /*red*/ {90, 0, 0},
-                                       /*warning*/ {255, 0, 0},
-                                       /*paused*/ {190, 0, 0},
-                                       /*countdown_ready*/ {150, 0, 0},
-                                       /*countdown_running*/ {255, 0, 0},
-                                       /*countdown_agitating*/ {255, 0, 0},
-                                       /*countdown_finished*/ {90, 0, 0},
-                                       /*frame*/ {255, 0, 0}};
-
-inline const Palette& palette_for(bool night) {
-    return night ? kNightPalette : kDayPalette;
-}
 
 // One text and its colour. An empty text is not drawn at all.
 struct DisplayText {
@@ -102,7 +31,7 @@ struct DisplayText {
 struct DisplayRow {
     DisplayText label; // "01. Révélateur"
     DisplayText time;  // "06:30"
-    DisplayText mark;  // "pause" for a paused step
+    DisplayText mark;  // "pause" for a paused step, "terminé" for a finished one
     bool selected = false;
     bool agitated = false; // the step has an agitation plan: "agit." is shown
 
@@ -125,6 +54,7 @@ inline constexpr const char* kStepListTitle = "Liste des étapes";
 inline constexpr const char* kMutedNotice = "Mélodie d'agitation coupée (M)";
 inline constexpr const char* kAgitMark = "agit.";
 inline constexpr const char* kPausedMark = "pause";
+inline constexpr const char* kFinishedMark = "terminé";
 inline constexpr const char* kChooserTitle = "Choisir un scénario";
 inline constexpr const char* kChooserFooter =
     "Haut/Bas : choisir    Entrée ou S : charger    Échap : annuler";
@@ -136,14 +66,15 @@ struct DisplayModel {
     bool night = false;
     Palette colours = kDayPalette;
 
-    std::array<std::string, 2> legend; // the key legend's two lines
-    std::string title;                 // scenario name or "Aucun scénario actif"
-    bool has_steps = false;            // false: the centred notice instead of the panel and list
-    std::string notice;                // kNoSteps, or the hint when there is no scenario
-    std::string position;              // "2 / 3", empty with fewer than two scenarios
-    DisplayText info;                  // status message, stock warning or information text
-    bool muted = false;                // kMutedNotice on the right of the information line
-    bool framed = false;               // night: the panel of a finished step is outlined
+    KeyLegend legend;        // the key legend's entries and rules
+    std::string legend_rule; // the rule in force: a step counts down, or a run is held
+    std::string title;       // scenario name or "Aucun scénario actif"
+    bool has_steps = false;  // false: the centred notice instead of the panel and list
+    std::string notice;      // kNoSteps, or the hint when there is no scenario
+    std::string position;    // "2 / 3", empty with fewer than two scenarios
+    DisplayText info;        // status message, stock warning or information text
+    bool muted = false;      // kMutedNotice on the right of the information line
+    bool framed = false;     // night: the panel of a finished step is outlined
 
     Rgb panel = palette::panel;
     std::string selected_label; // "Étape sélectionnée : …"
@@ -158,59 +89,33 @@ struct DisplayModel {
 
     // Every step; the painter stops at the first one that does not fit.
     std::vector<DisplayRow> rows;
+    std::string widest_countdown = "00:00"; // the longest time of the steps, written
+    MemoRoom memo;                          // the room the memo takes while open
 
     ChooserView chooser;
 
     friend bool operator==(const DisplayModel&, const DisplayModel&) = default;
 };
 
-// S(n): a logical length in device pixels, rounded half up.
+// S(n): a length at the texts' scale, rounded half up.
 inline int scaled_length(double n, double scale) {
     return static_cast<int>(std::floor(n * scale + 0.5));
 }
-// F(n): a font size in device pixels, never below 6.
-inline int font_size(double n, double scale) {
-    int f = static_cast<int>(std::floor(n * scale + 0.5));
-    return f < 6 ? 6 : f;
-}
 
-// The layout is drawn for a 900 x 680 window and follows the window: twice
-// the size, twice the text, times the user's or the screen's scale. A scale
-// too large for the window is held back so that the title, the help, the
-// information line and the whole panel still fit in its height; the step
-// list is what gives way.
-inline constexpr int kDesignWidth = 900, kDesignHeight = 680;
 // The window refuses to shrink below this, in logical pixels.
 inline constexpr int kMinWindowWidth = 640, kMinWindowHeight = 480;
-// The panel ends at 300; the margin under it keeps it off the edge.
-inline constexpr double kPanelBottom = 300, kBottomMargin = 10;
+
+// The scale of the scenario chooser drawn over a W x H surface: the texts'
+// scale, held back so that a large user scale leaves it whole in the window.
 inline double layout_scale(int width, int height, double scale, double device_ratio = 1.0) {
-    if (width <= 0 || height <= 0) return 1.0;
-    double d = device_ratio > 0 ? device_ratio : 1.0;
-    double s = scale > 0 ? scale : 1.0;
-    double fit = std::min(width / (kDesignWidth * d), height / (kDesignHeight * d));
-    double l = s * fit;
-    // Font sizes are rounded: keep a pixel of slack under the cap.
-    double cap = (height - 1) / (kPanelBottom + kBottomMargin);
-    return std::max(0.05, std::min(l, cap));
+    const double cap = (height - 1) / 310.0;
+    return std::max(0.05, std::min(text_unit(width, height, scale, device_ratio), cap));
 }
 
-struct Rect {
-    int x = 0, y = 0, w = 0, h = 0;
-    int right() const { return x + w; }
-    int bottom() const { return y + h; }
-    friend bool operator==(const Rect&, const Rect&) = default;
-};
-
-// The step panel and the box the countdown is centred in, for a W x H
-// surface at layout scale l.
-inline Rect panel_box(int width, double l) {
-    return {scaled_length(30, l), scaled_length(100, l), width - scaled_length(60, l),
-            scaled_length(200, l)};
-}
-inline Rect countdown_box(int width, double l) {
-    return {scaled_length(30, l), scaled_length(150, l), width - scaled_length(60, l),
-            scaled_length(145, l)};
+// What the layout needs of a model, on a W x H surface (device pixels).
+LayoutInput layout_input(const DisplayModel& m, int width, int height);
+inline DisplayLayout layout_of(const DisplayModel& m, int width, int height) {
+    return layout_display(layout_input(m, width, height));
 }
 
 // Where the chooser sits on a W x H surface with `rows` visible rows.

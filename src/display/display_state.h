@@ -2,8 +2,8 @@
 // How the main display shows the timer: the scenario chooser drawn over it,
 // the scale it is drawn at and the night mode. Plain values, owned by the
 // program beside the timer's state.
-#include <array>
 #include <string>
+#include <vector>
 
 namespace tempiro {
 
@@ -15,6 +15,26 @@ struct ChooserState {
     int visible_rows = 8; // rows the window has room for, set by chooser_fit
 };
 
+// The key legend, from the program's command table: its entries ("S :
+// choisir") in groups, each group starting a line of its own and flowing
+// onto more lines as the width needs; and the rule the keys follow while a
+// step counts down and while a run is held (paused, or part done).
+struct KeyLegend {
+    std::vector<std::vector<std::string>> groups;
+    std::string counting_rule;
+    std::string held_rule;
+    friend bool operator==(const KeyLegend&, const KeyLegend&) = default;
+};
+
+// Where the memo, open over the main window, takes room from the display:
+// a strip along the right or the bottom edge, in logical pixels (gap
+// included). The display lays itself out in what is left.
+struct MemoRoom {
+    enum Side { None, Right, Bottom } side = None;
+    int size = 0;
+    friend bool operator==(const MemoRoom&, const MemoRoom&) = default;
+};
+
 struct DisplayState {
     ChooserState chooser;
     // Display scale in force (command line, setting, or the screen's), and
@@ -22,8 +42,8 @@ struct DisplayState {
     double scale = 1.0;
     std::string ui_scale_setting = "auto";
     bool night_mode = false; // red-only display and windows (key R, setting night_mode)
-    // The key legend's two lines, from the program's command table.
-    std::array<std::string, 2> legend;
+    KeyLegend legend;
+    MemoRoom memo; // set while the memo is open over the main window
 };
 
 } // namespace tempiro

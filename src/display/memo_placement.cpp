@@ -65,14 +65,56 @@ Rect place_memo(const Rect& work, const Rect& main, const Rect& keep, int w, int
     return {best.x, best.y, w, h};
 }
 
-Rect main_panel_on_screen(int x, int y, int width, int height, double scale, double device_ratio) {
-    double d = device_ratio > 0 ? device_ratio : 1.0;
-    int dw = static_cast<int>(std::lround(width * d)),
-        dh = static_cast<int>(std::lround(height * d));
-    double l = layout_scale(dw, dh, scale, d);
-    Rect p = panel_box(dw, l);
-    return {x + static_cast<int>(p.x / d), y + static_cast<int>(p.y / d),
+Rect main_panel_on_screen(const Rect& area, LayoutInput display) {
+    const double d = display.device_ratio > 0 ? display.device_ratio : 1.0;
+    display.width = static_cast<int>(std::lround(area.w * d));
+    display.height = static_cast<int>(std::lround(area.h * d));
+    const Rect p = layout_display(display).panel;
+    return {area.x + static_cast<int>(p.x / d), area.y + static_cast<int>(p.y / d),
             static_cast<int>(std::ceil(p.w / d)), static_cast<int>(std::ceil(p.h / d))};
+}
+
+MemoPlan plan_memo(const Rect& work, const Rect& area, const LayoutInput& display, int w, int h) {
+    const int gap = 8;
+    LayoutInput free_display = display;
+    free_display.memo = {};
+    const Rect panel = main_panel_on_screen(area, free_display);
+    const Rect frame_at = place_memo(work, area, panel, w, h);
+    const Rect frame{frame_at.x, frame_at.y, w, h + kTitleBarAllowance};
+    if (overlap(frame, panel) == 0) return {frame_at, {}};
+
+    // Over the window: as far to the right, or as far down, as the screen
+    // lets it go, and the display gives up that strip.
+    struct Option {
+        Rect frame;
+        MemoRoom room;
+    };
+    const int fh = h + kTitleBarAllowance;
+    const Rect right = clamp_into({work.right() - w, area.y + (area.h - fh) / 2, w, fh}, work);
+    const Rect below = clamp_into({area.x + (area.w - w) / 2, work.bottom() - fh, w, fh}, work);
+    const Option options[] = {
+        {right, {MemoRoom::Right, std::max(0, area.right() - right.x + gap)}},
+        {below, {MemoRoom::Bottom, std::max(0, area.bottom() - below.y + gap)}},
+    };
+    const double d = display.device_ratio > 0 ? display.device_ratio : 1.0;
+    const Option* best = nullptr;
+    int best_digits = -1;
+    for (const Option& o : options) {
+        LayoutInput in = display;
+        in.width = static_cast<int>(std::lround(area.w * d));
+        in.height = static_cast<int>(std::lround(area.h * d));
+        in.memo = o.room;
+        const DisplayLayout l = layout_display(in);
+        const Rect kept = main_panel_on_screen(area, in);
+        // A panel the strip leaves too narrow or too low does not count.
+        const int digits = overlap(o.frame, kept) == 0 ? l.countdown_px : 0;
+        if (digits > best_digits) {
+            best_digits = digits;
+            best = &o;
+        }
+    }
+    if (best_digits <= 0) return {frame_at, {}};
+    return {{best->frame.x, best->frame.y, w, h}, best->room};
 }
 
 } // namespace tempiro

@@ -16,8 +16,21 @@ inline constexpr int kTitleBarAllowance = 32;
 Rect place_memo(const Rect& work_area, const Rect& main_window, const Rect& keep_visible, int w,
                 int h);
 
-// The panel of a main window whose drawing area is width x height logical
-// pixels at (x, y) on the screen, as the display lays it out.
-Rect main_panel_on_screen(int x, int y, int width, int height, double scale, double device_ratio);
+// The panel of the display drawn in a drawing area at `area` on the screen
+// (logical pixels), laid out from `display` (its scale, ratio, legend and
+// steps; its size and memo room are set here).
+Rect main_panel_on_screen(const Rect& area, LayoutInput display);
+
+// Where the memo goes, and the room it takes from the display when it has
+// to lie over the main window: beside the window or below the panel when
+// the screen has room (the display is left as it is); otherwise against the
+// right or the bottom edge of the screen, the display laying itself out in
+// what the memo leaves, whichever keeps the larger digits.
+struct MemoPlan {
+    Rect at;       // the memo's top-left corner and size
+    MemoRoom room; // for the display while the memo is open
+};
+MemoPlan plan_memo(const Rect& work_area, const Rect& area, const LayoutInput& display, int w,
+                   int h);
 
 } // namespace tempiro

@@ -1,5 +1,6 @@
 #include "storage/db.h"
 
+#include <algorithm>
 #include <glib.h>
 #include <sqlite3.h>
 
@@ -121,7 +122,29 @@ bool Db::open_raw(const std::string& path) {
     }
     h_ = h;
     path_ = path;
+    sqlite3_busy_handler(h_, &Db::on_busy, this);
     return true;
+}
+
+// SQLite calls it again and again while another connection holds the lock
+// the statement needs; 0 gives up (SQLITE_BUSY), 1 tries again.
+int Db::on_busy(void* self, int count) {
+    Db& db = *static_cast<Db*>(self);
+    const std::int64_t now = g_get_monotonic_time();
+    if (count == 0) db.busy_since_us_ = db.busy_told_us_ = now;
+    const std::int64_t waited_ms = (now - db.busy_since_us_) / 1000;
+    if (db.busy_patience_ms_ >= 0 && waited_ms >= db.busy_patience_ms_) return 0;
+    // Short sleeps at first: most locks of another program last a moment.
+    int sleep_ms = count < 10 ? 5 : 50;
+    if (db.busy_patience_ms_ >= 0)
+        sleep_ms =
+            static_cast<int>(std::min<std::int64_t>(sleep_ms, db.busy_patience_ms_ - waited_ms));
+    sqlite3_sleep(std::max(1, sleep_ms));
+    if (db.busy_listener_ && waited_ms >= 1000 && now - db.busy_told_us_ >= 200'000) {
+        db.busy_told_us_ = now;
+        db.busy_listener_->busy_waiting(waited_ms);
+    }
+    return 1;
 }
 
 void Db::close() {

@@ -34,6 +34,14 @@ using Params = std::vector<Param>;
 
 class Db;
 
+// Told, over and over, while a statement of this connection waits for
+// another program to let go of the database; it may show the user that the
+// program waits, but must not use the database.
+struct BusyListener {
+    virtual ~BusyListener() = default;
+    virtual void busy_waiting(std::int64_t waited_ms) = 0;
+};
+
 // A prepared statement. Prepare once, bind, step through the rows, reset and
 // bind again in a loop. A statement that failed to prepare yields no rows.
 class Stmt {
@@ -113,15 +121,28 @@ class Db {
                                std::string_view declaration);
     bool in_transaction() const;
 
+    // How long a statement waits for another program's lock before it
+    // fails as busy; a negative value waits as long as it takes (the
+    // default: the user's data must not be lost to a passing lock).
+    void set_busy_patience(int ms) { busy_patience_ms_ = ms; }
+    int busy_patience() const { return busy_patience_ms_; }
+    // Told while a statement waits for more than a second; null for none.
+    void set_busy_listener(BusyListener* listener) { busy_listener_ = listener; }
+
   private:
     friend class Stmt;
     friend class Transaction;
     int savepoints_ = 0; // open Transaction savepoints, for their names
     void log_failure(std::string_view what, std::string_view sql);
+    static int on_busy(void* self, int count);
     sqlite3* h_ = nullptr;
     std::string path_;
     std::string last_error_;
     int last_error_code_ = 0;
+    int busy_patience_ms_ = -1;
+    BusyListener* busy_listener_ = nullptr;
+    std::int64_t busy_since_us_ = 0; // monotonic, when this wait began
+    std::int64_t busy_told_us_ = 0;  // when the listener was last told
 };
 
 // "name" with every inner double quote doubled.

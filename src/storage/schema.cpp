@@ -732,7 +732,7 @@ int run_schema_steps(Db& db, int last) {
     return 0;
 }
 
-OpenResult open_database(Db& db, const std::string& path, int busy_timeout_ms) {
+OpenResult open_database(Db& db, const std::string& path, int open_patience_ms) {
     OpenResult result;
     if (!g_file_test(path.c_str(), G_FILE_TEST_EXISTS)) {
         // Create the empty file ourselves so that a missing folder is a
@@ -743,11 +743,21 @@ OpenResult open_database(Db& db, const std::string& path, int busy_timeout_ms) {
         if (f) sync_folder_of(path);
     }
     if (!db.open_raw(path)) return result;
+    // A file another program holds locked is refused at once, told as such:
+    // while it is checked, a lock is waited for only a moment. Once it is
+    // ours, the program waits as long as a lock lasts (storage/db.h).
+    db.set_busy_patience(open_patience_ms);
     // Without foreign keys a deletion would leave orphans instead of its
     // cascade: no use of the file without them.
-    if (!db.execute("PRAGMA foreign_keys = ON") ||
-        !db.execute("PRAGMA busy_timeout = " + std::to_string(busy_timeout_ms))) {
+    if (!db.execute("PRAGMA foreign_keys = ON")) {
         result.reason = "La base n'a pas pu être préparée : " + db.last_error() + ".";
+        db.close();
+        return result;
+    }
+    // A file that is not a database, or one locked, fails already on the
+    // first read of the catalogue; do not go on creating tables in it.
+    if (!db.execute("SELECT COUNT(*) FROM sqlite_master")) {
+        result.reason = refusal_reason(db);
         db.close();
         return result;
     }
@@ -762,13 +772,6 @@ OpenResult open_database(Db& db, const std::string& path, int busy_timeout_ms) {
         without_agitation) {
         db.close();
         result.older_file = true;
-        return result;
-    }
-    // A file that is not a database fails already on the first read of the
-    // catalogue; do not go on creating tables in it.
-    if (!db.execute("SELECT COUNT(*) FROM sqlite_master")) {
-        result.reason = refusal_reason(db);
-        db.close();
         return result;
     }
     // Nothing may be written into a file that would lose or spoil it: a
@@ -804,6 +807,7 @@ OpenResult open_database(Db& db, const std::string& path, int busy_timeout_ms) {
     }
 
     const int version = static_cast<int>(db.query_int("PRAGMA user_version"));
+    db.set_busy_patience(-1);
     if (version < kSchemaVersion) {
         // A file with tables is a user's file: keep it as it is before the
         // first step changes it, so an older version can always be restored.

@@ -27,10 +27,12 @@ struct OpenResult {
 // each in its own transaction, after copying an existing file into the
 // backups folder. Idempotent. A damaged, read-only or locked file is refused
 // before anything is written to it; a failing step is refused with its error.
-// A file locked by another program is waited for busy_timeout_ms at each
-// statement before it is refused (tests shorten the wait).
-inline constexpr int kBusyTimeoutMs = 5000;
-OpenResult open_database(Db& db, const std::string& path, int busy_timeout_ms = kBusyTimeoutMs);
+// How long the checks of the open wait for another program's lock before
+// the file is refused as locked: the user learns it at once. Once the file
+// is open, a lock is waited for as long as it lasts (Db::set_busy_patience).
+inline constexpr int kOpenBusyPatienceMs = 200;
+OpenResult open_database(Db& db, const std::string& path,
+                         int open_patience_ms = kOpenBusyPatienceMs);
 
 // The number of the last schema step: the PRAGMA user_version of a file
 // that has them all.

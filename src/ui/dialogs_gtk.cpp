@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ui/gtk/refs.h"
+#include "ui/gtk/style.h"
 #include "ui/gtk/window_stack.h"
 #include "ui/key_events.h"
 
@@ -58,8 +59,10 @@ int default_response(Buttons buttons, Answer answer) {
     return answer == Answer::Yes ? GTK_RESPONSE_YES : GTK_RESPONSE_NO;
 }
 
-// Questions sit over the innermost window showing.
-GtkWindow* dialog_parent() {
+// Questions sit over the innermost window showing, in the theme of the
+// night mode as it stands.
+GtkWindow* dialog_parent(const bool* night_mode) {
+    if (night_mode) apply_window_theme(*night_mode);
     return window_stack().innermost();
 }
 
@@ -126,7 +129,7 @@ Answer GtkDialogs::ask(std::string_view title, std::string_view text, Buttons bu
     constexpr long kLongText = 24;
     const bool long_text = std::count(text.begin(), text.end(), '\n') > kLongText;
     GtkWidget* d =
-        gtk_message_dialog_new(dialog_parent(), GTK_DIALOG_MODAL, message_type(icon),
+        gtk_message_dialog_new(dialog_parent(night_mode), GTK_DIALOG_MODAL, message_type(icon),
                                GTK_BUTTONS_NONE, "%s", long_text ? "" : str(text).c_str());
     gtk_window_set_title(GTK_WINDOW(d), str(title).c_str());
     // A message dialog is otherwise named after its kind ("Information").
@@ -201,7 +204,8 @@ std::optional<std::string> GtkDialogs::prompt(std::string_view title, std::strin
     guard.ignore_repeats = false; // a held key may type in the entry
     GtkWidget* d = gtk_dialog_new();
     gtk_window_set_title(GTK_WINDOW(d), str(title).c_str());
-    if (GtkWindow* parent = dialog_parent()) gtk_window_set_transient_for(GTK_WINDOW(d), parent);
+    if (GtkWindow* parent = dialog_parent(night_mode))
+        gtk_window_set_transient_for(GTK_WINDOW(d), parent);
     gtk_window_set_resizable(GTK_WINDOW(d), FALSE);
     gtk_dialog_add_button(GTK_DIALOG(d), "OK", GTK_RESPONSE_OK);
     gtk_dialog_set_default_response(GTK_DIALOG(d), GTK_RESPONSE_OK);
@@ -229,7 +233,7 @@ std::optional<std::string> GtkDialogs::prompt(std::string_view title, std::strin
 std::optional<std::string> GtkDialogs::open_file(std::string_view title, const std::string& folder,
                                                  std::span<const FileFilter> filters) {
     GtkWidget* d = gtk_file_chooser_dialog_new(
-        str(title).c_str(), dialog_parent(), GTK_FILE_CHOOSER_ACTION_OPEN, "_Annuler",
+        str(title).c_str(), dialog_parent(night_mode), GTK_FILE_CHOOSER_ACTION_OPEN, "_Annuler",
         GTK_RESPONSE_CANCEL, "_Ouvrir", GTK_RESPONSE_ACCEPT, nullptr);
     if (!folder.empty()) gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(d), folder.c_str());
     add_filters(GTK_FILE_CHOOSER(d), filters);
@@ -241,7 +245,7 @@ std::optional<std::string> GtkDialogs::save_file(std::string_view title, const s
                                                  std::string_view proposed_name,
                                                  std::span<const FileFilter> filters) {
     GtkWidget* d = gtk_file_chooser_dialog_new(
-        str(title).c_str(), dialog_parent(), GTK_FILE_CHOOSER_ACTION_SAVE, "_Annuler",
+        str(title).c_str(), dialog_parent(night_mode), GTK_FILE_CHOOSER_ACTION_SAVE, "_Annuler",
         GTK_RESPONSE_CANCEL, "_Enregistrer", GTK_RESPONSE_ACCEPT, nullptr);
     // No GTK overwrite question: its text follows the process locale, and the
     // callers ask their own French one.
@@ -256,8 +260,8 @@ std::optional<std::string> GtkDialogs::save_file(std::string_view title, const s
 std::optional<std::string> GtkDialogs::choose_folder(std::string_view title,
                                                      const std::string& folder) {
     GtkWidget* d = gtk_file_chooser_dialog_new(
-        str(title).c_str(), dialog_parent(), GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, "_Annuler",
-        GTK_RESPONSE_CANCEL, "_Choisir", GTK_RESPONSE_ACCEPT, nullptr);
+        str(title).c_str(), dialog_parent(night_mode), GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER,
+        "_Annuler", GTK_RESPONSE_CANCEL, "_Choisir", GTK_RESPONSE_ACCEPT, nullptr);
     if (!folder.empty()) gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(d), folder.c_str());
     int r = run_centred_dialog(d);
     return chosen(d, r, GTK_RESPONSE_ACCEPT);

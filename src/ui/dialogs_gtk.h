@@ -13,6 +13,11 @@ Answer answer_for_response(int response, Buttons buttons);
 
 // Modal over the innermost window of the window stack.
 struct GtkDialogs final : Dialogs {
+    // The run's night mode, read as soon as the database is open: every
+    // dialog takes the theme it says before it is built, the first question
+    // of the start-up included.
+    const bool* night_mode = nullptr;
+
     Answer message(std::string_view title, std::string_view text, Buttons buttons,
                    Icon icon) override;
     Answer ask(std::string_view title, std::string_view text, Buttons buttons, Icon icon,

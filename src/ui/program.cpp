@@ -92,6 +92,7 @@ int run_program(int argc, char** argv) {
     ctx.args = args;
     ctx.places = places;
     windows.ctx = &ctx;
+    dialogs.night_mode = &ctx.display.night_mode;
 
     if (!startup_open_database(ctx)) return 1;
     startup_load(ctx);
@@ -102,6 +103,8 @@ int run_program(int argc, char** argv) {
     // The questions of the shut-down sit over the main window too.
     StackedWindow bottom(shown ? GTK_WINDOW(main_window.window) : nullptr);
     if (shown) {
+        // A lock held by another program now shows on the display.
+        db.set_busy_listener(&main_window.busy);
         // Let the window appear before any question is asked over it.
         while (gtk_events_pending())
             gtk_main_iteration();
@@ -110,6 +113,7 @@ int run_program(int argc, char** argv) {
         if (!ctx.quit) gtk_main();
     }
     shutdown(ctx);
+    db.set_busy_listener(nullptr);
     close_main_window(main_window);
     return 0;
 }

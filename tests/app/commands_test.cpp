@@ -1,6 +1,11 @@
-// The keys of the main window: what they do, and what they refuse while a
-// step counts down.
+// The keys of the main window: what they do, and what they refuse or ask
+// first while a step counts down or a run is held.
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <tuple>
+#include <vector>
 
 #include "app/commands.h"
 #include "app/context.h"
@@ -18,6 +23,10 @@ constexpr const char* kResetQuestion =
 constexpr const char* kQuitQuestion =
     "Un décompte est en cours. Quitter quand même ?\n\nIl pourra être repris au prochain "
     "lancement.";
+// The developer finished, the stop bath still to go.
+constexpr const char* kHeldQuitQuestion =
+    "Une séance est en cours : 1 étape terminée sur 2.\n\nQuitter quand même ?\n\nElle ne "
+    "sera pas reprise au prochain lancement.";
 
 // The commands run on the whole run; the timer's helpers run its state.
 struct CommandsTest : TimerFixture {
@@ -37,6 +46,8 @@ struct CommandsTest : TimerFixture {
 
 TEST_F(CommandsTest, WindowsAreRefusedWhileCountingDownWithTheirReason) {
     const std::pair<Command, const char*> refused[] = {
+        {CmdLeft, "Arrêtez l'étape en cours avant de changer de scénario"},
+        {CmdRight, "Arrêtez l'étape en cours avant de changer de scénario"},
         {CmdChooser, "Arrêtez l'étape en cours avant de changer de scénario"},
         {CmdNew, "Arrêtez l'étape en cours avant de créer un scénario"},
         {CmdWizard, "Arrêtez l'étape en cours avant de créer un scénario"},
@@ -75,9 +86,6 @@ TEST_F(CommandsTest, SomeKeysStillWorkWhileCountingDown) {
     EXPECT_TRUE(ctx.timer.flags.muted);
     key(CmdMemo);
     EXPECT_EQ(windows.opened, std::vector<std::string>{"memo(" + std::to_string(first) + ")"});
-    key(CmdLeft); // refused without a message
-    key(CmdRight);
-    EXPECT_EQ(ctx.timer.scenario_id, first);
     EXPECT_EQ(ctx.timer.status.text, "Mélodie d'agitation coupée (M pour la rétablir)");
     EXPECT_TRUE(ctx.timer.counting_down());
 }
@@ -142,7 +150,11 @@ TEST_F(CommandsTest, ReturnAndEscapeAfterTheEndInstantFinishTheStepFirst) {
         key(CmdStartPause);
         run_s(389);
         clock.advance_ms(1500); // the key comes before the pass
-        // Nothing counts down any more: no question.
+        // Nothing counts down any more: no countdown question. Escape asks
+        // all the same, for the finished developer with a bath still to go.
+        if (command == CmdQuit)
+            dialogs.expect(kTitle, kHeldQuitQuestion, Answer::Yes, Buttons::YesNo, Icon::Warning)
+                .with_default(Answer::No);
         const bool quit = key(command);
         EXPECT_EQ(count("SELECT COUNT(*) FROM run_log"), logged + 1);
         EXPECT_EQ(count(films), filmed + 1);
@@ -211,12 +223,14 @@ TEST_F(CommandsTest, AQuestionAnsweredAfterTheStepEndedChangesNothing) {
         EXPECT_EQ(at(0).RemainingSec, 0);
         EXPECT_EQ(ctx.timer.status.text, c.status);
         EXPECT_FALSE(ctx.timer.counting_down());
-        // The next key acts on what the user now sees, without a question.
+        // The next key acts on what the user now sees: no countdown
+        // question; Escape asks about the bath still to go.
         if (c.command == CmdReset) {
             EXPECT_EQ(ctx.timer.selected, 1) << "the end selected the next bath";
             EXPECT_FALSE(key(c.command));
             EXPECT_EQ(at(1).RemainingSec, at(1).DurationSec);
         } else {
+            dialogs.expect(kTitle, kHeldQuitQuestion, Answer::Yes, Buttons::YesNo, Icon::Warning);
             EXPECT_TRUE(key(c.command));
         }
     }
@@ -345,12 +359,14 @@ TEST_F(CommandsTest, ManagerResultSelectsOrReloads) {
     key(CmdManager);
     EXPECT_EQ(ctx.timer.scenario_id, second);
 
-    // Changed without an id: the current scenario is read again, all ready.
+    // Changed without an id: the current scenario is read again, all ready
+    // (the user was asked, since a step was paused).
     key(CmdStartPause);
     run_s(10);
     key(CmdStartPause);
     windows.manager_result = {0, true};
     windows.on_open = [&] { ctx.sv.db.execute("UPDATE steps SET label = 'Fixateur rapide'"); };
+    dialogs.expect_any(kTitle, Answer::Yes, Buttons::YesNo, Icon::Warning).with_default(Answer::No);
     key(CmdManager);
     EXPECT_EQ(at(0).Label, "Fixateur rapide");
     EXPECT_EQ(at(0).RemainingSec, 300);
@@ -361,12 +377,15 @@ TEST_F(CommandsTest, ManagerResultSelectsOrReloads) {
     run_s(10);
     key(CmdStartPause);
     windows.manager_result = {0, false};
+    dialogs.expect_any(kTitle, Answer::Yes, Buttons::YesNo, Icon::Warning);
     key(CmdManager);
     EXPECT_EQ(at(0).RemainingSec, 290);
+    dialogs.verify_all_answered();
 
     // Every scenario deleted.
     windows.manager_result = {0, true};
     windows.on_open = [&] { ctx.sv.db.execute("DELETE FROM developments"); };
+    dialogs.expect_any(kTitle, Answer::Yes, Buttons::YesNo, Icon::Warning);
     key(CmdManager);
     EXPECT_EQ(ctx.timer.title, "Aucun scénario actif");
     EXPECT_EQ(ctx.timer.scenario_id, 0);
@@ -378,11 +397,14 @@ TEST_F(CommandsTest, AdministrationReloadsTheTimerAsAtStart) {
     run_s(10);
     key(CmdStartPause);
     windows.admin_result = false; // the confirmation was refused
+    dialogs.expect_any(kTitle, Answer::Yes, Buttons::YesNo, Icon::Warning);
     key(CmdAdmin);
     EXPECT_EQ(at(0).RemainingSec, 380);
 
     windows.admin_result = true;
+    dialogs.expect_any(kTitle, Answer::Yes, Buttons::YesNo, Icon::Warning);
     key(CmdAdmin);
+    dialogs.verify_all_answered();
     EXPECT_EQ(windows.opened, (std::vector<std::string>{"admin", "admin"}));
     EXPECT_EQ(ctx.timer.scenario_id, first);
     EXPECT_EQ(at(0).RemainingSec, 390);
@@ -435,6 +457,223 @@ TEST_F(CommandsTest, WithoutWindowsTheWindowKeysDoNothing) {
     for (Command c : {CmdNew, CmdWizard, CmdTools, CmdAdmin, CmdManager, CmdMemo})
         EXPECT_FALSE(dispatch_command(bare, c));
     EXPECT_EQ(bare.timer.scenario_id, first);
+}
+
+// The run as a key may leave it: the scenario, and each step's state, time
+// and correction.
+struct RunSnapshot {
+    std::int64_t scenario_id;
+    int running;
+    std::vector<std::tuple<StepState, int, int, bool>> steps;
+    friend bool operator==(const RunSnapshot&, const RunSnapshot&) = default;
+};
+RunSnapshot snapshot(const TimerState& t) {
+    RunSnapshot r{t.scenario_id, t.running, {}};
+    for (const RunStep& s : t.steps)
+        r.steps.emplace_back(s.State, s.RemainingSec, s.DurationSec, s.SessionCorrected);
+    return r;
+}
+
+// Every key that would switch the scenario or open a window that changes it,
+// in every state of the run: it acts, is refused with a word on the
+// information line, or asks first ("Non" by default), and a refusal or a
+// "Non" leaves the run exactly as it was.
+TEST_F(CommandsTest, TheKeysFollowTheStateOfTheRun) {
+    enum Outcome { Acts, Refused, Asks, ToolsAlone };
+    struct Stage {
+        const char* name;
+        std::function<void()> prepare;
+        const char* held; // the reason the information line gives, when held
+    };
+    const std::vector<Stage> stages = {
+        {"idle", [] {}, nullptr},
+        {"counting down",
+         [&] {
+             key(CmdStartPause);
+             run_s(10);
+         },
+         nullptr},
+        {"paused",
+         [&] {
+             key(CmdStartPause);
+             run_s(10);
+             key(CmdStartPause);
+         },
+         "étape en pause"},
+        {"between baths",
+         [&] {
+             key(CmdStartPause);
+             run_s(390);
+             sounds.end_sounding = false;
+         },
+         "étape terminée"},
+        {"corrected",
+         [&] { ASSERT_TRUE(apply_session_correction(ctx.sv, ctx.timer, 0, 420, 22.0)); },
+         "correction de séance"},
+        {"all finished",
+         [&] {
+             key(CmdStartPause);
+             run_s(390);
+             sounds.end_sounding = false;
+             key(CmdStartPause);
+             run_s(30);
+             sounds.end_sounding = false;
+         },
+         nullptr},
+    };
+    struct Row {
+        Command command;
+        Outcome outcome[6]; // by stage, in the order above
+        const char* counting;
+    };
+    const char* const kStopToSwitch = "Arrêtez l'étape en cours avant de changer de scénario";
+    const Row rows[] = {
+        {CmdLeft, {Acts, Refused, Refused, Refused, Refused, Acts}, kStopToSwitch},
+        {CmdRight, {Acts, Refused, Refused, Refused, Refused, Acts}, kStopToSwitch},
+        {CmdChooser, {Acts, Refused, Asks, Asks, Asks, Acts}, kStopToSwitch},
+        {CmdNew,
+         {Acts, Refused, Asks, Asks, Asks, Acts},
+         "Arrêtez l'étape en cours avant de créer un scénario"},
+        {CmdWizard,
+         {Acts, Refused, Asks, Asks, Asks, Acts},
+         "Arrêtez l'étape en cours avant de créer un scénario"},
+        {CmdManager,
+         {Acts, Refused, Asks, Asks, Asks, Acts},
+         "Arrêtez l'étape en cours avant d'ouvrir la gestion des scénarios"},
+        {CmdAdmin,
+         {Acts, Refused, Asks, Asks, Asks, Acts},
+         "Arrêtez l'étape en cours avant d'ouvrir l'administration"},
+        {CmdTools,
+         {Acts, Refused, ToolsAlone, ToolsAlone, ToolsAlone, Acts},
+         "Arrêtez l'étape en cours avant d'ouvrir les outils"},
+    };
+    for (const Row& row : rows)
+        for (std::size_t i = 0; i < stages.size(); ++i)
+            for (Answer answer : {Answer::No, Answer::Yes}) {
+                const Outcome outcome = row.outcome[i];
+                if (outcome != Asks && answer == Answer::Yes) continue;
+                SCOPED_TRACE(std::string(stages[i].name) + ", command " +
+                             std::to_string(row.command) +
+                             (outcome == Asks ? answer == Answer::Yes ? ", Oui" : ", Non" : ""));
+                ASSERT_TRUE(select_scenario_by_id(ctx.sv, ctx.timer, first));
+                ctx.display.chooser = {};
+                windows.opened.clear();
+                stages[i].prepare();
+                ctx.timer.status = {};
+                const RunSnapshot before = snapshot(ctx.timer);
+                if (outcome == Asks)
+                    dialogs.expect_any(kTitle, answer, Buttons::YesNo, Icon::Warning)
+                        .with_default(Answer::No);
+                key(row.command);
+                dialogs.verify_all_answered();
+
+                const bool acted = outcome == Acts || outcome == ToolsAlone ||
+                                   (outcome == Asks && answer == Answer::Yes);
+                const bool switched = ctx.timer.scenario_id != first;
+                const bool opened = !windows.opened.empty() || ctx.display.chooser.open;
+                if (row.command == CmdLeft || row.command == CmdRight) {
+                    EXPECT_EQ(switched, acted);
+                } else {
+                    EXPECT_EQ(opened, acted) << testing::PrintToString(windows.opened);
+                }
+                if (!acted) {
+                    EXPECT_EQ(snapshot(ctx.timer), before) << "the run is kept whole";
+                    EXPECT_FALSE(switched);
+                }
+                if (row.command == CmdTools && acted) {
+                    // The session correction is offered only on a run not started.
+                    EXPECT_EQ(windows.opened,
+                              std::vector<std::string>{outcome == Acts ? "tools(main)" : "tools"});
+                }
+                if (outcome == Refused) {
+                    EXPECT_EQ(ctx.timer.status.text,
+                              stages[i].held ? "Séance en cours (" + std::string(stages[i].held) +
+                                                   ") : S pour changer de scénario quand même"
+                                             : std::string(row.counting));
+                } else {
+                    EXPECT_EQ(ctx.timer.status.text, "");
+                }
+            }
+}
+
+// By hand, as a photographer would: the pre-wash done, the developer paused,
+// a brush of every key that belongs to another scenario, Return to whatever
+// is asked; Space then goes on from where the developer stopped.
+TEST_F(CommandsTest, APausedDeveloperSurvivesEveryStrayKey) {
+    const auto film = add_scenario({"Film",
+                                    {step("Prélavage", 60, KindPrewash),
+                                     step("Révélateur", 390, KindDeveloper), step("Arrêt", 30)},
+                                    0});
+    ASSERT_TRUE(select_scenario_by_id(ctx.sv, ctx.timer, film));
+    key(CmdStartPause);
+    run_s(60);
+    sounds.end_sounding = false;
+    ASSERT_TRUE(at(0).finished());
+    ASSERT_EQ(ctx.timer.selected, 1);
+    key(CmdStartPause);
+    run_ms(100'300);
+    key(CmdStartPause); // paused with 289.7 s left: 290 kept
+    ASSERT_EQ(at(1).State, StepState::Paused);
+    ASSERT_EQ(at(1).RemainingSec, 290);
+
+    const std::string question =
+        "Une séance est en cours : l'étape « Révélateur » est en pause, 1 étape terminée sur "
+        "3.\n\n";
+    const std::pair<Command, const char*> asked[] = {
+        {CmdChooser, "Changer de scénario"},   {CmdManager, "Ouvrir la gestion des scénarios"},
+        {CmdWizard, "Créer un scénario"},      {CmdNew, "Créer un scénario"},
+        {CmdAdmin, "Ouvrir l'administration"},
+    };
+    for (Command c : {CmdLeft, CmdRight}) {
+        key(c);
+        EXPECT_EQ(ctx.timer.status.text,
+                  "Séance en cours (étape en pause) : S pour changer de scénario quand même");
+    }
+    for (const auto& [command, action] : asked) {
+        dialogs
+            .expect(kTitle,
+                    question + action +
+                        " l'abandonnerait dès qu'un scénario est chargé : temps en pause, étapes "
+                        "terminées et correction de séance seraient perdus.\n\nContinuer quand "
+                        "même ?",
+                    Answer::No, Buttons::YesNo, Icon::Warning)
+            .with_default(Answer::No); // Return
+        key(command);
+    }
+    dialogs.verify_all_answered();
+    EXPECT_TRUE(windows.opened.empty());
+    EXPECT_FALSE(ctx.display.chooser.open);
+
+    EXPECT_EQ(ctx.timer.scenario_id, film);
+    EXPECT_TRUE(at(0).finished()) << "the pre-wash still shows done";
+    key(CmdStartPause);
+    EXPECT_EQ(ctx.timer.running, 1);
+    run_s(1);
+    EXPECT_EQ(at(1).RemainingSec, 289) << "the developer goes on from where it paused";
+    run_s(289);
+    EXPECT_TRUE(at(1).finished());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM run_log"), 2);
+}
+
+// Escape while a run is held asks, "Non" by default; while nothing is at
+// stake it quits at once.
+TEST_F(CommandsTest, EscapeAsksBeforeLeavingAHeldRun) {
+    key(CmdStartPause);
+    run_s(10);
+    key(CmdStartPause);
+    dialogs
+        .expect(kTitle,
+                "Une séance est en cours : l'étape « Révélateur » est en pause.\n\nQuitter quand "
+                "même ?\n\nElle ne sera pas reprise au prochain lancement.",
+                Answer::No, Buttons::YesNo, Icon::Warning)
+        .with_default(Answer::No);
+    EXPECT_FALSE(key(CmdQuit));
+    EXPECT_EQ(at(0).RemainingSec, 380);
+    dialogs.expect_any(kTitle, Answer::Yes, Buttons::YesNo, Icon::Warning);
+    EXPECT_TRUE(key(CmdQuit));
+    dialogs.verify_all_answered();
+    key(CmdReset); // the paused step, reset at once: nothing left to lose
+    EXPECT_TRUE(key(CmdQuit));
 }
 
 } // namespace

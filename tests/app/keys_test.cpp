@@ -2,6 +2,8 @@
 // the keyboard's auto-repeat.
 #include <gtest/gtest.h>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "app/commands.h"
 #include "app/keys.h"
@@ -80,14 +82,33 @@ TEST(Keys, OnlyTheArrowsRepeat) {
 }
 
 // The legend is written from the command table: every command is named,
-// in the legend's order.
+// in the legend's order, and the rules it states follow the effects.
 TEST(Keys, TheLegendNamesEveryCommandFromTheTable) {
-    const auto legend = key_legend();
-    EXPECT_EQ(legend[0], "Haut/Bas : étape   Gauche/Droite : scénario   Espace : démarrer/pause   "
-                         "Entrée : réinit.   M : muet   Échap : quitter");
-    EXPECT_EQ(legend[1], "S : choisir   G : gérer   N : nouveau   W : assistant   I : mémo   "
-                         "T : outils   A : admin   B : bains   R : nuit   V : temps restant   "
-                         "F11 : plein écran");
+    const KeyLegend legend = key_legend();
+    using Group = std::vector<std::string>;
+    ASSERT_EQ(legend.groups.size(), 2u);
+    EXPECT_EQ(legend.groups[0],
+              (Group{"Haut/Bas : étape", "Gauche/Droite : scénario", "Espace : démarrer/pause",
+                     "Entrée : réinit.", "M : muet", "Échap : quitter"}));
+    EXPECT_EQ(legend.groups[1], (Group{"S : choisir", "G : gérer", "N : nouveau", "W : assistant",
+                                       "I : mémo", "T : outils", "A : admin", "B : bains",
+                                       "R : nuit", "V : temps restant", "F11 : plein écran"}));
+    EXPECT_EQ(legend.counting_rule,
+              "Décompte en cours : Gauche/Droite, S, G, N, W, T, A et B refusés");
+    EXPECT_EQ(legend.held_rule,
+              "Séance en cours : Gauche/Droite refusés, S, G, N, W et A demandent d'abord");
+}
+
+// Every command says what it does to a run, and those that need one say
+// what they are for.
+TEST(Keys, EveryCommandStatesItsEffectOnTheRun) {
+    for (const CommandInfo& c : commands()) {
+        SCOPED_TRACE(c.command);
+        const bool needs_what = c.effect == RunEffect::Window ||
+                                c.effect == RunEffect::ChangesRun ||
+                                c.effect == RunEffect::SwitchesScenario;
+        EXPECT_EQ(c.what != nullptr, needs_what);
+    }
 }
 
 TEST(Keys, EveryCommandHasItsOwnKeys) {

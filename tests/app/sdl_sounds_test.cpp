@@ -1,6 +1,8 @@
 // The SDL back end on SDL's dummy output: which files it finds, what it
 // plays, and silence when there is no output at all.
+#include <cmath>
 #include <cstdlib>
+#include <glib.h>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -126,6 +128,27 @@ TEST_F(SdlSoundsTest, TheOutputCanBeOpenedAgainAfterwards) {
     }
     SilentSounds silent;
     EXPECT_FALSE(sdl_output_open(silent));
+}
+
+// Every cue at full volume at once, as at the loudest moment of a run: the
+// mix stays under -1 dBFS. The dummy output mixes in real time; the test
+// waits until the bell, the melody and a few ticks have been mixed.
+TEST_F(SdlSoundsTest, TheLoudestMomentStaysBelowFullScale) {
+    for (const char* n : {"short.wav", "long.wav", "melody.wav"})
+        write_file(resources.file(n), wav(n));
+    auto s = make_sdl_sounds(folders());
+    ASSERT_TRUE(sdl_output_open(*s));
+    for (Cue c : {Cue::Short, Cue::End, Cue::Melody})
+        s->set_volume(c, 100);
+    s->start_melody();
+    s->play_end();
+    for (int tick = 0; tick < 20 && sdl_output_peak(*s) < 0.8f; ++tick) {
+        s->play_short();
+        g_usleep(100'000);
+    }
+    const float peak = sdl_output_peak(*s);
+    EXPECT_GT(peak, 0.8f) << "the cues were mixed, loud";
+    EXPECT_LE(20 * std::log10(peak), -1.0);
 }
 
 } // namespace

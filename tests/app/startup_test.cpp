@@ -11,6 +11,7 @@
 #include "csv/resources_import.h"
 #include "display/night_mode.h"
 #include "storage/backups.h"
+#include "storage/schema.h"
 #include "storage/settings.h"
 #include "support/fixtures.h"
 #include "timer/engine.h"
@@ -336,7 +337,8 @@ TEST_F(Startup, TheQuitQuestionTellsTheTruth) {
                   "prochain lancement.");
     pause_running(ctx.sv, ctx.timer); // a pause: kept beside the base
     EXPECT_EQ(quit_question(ctx),
-              "Quitter quand même ?\n\nLa base a disparu ou a été remplacée :\n" +
+              "Une séance est en cours : l'étape « Révélateur » est en pause.\n\nQuitter quand "
+              "même ?\n\nLa base a disparu ou a été remplacée :\n" +
                   ctx.places.database.string() +
                   "\nPlus rien n'y est enregistré.\n\nPas encore enregistré (la "
                   "base a disparu) : l'état du décompte.\nC'est gardé à part, "
@@ -453,4 +455,20 @@ TEST_F(Startup, AFirstStartAsksNothingAndWithoutABackupTheQuestionSaysSo) {
         .with_default(Answer::No);
     EXPECT_FALSE(startup_open_database(ctx));
     EXPECT_FALSE(g_file_test(ctx.places.database.c_str(), G_FILE_TEST_EXISTS));
+}
+
+// Night mode left on: the first question of the start-up (a live lock) is
+// asked with the night mode already known, so that it opens red.
+TEST_F(Startup, TheLockQuestionKnowsTheNightMode) {
+    {
+        Db first;
+        ASSERT_TRUE(open_database(first, ctx.places.database).ok);
+        write_setting(first, settings::night_mode, true);
+    }
+    test::write_file(lock_path(ctx.places.database), "someone else\n");
+    bool night_when_asked = false;
+    dialogs.expect_any("Timer labo photo", Answer::No, Buttons::YesNo, Icon::Warning)
+        .while_open([&] { night_when_asked = ctx.display.night_mode; });
+    EXPECT_FALSE(startup_open_database(ctx));
+    EXPECT_TRUE(night_when_asked);
 }

@@ -172,7 +172,7 @@ TEST_F(DisplayModelTest, InformationLinePriorityStatusThenStockWarningThenInform
     const Case cases[] = {
         {10000, notice, "Mélodie d'agitation rétablie", palette::amber},
         {12999, notice, "Mélodie d'agitation rétablie", palette::amber},
-        {13000, notice, notice, palette::red},
+        {13000, notice, notice, palette::warning},
         {13000, {}, info, palette::grey},
     };
     for (const Case& c : cases) {
@@ -351,16 +351,24 @@ TEST_F(DisplayModelTest, WithoutStepsTheNoticeAndTheInformationLineRemain) {
     EXPECT_EQ(model().title, "Aucun scénario actif");
 }
 
-TEST_F(DisplayModelTest, APausedStepIsMarkedInTheList) {
+// A paused and a finished step say so in words, which by night (red only)
+// is what tells them from the others.
+TEST_F(DisplayModelTest, PausedAndFinishedStepsAreMarkedInTheList) {
     timer.steps[1].RemainingSec = 200; // paused
     timer.steps[1].State = StepState::Paused;
     timer.steps[3].RemainingSec = 0; // finished, not paused
     set_finished(timer, 3);
-    DisplayModel m = model();
-    EXPECT_EQ(m.rows[1].mark.text, "pause");
-    EXPECT_EQ(m.rows[1].time.colour, palette::amber);
-    for (int i : {0, 2, 3, 4})
-        EXPECT_FALSE(m.rows[static_cast<size_t>(i)].mark.shown()) << i;
+    for (bool night : {false, true}) {
+        display.night_mode = night;
+        DisplayModel m = model();
+        const Palette& k = palette_for(night);
+        EXPECT_EQ(m.rows[1].mark, (DisplayText{"pause", k.paused}));
+        EXPECT_EQ(m.rows[1].time.colour, k.paused);
+        EXPECT_EQ(m.rows[3].mark, (DisplayText{"terminé", k.red}));
+        for (int i : {0, 2, 4})
+            EXPECT_FALSE(m.rows[static_cast<size_t>(i)].mark.shown()) << i;
+    }
+    display.night_mode = false;
     set_running(timer, 1, 190, false, 0, 10); // running again: no mark
     EXPECT_FALSE(model().rows[1].mark.shown());
 }
@@ -451,17 +459,15 @@ TEST_F(DisplayModelTest, ApplyingAScaleReportsOnlyRealChanges) {
     EXPECT_FALSE(apply_display_scale(display, 2.0));
 }
 
-TEST(DisplayScale, LengthsAndFontSizes) {
+TEST(DisplayScale, LengthsRoundHalfUp) {
     struct Case {
         double n, scale;
-        int length, font;
+        int length;
     };
-    for (Case c : {Case{30, 1.0, 30, 30}, Case{30, 2.0, 60, 60}, Case{25, 1.5, 38, 38},
-                   Case{34, 1.25, 43, 43}, Case{12, 0.5, 6, 6}, Case{12, 0.4, 5, 6},
-                   Case{72, 4.0, 288, 288}}) {
+    for (Case c : {Case{30, 1.0, 30}, Case{30, 2.0, 60}, Case{25, 1.5, 38}, Case{34, 1.25, 43},
+                   Case{12, 0.5, 6}, Case{12, 0.4, 5}, Case{72, 4.0, 288}}) {
         SCOPED_TRACE(c.n * 1000 + c.scale);
         EXPECT_EQ(scaled_length(c.n, c.scale), c.length);
-        EXPECT_EQ(font_size(c.n, c.scale), c.font);
     }
 }
 

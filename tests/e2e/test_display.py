@@ -103,23 +103,36 @@ def test_the_memo_leaves_the_countdown_in_sight(s):
     assert re.fullmatch(r"Bain d'arrêt : 00:(\d\d) — agitation continue", line), line
     assert abs(seconds(line.split(" : ")[1].split(" ")[0]) - seconds(main.countdown())) <= 1
     mx, my, mw, mh = memo.geometry()
-    # The countdown box of the main display, as laid out at 900 x 680, and
-    # the white digits in it, whole: nothing of the memo over them.
-    bx, by, bw, bh = x + 30, y + 150, 840, 145
 
     def in_memo(px, py):
         return mx <= px < mx + mw and my <= py < my + mh
 
     def digits(pixels):
-        lit = [(bx + i % bw, by + i // bw) for i, p in enumerate(pixels) if min(p) >= 200]
-        lit = [p for p in lit if not in_memo(*p)]
-        return lit if len(lit) > 2000 else None
+        """The white digits of the countdown, outside the memo: the longest
+        run of rows with white in them, taller than any line of text."""
+        rows = {}
+        for i, p in enumerate(pixels):
+            px, py = x + i % w, y + i // w
+            if min(p) >= 200 and not in_memo(px, py):
+                rows.setdefault(py, []).append(px)
+        best, run = [], []
+        for py in range(y, y + h):
+            if len(rows.get(py, [])) >= 5:
+                run.append(py)
+                if len(run) > len(best):
+                    best = list(run)
+            else:
+                run = []
+        if len(best) < 45:
+            return None
+        xs = [px for py in best for px in rows[py]]
+        return min(xs), best[0], max(xs), best[-1]
 
     def look():
-        return digits(s.pixels(s.screenshot("memo-during-countdown"), bx, by, bw, bh))
-    lit = wait_for(look, 10, "the digits drawn")
-    x0, x1 = min(p[0] for p in lit), max(p[0] for p in lit)
-    y0, y1 = min(p[1] for p in lit), max(p[1] for p in lit)
+        return digits(s.pixels(s.screenshot("memo-during-countdown"), x, y, w, h))
+    x0, y0, x1, y1 = wait_for(look, 10, "the digits drawn")
+    # Whole digits ("00:29" is over three times as wide as tall), and the
+    # memo beside them, not over them.
     assert y1 - y0 >= 45 and x1 - x0 > 3 * (y1 - y0), ("whole digits", (x0, y0, x1, y1))
     covered = not (mx > x1 or mx + mw <= x0 or my > y1 or my + mh <= y0)
     assert not covered, ((mx, my, mw, mh), (x0, y0, x1, y1))

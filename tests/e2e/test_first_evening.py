@@ -207,7 +207,12 @@ def test_first_evening(s):
     memo.key("Escape")
     s.wait_gone(memo)
 
+    # A run held (a step paused, steps done, a correction): Escape asks,
+    # "Non" by default; Oui quits.
     main.key("Escape")
+    q = s.question()
+    assert q.message().startswith("Une séance est en cours : "), q.message()
+    q.key("alt+o")
     assert s.wait_exit() == 0
 
 

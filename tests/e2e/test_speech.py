@@ -9,7 +9,8 @@ import wave
 import harness
 from harness import wait_for
 
-RATE = 44100  # the program opens the output at 44.1 kHz, stereo, 16 bits
+RATE = 44100  # the program opens the output at 44.1 kHz, stereo, 32-bit floats
+FRAME = 8     # bytes of one stereo frame
 LATENCY_MS = 35  # 1.5 buffers of 1024 frames at 44.1 kHz: what the program starts cues ahead by
 
 
@@ -50,19 +51,22 @@ def save_wav(raw, name, s):
     out = os.path.join(s.args.screens, name + ".wav")
     with open(raw, "rb") as f:
         data = f.read()
+    floats = struct.unpack("<%df" % (len(data) // 4), data[: len(data) // 4 * 4])
+    pcm = struct.pack("<%dh" % len(floats),
+                      *(max(-32768, min(32767, int(x * 32767))) for x in floats))
     with wave.open(out, "wb") as w:
         w.setnchannels(2)
         w.setsampwidth(2)
         w.setframerate(RATE)
-        w.writeframes(data[: len(data) // 4 * 4])
+        w.writeframes(pcm)
     return data
 
 
 def loud_after(data, frame):
     """Loud samples in the file from that frame on."""
-    chunk = data[frame * 4:]
-    samples = struct.unpack("<%dh" % (len(chunk) // 2), chunk[: len(chunk) // 2 * 2])
-    return sum(1 for x in samples if abs(x) > 1000)
+    chunk = data[frame * FRAME:]
+    samples = struct.unpack("<%df" % (len(chunk) // 4), chunk[: len(chunk) // 4 * 4])
+    return sum(1 for x in samples if abs(x) > 0.03)
 
 
 # A 16 s developer: agitation 6 s at the start, then 2 s every 5 s (at 10 s
@@ -109,12 +113,15 @@ def test_phrases_and_cues_on_their_instants(s):
     main.wait_display(lambda d: d.get("Étape sélectionnée") == "Bain d'arrêt",
                       what="the next step selected")
     size = os.path.getsize(raw)
-    wait_for(lambda: os.path.getsize(raw) > size + 3 * RATE * 4, timeout=10, what="3 s more audio")
-    quiet_from = os.path.getsize(raw) // 4
+    wait_for(lambda: os.path.getsize(raw) > size + 3 * RATE * FRAME, timeout=10,
+             what="3 s more audio")
+    quiet_from = os.path.getsize(raw) // FRAME
     main.key("v")
-    wait_for(lambda: os.path.getsize(raw) > quiet_from * 4 + 2 * RATE * 4, timeout=10,
+    wait_for(lambda: os.path.getsize(raw) > quiet_from * FRAME + 2 * RATE * FRAME, timeout=10,
              what="2 s of audio after V")
+    # The developer done, the stop bath to go: Escape asks first.
     main.key("Escape")
+    s.question().key("alt+o")
     assert s.wait_exit() == 0
     data = save_wav(raw, "spoken-cues", s)
     shutil.copy2(log, os.path.join(s.args.screens, "spoken-cues.log"))
@@ -162,7 +169,9 @@ def test_without_the_speech_module_the_cues_sound_as_before(s):
                                                                         "indisponibles"),
                           what="the time left told on the information line")
     assert d["Information"].endswith(": il reste 00:30"), d
+    # The developer done, the stop bath to go: Escape asks first.
     main.key("Escape")
+    s.question().key("alt+o")
     assert s.wait_exit() == 0
 
 

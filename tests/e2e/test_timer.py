@@ -56,19 +56,26 @@ def test_space_starts_inhibitor_and_pause_kills_it(s):
     d = main.wait_display(lambda d: d["État"] == "EN PAUSE", what="EN PAUSE")
     assert seconds(d["Décompte"]) == remaining, (d, remaining)
     assert d["Étapes"][0].endswith("pause  (sélectionnée)"), d
+    # A run held (a step paused, steps done, a correction): Escape asks,
+    # "Non" by default; Oui quits.
     main.key("Escape")
+    q = s.question()
+    assert q.message().startswith("Une séance est en cours : "), q.message()
+    q.key("alt+o")
     assert s.wait_exit() == 0
 
 
 def loud_samples(path, offset):
+    """Samples above -36 dBFS in what SDL's disk output wrote (the mix is in
+    32-bit floating point)."""
     try:
         with open(path, "rb") as f:
-            f.seek(offset)
+            f.seek(offset - offset % 4)
             data = f.read()
     except FileNotFoundError:
         return 0
-    samples = struct.unpack("<%dh" % (len(data) // 2), data[: len(data) // 2 * 2])
-    return sum(1 for x in samples if abs(x) > 500)
+    samples = struct.unpack("<%df" % (len(data) // 4), data[: len(data) // 4 * 4])
+    return sum(1 for x in samples if abs(x) > 0.015)
 
 
 def test_melody_sounds_during_the_initial_agitation(s):
@@ -84,7 +91,12 @@ def test_melody_sounds_during_the_initial_agitation(s):
     wait_for(lambda: loud_samples(raw, silent_before) > 1000, timeout=10,
              what="the melody in the audio file")
     main.key("space")
+    # A run held (a step paused, steps done, a correction): Escape asks,
+    # "Non" by default; Oui quits.
     main.key("Escape")
+    q = s.question()
+    assert q.message().startswith("Une séance est en cours : "), q.message()
+    q.key("alt+o")
     assert s.wait_exit() == 0
 
 

@@ -32,8 +32,9 @@ def test_installed_program(s):
     assert s.wait_exit() == 0
     assert not os.path.exists(s.database + ".lock")
     data = open(raw, "rb").read() if os.path.exists(raw) else b""
-    samples = struct.unpack("<%dh" % (len(data) // 2), data[: len(data) // 2 * 2])
-    assert sum(1 for x in samples if abs(x) > 500) > 1000, "the sounds were found and played"
+    # The mix is written in 32-bit floating point.
+    samples = struct.unpack("<%df" % (len(data) // 4), data[: len(data) // 4 * 4])
+    assert sum(1 for x in samples if abs(x) > 0.015) > 1000, "the sounds were found and played"
 
 
 if __name__ == "__main__":

@@ -98,14 +98,65 @@ def test_locked_exclusively(s):
         stdin=subprocess.PIPE, stdout=subprocess.PIPE)
     holder.stdout.readline()
     try:
-        t0 = time.monotonic()
+        t0 = time.time()
         expect_refused(s, path, "verrouillée par un autre programme")
-        assert time.monotonic() - t0 < 30, "no endless wait"
+        # Said at once: the message was shown (and logged) within a second
+        # of the start, GTK's own start-up included.
+        shown = os.stat(s.dialog_log).st_mtime
+        print(f"locked database told after {shown - t0:.2f} s")
+        assert shown - t0 < 1.0, shown - t0
     finally:
         holder.stdin.close()  # it lets go and ends
         holder.wait(10)
 
 
+def amber_pixels(s, geometry, name):
+    """Pixels of the status message's amber in the window: while the main
+    loop waits on the database, the tree cannot be read (nor the window's
+    place asked through it), only the screen."""
+    return sum(1 for p in s.pixels(s.screenshot(name), *geometry)
+               if p[0] >= 180 and 0.6 * p[0] <= p[1] <= 0.8 * p[0] and p[2] <= 0.4 * p[0])
+
+
+def test_a_lock_during_work_is_waited_for_and_told(s):
+    """Another program holds the database for four seconds while the user
+    mutes the melody: Tempiro waits, says so on the information line, and
+    the setting is written once the lock is gone."""
+    main = harness.pass_first_start(s)
+    main.wait_display(lambda d: d.get("Information", "") and "Base" not in d["Information"],
+                      what="the display at rest")
+    geometry = main.geometry()
+    before = amber_pixels(s, geometry, "before-lock")
+    holder = subprocess.Popen([sys.executable, "-c",
+        "import sqlite3,sys,time\n"
+        "c=sqlite3.connect(sys.argv[1], isolation_level=None)\n"
+        "c.execute('BEGIN EXCLUSIVE')\nprint('held', flush=True)\ntime.sleep(4)\n"
+        "c.execute('COMMIT')\n", s.database],
+        stdout=subprocess.PIPE)
+    holder.stdout.readline()
+    try:
+        # The key goes in without waiting for the program, which is busy
+        # with the write it asks for (the accessibility bridge holds the
+        # key's delivery until the program has handled it).
+        main.focus()
+        press = subprocess.Popen(["xdotool", "key", "m"], env=s.env())
+        # After a second of waiting, the display says so (painted by hand,
+        # the main loop being busy with the write).
+        harness.wait_for(lambda: amber_pixels(s, geometry, "during-lock") > before + 150,
+                         timeout=3, what="the wait told on the information line")
+        assert holder.wait(10) == 0
+        press.wait(10)
+    finally:
+        if holder.poll() is None:
+            holder.kill()
+    main.wait_display(lambda d: d.get("Information", "").startswith("Mélodie d'agitation coupée"),
+                      what="the mute done once the lock was gone")
+    assert s.query("SELECT setting_value FROM settings WHERE setting_key = 'mute_melody'") == \
+        [("1",)], "the setting was written after the wait"
+    main.key("Escape")
+    assert s.wait_exit() == 0
+
+
 if __name__ == "__main__":
     harness.run([test_damaged_and_truncated, test_read_only_file_and_folder,
-                 test_locked_exclusively])
+                 test_locked_exclusively, test_a_lock_during_work_is_waited_for_and_told])

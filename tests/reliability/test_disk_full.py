@@ -97,8 +97,9 @@ def test_step_end_on_a_full_disk(s):
     q = s.question()
     text = q.message()
     s.screenshot("quit-question")
-    assert text.startswith("Quitter quand même ?\n\nPas encore enregistré (disque plein) : l'état "
-                           "du décompte."), text
+    assert text.startswith("Une séance est en cours : l'étape « Bain d'arrêt » est en pause"), text
+    assert "Quitter quand même ?\n\nPas encore enregistré (disque plein) : l'état du décompte." \
+        in text, text
     q.key("Escape")  # No: stay
     s.wait_gone(q)
     os.remove(filler)
@@ -107,6 +108,9 @@ def test_step_end_on_a_full_disk(s):
     paused = s.query("SELECT remaining_sec FROM run_steps WHERE position = 1", path=base)[0][0]
     assert 0 < paused < 30, paused
     main.key("Escape")
+    q = s.question()  # a paused run: Escape asks first
+    assert q.message().startswith("Une séance est en cours : "), q.message()
+    q.key("alt+o")
     assert s.wait_exit() == 0
     assert s.query("PRAGMA integrity_check", path=base) == [("ok",)]
     assert not os.path.exists(base + ".pending")

@@ -1,5 +1,6 @@
 // Damaged, read-only and locked database files are refused before anything
 // is written to them, with a reason the user can act on.
+#include <chrono>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -28,9 +29,9 @@ std::string make_database(const TempDir& dir, const std::string& name) {
     return path;
 }
 
-OpenResult open_and_close(const std::string& path, int busy_timeout_ms = kBusyTimeoutMs) {
+OpenResult open_and_close(const std::string& path, int patience_ms = kOpenBusyPatienceMs) {
     Db db;
-    OpenResult r = open_database(db, path, busy_timeout_ms);
+    OpenResult r = open_database(db, path, patience_ms);
     EXPECT_EQ(db.is_open(), r.ok);
     return r;
 }
@@ -63,19 +64,20 @@ TEST(BadFiles, TruncatedIsRefusedAndUntouched) {
     EXPECT_EQ(test::read_file(path), bytes);
 }
 
-TEST(BadFiles, LockedExclusivelyIsRefusedAfterTheBusyTimeout) {
+TEST(BadFiles, LockedExclusivelyIsRefusedWithinASecond) {
     TempDir dir;
     std::string path = make_database(dir, "locked.db");
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
     std::string before = test::read_file(path);
-    // The program waits kBusyTimeoutMs; a short wait refuses the same way
-    // and proves the wait happens at all.
-    constexpr int kWaitMs = 100;
-    const gint64 start = g_get_monotonic_time();
-    OpenResult r = open_and_close(path, kWaitMs);
-    EXPECT_GE(g_get_monotonic_time() - start, kWaitMs * 1000);
+    // The program's own patience: the refusal comes within a second, and
+    // after a real wait for the lock.
+    const auto t0 = std::chrono::steady_clock::now();
+    OpenResult r = open_and_close(path);
+    const auto waited = std::chrono::steady_clock::now() - t0;
+    EXPECT_LT(waited, std::chrono::milliseconds(1000));
+    EXPECT_GE(waited, std::chrono::milliseconds(kOpenBusyPatienceMs));
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.reason, "La base est verrouillée par un autre programme.");
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);

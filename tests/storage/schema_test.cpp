@@ -74,7 +74,7 @@ TEST(Schema, NewFileGetsTwelveTablesUpgradedColumnsAndSampleScenario) {
                                         "coeff_user", "temp_lines", "push_lines", "pull_lines",
                                         "dilution_lines", "rotary_30s_lines", "rotary_30s"}));
     EXPECT_EQ(db.query_int("PRAGMA foreign_keys"), 1);
-    EXPECT_EQ(db.query_int("PRAGMA busy_timeout"), 5000);
+    EXPECT_EQ(db.busy_patience(), -1) << "once open, a lock is waited for as long as it lasts";
     EXPECT_NE(db.query_text("PRAGMA journal_mode"), "wal");
 
     auto list = read_scenario_list(db);

@@ -1,11 +1,13 @@
 // The GTK support layer's own rules, without a display: the window stack,
 // the main-loop sources, the signal connections and the stylesheet.
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "display/palette.h"
 #include "ui/gtk/refs.h"
 #include "ui/gtk/signals.h"
 #include "ui/gtk/style.h"
@@ -209,7 +211,7 @@ TEST(Stylesheet, EveryRuleBelongsToOneWindowFamilyAndBothSheetsParse) {
     }
     EXPECT_GT(selectors, 0);
 
-    for (const char* sheet : {stylesheet_text(), night_stylesheet_text()}) {
+    for (const char* sheet : {stylesheet_text(), day_stylesheet_text(), night_stylesheet_text()}) {
         GtkCssProvider* provider = gtk_css_provider_new();
         GError* error = nullptr;
         EXPECT_TRUE(gtk_css_provider_load_from_data(provider, sheet, -1, &error))
@@ -217,6 +219,31 @@ TEST(Stylesheet, EveryRuleBelongsToOneWindowFamilyAndBothSheetsParse) {
         if (error) g_error_free(error);
         g_object_unref(provider);
     }
+}
+
+// The colour sheets are written from the palette: the night one holds no
+// colour with green or blue in it, and each names the warning colour of its
+// palette for the texts marked as warnings.
+TEST(Stylesheet, TheColourSheetsComeFromThePalette) {
+    auto hex = [](Rgb c) {
+        char buf[8];
+        std::snprintf(buf, sizeof buf, "#%02x%02x%02x", c.r, c.g, c.b);
+        return std::string(buf);
+    };
+    const std::string day = day_stylesheet_text(), night = night_stylesheet_text();
+    EXPECT_NE(day.find(".tempiro-warning, .tempiro-warning * { color: " + hex(kDayPalette.warning)),
+              std::string::npos);
+    EXPECT_NE(
+        night.find(".tempiro-warning, .tempiro-warning * { color: " + hex(kNightPalette.warning)),
+        std::string::npos);
+    EXPECT_NE(day.find("background-color: " + hex(kDayPalette.window)), std::string::npos);
+    int colours = 0;
+    for (std::size_t at = night.find('#'); at != std::string::npos; at = night.find('#', at + 1)) {
+        const std::string c = night.substr(at + 1, 6);
+        EXPECT_EQ(c.substr(2), "0000") << c;
+        ++colours;
+    }
+    EXPECT_GT(colours, 10);
 }
 
 } // namespace

@@ -214,7 +214,8 @@ void build(AdminWindow& v, GtkWindow* parent) {
     gtk_container_add(GTK_CONTAINER(v.window), fixed);
 
     GtkWidget* warning = gtk_label_new(nullptr);
-    set_span_markup(warning, kAdminWarning, "foreground=\"#BE0000\" font=\"Arial 12\"");
+    set_span_markup(warning, kAdminWarning, "font=\"Arial 12\"");
+    use_text_role(warning, TextRole::Warning);
     gtk_label_set_xalign(GTK_LABEL(warning), 0.0f);
     place(fixed, warning, 10, 4, 1090, 36);
 

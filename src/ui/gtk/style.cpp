@@ -1,5 +1,10 @@
 #include "ui/gtk/style.h"
 
+#include <cstdio>
+#include <string>
+
+#include "display/palette.h"
+
 namespace tempiro {
 
 namespace {
@@ -20,49 +25,95 @@ const char* const kCss = R"css(
 .tempiro-table entry { min-height: 20px; padding-top: 2px; padding-bottom: 2px; }
 )css";
 
+std::string hex(Rgb c) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "#%02x%02x%02x", c.r & 0xff, c.g & 0xff, c.b & 0xff);
+    return buf;
+}
+
+// The theme dims a list's column titles and its own hints by opacity, down
+// to below 4.5:1 by day; they take the palette's secondary colour instead.
+std::string quiet_texts_css(const Palette& k) {
+    return "treeview header button, treeview header button label, .dim-label { opacity: 1; "
+           "color: " +
+           hex(k.secondary) + "; }\n";
+}
+
+// The texts whose colour says what they are, on the day theme's own grounds
+// (held to the palette's, whatever theme the desktop has).
+std::string day_css(const Palette& k) {
+    return ".background { background-color: " + hex(k.window) + "; color: " + hex(k.window_text) +
+           "; }\n"
+           ".tempiro-warning, .tempiro-warning * { color: " +
+           hex(k.warning) +
+           "; }\n"
+           ".tempiro-secondary, .tempiro-secondary * { color: " +
+           hex(k.secondary) + "; }\n" + quiet_texts_css(k);
+}
+
 // Red only, on near black. Every property that carries a colour is set for
 // every node, above the theme, so that nothing of the theme's own blues and
 // greys shows through; images and shadows, which would bring their own
 // colours, are dropped; icons are taken in their one-colour form, which
-// follows the text colour.
-const char* const kNightCss = R"css(
-* {
-  color: #b40000;
-  background-color: #0c0000;
-  background-image: none;
-  border-color: #3c0000;
-  outline-color: #780000;
-  caret-color: #ff0000;
-  -gtk-secondary-caret-color: #ff0000;
-  box-shadow: none;
-  text-shadow: none;
-  -gtk-icon-shadow: none;
-  -gtk-icon-style: symbolic;
+// follows the text colour. Each colour is a role of the night palette.
+std::string night_css(const Palette& k) {
+    const std::string text = hex(k.window_text), ground = hex(k.window), field = hex(k.field);
+    std::string css;
+    css += "* {\n  color: " + text + ";\n  background-color: " + ground +
+           ";\n  background-image: none;\n  border-color: " + hex(k.border) +
+           ";\n  outline-color: " + hex(k.disabled) + ";\n  caret-color: " + hex(k.warning) +
+           ";\n  -gtk-secondary-caret-color: " + hex(k.warning) +
+           ";\n  box-shadow: none;\n  text-shadow: none;\n  -gtk-icon-shadow: none;\n"
+           "  -gtk-icon-style: symbolic;\n}\n";
+    // Lists and their rows, headers and views have grounds of their own in
+    // the theme: every one of them, in every state, is set here.
+    css += "entry, textview, textview text, treeview, treeview.view, treeview.view:hover, "
+           "treeview.view:nth-child(even), treeview.view:nth-child(odd), list, row, row:hover, "
+           "iconview, spinbutton, scrolledwindow, viewport, undershoot, overshoot, "
+           "treeview.view.separator, treeview.view.expander {\n  background-color: " +
+           field + ";\n}\n";
+    css += "button, combobox button, notebook > header > tabs > tab:checked, headerbar, "
+           "treeview header button, treeview.view header button, column-header button {\n"
+           "  background-color: " +
+           hex(k.button) + ";\n}\n";
+    css += "button:hover, notebook > header > tabs > tab:hover, treeview header button:hover { "
+           "background-color: " +
+           hex(k.border) + "; color: " + hex(k.white) + "; }\n";
+    css += "button:active, button:checked { background-color: " + hex(k.selection) + "; }\n";
+    css += "*:selected, *:selected:focus, *:selected:backdrop, treeview.view:selected, "
+           "treeview.view:selected:backdrop, row:selected, selection, textview text selection, "
+           "entry selection {\n  background-color: " +
+           hex(k.selection) + ";\n  color: " + hex(k.selection_text) + ";\n}\n";
+    css += "*:disabled, *:disabled label { color: " + hex(k.disabled) + "; }\n";
+    css += "notebook > header > tabs > tab:checked { box-shadow: inset 0 -3px " + text +
+           "; color: " + hex(k.white) + "; }\n";
+    css +=
+        "scale trough, progressbar trough, scrollbar trough { background-color: " + hex(k.border) +
+        "; }\n";
+    css += "scale highlight, progressbar progress { background-color: " + hex(k.disabled) + "; }\n";
+    css += "scale slider, scrollbar slider { background-color: " + hex(k.secondary) +
+           "; border-color: " + hex(k.secondary) + "; }\n";
+    css += "check:checked, radio:checked, switch:checked { background-color: " + hex(k.selection) +
+           "; }\n";
+    css += "tooltip, tooltip * { background-color: " + hex(k.panel) + "; color: " + text + "; }\n";
+    css += ".tempiro-warning, .tempiro-warning * { color: " + hex(k.warning) + "; }\n";
+    css += ".tempiro-secondary, .tempiro-secondary * { color: " + hex(k.secondary) + "; }\n";
+    css += quiet_texts_css(k);
+    return css;
 }
-entry, textview, textview text, treeview, treeview.view, list, row, iconview, spinbutton {
-  background-color: #160000;
+
+const std::string& day_sheet() {
+    static const std::string css = day_css(kDayPalette);
+    return css;
 }
-button, combobox button, notebook > header > tabs > tab:checked, headerbar {
-  background-color: #220000;
+const std::string& night_sheet() {
+    static const std::string css = night_css(kNightPalette);
+    return css;
 }
-button:hover, notebook > header > tabs > tab:hover { background-color: #300000; color: #d00000; }
-button:active, button:checked { background-color: #420000; }
-*:selected, *:selected:focus, treeview.view:selected, row:selected, selection,
-textview text selection, entry selection {
-  background-color: #560000;
-  color: #ff0000;
-}
-*:disabled, *:disabled label { color: #5a0000; }
-notebook > header > tabs > tab:checked { box-shadow: inset 0 -3px #b40000; color: #e00000; }
-scale trough, progressbar trough, scrollbar trough { background-color: #2a0000; }
-scale highlight, progressbar progress { background-color: #780000; }
-scale slider, scrollbar slider { background-color: #900000; border-color: #900000; }
-check:checked, radio:checked, switch:checked { background-color: #560000; }
-tooltip, tooltip * { background-color: #1a0000; color: #c00000; }
-)css";
 
 struct Providers {
     GtkCssProvider* base = nullptr;
+    GtkCssProvider* day = nullptr;   // the palette's colours by day
     GtkCssProvider* night = nullptr; // added over the base by night only
     bool night_applied = false;
 };
@@ -84,8 +135,12 @@ const char* stylesheet_text() {
     return kCss;
 }
 
+const char* day_stylesheet_text() {
+    return day_sheet().c_str();
+}
+
 const char* night_stylesheet_text() {
-    return kNightCss;
+    return night_sheet().c_str();
 }
 
 const char* window_look_class(WindowLook look) {
@@ -108,9 +163,18 @@ void load_stylesheet() {
     if (GtkSettings* settings = gtk_settings_get_default())
         g_object_set(settings, "gtk-application-prefer-dark-theme", TRUE, nullptr);
     p.base = new_provider(kCss);
-    p.night = new_provider(kNightCss);
+    p.day = new_provider(day_sheet().c_str());
+    p.night = new_provider(night_sheet().c_str());
     gtk_style_context_add_provider_for_screen(screen, GTK_STYLE_PROVIDER(p.base),
                                               GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    gtk_style_context_add_provider_for_screen(screen, GTK_STYLE_PROVIDER(p.day),
+                                              GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+}
+
+void use_text_role(GtkWidget* widget, TextRole role) {
+    gtk_style_context_add_class(gtk_widget_get_style_context(widget), role == TextRole::Warning
+                                                                          ? "tempiro-warning"
+                                                                          : "tempiro-secondary");
 }
 
 void use_window_look(GtkWidget* window, WindowLook look) {

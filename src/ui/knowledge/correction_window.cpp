@@ -5,6 +5,7 @@
 #include "seams/windows.h"
 #include "ui/gtk/dialog_fonts.h"
 #include "ui/gtk/modal.h"
+#include "ui/gtk/style.h"
 #include "ui/gtk/widgets.h"
 #include "ui/gtk/window_stack.h"
 #include "ui/windows_gtk.h"
@@ -152,6 +153,7 @@ GtkWidget* result_frame(CorrectionWindow& w) {
     w.factors_label = wrapping_label("");
     w.basis_label = wrapping_label("");
     w.warnings_label = wrapping_label("");
+    use_text_role(w.warnings_label, TextRole::Warning);
     // However many warnings there are, the window keeps its size.
     GtkWidget* scroller = gtk_scrolled_window_new(nullptr, nullptr);
     gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scroller), GTK_POLICY_NEVER,

@@ -15,6 +15,7 @@
 #include "knowledge/correction.h"
 #include "seams/clock.h"
 #include "timer/cue_schedule.h"
+#include "timer/engine.h"
 #include "ui/gtk/signals.h"
 #include "ui/gtk/style.h"
 #include "ui/key_events.h"
@@ -146,7 +147,9 @@ gboolean on_draw(MainWindow& w, GtkWidget* widget, cairo_t* cr) {
     if (factor > 1) cairo_scale(cr, 1.0 / factor, 1.0 / factor);
     chooser_fit(ctx.timer, ctx.display, height,
                 layout_scale(width, height, ctx.display.scale, factor));
+    w.drawing = true;
     w.shown = model_now(w);
+    w.drawing = false;
     w.shown_valid = true;
     draw_main_display(cr, width, height, w.shown);
     describe(w, w.shown);
@@ -269,8 +272,43 @@ void on_size(MainWindow& w) {
 
 } // namespace
 
+void BusyPainter::busy_waiting(std::int64_t waited_ms) {
+    MainWindow& w = *window;
+    AppContext& ctx = *w.ctx;
+    show_status(ctx.sv, ctx.timer,
+                "Base occupée par un autre programme : Tempiro attend pour enregistrer (" +
+                    std::to_string(waited_ms / 1000) + " s)");
+    if (w.drawing || !w.area || !gtk_widget_get_realized(w.area)) return;
+    // From memory only: the database is what we wait for.
+    const std::int64_t tick = ctx.sv.clock.tick_ms();
+    TimerState now = ctx.timer;
+    if (now.has_step(now.running)) {
+        RunStep& s = now.steps[static_cast<size_t>(now.running)];
+        s.RemainingSec = seconds_left(s.EndTick, tick);
+    }
+    DisplayModel m = build_display_model(now, ctx.display, tick,
+                                         ctx.stock_notice.valid ? ctx.stock_notice.text : "");
+    const int factor = gtk_widget_get_scale_factor(w.area);
+    m.device_ratio = factor;
+    GtkAllocation alloc;
+    gtk_widget_get_allocation(w.area, &alloc);
+    const cairo_rectangle_int_t all{0, 0, alloc.width, alloc.height};
+    cairo_region_t* region = cairo_region_create_rectangle(&all);
+    GdkWindow* window_of_area = gtk_widget_get_window(w.area);
+    GdkDrawingContext* frame = gdk_window_begin_draw_frame(window_of_area, region);
+    cairo_t* cr = gdk_drawing_context_get_cairo_context(frame);
+    cairo_save(cr);
+    if (factor > 1) cairo_scale(cr, 1.0 / factor, 1.0 / factor);
+    draw_main_display(cr, alloc.width * factor, alloc.height * factor, m);
+    cairo_restore(cr);
+    gdk_window_end_draw_frame(window_of_area, frame);
+    cairo_region_destroy(region);
+    gdk_display_flush(gtk_widget_get_display(w.area));
+}
+
 bool open_main_window(MainWindow& w, AppContext& ctx) {
     w.ctx = &ctx;
+    w.busy.window = &w;
     w.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     if (!w.window) return false;
     gtk_window_set_title(GTK_WINDOW(w.window), kMainTitle);

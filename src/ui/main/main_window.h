@@ -5,11 +5,21 @@
 #include <string>
 
 #include "display/display_model.h"
+#include "storage/db.h"
 #include "ui/gtk/refs.h"
 
 namespace tempiro {
 
 struct AppContext;
+struct MainWindow;
+
+// Told by the database while another program holds it: the information line
+// says that Tempiro waits, and the display is painted at once, its countdown
+// brought up to now, since the main loop waits on the statement meanwhile.
+struct BusyPainter final : BusyListener {
+    MainWindow* window = nullptr;
+    void busy_waiting(std::int64_t waited_ms) override;
+};
 
 struct MainWindow {
     AppContext* ctx = nullptr;
@@ -35,6 +45,8 @@ struct MainWindow {
         int x = 0, y = 0, w = 0, h = 0;
     } saved; // the window before a full screen laid out by hand
     bool theme_applied = false, theme_night = false;
+    bool drawing = false; // inside the draw handler: no frame of our own
+    BusyPainter busy;
     std::string described; // the display's texts as told to the accessibility tree
 };
 

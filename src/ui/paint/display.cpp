@@ -85,11 +85,11 @@ LayoutCache& layout_cache() {
 
 class Painter {
   public:
-    Painter(cairo_t* cr, double scale) : cr_(cr), scale_(scale) {
+    Painter(cairo_t* cr, const DisplayLayout& l) : cr_(cr), scale_(l.unit) {
         layout_cache().begin(cr);
-        make_font(Font::Countdown, PANGO_WEIGHT_BOLD, font_size(72, scale_));
-        make_font(Font::Title, PANGO_WEIGHT_BOLD, font_size(16, scale_));
-        make_font(Font::Text, PANGO_WEIGHT_NORMAL, font_size(12, scale_));
+        make_font(Font::Countdown, PANGO_WEIGHT_BOLD, l.countdown_px);
+        make_font(Font::Title, PANGO_WEIGHT_BOLD, l.title_px);
+        make_font(Font::Text, PANGO_WEIGHT_NORMAL, l.text_px);
     }
     ~Painter() {
         for (auto* f : fonts_)
@@ -140,13 +140,13 @@ class Painter {
         text(t.text, font, t.colour, x, y, max_width, t.underline);
     }
 
-    // A text on the left at x_left and one right-aligned at margin m on the
-    // same line: the right one keeps its width as long as the left one keeps
-    // half the room, and both are cut when they would meet.
+    // A text on the left at x_left and one ending at right_x on the same
+    // line: the right one keeps its width as long as the left one keeps half
+    // the room, and both are cut when they would meet.
     void pair(const DisplayText& left, Font left_font, int x_left, int y_left,
-              const DisplayText& right, Font right_font, int width, double margin, int y_right) {
-        int room = width - S(margin) - x_left;
-        int gap = S(16);
+              const DisplayText& right, Font right_font, int right_x, int y_right) {
+        int room = right_x - x_left;
+        int gap = std::max(S(16), sizes_[static_cast<int>(Font::Text)]);
         int lw = width_of(left, left_font), rw = width_of(right, right_font);
         int right_max = rw;
         if (right.shown() && left.shown() && lw + gap + rw > room)
@@ -157,7 +157,7 @@ class Painter {
         if (right.shown() && right_max > 0) {
             Extent e = measure(right.text, right_font);
             if (e.w > right_max) e = measure(right.text, right_font, right_max);
-            show(e, right.colour, width - S(margin) - e.w, y_right, right.underline);
+            show(e, right.colour, right_x - e.w, y_right, right.underline);
         }
     }
 
@@ -169,25 +169,36 @@ class Painter {
         show(e, t.colour, box.x + (box.w - e.w) / 2, box.y + (box.h - e.h) / 2, t.underline);
     }
 
-    // The countdown, whole: a font too wide for its box is made smaller
-    // rather than cut, since digits cut off would lie about the time.
-    void countdown(const DisplayText& t, const Rect& box) {
+    // The countdown, whole and its ink centred in the box: a font too wide
+    // for its box is made smaller rather than cut, since digits cut off
+    // would lie about the time.
+    void countdown(const DisplayText& t, const Rect& box, int inset) {
         if (!t.shown()) return;
-        int room_w = box.w - 2 * S(10), room_h = box.h;
-        Extent e = measure(t.text, Font::Countdown);
-        for (int tries = 0; tries < 4 && (e.w > room_w || e.h > room_h) && e.w > 0 && e.h > 0;
+        const int f = static_cast<int>(Font::Countdown);
+        int room_w = box.w - 2 * inset, room_h = box.h;
+        PangoRectangle ink{}, logical{};
+        auto measure_ink = [&] {
+            measure(t.text, Font::Countdown);
+            pango_layout_get_pixel_extents(layout_, &ink, &logical);
+        };
+        measure_ink();
+        for (int tries = 0; tries < 4 && (ink.width > room_w || ink.height > room_h) &&
+                            ink.width > 0 && ink.height > 0;
              ++tries) {
-            double k = std::min(double(room_w) / e.w, double(room_h) / e.h);
-            int size = static_cast<int>(sizes_[int(Font::Countdown)] * k);
+            double k = std::min(double(room_w) / ink.width, double(room_h) / ink.height);
+            int size = static_cast<int>(sizes_[f] * k);
             if (size < 6) size = 6;
-            if (size >= sizes_[int(Font::Countdown)]) size = sizes_[int(Font::Countdown)] - 1;
-            pango_font_description_free(fonts_[int(Font::Countdown)]);
-            fonts_[int(Font::Countdown)] = nullptr;
+            if (size >= sizes_[f]) size = sizes_[f] - 1;
+            pango_font_description_free(fonts_[f]);
+            fonts_[f] = nullptr;
             make_font(Font::Countdown, PANGO_WEIGHT_BOLD, size);
-            e = measure(t.text, Font::Countdown);
+            measure_ink();
             if (size == 6) break;
         }
-        show(e, t.colour, box.x + (box.w - e.w) / 2, box.y + (box.h - e.h) / 2, false);
+        set_colour(t.colour);
+        cairo_move_to(cr_, box.x + (box.w - ink.width) / 2 - ink.x,
+                      box.y + (box.h - ink.height) / 2 - ink.y);
+        pango_cairo_show_layout(cr_, layout_);
     }
 
     // Black over everything drawn so far, inside the surface only.
@@ -230,34 +241,38 @@ void draw_chooser(Painter& p, int W, int H, const DisplayModel& m) {
     // Never more rows than the surface holds, whatever the caller scrolled.
     int rows = std::min(static_cast<int>(c.rows.size()), chooser_rows_fitting(H, l));
     ChooserBox b = chooser_box(W, H, l, rows);
+    auto S = [l](double n) { return scaled_length(n, l); };
     p.veil(170.0 / 255.0, W, H);
-    p.fill(k.amber, b.x - p.S(2), b.y - p.S(2), b.w + p.S(4), b.h + p.S(4));
+    p.fill(k.amber, b.x - S(2), b.y - S(2), b.w + S(4), b.h + S(4));
     p.fill(k.panel, b.x, b.y, b.w, b.h);
-    int inner = b.w - p.S(48);
-    p.text(kChooserTitle, Font::Title, k.amber, b.x + p.S(24), b.y + p.S(18), inner);
+    int inner = b.w - S(48);
+    p.text(kChooserTitle, Font::Title, k.amber, b.x + S(24), b.y + S(18), inner);
     int first = 0;
     if (c.highlight_row >= rows) first = c.highlight_row - rows + 1;
     for (int i = first; i < first + rows; ++i) {
-        int top = b.y + p.S(70) + (i - first) * b.row_height;
+        int top = b.y + S(70) + (i - first) * b.row_height;
         bool lit = i == c.highlight_row;
-        if (lit) p.fill(k.highlight, b.x + p.S(12), top - p.S(4), b.w - p.S(24), b.row_height);
-        p.text(c.rows[static_cast<size_t>(i)], Font::Text, lit ? k.white : k.row_text,
-               b.x + p.S(30), top + p.S(4), b.w - p.S(30) - p.S(24));
+        if (lit) p.fill(k.highlight, b.x + S(12), top - S(4), b.w - S(24), b.row_height);
+        p.text(c.rows[static_cast<size_t>(i)], Font::Text, lit ? k.white : k.row_text, b.x + S(30),
+               top + S(4), b.w - S(30) - S(24));
     }
-    p.text(kChooserFooter, Font::Text, k.grey, b.x + p.S(24), b.y + b.h - p.S(34), inner);
+    p.text(kChooserFooter, Font::Text, k.grey, b.x + S(24), b.y + b.h - S(34), inner);
 }
 
-// Title, position, help lines, information line and muted notice.
-void draw_header(Painter& p, int W, const DisplayModel& m) {
+// Title, position, the key legend and its rule, information line and muted
+// notice.
+void draw_header(Painter& p, const DisplayLayout& L, const DisplayModel& m) {
     const Palette& k = m.colours;
-    auto S = [&](double n) { return p.S(n); };
-    p.pair({m.title, k.amber}, Font::Title, S(30), S(24), {m.position, k.grey}, Font::Text, W, 30,
-           S(32));
-    p.text(m.legend[0], Font::Text, k.grey, S(30), S(46), W - S(60));
-    p.text(m.legend[1], Font::Text, k.grey, S(30), S(62), W - S(60));
+    const int x = L.area.x + L.margin, right = L.area.right() - L.margin;
+    const int width = right - x;
+    p.pair({m.title, k.amber}, Font::Title, x, L.title_y, {m.position, k.grey}, Font::Text, right,
+           L.position_y);
+    for (const LegendLine& line : L.legend)
+        p.text(line.text, Font::Text, k.grey, x, line.y, width);
+    p.text(m.legend_rule, Font::Text, k.grey, x, L.rule_y, width);
     DisplayText muted;
     if (m.muted) muted = {kMutedNotice, k.orange};
-    p.pair(m.info, Font::Text, S(30), S(80), muted, Font::Text, W, 30, S(80));
+    p.pair(m.info, Font::Text, x, L.info_y, muted, Font::Text, right, L.info_y);
 }
 
 } // namespace
@@ -266,58 +281,55 @@ void draw_main_display(cairo_t* cr, int W, int H, const DisplayModel& m) {
     if (!cr || cairo_status(cr) != CAIRO_STATUS_SUCCESS || W <= 0 || H <= 0) return;
     cairo_save(cr);
     {
-        const double l = layout_scale(W, H, m.scale, m.device_ratio);
+        const DisplayLayout L = layout_of(m, W, H);
         const Palette& k = m.colours;
-        Painter p(cr, l);
-        auto S = [&](double n) { return p.S(n); };
+        Painter p(cr, L);
 
         p.fill(k.background, 0, 0, W, H);
-        draw_header(p, W, m);
+        draw_header(p, L, m);
 
         if (!m.has_steps) {
-            Rect below{0, S(100), W, H - S(100)};
-            p.text_centred({m.notice, k.white}, Font::Title, below, W - S(60));
+            p.text_centred({m.notice, k.white}, Font::Title, L.notice, L.notice.w - 2 * L.margin);
             draw_chooser(p, W, H, m);
         } else {
-            Rect panel = panel_box(W, l);
+            const Rect& panel = L.panel;
+            const int in_x = panel.x + L.inset, in_right = panel.right() - L.inset;
             p.fill(m.panel, panel.x, panel.y, panel.w, panel.h);
-            if (m.framed) p.outline(k.frame, panel, std::max(1, S(3)));
-            p.text(m.selected_label, Font::Title, k.white, S(50), S(118), W - S(100));
+            if (m.framed) p.outline(k.frame, panel, std::max(1, L.text_px / 4));
+            p.text(m.selected_label, Font::Title, k.white, in_x, L.label_y, panel.w - 2 * L.inset);
             if (m.agitation_banner.shown())
-                p.pair(m.agitation_banner, Font::Title, S(50), S(148), m.next_agitation, Font::Text,
-                       W, 50, S(154));
+                p.pair(m.agitation_banner, Font::Title, in_x, L.banner_y, m.next_agitation,
+                       Font::Text, in_right, L.state_y);
             else
-                p.pair(m.state_word, Font::Text, S(50), S(154), m.next_agitation, Font::Text, W, 50,
-                       S(154));
-            p.countdown(m.countdown, countdown_box(W, l));
-            p.pair(m.agitation_summary, Font::Text, S(50), S(276), m.other_step, Font::Text, W, 50,
-                   S(276));
+                p.pair(m.state_word, Font::Text, in_x, L.state_y, m.next_agitation, Font::Text,
+                       in_right, L.state_y);
+            p.countdown(m.countdown, L.countdown, L.inset);
+            p.pair(m.agitation_summary, Font::Text, in_x, L.summary_y, m.other_step, Font::Text,
+                   in_right, L.summary_y);
 
             // The list does not scroll: rows below the window are left out,
             // and its title with them when none fits.
-            int last_top = H - S(34) - S(20);
-            int list_title_y = S(330) - S(28);
-            if (S(330) <= last_top)
-                p.pair({kStepListTitle, k.grey}, Font::Text, S(30), list_title_y, m.correction_note,
-                       Font::Text, W, 30, list_title_y);
+            if (L.rows > 0)
+                p.pair({kStepListTitle, k.grey}, Font::Text, panel.x, L.list_title_y,
+                       m.correction_note, Font::Text, panel.right(), L.list_title_y);
 
-            int gap = S(12);
-            for (size_t i = 0; i < m.rows.size(); ++i) {
-                int top = S(330) + static_cast<int>(i) * S(34);
-                if (top > last_top) break;
+            const int gap = std::max(1, L.text_px);
+            const int text_dy = (L.row_height - L.line) / 2;
+            for (size_t i = 0; i < m.rows.size() && static_cast<int>(i) < L.rows; ++i) {
+                int top = L.first_row + static_cast<int>(i) * L.row_height;
                 const DisplayRow& r = m.rows[i];
-                if (r.selected) p.fill(k.highlight, S(30), top - S(3), W - S(60), S(34));
-                int label_end = W - S(180);
-                if (r.agitated) label_end = W - S(260);
+                if (r.selected) p.fill(k.highlight, panel.x, top, panel.w, L.row_height);
+                int label_end = r.agitated ? L.agit_x : L.time_x;
                 if (r.mark.shown()) {
-                    int mark_x = label_end - S(70);
-                    p.text(r.mark, Font::Text, mark_x, top + S(4), S(70) - gap);
+                    int mark_x = label_end - L.mark_w;
+                    p.text(r.mark, Font::Text, mark_x, top + text_dy, L.mark_w - gap);
                     label_end = mark_x;
                 }
-                p.text(r.label, Font::Text, S(48), top + S(4), label_end - gap - S(48));
+                p.text(r.label, Font::Text, L.row_x, top + text_dy, label_end - gap - L.row_x);
                 if (r.agitated)
-                    p.text(kAgitMark, Font::Text, k.grey, W - S(260), top + S(4), S(80) - gap);
-                p.text(r.time, Font::Text, W - S(180), top + S(4), S(150));
+                    p.text(kAgitMark, Font::Text, k.grey, L.agit_x, top + text_dy,
+                           L.time_x - L.agit_x - gap);
+                p.text(r.time, Font::Text, L.time_x, top + text_dy, panel.right() - L.time_x);
             }
             draw_chooser(p, W, H, m);
         }

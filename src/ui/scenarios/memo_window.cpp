@@ -4,6 +4,7 @@
 #include "display/display_model.h"
 #include "display/memo_placement.h"
 #include "scenarios/memo.h"
+#include "seams/clock.h"
 #include "ui/gtk/modal.h"
 #include "ui/gtk/refs.h"
 #include "ui/gtk/window_stack.h"
@@ -50,12 +51,15 @@ void place_beside_countdown(AppContext& ctx, GtkWindow* parent, GtkWidget* memo)
     gtk_widget_get_allocation(area, &alloc);
     ax = x + alloc.x;
     ay = y + alloc.y;
-    Rect main{ax, ay, alloc.width, alloc.height};
-    Rect panel = main_panel_on_screen(ax, ay, alloc.width, alloc.height, ctx.display.scale,
-                                      gtk_widget_get_scale_factor(area));
-    Rect at = place_memo({wa.x, wa.y, wa.width, wa.height}, main, panel, kMemoWidth, kMemoHeight);
+    DisplayModel shown = build_display_model(ctx.timer, ctx.display, ctx.sv.clock.tick_ms());
+    shown.device_ratio = gtk_widget_get_scale_factor(area);
+    const MemoPlan plan =
+        plan_memo({wa.x, wa.y, wa.width, wa.height}, {ax, ay, alloc.width, alloc.height},
+                  layout_input(shown, 0, 0), kMemoWidth, kMemoHeight);
+    // The display makes room for it when it has to lie over the window.
+    ctx.display.memo = plan.room;
     gtk_window_set_position(GTK_WINDOW(memo), GTK_WIN_POS_NONE);
-    gtk_window_move(GTK_WINDOW(memo), at.x, at.y);
+    gtk_window_move(GTK_WINDOW(memo), plan.at.x, plan.at.y);
 }
 
 void render(MemoView& v) {

@@ -74,7 +74,7 @@ void render(WizardView& v) {
     set_span_markup(v.proposal[0], st.proposal_time, "weight=\"bold\"");
     set_label_text(v.proposal[1], st.proposal_factors);
     set_span_markup(v.basis, st.proposal_basis, "size=\"small\"");
-    set_span_markup(v.proposal[2], st.proposal_warnings, "foreground=\"#be0000\"");
+    set_label_text(v.proposal[2], st.proposal_warnings);
 
     // A black-and-white scenario is offered fewer sequences than a process.
     render_choice(v.sequence, st.sequences, v.shown_sequences, st.sequence_index);
@@ -249,6 +249,7 @@ GtkWidget* build_conditions_page(WizardView& v) {
         gtk_label_set_max_width_chars(GTK_LABEL(v.proposal[i]), 70);
         gtk_widget_set_size_request(v.proposal[i], 600, -1);
         gtk_widget_set_margin_top(v.proposal[i], i == 0 ? 10 : 0);
+        if (i == 2) use_text_role(v.proposal[i], TextRole::Warning);
     }
     gtk_grid_attach(GTK_GRID(grid), v.proposal[0], 0, 4, 2, 1);
     gtk_grid_attach(GTK_GRID(grid), v.proposal[1], 0, 5, 2, 1);

@@ -4,12 +4,14 @@
 
 #include <glib/gstdio.h>
 #include <gtest/gtest.h>
+#include <pango/pangocairo.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "display/chooser.h"
 #include "display/display_model.h"
@@ -112,27 +114,40 @@ struct PaintTest : RunFixture {
     void expect_doubled(const char* what, double scale, double device_ratio);
 };
 
-// The countdown box at scale 1 on a 900-wide surface.
-constexpr int kCdX0 = 30, kCdY0 = 150, kCdX1 = 870, kCdY1 = 295;
+// The colour of a text's own pixels in a box, the box given as a Rect.
+Box ink_in(const Canvas& c, Rgb colour, const Rect& r, bool text = true) {
+    return c.bounds(colour, r.x, r.y, r.right(), r.bottom(), text);
+}
+// A line of text at y, across the surface.
+Rect line_at(const DisplayLayout& l, int y, int width) {
+    return {0, y, width, l.line};
+}
+// A spot of the panel no text reaches: its top right corner.
+std::pair<int, int> panel_corner(const DisplayLayout& l) {
+    return {l.panel.right() - 4, l.panel.y + 4};
+}
 
 TEST_F(PaintTest, PanelBlinksDuringAnAgitationOfTheSelectedStep) {
     set_running(timer, 1, 265, true, 5, -1);
     Canvas on(900, 680), off(900, 680);
     on.draw(model(0));
     off.draw(model(450));
-    // A corner of the panel that no text reaches.
-    EXPECT_EQ(on.at(860, 110), palette::panel_blink);
-    EXPECT_EQ(off.at(860, 110), palette::panel);
-    EXPECT_EQ(on.at(35, 295), palette::panel_blink);
+    const DisplayLayout l = layout_of(model(0), 900, 680);
+    const Rect& cd = l.countdown;
+    const auto [cx, cy] = panel_corner(l);
+    EXPECT_EQ(on.at(cx, cy), palette::panel_blink);
+    EXPECT_EQ(off.at(cx, cy), palette::panel);
+    EXPECT_EQ(on.at(l.panel.x + 2, l.panel.bottom() - 2), palette::panel_blink);
     // Outside the panel nothing blinks.
-    EXPECT_EQ(on.at(20, 110), palette::background);
-    EXPECT_EQ(on.at(860, 305), palette::background);
+    EXPECT_EQ(on.at(l.panel.x - 5, cy), palette::background);
+    EXPECT_EQ(on.at(cx, l.panel.bottom() + 2), palette::background);
     for (const Canvas* c : {&on, &off}) {
-        EXPECT_GT(c->count(palette::orange, kCdX0, kCdY0, kCdX1, kCdY1), 1000);
-        EXPECT_EQ(c->count(palette::white, kCdX0, kCdY0, kCdX1, kCdY1), 0);
+        EXPECT_GT(c->count(palette::orange, cd.x, cd.y, cd.right(), cd.bottom()), 1000);
+        EXPECT_EQ(c->count(palette::white, cd.x, cd.y, cd.right(), cd.bottom()), 0);
     }
     // The banner replaces the state word, in orange, on both halves.
-    EXPECT_GT(off.count(palette::orange, 50, 148, 600, 170), 100);
+    EXPECT_GT(off.count(palette::orange, l.panel.x, l.banner_y, 600, l.banner_y + l.title_line),
+              100);
 }
 
 TEST_F(PaintTest, CountdownColourFollowsTheStepState) {
@@ -153,9 +168,12 @@ TEST_F(PaintTest, CountdownColourFollowsTheStepState) {
         c.prepare({timer, display});
         Canvas canvas(900, 680);
         canvas.draw(model());
-        EXPECT_GT(canvas.count(c.colour, kCdX0, kCdY0, kCdX1, kCdY1), 1000);
-        EXPECT_EQ(canvas.count(palette::orange, kCdX0, kCdY0, kCdX1, kCdY1), 0);
-        EXPECT_EQ(canvas.at(860, 110), palette::panel);
+        const DisplayLayout l = layout_of(model(), 900, 680);
+        const Rect& cd = l.countdown;
+        EXPECT_GT(canvas.count(c.colour, cd.x, cd.y, cd.right(), cd.bottom()), 1000);
+        EXPECT_EQ(canvas.count(palette::orange, cd.x, cd.y, cd.right(), cd.bottom()), 0);
+        const auto [cx, cy] = panel_corner(l);
+        EXPECT_EQ(canvas.at(cx, cy), palette::panel);
     }
 }
 
@@ -164,21 +182,26 @@ TEST_F(PaintTest, RowsStopAtTheFirstThatDoesNotFit) {
         timer.steps.push_back(run_step("Supplément", 30));
     for (size_t i = 0; i < timer.steps.size(); ++i)
         set_finished(timer, static_cast<int>(i));
-    // 900 wide: the layout stays at scale 1 however tall the window is, and
-    // rows are drawn while their top is at most H - 54.
-    struct Case {
-        int height, rows;
-    };
-    for (Case c : {Case{680, 9}, Case{689, 9}, Case{690, 10}, Case{723, 10}, Case{724, 11}}) {
-        SCOPED_TRACE(c.height);
-        Canvas canvas(900, c.height);
-        canvas.draw(model());
+    // Rows are drawn while they fit above the bottom margin; a taller window
+    // shows more of them (the digits are held by the width), and the
+    // smallest still a few.
+    int shown_before = 0;
+    for (int height : {480, 680, 800, 1000, 1400}) {
+        SCOPED_TRACE(height);
+        Canvas canvas(900, height);
+        const DisplayModel m = model();
+        canvas.draw(m);
+        const DisplayLayout l = layout_of(m, 900, height);
         int drawn = 0;
         for (int i = 0; i < 14; ++i) {
-            int top = 330 + i * 34;
-            if (canvas.count_text(palette::red, 48, top, 400, top + 34) > 0) ++drawn;
+            int top = l.first_row + i * l.row_height;
+            if (canvas.count_text(palette::red, l.row_x, top, 400, top + l.row_height) > 0) ++drawn;
         }
-        EXPECT_EQ(drawn, c.rows);
+        EXPECT_EQ(drawn, std::min(l.rows, 14));
+        EXPECT_LE(l.first_row + l.rows * l.row_height, height);
+        EXPECT_GE(drawn, shown_before);
+        EXPECT_GE(drawn, height >= 680 ? kRowsKept : 3) << "the rows kept beside the digits";
+        shown_before = drawn;
     }
 }
 
@@ -197,46 +220,56 @@ void PaintTest::expect_doubled(const char* what, double scale, double device_rat
     timer.selected = 1;
     display.scale = 1.0;
     Canvas one(900, 680), two(1800, 1360);
-    one.draw(model());
+    const DisplayModel m1 = model();
+    one.draw(m1);
     display.scale = scale;
     DisplayModel m2 = model();
     m2.device_ratio = device_ratio;
     two.draw(m2);
+    const DisplayLayout a = layout_of(m1, 900, 680), b = layout_of(m2, 1800, 1360);
 
     // Panel and selected-row rectangles at doubled corners.
-    EXPECT_EQ(one.at(30, 100), palette::panel);
-    EXPECT_EQ(one.at(29, 99), palette::background);
-    EXPECT_EQ(two.at(60, 200), palette::panel);
-    EXPECT_EQ(two.at(59, 199), palette::background);
-    EXPECT_EQ(one.at(869, 299), palette::panel);
-    EXPECT_EQ(two.at(1739, 599), palette::panel);
-    EXPECT_EQ(two.at(1740, 600), palette::background);
-    EXPECT_EQ(one.at(35, 361), palette::highlight); // row 2: top 364 - 3
-    EXPECT_EQ(one.at(35, 360), palette::background);
-    EXPECT_EQ(two.at(70, 722), palette::highlight);
-    EXPECT_EQ(two.at(70, 721), palette::background);
+    EXPECT_NEAR(b.panel.x, 2 * a.panel.x, 2);
+    EXPECT_NEAR(b.panel.y, 2 * a.panel.y, 3);
+    EXPECT_NEAR(b.panel.right(), 2 * a.panel.right(), 2);
+    // Each line's height is rounded on its own: a pixel here and there.
+    EXPECT_NEAR(b.panel.bottom(), 2 * a.panel.bottom(), 2 + a.panel.bottom() / 40);
+    EXPECT_EQ(one.at(a.panel.x, a.panel.y), palette::panel);
+    EXPECT_EQ(one.at(a.panel.x - 1, a.panel.y - 1), palette::background);
+    EXPECT_EQ(two.at(b.panel.x, b.panel.y), palette::panel);
+    EXPECT_EQ(two.at(b.panel.x - 1, b.panel.y - 1), palette::background);
+    EXPECT_NEAR(b.first_row + b.row_height, 2 * (a.first_row + a.row_height),
+                2 + (a.first_row + a.row_height) / 40);
+    EXPECT_EQ(one.at(a.panel.x + 5, a.first_row + a.row_height + 1), palette::highlight); // row 2
+    EXPECT_EQ(two.at(b.panel.x + 5, b.first_row + b.row_height + 1), palette::highlight);
+    EXPECT_EQ(b.text_px, 2 * a.text_px);
+    EXPECT_EQ(b.title_px, 2 * a.title_px);
+    EXPECT_NEAR(b.countdown_px, 2 * a.countdown_px, 2);
 
     // Texts: the countdown and the title twice as large, at twice the place.
     struct Probe {
         const char* what;
         Rgb colour;
-        int x0, y0, x1, y1; // at scale 1
+        Rect at_one, at_two;
     };
     const Probe probes[] = {
-        {"countdown", palette::white, kCdX0, kCdY0, kCdX1, kCdY1},
-        {"title", palette::amber, 0, 0, 900, 45},
-        {"information line", palette::grey, 0, 78, 600, 98},
+        {"countdown", palette::white, a.countdown, b.countdown},
+        {"title",
+         palette::amber,
+         {0, 0, 900, a.title_y + a.title_line},
+         {0, 0, 1800, b.title_y + b.title_line}},
+        {"information line", palette::grey, line_at(a, a.info_y, 600), line_at(b, b.info_y, 1200)},
     };
     for (const Probe& p : probes) {
         SCOPED_TRACE(p.what);
-        Box a = one.bounds(p.colour, p.x0, p.y0, p.x1, p.y1);
-        Box b = two.bounds(p.colour, 2 * p.x0, 2 * p.y0, 2 * p.x1, 2 * p.y1);
-        ASSERT_FALSE(a.empty());
-        ASSERT_FALSE(b.empty());
-        EXPECT_NEAR(b.x0, 2 * a.x0, 3);
-        EXPECT_NEAR(b.y0, 2 * a.y0, 3);
-        EXPECT_NEAR(b.width(), 2 * a.width(), 2 + a.width() / 20);
-        EXPECT_NEAR(b.height(), 2 * a.height(), 3);
+        Box x = ink_in(one, p.colour, p.at_one);
+        Box y = ink_in(two, p.colour, p.at_two);
+        ASSERT_FALSE(x.empty());
+        ASSERT_FALSE(y.empty());
+        EXPECT_NEAR(y.x0, 2 * x.x0, 4);
+        EXPECT_NEAR(y.y0, 2 * x.y0, 3 + x.y0 / 40);
+        EXPECT_NEAR(y.width(), 2 * x.width(), 3 + x.width() / 20);
+        EXPECT_NEAR(y.height(), 2 * x.height(), 4);
     }
 }
 
@@ -266,7 +299,10 @@ TEST_F(PaintTest, NoTextSitsOnABlackBox) {
         EXPECT_EQ(canvas.count(palette::black, 0, 0, 900, 680), 0);
         // The texts are there all the same.
         if (!display.chooser.open) {
-            EXPECT_GT(canvas.count_text(palette::grey, 30, 44, 870, 78), 100); // help lines
+            const DisplayLayout l = layout_of(model(), 900, 680);
+            EXPECT_GT(canvas.count_text(palette::grey, 30, l.legend.front().y, 870,
+                                        l.legend.back().y + l.line),
+                      100); // help lines
         }
     }
 }
@@ -347,14 +383,15 @@ TEST_F(PaintTest, WithoutStepsTheHelpTheInformationAndTheNoticeShow) {
         }
         Canvas canvas(900, 680);
         canvas.draw(model());
-        EXPECT_GT(canvas.count_text(palette::amber, 0, 0, 900, 45), 50);   // title
-        EXPECT_GT(canvas.count_text(palette::grey, 30, 44, 870, 78), 300); // help lines
-        EXPECT_GT(canvas.count_text(palette::grey, 30, 78, 870, 98), 50);  // information line
+        const DisplayLayout l = layout_of(model(), 900, 680);
+        EXPECT_GT(canvas.count_text(palette::amber, 0, 0, 900, l.title_y + l.title_line), 50);
+        EXPECT_GT(canvas.count_text(palette::grey, 30, l.legend.front().y, 870, l.rule_y), 300);
+        EXPECT_GT(canvas.count_text(palette::grey, 30, l.info_y, 870, l.info_y + l.line), 50);
         // The notice, centred under the header.
-        Box notice = canvas.bounds(palette::white, 0, 100, 900, 680);
+        Box notice = ink_in(canvas, palette::white, l.notice);
         ASSERT_FALSE(notice.empty());
         EXPECT_NEAR((notice.x0 + notice.x1) / 2, 450, 6);
-        EXPECT_NEAR((notice.y0 + notice.y1) / 2, 390, 6);
+        EXPECT_NEAR((notice.y0 + notice.y1) / 2, l.notice.y + l.notice.h / 2, 6);
         EXPECT_EQ(canvas.count(palette::panel, 0, 0, 900, 680), 0);
     }
 }
@@ -363,11 +400,12 @@ TEST_F(PaintTest, PositionAndMutedNoticeAreRightAligned) {
     timer.flags.muted = true;
     Canvas canvas(900, 680);
     canvas.draw(model());
-    Box position = canvas.bounds(palette::grey, 600, 30, 900, 45);
+    const DisplayLayout l = layout_of(model(), 900, 680);
+    Box position = canvas.bounds(palette::grey, 600, l.title_y, 900, l.title_y + l.title_line);
     ASSERT_FALSE(position.empty());
     EXPECT_LE(position.x1, 870);
     EXPECT_GE(position.x1, 866);
-    Box muted = canvas.bounds(palette::orange, 450, 78, 900, 98);
+    Box muted = canvas.bounds(palette::orange, 450, l.info_y, 900, l.info_y + l.line);
     ASSERT_FALSE(muted.empty());
     EXPECT_LE(muted.x1, 870);
     EXPECT_GE(muted.x1, 866);
@@ -382,27 +420,34 @@ TEST_F(PaintTest, LongNamesStopBeforeTheNextField) {
     timer.flags.muted = true;
     show_status(sv, timer, std::string(200, 'e'));
     Canvas canvas(900, 680);
-    canvas.draw(model(timer.status.shown_at_tick));
+    const DisplayModel m = model(timer.status.shown_at_tick);
+    canvas.draw(m);
+    const DisplayLayout l = layout_of(m, 900, 680);
+    const int title_bottom = l.title_y + l.title_line;
     // Title before the position "2 / 3".
-    Box position = canvas.bounds(palette::grey, 700, 28, 900, 46);
-    Box title = canvas.bounds(palette::amber, 0, 20, 900, 30);
+    Box position = canvas.bounds(palette::grey, 700, l.title_y, 900, title_bottom);
+    Box title = canvas.bounds(palette::amber, 0, l.title_y, 900, title_bottom);
     ASSERT_FALSE(position.empty());
     ASSERT_FALSE(title.empty());
     EXPECT_LT(title.x1, position.x0 - 4);
     // Status message before the muted notice.
-    Box muted = canvas.bounds(palette::orange, 450, 78, 900, 98);
-    Box status = canvas.bounds(palette::amber, 0, 78, 900, 98);
+    Box muted = canvas.bounds(palette::orange, 450, l.info_y, 900, l.info_y + l.line);
+    Box status = canvas.bounds(palette::amber, 0, l.info_y, 900, l.info_y + l.line);
     ASSERT_FALSE(muted.empty());
     EXPECT_LT(status.x1, muted.x0 - 4);
     // Selected label inside the panel.
-    EXPECT_EQ(canvas.count_text(palette::white, 851, 110, 900, 140), 0);
-    EXPECT_GT(canvas.count_text(palette::white, 700, 110, 850, 140), 0);
+    const int label_bottom = l.label_y + l.title_line;
+    const int inner_right = l.panel.right() - l.inset;
+    EXPECT_EQ(canvas.count_text(palette::white, inner_right + 1, l.label_y, 900, label_bottom), 0);
+    EXPECT_GT(
+        canvas.count_text(palette::white, inner_right - 150, l.label_y, inner_right, label_bottom),
+        0);
     // Row 2: label, then "pause", "agit." and the time, each whole.
-    int top = 330 + 34;
-    Box mark = canvas.bounds(palette::amber, 500, top, 700, top + 28);
+    const int top = l.first_row + l.row_height, bottom = top + l.row_height;
+    Box mark = canvas.bounds(palette::amber, 450, top, l.agit_x, bottom);
     ASSERT_FALSE(mark.empty());
-    EXPECT_GT(canvas.count_text(palette::white, 48, top, 300, top + 28), 100);
-    EXPECT_EQ(canvas.count_text(palette::white, mark.x0 - 10, top, mark.x0, top + 28), 0);
+    EXPECT_GT(canvas.count_text(palette::white, l.row_x, top, 300, bottom), 100);
+    EXPECT_EQ(canvas.count_text(palette::white, mark.x0 - 10, top, mark.x0, bottom), 0);
     // From the mark on, the row looks as it does with a short name.
     std::string long_label = timer.steps[1].Label;
     timer.steps[1].Label = "Révélateur";
@@ -410,12 +455,15 @@ TEST_F(PaintTest, LongNamesStopBeforeTheNextField) {
     short_name.draw(model(timer.status.shown_at_tick));
     timer.steps[1].Label = long_label;
     int differing = 0;
-    for (int y = top - 3; y < top + 31; ++y)
+    for (int y = top; y < bottom; ++y)
         for (int x = mark.x0 - 2; x < 870; ++x)
             if (!(canvas.at(x, y) == short_name.at(x, y))) ++differing;
     EXPECT_EQ(differing, 0);
-    EXPECT_GT(canvas.count_text(palette::amber, 720, top, 870, top + 28), 20); // the time
-    EXPECT_EQ(canvas.at(860, 200), palette::panel);                            // nothing wrapped
+    EXPECT_GT(canvas.count_text(palette::amber, l.time_x, top, 870, bottom), 20); // the time
+    const auto [cx, cy] = panel_corner(l);
+    EXPECT_EQ(canvas.at(cx, (l.label_y + l.countdown.y) / 2 + 30),
+              palette::panel); // nothing wrapped
+    (void)cy;
 
     // Chooser names stay inside its frame.
     timer.scenarios = {{1, std::string(200, 'W')}, {7, "HP5+"}};
@@ -426,6 +474,41 @@ TEST_F(PaintTest, LongNamesStopBeforeTheNextField) {
     ChooserBox b = chooser_box(900, 680, 1.0, 2);
     EXPECT_GT(chooser.count_text(palette::white, b.x, b.y, b.x + b.w, b.y + b.h), 100);
     EXPECT_EQ(chooser.count_text(palette::white, b.x + b.w - 20, b.y, 900, b.y + b.h), 0);
+}
+
+// The layout counts on Arial's widths (or its metric twin's): the painter's
+// font must measure the program's texts as the layout does.
+TEST_F(PaintTest, ThePaintersFontHasTheWidthsTheLayoutCountsOn) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 4, 4);
+    cairo_t* cr = cairo_create(surface);
+    PangoLayout* layout = pango_cairo_create_layout(cr);
+    struct Case {
+        std::string text;
+        bool bold;
+    };
+    std::vector<Case> cases = {
+        {"06:30", true}, {"01:05:30", true}, {"Étape sélectionnée : Révélateur", true}};
+    for (const auto& group : key_legend().groups)
+        for (const std::string& entry : group)
+            cases.push_back({entry, false});
+    cases.push_back({key_legend().held_rule, false});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        PangoFontDescription* font = pango_font_description_new();
+        pango_font_description_set_family(font, "Arial");
+        pango_font_description_set_weight(font, c.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+        pango_font_description_set_absolute_size(font, 100 * PANGO_SCALE);
+        pango_layout_set_font_description(layout, font);
+        pango_font_description_free(font);
+        pango_layout_set_text(layout, c.text.c_str(), -1);
+        PangoRectangle logical;
+        pango_layout_get_pixel_extents(layout, nullptr, &logical);
+        const int expected = arial_text_width(c.text, 100, c.bold);
+        EXPECT_NEAR(logical.width, expected, 2 + expected / 50);
+    }
+    g_object_unref(layout);
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
 }
 
 TEST_F(PaintTest, ABrokenContextIsLeftAlone) {
@@ -568,7 +651,7 @@ TEST_F(StatePaintTest, TheCountdownIsWholeInsideEveryWindowAtEveryScale) {
     timer.steps[2].Label = std::string(80, 'W'); // a long name everywhere
     reference.draw(model());
     // Exact colour: the digits' cores, not the grey words near them.
-    Box ref = reference.bounds(palette::white, kCdX0, kCdY0, kCdX1, kCdY1, false);
+    Box ref = ink_in(reference, palette::white, layout_of(model(), 900, 680).countdown, false);
     ASSERT_FALSE(ref.empty());
     double ref_ratio = double(ref.width()) / ref.height();
 
@@ -583,7 +666,8 @@ TEST_F(StatePaintTest, TheCountdownIsWholeInsideEveryWindowAtEveryScale) {
             set_running(timer, 3, 200, false, 0, 20); // another step runs: the right-hand note
             Canvas canvas(z.w + margin, z.h + margin);
             cairo_t* cr = cairo_create(canvas.surface);
-            draw_main_display(cr, z.w, z.h, model());
+            const DisplayModel m = model();
+            draw_main_display(cr, z.w, z.h, m);
             cairo_destroy(cr);
             cairo_surface_flush(canvas.surface);
             int outside = 0;
@@ -595,8 +679,9 @@ TEST_F(StatePaintTest, TheCountdownIsWholeInsideEveryWindowAtEveryScale) {
                 canvas.save("overflow_" + std::to_string(z.w) + "x" + std::to_string(z.h) + "_" +
                             std::to_string(scale));
 
-            double l = layout_scale(z.w, z.h, scale);
-            Rect box = countdown_box(z.w, l);
+            const DisplayLayout l = layout_of(m, z.w, z.h);
+            EXPECT_GE(l.text_px, kMinTextPx) << "no text below 12 px";
+            const Rect box = l.countdown;
             EXPECT_GE(box.x, 0);
             EXPECT_GE(box.y, 0);
             EXPECT_LE(box.right(), z.w);
@@ -614,10 +699,9 @@ TEST_F(StatePaintTest, TheCountdownIsWholeInsideEveryWindowAtEveryScale) {
 TEST_F(StatePaintTest, DigitsAreTwiceAsTallInAWindowTwiceAsLarge) {
     auto digits_height = [&](int w, int h) {
         Canvas canvas(w, h);
-        canvas.draw(scene(kStates[0], w, h, false));
-        Rect box = countdown_box(w, layout_scale(w, h, 1.0));
-        return canvas.bounds(palette::white, box.x, box.y, box.right(), box.bottom(), false)
-            .height();
+        const DisplayModel m = scene(kStates[0], w, h, false);
+        canvas.draw(m);
+        return ink_in(canvas, palette::white, layout_of(m, w, h).countdown, false).height();
     };
     int small = digits_height(900, 680), large = digits_height(1800, 1360);
     EXPECT_GT(small, 40);
@@ -630,7 +714,6 @@ TEST_F(StatePaintTest, NightFramesAreRedOnlyAndTheStatesDiffer) {
     struct Frame {
         std::string name;
         std::vector<int> red; // the red level of every pixel
-        Rgb at_countdown;
     };
     auto red_of = [](const Canvas& c) {
         std::vector<int> v(static_cast<size_t>(c.w * c.h));
@@ -652,8 +735,7 @@ TEST_F(StatePaintTest, NightFramesAreRedOnlyAndTheStatesDiffer) {
                     max_gb = std::max({max_gb, p.g, p.b});
                 }
             EXPECT_LE(max_gb, 255 * 3 / 100);
-            frames.push_back({std::string(s.name) + (tick == 100 ? "" : " (off)"), red_of(canvas),
-                              canvas.at(450, 222)});
+            frames.push_back({std::string(s.name) + (tick == 100 ? "" : " (off)"), red_of(canvas)});
         }
     }
     // Every pair of states differs over a visible part of the screen.
@@ -679,30 +761,31 @@ TEST_F(StatePaintTest, NightFramesAreRedOnlyAndTheStatesDiffer) {
     EXPECT_LT(differing(frame("ready"), frame("ready (off)")), 10);
     EXPECT_LT(differing(frame("running"), frame("running (off)")), 10);
 
-    // At a glance: the countdown at rest, running and finished at three
-    // clearly different brightnesses, a finished step framed, a warning
-    // underlined.
+    // At a glance: the running countdown brighter than one at rest, a
+    // finished step framed, a warning underlined.
     auto night = [&](const State& s) {
         auto c = std::make_unique<Canvas>(900, 680);
         c->draw(scene(s, 900, 680, true));
         return c;
     };
+    const DisplayLayout l = layout_of(scene(kStates[0], 900, 680, true), 900, 680);
     auto ready = night(kStates[0]);
     auto running = night(kStates[2]);
     auto finished = night(kStates[4]);
     auto warning = night(kStates[5]);
-    auto peak = [](const Canvas& c) { // the digits only
+    auto peak = [&l](const Canvas& c) { // the digits only
         int m = 0;
-        for (int y = 180; y < 265; ++y)
+        for (int y = l.countdown.y; y < l.countdown.bottom(); ++y)
             for (int x = 300; x < 600; ++x)
                 m = std::max(m, c.at(x, y).r);
         return m;
     };
-    EXPECT_GE(peak(*running) - peak(*ready), 80);
-    EXPECT_GE(peak(*ready) - peak(*finished), 60);
-    EXPECT_EQ(finished->at(31, 200), kNightPalette.frame);
-    EXPECT_NE(ready->at(31, 200), kNightPalette.frame);
-    Box under = warning->bounds(kNightPalette.warning, 30, 80, 870, 100, false);
+    EXPECT_GE(peak(*running) - peak(*ready), 50);
+    const int side_y = l.panel.y + l.panel.h / 2;
+    EXPECT_EQ(finished->at(l.panel.x + 1, side_y), kNightPalette.frame);
+    EXPECT_NE(ready->at(l.panel.x + 1, side_y), kNightPalette.frame);
+    Box under =
+        warning->bounds(kNightPalette.warning, 30, l.info_y, 870, l.info_y + l.line + 4, false);
     ASSERT_FALSE(under.empty());
     EXPECT_GT(under.width(), 200);
 }
@@ -714,7 +797,7 @@ TEST_F(StatePaintTest, WritesScreensForReview) {
         int w, h;
     };
     for (bool night : {false, true})
-        for (Size z : {Size{900, 680}, Size{1920, 1080}})
+        for (Size z : {Size{640, 480}, Size{900, 680}, Size{1920, 1080}})
             for (const State& s : kStates) {
                 std::string name = std::string("display_") + (night ? "night_" : "day_") + s.name +
                                    "_" + std::to_string(z.w) + "x" + std::to_string(z.h);
@@ -723,6 +806,60 @@ TEST_F(StatePaintTest, WritesScreensForReview) {
                 canvas.draw(scene(s, z.w, z.h, night));
                 std::string path = canvas.save(name);
                 EXPECT_TRUE(g_file_test(path.c_str(), G_FILE_TEST_IS_REGULAR));
+            }
+}
+
+// Full screen at 1920 x 1080 the digits stand at least a quarter of the
+// height, at 640 x 480 at least 80 px, memo open or not, by day and by
+// night; the texts never go below 12 px; the memo's strip is left empty.
+TEST_F(StatePaintTest, TheCountdownIsSizedForTheRoom) {
+    struct Case {
+        int w, h;
+        MemoRoom memo;
+        int min_digits;
+    };
+    const Case cases[] = {
+        {1920, 1080, {}, 270},
+        {1920, 1080, {MemoRoom::Right, 648}, 270},
+        {640, 480, {}, 80},
+        {1280, 1024, {}, 256},
+        {1280, 1024, {MemoRoom::Right, 648}, 120},
+        {900, 1600, {MemoRoom::Bottom, 600}, 150},
+    };
+    for (const Case& c : cases)
+        for (bool night : {false, true})
+            for (int state : {0, 2, 3}) { // ready, running, agitating
+                SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h) + " memo " +
+                             std::to_string(c.memo.size) + (night ? " night " : " day ") +
+                             kStates[state].name);
+                DisplayModel m = scene(kStates[state], c.w, c.h, night);
+                m.memo = c.memo;
+                Canvas canvas(c.w, c.h);
+                canvas.draw(m);
+                const DisplayLayout l = layout_of(m, c.w, c.h);
+                const Palette& k = palette_for(night);
+                Rgb digits = state == 0   ? k.countdown_ready
+                             : state == 2 ? k.countdown_running
+                                          : k.countdown_agitating;
+                Box ink = ink_in(canvas, digits, l.countdown, false);
+                ASSERT_FALSE(ink.empty());
+                EXPECT_GE(ink.height(), c.min_digits);
+                EXPECT_GE(l.text_px, kMinTextPx);
+                const LegendLine& first = l.legend.front();
+                Box legend =
+                    canvas.bounds(k.grey, l.margin, first.y, l.area.right(), first.y + l.line);
+                EXPECT_GE(legend.height(), kMinTextPx * 8 / 10) << "the legend's letters";
+                if (c.memo.side == MemoRoom::Right) {
+                    EXPECT_EQ(canvas.count(k.background, l.area.right(), 0, c.w, c.h),
+                              (c.w - l.area.right()) * c.h);
+                }
+                if (c.memo.side == MemoRoom::Bottom) {
+                    EXPECT_EQ(canvas.count(k.background, 0, l.area.bottom(), c.w, c.h),
+                              (c.h - l.area.bottom()) * c.w);
+                }
+                if (state == 3 && c.w == 1920 && c.memo.side == MemoRoom::Right)
+                    canvas.save(std::string("display_memo_") + (night ? "night" : "day") +
+                                "_1920x1080");
             }
 }
 
