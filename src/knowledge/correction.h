@@ -25,6 +25,7 @@ struct DeveloperCoefficients {
     bool auto_corr = true;
     double stock_film_pct = 0.0;
     bool coeff_validated = false;
+    bool operator==(const DeveloperCoefficients&) const = default;
 };
 
 // The agitation methods of the correction dialog and the wizard.

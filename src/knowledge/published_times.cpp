@@ -1292,16 +1292,24 @@ std::string outside_text(const PublishedModel& model, const DevTimeLine& base,
     if (ratio > 0 && r.min_ratio > 0 &&
         (ratio < r.min_ratio * (1 - 1e-6) || ratio > r.max_ratio * (1 + 1e-6)))
         add("Hors des tables : la dilution " + trim(c.real_dilution) +
-            " est en dehors de celles publiées pour ce révélateur (de " +
-            dilution_of_ratio(r.min_ratio) + " à " + dilution_of_ratio(r.max_ratio) + ").");
+            (std::fabs(r.max_ratio - r.min_ratio) < 1e-9
+                 ? " alors que les fiches de ce révélateur ne publient que " +
+                       dilution_of_ratio(r.min_ratio) + "."
+                 : " est en dehors de celles publiées pour ce révélateur (de " +
+                       dilution_of_ratio(r.min_ratio) + " à " + dilution_of_ratio(r.max_ratio) +
+                       ")."));
     const double box = model.box_speed(base.film);
-    if (target_ei > 0 && box > 0 && c.stops != 0) {
+    const double base_ei = iso_value(base.iso);
+    if (target_ei > 0 && box > 0 && std::fabs(std::log2(target_ei / base_ei)) > kSameStops) {
         const double s = std::log2(target_ei / box);
         if (s < r.min_stops - kSameStops || s > r.max_stops + kSameStops)
             add("Hors des tables : " + ei_text(target_ei) + " (" + stops_text(s) +
-                " par rapport à " + ei_text(box) +
-                ") est en dehors des poussées et retraits publiés pour ce révélateur (de " +
-                stops_text(r.min_stops) + " à " + stops_text(r.max_stops) + " stops).");
+                " stop par rapport à " + ei_text(box) + ")" +
+                (r.max_stops - r.min_stops < kSameStops
+                     ? " alors que les fiches de ce révélateur ne publient aucune poussée ni "
+                       "aucun retrait."
+                     : " est en dehors des poussées et retraits publiés pour ce révélateur (de " +
+                           stops_text(r.min_stops) + " à " + stops_text(r.max_stops) + " stops)."));
     }
     return out;
 }
@@ -1330,7 +1338,9 @@ PublishedBasis published_basis(const DevTimeLine& base, const LineSource& base_s
     const PublishedEstimate at_base = makers ? PublishedEstimate{} : model.estimate(t);
     t.temperature_c = c.real_temp_c;
     const PublishedEstimate at_temp = model.estimate(t);
-    if (base_ei > 0) t.ei = base_ei * std::ldexp(1.0, static_cast<int>(c.stops));
+    const double target_ei =
+        base_ei > 0 ? (c.ei > 0 ? c.ei : base_ei * std::ldexp(1.0, static_cast<int>(c.stops))) : 0;
+    if (base_ei > 0) t.ei = target_ei;
     const PublishedEstimate at_ei = base_ei > 0 ? model.estimate(t) : at_temp;
     t.dilution = c.real_dilution;
     const PublishedEstimate real = model.estimate(t);
@@ -1374,8 +1384,7 @@ PublishedBasis published_basis(const DevTimeLine& base, const LineSource& base_s
                            ", " + (l.iso.empty() ? "" : "EI " + trim(l.iso) + ", ") +
                            temperature_text(l.temperature_c);
     }
-    out.outside = outside_text(
-        model, base, c, base_ei > 0 ? base_ei * std::ldexp(1.0, static_cast<int>(c.stops)) : 0);
+    out.outside = outside_text(model, base, c, target_ei);
 
     // The agitation the lines used assume; the rotary factor follows it.
     std::vector<std::string> refs;

@@ -63,6 +63,7 @@ struct ModelCoefficients {
     // (Kodak), measured on that maker's rotary tables; below 0 when none.
     double rotary_30s = -1;
     std::int64_t rotary_30s_lines = 0;
+    bool operator==(const ModelCoefficients&) const = default;
 };
 
 // The maker of a sheet, read from the line's source.
@@ -180,6 +181,9 @@ struct BasisConditions {
     double real_temp_c = 20;
     std::string real_dilution;
     std::int64_t stops = 0;
+    // The EI asked for, when it is not the base's pushed or pulled by whole
+    // stops (the plot's curve); 0: the base's EI and `stops`.
+    double ei = 0;
     bool rotary = false;
     bool prewash = false;
     // The agitation chosen, when it is a schedule the timer runs; compared

@@ -342,8 +342,11 @@ TEST_F(CorrectionDialog, SourcesOfTheBaseAndOfTheAdoptedTime) {
     EXPECT_EQ(correction_dialog_adopt(db, dialogs, same), base_id);
     EXPECT_EQ(load_line_source(db, base_id), sheet);
 
+    // The sheet prints 20 °C only: 22 °C is beyond it, and adopted when the
+    // user says so.
     CorrectionDialogState warmer = open();
     warmer.temperature = "22";
+    dialogs.expect_any(kOutsideTitle, Answer::Yes, Buttons::YesNo, Icon::Warning);
     const std::int64_t derived = correction_dialog_adopt(db, dialogs, warmer);
     ASSERT_GT(derived, base_id);
     EXPECT_EQ(load_line_source(db, derived), mine);
