@@ -26,7 +26,10 @@ struct Dialogs;
 struct ScenarioDeps;
 
 inline constexpr int kWizardWidth = 660;
-inline constexpr int kWizardHeight = 470;
+// The conditions page holds the plot of the proposal.
+inline constexpr int kWizardHeight = 650;
+inline constexpr int kWizardPageHeight = 480;
+inline constexpr int kWizardPlotHeight = 160;
 inline constexpr const char* kWizardTitle = "Nouveau scénario : assistant";
 inline constexpr int kWizardPages = 5;
 

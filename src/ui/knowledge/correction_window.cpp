@@ -1,5 +1,7 @@
 #include "ui/knowledge/correction_window.h"
 
+#include <cstdio>
+
 #include "app/context.h"
 #include "scenarios/correction_dialog.h"
 #include "seams/windows.h"
@@ -7,6 +9,7 @@
 #include "ui/gtk/modal.h"
 #include "ui/gtk/widgets.h"
 #include "ui/gtk/window_stack.h"
+#include "ui/knowledge/proposal_plot_view.h"
 #include "ui/windows_gtk.h"
 
 namespace tempiro {
@@ -24,8 +27,16 @@ struct CorrectionWindow {
     GtkWidget *temperature{}, *dilution{}, *agitation{}, *prewash{}, *stops{}, *manual{};
     GtkWidget* coeff[5] = {};
     GtkWidget *auto_corr{}, *validated{}, *stock{};
-    GtkWidget *time_label{}, *factors_label{}, *basis_label{}, *warnings_label{};
+    GtkWidget *time_label{}, *factors_label{}, *outside_label{}, *basis_label{}, *warnings_label{};
+    ProposalPlotView plot;
 };
+
+// A colour of the palette as Pango markup reads it.
+std::string markup_colour(Rgb c) {
+    char text[16];
+    std::snprintf(text, sizeof text, "#%02x%02x%02x", c.r, c.g, c.b);
+    return text;
+}
 
 std::string* coefficient_text(CorrectionDialogState& st, int i) {
     std::string* texts[5] = {&st.panel.temp_coeff_pct, &st.panel.rotary_reduction,
@@ -50,7 +61,14 @@ void read_widgets(CorrectionWindow& w) {
 }
 
 void show_result(CorrectionWindow& w) {
-    set_label_text(w.time_label, w.st.time_text);
+    // Beyond the tables, the time and its reasons in the warning colour.
+    const bool night = w.ctx->display.night_mode;
+    const std::string warning = "foreground=\"" + markup_colour(palette_for(night).warning) + "\"";
+    set_span_markup(w.time_label, w.st.time_text,
+                    w.st.outside_text.empty() ? std::string() : warning);
+    set_span_markup(w.outside_label, w.st.outside_text, warning);
+    gtk_widget_set_visible(w.outside_label, !w.st.outside_text.empty());
+    show_proposal_plot(w.plot, w.st.curves, night);
     set_label_text(w.factors_label, w.st.factors_text);
     set_label_text(w.basis_label, w.st.basis_text);
     // The warnings end with a line feed; the label needs no empty last line.
@@ -150,6 +168,9 @@ GtkWidget* result_frame(CorrectionWindow& w) {
     w.time_label = new_label("");
     use_dialog_bold_font(w.time_label);
     w.factors_label = wrapping_label("");
+    w.outside_label = wrapping_label("");
+    set_accessible_name(w.outside_label, "Hors des tables");
+    gtk_widget_set_no_show_all(w.outside_label, TRUE);
     w.basis_label = wrapping_label("");
     w.warnings_label = wrapping_label("");
     // However many warnings there are, the window keeps its size.
@@ -164,7 +185,10 @@ GtkWidget* result_frame(CorrectionWindow& w) {
     gtk_container_add(GTK_CONTAINER(scroller), texts);
     gtk_widget_set_vexpand(scroller, TRUE);
     gtk_box_pack_start(GTK_BOX(box), w.time_label, FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(box), w.outside_label, FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(box), w.factors_label, FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(box), new_proposal_plot(w.plot, -1, kCorrectionPlotHeight), FALSE,
+                       FALSE, 0);
     gtk_box_pack_start(GTK_BOX(box), scroller, TRUE, TRUE, 0);
     GtkWidget* frame = form_frame(correction_text::kResult, box);
     gtk_widget_set_vexpand(frame, TRUE);
