@@ -169,7 +169,6 @@ GtkWidget* result_frame(CorrectionWindow& w) {
     use_dialog_bold_font(w.time_label);
     w.factors_label = wrapping_label("");
     w.outside_label = wrapping_label("");
-    set_accessible_name(w.outside_label, "Hors des tables");
     gtk_widget_set_no_show_all(w.outside_label, TRUE);
     w.basis_label = wrapping_label("");
     w.warnings_label = wrapping_label("");

@@ -271,7 +271,6 @@ GtkWidget* build_conditions_page(WizardView& v) {
     gtk_label_set_xalign(GTK_LABEL(v.outside), 0.0f);
     gtk_widget_set_size_request(v.outside, 600, -1);
     gtk_widget_set_no_show_all(v.outside, TRUE);
-    set_accessible_name(v.outside, "Hors des tables");
     gtk_grid_attach(GTK_GRID(grid), v.outside, 0, 5, 2, 1);
     gtk_grid_attach(GTK_GRID(grid), v.proposal[1], 0, 6, 2, 1);
     gtk_grid_attach(GTK_GRID(grid), new_proposal_plot(v.plot, 620, kWizardPlotHeight), 0, 7, 2, 1);
