@@ -1248,12 +1248,6 @@ PublishedEstimate PublishedModel::estimate(const PublishedTarget& target) const 
     return out;
 }
 
-PublishedEstimate estimate_published_time(std::span<const DevTimeLine> family,
-                                          const LineSources& sources, const PublishedTarget& target,
-                                          const ModelCoefficients& k) {
-    return PublishedModel(family, sources, k).estimate(target);
-}
-
 // ---------------------------------------------------------------------------
 
 namespace {
