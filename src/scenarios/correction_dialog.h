@@ -22,10 +22,10 @@ class Db;
 struct Dialogs;
 
 inline constexpr const char* kCorrectionTitle = "Corriger le temps de développement";
-inline constexpr int kCorrectionWidth = 780;
-// Room for the plot of the proposal under the result.
-inline constexpr int kCorrectionHeight = 880;
-inline constexpr int kCorrectionPlotHeight = 180;
+// Room for the plot of the proposal beside the conditions.
+inline constexpr int kCorrectionWidth = 1040;
+inline constexpr int kCorrectionHeight = 700;
+inline constexpr int kCorrectionPlotWidth = 330;
 
 // The items of "Agitation :" (item i gives agitation choice i + 1) and of
 // "Poussée / retrait (stops) :" (item i stands for kCorrectionStops[i]).

@@ -186,8 +186,6 @@ GtkWidget* result_frame(CorrectionWindow& w) {
     gtk_box_pack_start(GTK_BOX(box), w.time_label, FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(box), w.outside_label, FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(box), w.factors_label, FALSE, FALSE, 0);
-    gtk_box_pack_start(GTK_BOX(box), new_proposal_plot(w.plot, -1, kCorrectionPlotHeight), FALSE,
-                       FALSE, 0);
     gtk_box_pack_start(GTK_BOX(box), scroller, TRUE, TRUE, 0);
     GtkWidget* frame = form_frame(correction_text::kResult, box);
     gtk_widget_set_vexpand(frame, TRUE);
@@ -217,8 +215,17 @@ std::int64_t run_correction_window(AppContext& ctx, GtkWindow* parent, std::int6
     GtkWidget* box = window_box(w.window, 8, 10);
     gtk_box_pack_start(GTK_BOX(box), wrapping_label(w.st.base_text), FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(box), wrapping_label(w.st.source_text), FALSE, FALSE, 0);
-    gtk_box_pack_start(GTK_BOX(box), conditions_frame(w), FALSE, FALSE, 0);
-    gtk_box_pack_start(GTK_BOX(box), coefficient_frame(w), FALSE, FALSE, 0);
+    // The conditions and the coefficients, and beside them the plot of the
+    // proposal, its two panels one above the other.
+    GtkWidget* top = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 10);
+    GtkWidget* left = gtk_box_new(GTK_ORIENTATION_VERTICAL, 8);
+    gtk_box_pack_start(GTK_BOX(left), conditions_frame(w), FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(left), coefficient_frame(w), FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(top), left, TRUE, TRUE, 0);
+    w.plot.stacked = true;
+    gtk_box_pack_start(GTK_BOX(top), new_proposal_plot(w.plot, kCorrectionPlotWidth, -1), FALSE,
+                       FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(box), top, FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(box), result_frame(w), TRUE, TRUE, 0);
 
     GtkWidget* adopt = form_button(correction_text::kAdopt);

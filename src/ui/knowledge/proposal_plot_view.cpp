@@ -25,8 +25,9 @@ PlotPanel panel_of(const ProposalCurve& c, const char* title, bool ei) {
 
 } // namespace
 
-ProposalPlot plot_of(const ProposalCurves& curves) {
+ProposalPlot plot_of(const ProposalCurves& curves, bool stacked) {
     ProposalPlot plot;
+    plot.stacked = stacked;
     plot.panels.push_back(panel_of(curves.temperature, "Temps selon la température (°C)", false));
     plot.panels.push_back(panel_of(curves.ei, "Temps selon l'EI", true));
     return plot;
@@ -63,7 +64,7 @@ void show_proposal_plot(ProposalPlotView& view, const ProposalCurves& curves, bo
     if (curves == view.shown && night == view.night && !view.described.empty()) return;
     view.shown = curves;
     view.night = night;
-    view.plot = plot_of(curves);
+    view.plot = plot_of(curves, view.stacked);
     view.described = describe_curves(curves);
     if (view.described.empty()) view.described = "Pas de courbe";
     atk_object_set_description(gtk_widget_get_accessible(view.area), view.described.c_str());

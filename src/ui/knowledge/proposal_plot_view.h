@@ -12,6 +12,7 @@ namespace tempiro {
 
 struct ProposalPlotView {
     GtkWidget* area = nullptr;
+    bool stacked = false; // the panels one above the other
     ProposalPlot plot;
     ProposalCurves shown;
     bool night = false;
@@ -24,6 +25,6 @@ GtkWidget* new_proposal_plot(ProposalPlotView& view, int width, int height);
 void show_proposal_plot(ProposalPlotView& view, const ProposalCurves& curves, bool night);
 
 // The paint layer's picture of the curves.
-ProposalPlot plot_of(const ProposalCurves& curves);
+ProposalPlot plot_of(const ProposalCurves& curves, bool stacked);
 
 } // namespace tempiro

@@ -31,16 +31,27 @@ struct Frame {
     }
 };
 
+// The part of the surface a panel has: side by side, or one above the other.
+struct Cell {
+    double x = 0, y = 0, w = 0, h = 0;
+};
+
+Cell cell_of(int width, int height, const ProposalPlot& plot, int index) {
+    const double n = static_cast<double>(plot.panels.size());
+    const double i = static_cast<double>(index);
+    if (plot.stacked) return {0, height / n * i, static_cast<double>(width), height / n};
+    return {width / n * i, 0, width / n, static_cast<double>(height)};
+}
+
 Frame frame_of(int width, int height, const ProposalPlot& plot, int index) {
     const PlotPanel& p = plot.panels[static_cast<size_t>(index)];
-    const double n = static_cast<double>(plot.panels.size());
-    const double panel_w = width / n;
+    const Cell c = cell_of(width, height, plot, index);
     Frame f;
     f.ei = p.ei;
-    f.x0 = panel_w * index + kLeft;
-    f.y0 = kTop;
-    f.w = std::max(10.0, panel_w - kLeft - kRight);
-    f.h = std::max(10.0, height - kTop - kBottom);
+    f.x0 = c.x + kLeft;
+    f.y0 = c.y + kTop;
+    f.w = std::max(10.0, c.w - kLeft - kRight);
+    f.h = std::max(10.0, c.h - kTop - kBottom);
     bool first = true;
     double ymin = 0, ymax = 0;
     auto take = [&](double x, double seconds) {
@@ -124,7 +135,7 @@ void draw_panel(cairo_t* cr, const Frame& f, const PlotPanel& p, const Palette& 
     set_colour(cr, k.panel);
     cairo_rectangle(cr, f.x0, f.y0, f.w, f.h);
     cairo_fill(cr);
-    text(cr, p.title, f.x0, 3, 0, 0, k.row_text);
+    text(cr, p.title, f.x0, f.y0 - kTop + 3, 0, 0, k.row_text);
 
     cairo_set_line_width(cr, 1);
     // Time ticks, thinned to about five.
@@ -232,8 +243,8 @@ void draw_proposal_plot(cairo_t* cr, int width, int height, const ProposalPlot& 
         if (p.samples.empty() && p.dots.empty()) continue;
         cairo_save(cr);
         // Nothing of a panel spills into its neighbour.
-        const double n = static_cast<double>(plot.panels.size());
-        cairo_rectangle(cr, width / n * static_cast<double>(i), 0, width / n, height);
+        const Cell c = cell_of(width, height, plot, static_cast<int>(i));
+        cairo_rectangle(cr, c.x, c.y, c.w, c.h);
         cairo_clip(cr);
         draw_panel(cr, frame_of(width, height, plot, static_cast<int>(i)), p, palette);
         cairo_restore(cr);

@@ -38,6 +38,7 @@ struct PlotPanel {
 
 struct ProposalPlot {
     std::vector<PlotPanel> panels; // side by side, left to right
+    bool stacked = false;          // ... or one above the other
 };
 
 // Draws the plot on the whole surface, width and height in user units. A

@@ -37,6 +37,13 @@ struct Surface {
         return {static_cast<int>((p >> 16) & 0xff), static_cast<int>((p >> 8) & 0xff),
                 static_cast<int>(p & 0xff)};
     }
+    // A line through a point: that colour within a pixel of it.
+    bool near(const PlotPoint& p, Rgb c) const {
+        for (double dy = -1; dy <= 1; dy += 1)
+            for (double dx = -1; dx <= 1; dx += 1)
+                if (at(p.x + dx, p.y + dy) == c) return true;
+        return false;
+    }
     // The ring around a point: some pixel of its stroke, right of the point.
     bool ring(const PlotPoint& p, Rgb c) const {
         for (double dx = 5; dx <= 8; dx += 1)
@@ -90,33 +97,43 @@ PlotPanel ei_panel() {
 
 TEST(ProposalPlot, DotsCurveAndMarkerWhereTheyBelong) {
     const Palette& day = palette_for(false);
-    ProposalPlot plot;
-    plot.panels = {temperature_panel(22), ei_panel()};
-    Surface s;
-    s.draw(plot, false);
-    s.save("plot-day-interpolated");
+    for (bool stacked : {false, true}) {
+        SCOPED_TRACE(stacked ? "one above the other" : "side by side");
+        ProposalPlot plot;
+        plot.panels = {temperature_panel(22), ei_panel()};
+        plot.stacked = stacked;
+        Surface s;
+        s.draw(plot, false);
+        if (!stacked) s.save("plot-day-interpolated");
+        // The second panel is right of the first, or under it.
+        const PlotPoint first = proposal_plot_position(kW, kH, plot, 0, 20, 540);
+        const PlotPoint second = proposal_plot_position(kW, kH, plot, 1, 400, 540);
+        EXPECT_GT(stacked ? second.y : second.x, stacked ? kH / 2.0 : kW / 2.0);
+        EXPECT_LT(stacked ? first.y : first.x, stacked ? kH / 2.0 : kW / 2.0);
 
-    // Each published line is a dot in the dots' colour, at its place.
-    for (int panel = 0; panel < 2; ++panel)
-        for (const PlotDot& d : plot.panels[static_cast<size_t>(panel)].dots) {
-            const PlotPoint at = proposal_plot_position(kW, kH, plot, panel, d.x, d.seconds);
-            EXPECT_EQ(s.at(at.x, at.y), day.amber) << d.label;
-            EXPECT_TRUE(proposal_plot_hit(kW, kH, plot, at.x + 2, at.y - 2).found());
+        // Each published line is a dot in the dots' colour, at its place.
+        for (int panel = 0; panel < 2; ++panel)
+            for (const PlotDot& d : plot.panels[static_cast<size_t>(panel)].dots) {
+                const PlotPoint at = proposal_plot_position(kW, kH, plot, panel, d.x, d.seconds);
+                EXPECT_EQ(s.at(at.x, at.y), day.amber) << d.label;
+                EXPECT_TRUE(proposal_plot_hit(kW, kH, plot, at.x + 2, at.y - 2).found());
+            }
+        EXPECT_FALSE(proposal_plot_hit(kW, kH, plot, 2, 2).found());
+        // The curve within the tables, then beyond them in the warning colour.
+        const PlotPoint inside =
+            proposal_plot_position(kW, kH, plot, 0, 17, 540 * std::pow(0.93, -3));
+        EXPECT_TRUE(s.near(inside, day.white));
+        int warning = 0;
+        for (double t = 25; t <= 29.5; t += 0.1) {
+            const PlotPoint p =
+                proposal_plot_position(kW, kH, plot, 0, t, 540 * std::pow(0.93, t - 20));
+            warning += s.at(p.x, p.y) == day.warning;
         }
-    EXPECT_FALSE(proposal_plot_hit(kW, kH, plot, 2, 2).found());
-    // The curve within the tables, then beyond them in the warning colour.
-    const PlotPoint inside = proposal_plot_position(kW, kH, plot, 0, 17, 540 * std::pow(0.93, -3));
-    EXPECT_EQ(s.at(inside.x, inside.y), day.white);
-    int warning = 0;
-    for (double t = 25; t <= 29.5; t += 0.1) {
-        const PlotPoint p =
-            proposal_plot_position(kW, kH, plot, 0, t, 540 * std::pow(0.93, t - 20));
-        warning += s.at(p.x, p.y) == day.warning;
+        EXPECT_GT(warning, 5) << "dashed, but in the warning colour";
+        // The user's bath: a ring around the point, on the curve.
+        const PlotPoint m = proposal_plot_position(kW, kH, plot, 0, 22, 540 * std::pow(0.93, 2));
+        EXPECT_TRUE(s.ring(m, day.orange));
     }
-    EXPECT_GT(warning, 5) << "dashed, but in the warning colour";
-    // The user's bath: a ring around the point, on the curve.
-    const PlotPoint m = proposal_plot_position(kW, kH, plot, 0, 22, 540 * std::pow(0.93, 2));
-    EXPECT_TRUE(s.ring(m, day.orange));
 }
 
 TEST(ProposalPlot, ByNightRedOnlyAndBeyondTheTablesTheMarkerWarns) {
