@@ -641,7 +641,9 @@ bool is_derived_line(const DevTimeLine& line) {
 }
 
 bool is_makers_line(const DevTimeLine& line, const LineSource& source) {
-    return !source.user && !is_derived_line(line) && line.duration_sec >= 1;
+    // A temperature that is no number (a row edited by hand) places nothing.
+    return !source.user && !is_derived_line(line) && line.duration_sec >= 1 &&
+           std::isfinite(line.temperature_c);
 }
 
 double iso_value(std::string_view iso) {
@@ -652,7 +654,9 @@ double iso_value(std::string_view iso) {
     while (end < iso.size() && iso[end] >= '0' && iso[end] <= '9')
         ++end;
     if (start == end) return 0;
-    return std::strtod(std::string(iso.substr(start, end - start)).c_str(), nullptr);
+    // So many digits that they make no number are no EI either.
+    const double v = std::strtod(std::string(iso.substr(start, end - start)).c_str(), nullptr);
+    return std::isfinite(v) ? v : 0;
 }
 
 std::vector<EvidenceLine> makers_lines(std::span<const DevTimeLine> family,

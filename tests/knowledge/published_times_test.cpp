@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 
 #include "csv/coefficient_files.h"
 #include "csv/import_tally.h"
@@ -363,6 +364,23 @@ TEST(CoefficientFit, LeastSquaresOnTheLogarithmWithAMinimumOfPairs) {
     const DeveloperFit thin = fit_developer(lines, box);
     EXPECT_EQ(thin.temp_coeff_pct.lines, 0);
     EXPECT_DOUBLE_EQ(fitted_coefficients(thin).temp_coeff_pct, 7.0);
+}
+
+// Rows edited by hand that hold no usable number place nothing and break
+// nothing: an EI of too many digits, a temperature that is no number.
+TEST(PublishedTimes, LinesWithoutUsableNumbersAreLeftOut) {
+    const std::vector<DevTimeLine> family = {
+        line(1, "Tri-X", "stock", "400", 20, 600), line(2, "Tri-X", "stock", "400", 24, 400),
+        line(3, "Tri-X", "stock", std::string(400, '9').c_str(), 20, 900),
+        line(4, "Tri-X", "stock", "400", std::numeric_limits<double>::infinity(), 60)};
+    const LineSources sources = sheet(family, kTriX);
+    EXPECT_EQ(iso_value(std::string(400, '9')), 0);
+    EXPECT_FALSE(is_makers_line(family[3], sources.at(4)));
+    const CorrectionResult r = correct(family[0], family, sources, at(22, "stock", 1));
+    EXPECT_GT(r.time_sec, 400);
+    EXPECT_LT(r.time_sec, 3 * 3600);
+    EXPECT_EQ(correct(family[0], family, sources, at(22, "stock")).time_sec,
+              std::llround(std::sqrt(600.0 * 400.0)));
 }
 
 struct ShippedCoefficients : test::DbFixture {};
