@@ -8,7 +8,7 @@ They are not shipped with the program: the files this script writes are
 committed, and the script stays here to document the rules and to run again
 when a sheet is added.
 
-    tools/make_starter_set.py DATASHEETS_DIR [OUT_DIR] [--conflicts FILE]
+    tools/make_starter_set.py DATASHEETS_DIR [OUT_DIR] [--conflicts FILE] [--series FILE]
 
 Rules (also written in resources/csv/SOURCES.md):
 - one name per developer and per film, maker first (NAMES below);
@@ -21,7 +21,11 @@ Rules (also written in resources/csv/SOURCES.md):
   dilution, EI, temperature): the film's own sheet wins, then the newer
   edition; every such conflict is listed (--conflicts);
 - the same time from several sheets is written once, citing the sheet the
-  rule above prefers.
+  rule above prefers;
+- a film printed with one developer by several sheets keeps the lines of
+  each: the program's proposal reads the lines of one sheet only (the sheet
+  of the line the user starts from), never a mix; those series are listed
+  (--series).
 
 Every line gets a source text naming the maker's document, its edition and
 the page when the transcription gives it, never the address of a copy.
@@ -369,6 +373,30 @@ def write_conflicts(conflicts, path):
                 best.dev, best.film, best.dil, best.iso, best.temp, mmss(best.sec), short(best), other))
 
 
+def write_series(kept, path):
+    """The films printed with one developer by several sheets, with the
+    lines each sheet keeps; the first sheet is the one the rule on
+    conflicts prefers."""
+    series = defaultdict(lambda: defaultdict(int))
+    for c in kept:
+        series[(c.dev, c.film)][c.doc] += 1
+    with open(path, "w", encoding="utf-8") as f:
+        f.write("| Révélateur | Film | Fiches (lignes) |\n")
+        f.write("|---|---|---|\n")
+        for (dev, film), docs in sorted(series.items()):
+            if len(docs) < 2:
+                continue
+            order = sorted(docs, key=lambda d: (0 if film in DOC[d].films else 1, _neg(DOC[d].date)))
+            text = " ; ".join("%s (%d)" % (short_doc(d), docs[d]) for d in order)
+            f.write("| %s | %s | %s |\n" % (dev, film, text))
+
+
+def short_doc(key):
+    d = DOC[key]
+    text = d.label.split(",")[0] if key.startswith(("F-", "J-")) else d.label
+    return text + ", " + d.edition
+
+
 def short(c):
     d = DOC[c.doc]
     text = d.label.split(",")[0] if c.doc.startswith(("F-", "J-")) else d.label
@@ -386,6 +414,10 @@ def main(argv):
     if "--conflicts" in argv:
         conflicts_path = argv[argv.index("--conflicts") + 1]
         args.remove(conflicts_path)
+    series_path = None
+    if "--series" in argv:
+        series_path = argv[argv.index("--series") + 1]
+        args.remove(series_path)
     if not args:
         print(__doc__)
         return 2
@@ -397,6 +429,8 @@ def main(argv):
     by_dev = write(kept, out)
     if conflicts_path:
         write_conflicts(conflicts, conflicts_path)
+    if series_path:
+        write_series(kept, series_path)
     print("%d cells, %d lines, %d developers, %d conflicts" % (len(cells), len(kept), len(by_dev), len(conflicts)))
     return 0
 

@@ -18,7 +18,9 @@
 
 namespace tempiro {
 
-inline std::vector<DevTimeLine> read_starter_lines(const std::string& folder) {
+// With `sources`, the source of each line in the same order.
+inline std::vector<DevTimeLine> read_starter_lines(const std::string& folder,
+                                                   std::vector<LineSource>* sources = nullptr) {
     std::vector<DevTimeLine> lines;
     const std::string dir = take_gstr(g_dir_make_tmp("tempiro-lines-XXXXXX", nullptr));
     if (dir.empty()) return lines;
@@ -31,7 +33,9 @@ inline std::vector<DevTimeLine> read_starter_lines(const std::string& folder) {
                 const std::string file = folder + "/" + name;
                 if (peek_file_type(file) == FileTimes) import_typed_file(db, file, false, tally);
             }
-            lines = list_lines(db, "");
+            std::vector<LineSource> read;
+            lines = list_lines(db, "", read);
+            if (sources) *sources = std::move(read);
         }
     }
     for (const char* suffix : {"", "-journal", ".lock"})

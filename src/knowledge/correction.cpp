@@ -217,22 +217,25 @@ CorrectionResult compute_correction(const CorrectionInput& in) {
     }
     out.manual_factor = manual;
 
-    std::int64_t t =
+    const std::int64_t raw_seconds =
         round_half_away(static_cast<double>(in.base_time_sec) * out.temperature_factor *
                         out.dilution_factor * out.agitation_factor * out.push_pull_factor * manual);
-    out.time_sec = t < 1 ? 1 : t;
+    out.time_sec = raw_seconds < 1 ? 1 : raw_seconds;
 
     if (automatic && (in.real_temp_c < 18 || in.real_temp_c > 24))
         add_warning(out.warnings, "Température hors de 18-24 °C : correction moins fiable "
                                   "(l'abaque Ilford s'arrête à 18 °C).");
     // The temperature factor holds over the span of the makers' charts
     // around their published bath (Ilford's runs 18-24 °C for 20 °C);
-    // further away it is a guess, whatever the absolute temperature.
+    // further away it is a guess, whatever the absolute temperature. The
+    // published bath is the nearest one the time rests on.
     constexpr double kReliableSpanC = 5;
-    if (std::fabs(in.real_temp_c - in.ref_temp_c) > kReliableSpanC)
+    const double published_c =
+        published && pub.nearest_temp_c > 0 ? pub.nearest_temp_c : in.ref_temp_c;
+    if (std::fabs(in.real_temp_c - published_c) > kReliableSpanC)
         add_warning(out.warnings, "Bain à " + format_temperature(in.real_temp_c) +
                                       " °C pour un temps publié à " +
-                                      format_temperature(in.ref_temp_c) +
+                                      format_temperature(published_c) +
                                       " °C : au-delà de 5 °C d'écart la correction n'est pas "
                                       "fiable. Cherchez un temps publié à cette température.");
     if (automatic && in.real_temp_c < 16)
@@ -242,7 +245,9 @@ CorrectionResult compute_correction(const CorrectionInput& in) {
     if (out.time_sec < 300)
         add_warning(out.warnings, "Temps inférieur à 5 min : risque de développement irrégulier "
                                   "(recommandation Ilford).");
-    if (automatic && in.rotary && !in.prewash)
+    // A maker whose rotary tables print its small-tank times gives nothing
+    // to warn about.
+    if (automatic && in.rotary && !in.prewash && !(published && pub.rotary_as_tank))
         add_warning(out.warnings,
                     "Agitation rotative : réduction indicative. Ilford : jusqu'à 15 % sans "
                     "prérinçage ; Jobo : environ 15 %, de -25 % à +10 % selon le film et le "
@@ -253,6 +258,8 @@ CorrectionResult compute_correction(const CorrectionInput& in) {
             "Prémouillage de 5 min en rotatif : Jobo conseille de garder le temps manuel, "
             "mais Ilford déconseille le prérinçage (risque d'irrégularité). Deux méthodes : "
             "gardez celle que vous avez validée par un essai.");
+    if (in.agitation_choice == AgitManual && published && !pub.agitation_warning.empty())
+        add_warning(out.warnings, pub.agitation_warning);
     if (in.agitation_choice == AgitSpaced)
         add_warning(out.warnings,
                     "Agitation espacée : le développement est un peu moins actif qu'en agitation "
@@ -276,10 +283,35 @@ CorrectionResult compute_correction(const CorrectionInput& in) {
                                   "l'écart réel varie beaucoup : les temps publiés pour votre "
                                   "pellicule font foi.");
 
+    // Beyond the tables: the conditions the makers publish for the
+    // developer, and twice or half the nearest published time. The manual
+    // factor is the user's own and does not count.
+    if (published) out.outside = pub.outside;
+    if (automatic) {
+        const double model = static_cast<double>(in.base_time_sec) * out.temperature_factor *
+                             out.dilution_factor * out.agitation_factor * out.push_pull_factor;
+        const bool from_sheet = published && pub.nearest_seconds > 0;
+        const double nearest =
+            from_sheet ? pub.nearest_seconds : static_cast<double>(in.base_time_sec);
+        if (nearest >= 1 && (model > 2 * nearest || model < nearest / 2)) {
+            if (!out.outside.empty()) out.outside += '\n';
+            out.outside +=
+                "Hors des tables : le temps proposé (" + format_duration(round_half_away(model)) +
+                ") est " + (model > 2 * nearest ? "plus du double" : "moins de la moitié") +
+                (from_sheet
+                     ? " du temps publié le plus proche (" + pub.nearest_text
+                     : " du temps de la ligne choisie (" + format_duration(in.base_time_sec)) +
+                ").";
+        }
+    }
+    out.refused = !plausible_development_time(raw_seconds);
+
     if (published)
         out.basis = pub.text;
     else if (automatic)
-        out.basis = "Base : la ligne choisie, corrigée avec les coefficients du révélateur";
+        out.basis = !pub.text.empty()
+                        ? pub.text
+                        : "Base : la ligne choisie, corrigée avec les coefficients du révélateur";
     else
         out.basis = "Base : la ligne choisie, sans correction automatique";
     return out;

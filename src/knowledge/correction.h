@@ -25,6 +25,7 @@ struct DeveloperCoefficients {
     bool auto_corr = true;
     double stock_film_pct = 0.0;
     bool coeff_validated = false;
+    bool operator==(const DeveloperCoefficients&) const = default;
 };
 
 // The agitation methods of the correction dialog and the wizard.
@@ -52,6 +53,19 @@ struct PublishedBasis {
     double dilution_exponent = -1; // the exponent of an extrapolated dilution
     bool exact = false;            // a published line at the real conditions
     std::string text;              // one line per condition
+    // The maker's rotary tables print its small-tank times: rotary
+    // agitation changes nothing and needs no warning.
+    bool rotary_as_tank = false;
+    // The agitation chosen is not the one the sheet's times assume.
+    std::string agitation_warning;
+    // Why the real conditions lie beyond the developer's published ones,
+    // one reason a line; empty when they lie within.
+    std::string outside;
+    // The published time nearest to the real conditions, for the limit of
+    // twice or half of it, and how it reads ("20:00, stock, EI 400, 20 °C").
+    double nearest_seconds = 0;
+    std::string nearest_text;
+    double nearest_temp_c = 0; // its temperature
 };
 
 struct CorrectionInput {
@@ -80,6 +94,12 @@ struct CorrectionResult {
     double manual_factor = 1;
     std::string warnings; // each warning ends with a line feed
     std::string basis;    // what the time rests on, one line each
+    // Beyond the makers' tables (their conditions, or more than twice or
+    // less than half the nearest published time): the reasons, one a line.
+    // Such a time is adopted only after the user says so.
+    std::string outside;
+    // Not a development time at all (outside 1 s to 3 h): never adopted.
+    bool refused = false;
 };
 
 // Parts of working solution per part of stock (stock 1, "1+1" 2, "1:50" 51),

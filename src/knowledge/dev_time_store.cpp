@@ -281,7 +281,8 @@ std::vector<DevTimeLine> other_lines(Db& db, const DevTimeLine& base) {
     Stmt s(db,
            std::string(kLineSelect) +
                "WHERE f.name = ? AND d.name = ? AND t.iso = ? AND "
-               "ABS(t.temperature_c - ?) < 0.001 AND t.id <> ? ORDER BY t.dilution",
+               "ABS(t.temperature_c - ?) < 0.001 AND t.id <> ? AND t.user_modified = 0 "
+               "ORDER BY t.dilution",
            {base.film, base.developer, base.iso, base.temperature_c, base.id});
     std::vector<DevTimeLine> out;
     while (s.step())

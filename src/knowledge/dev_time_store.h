@@ -44,7 +44,9 @@ std::vector<DevTimeLine> list_lines(Db& db, std::string_view filter);
 
 // The other lines of a base line: same film, developer and ISO, temperature
 // within 0.001 °C, the base itself excluded, in dilution order. They feed
-// published_time_at and table_dilution_exponent.
+// published_time_at and table_dilution_exponent, so only the makers' lines
+// are among them: a line the user typed or changed never moves another
+// proposal.
 std::vector<DevTimeLine> other_lines(Db& db, const DevTimeLine& base);
 
 // Where a line's time comes from. `text` names the maker's sheet for a

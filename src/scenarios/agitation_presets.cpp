@@ -19,6 +19,9 @@ const Preset kPresets[kPresetCount] = {
     {"Semi-stand : 60 s au début + 10 s à mi-parcours", {Scheduled, 60, 0, 0, 10}},
     {"Stand : 30 s au début seulement", {Scheduled, 30, 0, 0, 0}},
     {"Manuelle : 10 s au début puis 10 s / min", {Scheduled, 10, 60, 10, 0}},
+    {"Kodak : 5 s au début puis 5 s toutes les 30 s", {Scheduled, 5, 30, 5, 0}},
+    {"Foma : 30 s au début puis 10 s / min", {Scheduled, 30, 60, 10, 0}},
+    {"Rollei : 60 s au début puis 5 s toutes les 30 s", {Scheduled, 60, 30, 5, 0}},
 };
 
 bool is_preset(int index) {

@@ -89,7 +89,28 @@ std::optional<double> correction_bath(const CorrectionDialogState& st) {
     return t;
 }
 
-CorrectionInput read_correction_input(const CorrectionDialogState& st) {
+namespace {
+
+BasisConditions basis_conditions(const CorrectionInput& in) {
+    BasisConditions c;
+    c.real_temp_c = in.real_temp_c;
+    c.real_dilution = in.real_dilution;
+    c.stops = in.stops;
+    c.rotary = in.rotary;
+    c.prewash = in.prewash;
+    return c;
+}
+
+// The model for the coefficients the panel holds.
+const PublishedModel& model_for(CorrectionDialogState& st, const ModelCoefficients& k) {
+    if (!st.model || !(st.model->coefficients() == k))
+        st.model = std::make_shared<const PublishedModel>(st.family, st.sources, k);
+    return *st.model;
+}
+
+} // namespace
+
+CorrectionInput read_correction_input(CorrectionDialogState& st) {
     CorrectionInput in;
     // An entry that is no bath computes at the published temperature; the
     // window says so and nothing is adopted from it.
@@ -103,21 +124,21 @@ CorrectionInput read_correction_input(const CorrectionDialogState& st) {
     in.agitation_choice = item + 1;
     in.coefficients = coefficients_from_panel(st.panel);
     fill_from_base_line(in, st.base, st.others);
-    BasisConditions c;
-    c.real_temp_c = in.real_temp_c;
-    c.real_dilution = in.real_dilution;
-    c.stops = in.stops;
-    c.rotary = in.rotary;
-    c.prewash = in.prewash;
-    in.published = published_basis(st.base, st.family, st.sources, c,
-                                   model_coefficients(in.coefficients, st.stored, st.counts));
+    in.published =
+        published_basis(st.base, st.base_source,
+                        model_for(st, model_coefficients(in.coefficients, st.stored, st.counts)),
+                        basis_conditions(in));
     return in;
 }
 
 void correction_dialog_update(CorrectionDialogState& st) {
-    st.result = compute_correction(read_correction_input(st));
+    const CorrectionInput in = read_correction_input(st);
+    st.result = compute_correction(in);
     const CorrectionResult& r = st.result;
     st.time_text = "Temps corrigé : " + format_duration(r.time_sec);
+    st.outside_text = r.outside;
+    if (!r.outside.empty()) st.time_text += " — hors des tables";
+    st.curves = proposal_curves(st.base, st.base_source, *st.model, in, basis_conditions(in), r);
     st.factors_text = decimal_comma(
         "Facteurs : température ×" + format_fixed(r.temperature_factor, 2) + "  |  dilution ×" +
         format_fixed(r.dilution_factor, 2) + "  |  agitation ×" +
@@ -125,7 +146,10 @@ void correction_dialog_update(CorrectionDialogState& st) {
         format_fixed(r.push_pull_factor, 2) + "  |  manuel ×" + format_fixed(r.manual_factor, 2));
     st.warnings_text = r.warnings;
     st.basis_text = r.basis;
-    if (!correction_bath(st)) st.time_text = kBadBathText;
+    if (!correction_bath(st)) {
+        st.time_text = kBadBathText;
+        st.outside_text.clear();
+    }
 }
 
 void correction_dialog_defaults(CorrectionDialogState& st) {
@@ -144,6 +168,19 @@ std::string agitation_choice_setting(std::int64_t choice) {
     return format_agitation_setting(preset_plan(static_cast<int>(choice)));
 }
 
+std::string agitation_choice_setting(std::int64_t choice, const AgitationReference& reference) {
+    // "Manuelle / inversions (référence)" is the agitation the sheet's times assume.
+    if ((choice < AgitManual || choice > AgitStand || choice == AgitManual) && reference.has_plan)
+        return format_agitation_setting(reference.plan);
+    return agitation_choice_setting(choice);
+}
+
+std::string outside_question(std::int64_t seconds, const std::string& reasons) {
+    return "Le temps proposé (" + format_duration(seconds) +
+           ") est hors des tables des fabricants :\n" + reasons +
+           "\n\nUtiliser ce temps quand même ?";
+}
+
 std::int64_t correction_dialog_adopt(Db& db, Dialogs& dialogs, CorrectionDialogState& st) {
     if (!correction_bath(st)) {
         warn(dialogs, "Corriger le temps", kBadBathText);
@@ -152,7 +189,7 @@ std::int64_t correction_dialog_adopt(Db& db, Dialogs& dialogs, CorrectionDialogS
     const CorrectionInput in = read_correction_input(st);
     st.result = compute_correction(in);
     const std::int64_t computed = st.result.time_sec;
-    if (!plausible_development_time(computed)) {
+    if (st.result.refused || !plausible_development_time(computed)) {
         warn(dialogs, "Corriger le temps",
              "Le temps corrigé (" + format_duration(computed) +
                  ") n'est pas un temps de "
@@ -160,6 +197,11 @@ std::int64_t correction_dialog_adopt(Db& db, Dialogs& dialogs, CorrectionDialogS
                  kDevelopmentTimeRange + ") : vérifiez les valeurs.");
         return 0;
     }
+    // A time beyond the tables is the user's to take, knowingly.
+    if (!st.result.outside.empty() &&
+        dialogs.ask(kOutsideTitle, outside_question(computed, st.result.outside), Buttons::YesNo,
+                    Icon::Warning, Answer::No) != Answer::Yes)
+        return 0;
 
     DevTimeLine line;
     line.developer = st.base.developer;
@@ -194,7 +236,11 @@ std::int64_t correction_dialog_adopt(Db& db, Dialogs& dialogs, CorrectionDialogS
             set_line_source(db, id, user_source(st.base_source));
         }
     }
-    write_setting(db, settings::agit_dev_default, agitation_choice_setting(in.agitation_choice));
+    write_setting(db, settings::agit_dev_default,
+                  agitation_choice_setting(
+                      in.agitation_choice,
+                      agitation_reference(
+                          is_makers_line(st.base, st.base_source) ? st.base_source.text : "")));
     return id;
 }
 

@@ -5,6 +5,7 @@
 // proposed time as a line of its own. The GTK window copies its entries,
 // lists and boxes into the state, calls these functions and shows the texts.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +13,8 @@
 #include "knowledge/coefficients.h"
 #include "knowledge/correction.h"
 #include "knowledge/dev_time_store.h"
+#include "knowledge/proposal_curves.h"
+#include "knowledge/published_times.h"
 
 namespace tempiro {
 
@@ -19,8 +22,10 @@ class Db;
 struct Dialogs;
 
 inline constexpr const char* kCorrectionTitle = "Corriger le temps de développement";
-inline constexpr int kCorrectionWidth = 780;
+// Room for the plot of the proposal beside the conditions.
+inline constexpr int kCorrectionWidth = 1040;
 inline constexpr int kCorrectionHeight = 700;
+inline constexpr int kCorrectionPlotWidth = 330;
 
 // The items of "Agitation :" (item i gives agitation choice i + 1) and of
 // "Poussée / retrait (stops) :" (item i stands for kCorrectionStops[i]).
@@ -54,6 +59,9 @@ struct CorrectionDialogState {
     LineSources sources;
     DeveloperCoefficients stored; // as loaded: a panel value that differs is the user's
     CoefficientCounts counts;
+    // The makers' lines of the developer as the model reads them, built
+    // again only when the coefficients in use change.
+    std::shared_ptr<const PublishedModel> model;
 
     // What the window holds.
     std::string temperature; // "Température du bain (°C) :"
@@ -74,6 +82,10 @@ struct CorrectionDialogState {
     std::string factors_text;  // "Facteurs : température x1.00  |  ..."
     std::string basis_text;    // what the time rests on, one line each
     std::string warnings_text; // one warning per line
+    // Beyond the makers' tables: the reasons, one a line, shown in the
+    // warning colour under the time; empty within them.
+    std::string outside_text;
+    ProposalCurves curves; // the time against temperature and EI, for the plot
 };
 
 // "Temps de base : film - developer dilution - ISO - 20 °C : 06:30"
@@ -86,8 +98,9 @@ std::string correction_source_text(const LineSource& source);
 // not exist (the dialog does not open).
 std::optional<CorrectionDialogState> open_correction_dialog(Db& db, std::int64_t base_line_id);
 
-// The model's input as the window holds it.
-CorrectionInput read_correction_input(const CorrectionDialogState& st);
+// The model's input as the window holds it (the model built again when
+// the coefficients in use changed).
+CorrectionInput read_correction_input(CorrectionDialogState& st);
 // The bath temperature entry, nothing when it is no bath (10 to 45 °C).
 std::optional<double> correction_bath(const CorrectionDialogState& st);
 inline constexpr const char* kBadBathText =
@@ -104,10 +117,18 @@ bool correction_dialog_save_coefficients(Db& db, Dialogs& dialogs, const Correct
 
 // The agit_dev_default value of an agitation choice ("2;60;60;10;0" ...).
 std::string agitation_choice_setting(std::int64_t choice);
+// The same, where the reference of the base line's sheet is known: the
+// reference choice then stands for the sheet's own agitation.
+std::string agitation_choice_setting(std::int64_t choice, const AgitationReference& reference);
+
+// "Hors des tables" and its question before a time beyond the tables is adopted.
+inline constexpr const char* kOutsideTitle = "Hors des tables";
+std::string outside_question(std::int64_t seconds, const std::string& reasons);
 
 // "Utiliser ce temps (l'ajouter à la table)": the id of the line that holds
 // the adopted time, the dialog then closes; 0 when it stays open (the
-// failure has been shown).
+// failure has been shown, or the user did not want a time beyond the
+// tables).
 std::int64_t correction_dialog_adopt(Db& db, Dialogs& dialogs, CorrectionDialogState& st);
 
 } // namespace tempiro

@@ -8,6 +8,7 @@
 #include "csv/times_import.h"
 #include "knowledge/coefficients.h"
 #include "scenarios/agitation_presets.h"
+#include "scenarios/correction_dialog.h"
 #include "scenarios/editor.h"
 #include "scenarios/scenario_deps.h"
 #include "scenarios/scenario_save.h"
@@ -36,7 +37,40 @@ const char* const kWizardPushTexts[kWizardPushCount] = {
 };
 const int kWizardPushStops[kWizardPushCount] = {0, 1, 2, 3, -1, -2};
 
+std::string wizard_reference_text(const AgitationReference& reference) {
+    return "Comme la fiche (" + reference.text + ")";
+}
+
 namespace {
+
+// The agitation entries: the sheet's own first when it prints one.
+ScenarioList agitation_entries(const AgitationReference* reference) {
+    ScenarioList out;
+    if (reference && reference->has_plan)
+        if (const int preset = matching_preset(reference->plan); preset >= 0)
+            out.emplace_back(preset, wizard_reference_text(*reference));
+    for (int i = 0; i < kWizardAgitationCount; ++i)
+        out.emplace_back(i + 1, kWizardAgitationTexts[i]);
+    return out;
+}
+
+// The correction model's agitation choice of a preset: the five of the
+// spec's list as they are, a maker's own agitation as the reference.
+std::int64_t agitation_choice_of(int preset) {
+    return preset >= PresetManualMinute && preset <= PresetStand ? preset : AgitManual;
+}
+
+BasisConditions basis_conditions(const CorrectionInput& in, int preset) {
+    BasisConditions c;
+    c.real_temp_c = in.real_temp_c;
+    c.real_dilution = in.real_dilution;
+    c.stops = in.stops;
+    c.rotary = in.rotary;
+    // A hand agitation is compared with the one the sheet's times assume.
+    c.has_agitation = in.agitation_choice == AgitManual;
+    c.agitation = preset_plan(preset);
+    return c;
+}
 
 struct Page {
     const char* title;
@@ -69,10 +103,16 @@ void refill_lines(Db& db, WizardState& st) {
     st.others.clear();
     st.family.clear();
     st.sources.clear();
+    st.model.reset();
 }
 
 std::string same_text(std::string_view s) {
     return unicode_lower(trim(s));
+}
+
+LineSource base_source(const WizardState& st) {
+    auto it = st.sources.find(st.base.id);
+    return it == st.sources.end() ? LineSource{} : it->second;
 }
 
 void fill_summary(WizardState& st) {
@@ -132,6 +172,7 @@ bool wizard_import_times(const ScenarioDeps& deps, WizardState& st) {
 
 WizardState open_wizard_state(Db& db) {
     WizardState st;
+    st.agitations = agitation_entries(nullptr);
     st.new_expert = read_setting(db, settings::new_expert);
     fill_developers(db, st);
     fill_sequences(db, st);
@@ -168,8 +209,9 @@ std::string wizard_line_source(const WizardState& st) {
 }
 
 int wizard_preset_index(const WizardState& st) {
-    if (st.agitation < 0 || st.agitation >= kWizardAgitationCount) return PresetManualMinute;
-    return st.agitation + 1;
+    if (st.agitation < 0 || st.agitation >= static_cast<int>(st.agitations.size()))
+        return PresetManualMinute;
+    return static_cast<int>(st.agitations[static_cast<size_t>(st.agitation)].first);
 }
 
 bool wizard_rotary(const WizardState& st) {
@@ -189,26 +231,32 @@ CorrectionInput wizard_correction_input(Db& db, const WizardState& st) {
     in.prewash = false;
     in.stops = wizard_stops(st);
     in.manual_factor = 1.0;
-    in.agitation_choice = wizard_preset_index(st);
+    in.agitation_choice = agitation_choice_of(wizard_preset_index(st));
     in.coefficients = load_coefficients(db, st.base.developer);
     fill_from_base_line(in, st.base, st.others);
-    BasisConditions c;
-    c.real_temp_c = in.real_temp_c;
-    c.real_dilution = in.real_dilution;
-    c.stops = in.stops;
-    c.rotary = in.rotary;
-    in.published = published_basis(st.base, st.family, st.sources, c,
-                                   load_model_coefficients(db, st.base.developer));
+    const LineSource source = base_source(st);
+    const BasisConditions c = basis_conditions(in, wizard_preset_index(st));
+    in.published = st.model ? published_basis(st.base, source, *st.model, c)
+                            : published_basis(st.base, st.family, st.sources, c,
+                                              load_model_coefficients(db, st.base.developer));
     return in;
 }
 
 void wizard_conditions_changed(Db& db, WizardState& st) {
     if (!st.has_base) return;
+    if (!st.model)
+        st.model = std::make_shared<const PublishedModel>(
+            st.family, st.sources, load_model_coefficients(db, st.base.developer));
     const CorrectionInput in = wizard_correction_input(db, st);
     const CorrectionResult r = compute_correction(in);
     st.proposal_time = "Temps proposé : " + format_duration(r.time_sec) +
                        "   (table : " + format_duration(st.base.duration_sec) + " à " +
                        format_temperature(st.base.temperature_c) + " °C)";
+    st.proposal_outside = r.outside;
+    st.proposal_refused = r.refused;
+    if (!r.outside.empty()) st.proposal_time += " — hors des tables";
+    st.curves = proposal_curves(st.base, base_source(st), *st.model, in,
+                                basis_conditions(in, wizard_preset_index(st)), r);
     st.proposal_factors =
         decimal_comma("Facteurs : température ×" + format_fixed(r.temperature_factor, 2) +
                       "  |  dilution ×" + format_fixed(r.dilution_factor, 2) + "  |  agitation ×" +
@@ -217,7 +265,10 @@ void wizard_conditions_changed(Db& db, WizardState& st) {
     st.proposal_warnings = r.warnings;
     st.proposal_basis = r.basis;
     // A bath that is no bath would propose the published time as if it were.
-    if (!wizard_bath(st)) st.proposal_time = kWizardBadBath;
+    if (!wizard_bath(st)) {
+        st.proposal_time = kWizardBadBath;
+        st.proposal_outside.clear();
+    }
 }
 
 std::int64_t wizard_sequence_id(const WizardState& st) {
@@ -297,6 +348,7 @@ bool wizard_next(const ScenarioDeps& deps, WizardState& st) {
                            "Choisissez une ligne dans la liste (film, dilution, température).");
             return false;
         }
+        const bool same_line = st.has_base && st.base.id == line->id;
         st.base = *line;
         st.has_base = true;
         st.temperature = format_temperature(st.base.temperature_c);
@@ -304,6 +356,15 @@ bool wizard_next(const ScenarioDeps& deps, WizardState& st) {
         st.others = other_lines(deps.db, st.base);
         st.sources.clear();
         st.family = family_lines(deps.db, st.base, st.sources);
+        st.model.reset();
+        // A scenario built on a line starts from the agitation of its sheet.
+        if (!same_line) {
+            const LineSource source = base_source(st);
+            const AgitationReference reference =
+                agitation_reference(is_makers_line(st.base, source) ? source.text : "");
+            st.agitations = agitation_entries(&reference);
+            st.agitation = 0;
+        }
         wizard_conditions_changed(deps.db, st);
         st.page = 2;
         return false;
@@ -311,6 +372,11 @@ bool wizard_next(const ScenarioDeps& deps, WizardState& st) {
     case 2:
         if (!wizard_bath(st)) {
             warn_assistant(deps.dialogs, kWizardBadBath);
+            return false;
+        }
+        wizard_conditions_changed(deps.db, st);
+        if (st.proposal_refused) {
+            warn_assistant(deps.dialogs, kWizardRefusedTime);
             return false;
         }
         st.page = 3;
@@ -394,6 +460,14 @@ std::int64_t wizard_create(const ScenarioDeps& deps, WizardState& st) {
 
     const std::optional<SaveDecision> decision = ask_before_saving(deps, request);
     if (!decision) return 0;
+    // A time beyond the tables is the user's to take, knowingly.
+    if (!st.process) {
+        const CorrectionResult r = compute_correction(wizard_correction_input(deps.db, st));
+        if (!r.outside.empty() &&
+            deps.dialogs.ask(kOutsideTitle, outside_question(r.time_sec, r.outside), Buttons::YesNo,
+                             Icon::Warning, Answer::No) != Answer::Yes)
+            return 0;
+    }
     if (!st.process) {
         // The corrected line is stored only now that the user has said yes.
         auto line = wizard_resolve_line(deps.db, deps.dialogs, st, true);

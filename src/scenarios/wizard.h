@@ -6,6 +6,7 @@
 // its own, or one stored earlier is reused. The GTK window shows one page
 // at a time and calls these functions.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +15,7 @@
 #include "domain/records.h"
 #include "knowledge/correction.h"
 #include "knowledge/dev_time_store.h"
+#include "knowledge/proposal_curves.h"
 #include "knowledge/published_times.h"
 #include "seams/windows.h"
 
@@ -24,13 +26,19 @@ struct Dialogs;
 struct ScenarioDeps;
 
 inline constexpr int kWizardWidth = 660;
-inline constexpr int kWizardHeight = 470;
+// The conditions page holds the plot of the proposal.
+inline constexpr int kWizardHeight = 650;
+inline constexpr int kWizardPageHeight = 480;
+inline constexpr int kWizardPlotHeight = 160;
 inline constexpr const char* kWizardTitle = "Nouveau scénario : assistant";
 inline constexpr int kWizardPages = 5;
 
 // The "Agitation :" choice: entry i is preset i + 1; the second is rotary.
+// A line whose sheet prints its own agitation puts that one first, chosen.
 inline constexpr int kWizardAgitationCount = 5;
 extern const char* const kWizardAgitationTexts[kWizardAgitationCount];
+// "Comme la fiche (Kodak : ...)": the first entry for such a line.
+std::string wizard_reference_text(const AgitationReference& reference);
 // The "Poussée / retrait :" choice and its stops.
 inline constexpr int kWizardPushCount = 6;
 extern const char* const kWizardPushTexts[kWizardPushCount];
@@ -55,12 +63,19 @@ struct WizardState {
     // Page 2.
     std::string temperature;
     std::string dilution;
-    int agitation = 0;         // position in kWizardAgitationTexts, -1 for none
+    // The agitation choice: its entries (preset index, text), and the
+    // position chosen, -1 for none.
+    ScenarioList agitations;
+    int agitation = 0;
     int push = 0;              // position in kWizardPushTexts
     std::string proposal_time; // in bold
     std::string proposal_factors;
-    std::string proposal_basis;    // what the proposed time rests on
-    std::string proposal_warnings; // in dark red
+    std::string proposal_basis;                  // what the proposed time rests on
+    std::string proposal_warnings;               // in dark red
+    std::string proposal_outside;                // beyond the tables: why, in the warning colour
+    bool proposal_refused = false;               // not a development time at all
+    ProposalCurves curves;                       // the plot of the proposal
+    std::shared_ptr<const PublishedModel> model; // the developer's makers' lines
 
     // Page 3.
     ScenarioList sequences; // kWizardNoSequenceItem (id 0), then the sequences
@@ -93,6 +108,10 @@ bool wizard_import_times(const ScenarioDeps& deps, WizardState& st);
 std::optional<double> wizard_bath(const WizardState& st);
 inline constexpr const char* kWizardBadBath =
     "Température du bain invalide : indiquez une valeur entre 10 et 45 °C (exemple : 20).";
+// Page 2 with a proposal that is no development time.
+inline constexpr const char* kWizardRefusedTime =
+    "Le temps proposé n'est pas un temps de développement plausible (entre 1 s et 3 h) : "
+    "vérifiez la température, la dilution et la poussée.";
 
 // "title   (n / 5)" and the one-line explanation of the page.
 std::string wizard_heading(const WizardState& st);

@@ -64,7 +64,19 @@ def develop(main):
                       what="the developer running")
     main.wait_display(lambda d: "sélectionnée" in d["Étapes"][1], timeout=40,
                       what="the developer ended, the fixer selected")
-    main.key("space")  # silences the end signal
+    main.key("space")  # silences the end signal, if it still rings
+    # On a loaded machine the bell may have ended first: Space then started
+    # the fixer, which is put back as it was (a reset of a paused step asks
+    # nothing).
+    try:
+        main.wait_display(lambda d: d.get("État", "").startswith(("EN COURS", "AGITATION")),
+                          timeout=1, what="the fixer started")
+    except AssertionError:
+        return
+    main.key("space")
+    main.wait_display(lambda d: d.get("État") == "EN PAUSE", what="the fixer paused")
+    main.key("Return")
+    main.wait_display(lambda d: d.get("État") == "PRÊT", what="the fixer ready again")
 
 
 def info(main):
@@ -122,8 +134,8 @@ def test_bottles_wear_the_developer_and_warn_before_the_film_goes_in(s):
     develop(main)  # films 1 to 3
     main.wait_display(lambda d: info(main).startswith("XTOL, 4e film"), what="the 4th film")
     develop(main)  # films 4 to 6
-    assert s.query("SELECT SUM(films) FROM bottle_uses WHERE bottle_id = ?",
-                   (ids["XTOL"],))[0][0] == 6
+    harness.wait_for(lambda: s.query("SELECT SUM(films) FROM bottle_uses WHERE bottle_id = ?",
+                                     (ids["XTOL"],))[0][0] == 6, what="six films in the XTOL")
     # The seventh film: the developer made ready for the next tank takes
     # 15 % more, and the basis says so.
     main.key("Up")

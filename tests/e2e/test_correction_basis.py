@@ -57,6 +57,26 @@ def check_cases(seen):
     assert len(set(texts.values())) == 3, texts
 
 
+def plot_text(window):
+    return window.find("drawing area", "Courbe du temps proposé").description or ""
+
+
+def check_plot(s, dialog):
+    """The plot tells the published points, the user's bath on the curve,
+    and a bath beyond every Kodak sheet of XTOL as outside the tables."""
+    for temp, seen in (("24", "publié : 07:15 — 1+1, EI 400, 24 °C"),
+                       ("23", "vos conditions : 23 °C, 07:37")):
+        dialog.fill("Température du bain (°C)", temp)
+        wait_for(lambda: seen in plot_text(dialog), what="the plot at " + temp)
+    before = dialog.labels()
+    dialog.fill("Température du bain (°C)", "31")
+    labels = proposal(dialog, before)
+    assert [t for t in labels if t.endswith("— hors des tables")], labels
+    assert [t for t in labels if t.startswith("Hors des tables : 31 °C")], labels
+    wait_for(lambda: "(hors des tables)" in plot_text(dialog), what="the plot beyond the tables")
+    s.screenshot("correction-outside")
+
+
 def test_correction_basis(s):
     main = harness.pass_first_start(s)
     main.key("w")
@@ -92,6 +112,7 @@ def test_correction_basis(s):
     dialog = s.wait_window(CORRECTION)
     check_cases(try_temperatures(s, dialog, "Température du bain (°C)", "correction-",
                                  ("published", "interpolated", "extrapolated")))
+    check_plot(s, dialog)
     dialog.key("Escape")
     s.wait_gone(dialog)
     editor.key("Escape")

@@ -97,7 +97,7 @@ def test_first_evening(s):
     # W: the wizard, black and white.
     main.key("w")
     wiz = s.wait_window(WIZARD)
-    assert wiz.settled_size() == (660, 470), wiz.size()
+    assert wiz.settled_size() == (660, 650), wiz.size()
     s.screenshot("wizard-0")
     next_page(wiz)
     s.screenshot("wizard-1")
@@ -105,7 +105,7 @@ def test_first_evening(s):
         ["FP4 Plus", "Stock"]
     next_page(wiz)
     s.screenshot("wizard-2")
-    assert wiz.size() == (660, 470), wiz.size()
+    assert wiz.size() == (660, 650), wiz.size()
     wiz.fill("Température du bain (°C)", "22")
     assert choose_item(wiz.combo("Agitation"), "Rotative") == "Rotative (Jobo, continue)"
     # The proposal follows at once.
@@ -127,6 +127,11 @@ def test_first_evening(s):
                        "05:00   Fixateur   [60 s au début, puis 10 s toutes les 60 s]",
                        "10:00   Rinçage   [Aucune]"], summary
     wiz.press("Enregistrer")
+    # The seeded lines are printed at 20 °C only: 22 °C is beyond the tables.
+    q = s.question("Hors des tables")
+    assert "22 °C alors que les fiches de ce révélateur ne publient que 20 °C" in q.message(), \
+        q.message()
+    q.key("alt+o")  # _Oui
     s.wait_gone(wiz)
 
     # The timer shows it, with the developer time corrected to 22 °C and rotary.

@@ -189,13 +189,21 @@ TEST_F(LineStore, ListOrderAndFilter) {
 }
 
 TEST_F(LineStore, OtherLinesOfABaseLine) {
-    const std::int64_t base = add("Rodinal", "HP5+", "1+25", "400", 20, 540);
-    add("Rodinal", "HP5+", "1+50", "400", 20.0005, 1100);
-    add("Rodinal", "HP5+", "1+100", "400", 20, 2000);
-    add("Rodinal", "HP5+", "1+50", "800", 20, 1500); // other ISO
-    add("Rodinal", "HP5+", "1+50", "400", 24, 800);  // other temperature
-    add("Rodinal", "FP4", "1+50", "400", 20, 800);   // other film
-    add("Xtol", "HP5+", "1+1", "400", 20, 800);      // other developer
+    // The lines of a maker's sheet; only those are the base's other lines.
+    auto published = [this](const char* dev, const char* film, const char* dil, const char* iso,
+                            double temp, std::int64_t sec) {
+        const std::int64_t id = add(dev, film, dil, iso, temp, sec);
+        set_line_source(db, id, {"Ilford, HP5 PLUS Technical Information", false});
+        return id;
+    };
+    const std::int64_t base = published("Rodinal", "HP5+", "1+25", "400", 20, 540);
+    published("Rodinal", "HP5+", "1+50", "400", 20.0005, 1100);
+    published("Rodinal", "HP5+", "1+100", "400", 20, 2000);
+    published("Rodinal", "HP5+", "1+50", "800", 20, 1500); // other ISO
+    published("Rodinal", "HP5+", "1+50", "400", 24, 800);  // other temperature
+    published("Rodinal", "FP4", "1+50", "400", 20, 800);   // other film
+    published("Xtol", "HP5+", "1+1", "400", 20, 800);      // other developer
+    add("Rodinal", "HP5+", "1+200", "400", 20, 3000);      // typed by the user
     auto others = other_lines(db, *load_line(db, base));
     ASSERT_EQ(others.size(), 2u);
     EXPECT_EQ(others[0].dilution, "1+100"); // text order

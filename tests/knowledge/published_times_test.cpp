@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 
 #include "csv/coefficient_files.h"
 #include "csv/import_tally.h"
@@ -56,6 +57,15 @@ BasisConditions at(double temp, const char* dilution, std::int64_t stops = 0, bo
     return c;
 }
 
+// Every line of one sheet: the lines of a series.
+LineSources sheet(const std::vector<DevTimeLine>& lines, const char* source) {
+    LineSources out;
+    for (const auto& l : lines)
+        out[l.id] = {source, false};
+    return out;
+}
+constexpr const char* kTriX = "Kodak F-4017, TRI-X 320 and 400 Films, décembre 2016, p. 3";
+
 const LineSources kKodak = {
     {1, {"Kodak F-4017, TRI-X 320 and 400 Films, décembre 2016, p. 3", false}},
     {2, {"Kodak F-4017, TRI-X 320 and 400 Films, décembre 2016, p. 3", false}},
@@ -89,24 +99,66 @@ TEST(PublishedTimes, APublishedLineAtTheBathIsUsedAsItStands) {
         EXPECT_TRUE(has(r.basis, "Agitation de référence : Kodak")) << r.basis;
         // Published push times are not a generic factor.
         EXPECT_FALSE(has(r.warnings, "facteur générique")) << r.warnings;
+        EXPECT_EQ(r.outside, "");
     }
-    // The user's own lines say so, never as the maker's.
+}
+
+// Only the makers' lines are evidence: the user's own line, chosen
+// directly, keeps its time and says whose it is; it never feeds the
+// proposal of another line, and a line of unknown origin is no maker's
+// sheet either.
+TEST(PublishedTimes, TheUsersLinesFeedNoOtherProposal) {
+    const std::vector<DevTimeLine> family = {
+        line(1, "Tri-X", "stock", "400", 20, 420), line(2, "Tri-X", "stock", "400", 24, 285),
+        line(3, "Tri-X", "1+1", "400", 20, 600), line(4, "Tri-X", "1+1", "400", 24, 420)};
+    LineSources sources = sheet(family, kTriX);
+    const CorrectionResult before = correct(family[2], family, sources, at(22, "1+1"));
+    ASSERT_TRUE(has(before.basis, "Température : interpolée entre 20 °C et 24 °C")) << before.basis;
+
+    // Line 2 typed (or changed) by the user, with a time far from the sheet's.
     struct Own {
         LineSource source;
         const char* basis;
     };
     const Own own[] = {
         {{"", true}, "Base : saisi par vous"},
-        {{"modifié par vous, d'après : Kodak F-4017", true},
+        {{std::string("modifié par vous, d'après : ") + kTriX, true},
          "Base : modifié par vous, d'après : Kodak F-4017"},
-        {{"", false}, "Base : non indiquée"},
     };
+    std::vector<DevTimeLine> changed = family;
+    changed[1].duration_sec = 180;
+    std::vector<DevTimeLine> without = family;
+    without.erase(without.begin() + 1);
     for (const auto& o : own) {
-        const CorrectionResult r =
-            correct(family[0], family, LineSources{{1, o.source}, {2, o.source}}, at(24, "stock"));
-        EXPECT_EQ(r.time_sec, 285);
-        EXPECT_TRUE(has(r.basis, o.basis)) << r.basis;
+        SCOPED_TRACE(o.basis);
+        sources[2] = o.source;
+        // Every proposal from the sheet's lines is as if the line were not there.
+        for (const BasisConditions& c : {at(22, "1+1"), at(24, "1+1"), at(24, "stock", 0)}) {
+            const DevTimeLine& base = c.real_dilution == "stock" ? changed[0] : changed[2];
+            EXPECT_EQ(correct(base, changed, sources, c).time_sec,
+                      correct(base, without, sheet(without, kTriX), c).time_sec);
+        }
+        // The user's line chosen directly keeps its own time...
+        const CorrectionResult mine = correct(changed[1], changed, sources, at(24, "stock"));
+        EXPECT_EQ(mine.time_sec, 180);
+        EXPECT_TRUE(has(mine.basis, o.basis)) << mine.basis;
+        // ...and moves by the steps of the sheet's lines, never by its own.
+        // (stock at 24 °C as the sheet's 1+1 lines show it: 420 x 420 / 600)
+        const CorrectionResult warmer = correct(changed[1], changed, sources, at(22, "stock"));
+        const double stock_24 = 420.0 * 420.0 / 600.0;
+        EXPECT_EQ(warmer.time_sec, std::llround(180 * std::sqrt(420.0 * stock_24) / stock_24));
+        EXPECT_TRUE(has(warmer.basis, "avec les écarts des lignes publiées de ce film"))
+            << warmer.basis;
+        EXPECT_FALSE(has(warmer.basis, "Ligne : " + std::string(o.basis).substr(7)))
+            << warmer.basis;
     }
+    // Without a single line of a maker's sheet, the coefficients, named as such.
+    const CorrectionResult alone =
+        correct(family[0], family,
+                LineSources{{1, {"", true}}, {2, {"", true}}, {3, {"", true}}, {4, {"", true}}},
+                at(24, "stock"));
+    EXPECT_EQ(alone.time_sec, std::llround(420 * std::pow(0.93, 4)));
+    EXPECT_EQ(alone.basis, "Base : saisi par vous, corrigé avec les coefficients du révélateur");
 }
 
 TEST(PublishedTimes, InterpolatesBetweenTheNearestLinesOfTheSameKey) {
@@ -136,7 +188,7 @@ TEST(PublishedTimes, InterpolatesBetweenTheNearestLinesOfTheSameKey) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const CorrectionResult r = correct(family[1], family, kKodak, c.c);
+        const CorrectionResult r = correct(family[1], family, sheet(family, kTriX), c.c);
         EXPECT_EQ(r.time_sec, std::llround(c.seconds));
         EXPECT_TRUE(has(r.basis, "Base : interpolé entre lignes publiées")) << r.basis;
         EXPECT_TRUE(has(r.basis, c.note)) << r.basis;
@@ -215,8 +267,10 @@ TEST(PublishedTimes, OtherLinesOfTheFilmShowTheStepBeyondTheRange) {
                                              line(3, "Tri-X", "1+1", "400", 24, 630)};
     const CorrectionResult r = correct(family[0], family, kKodak, at(24, "stock"));
     EXPECT_EQ(r.time_sec, 420);
-    EXPECT_TRUE(has(r.basis, "comme les lignes de ce film publiées à 20 °C et à 24 °C (x0.70)"))
+    EXPECT_TRUE(has(r.basis, "stock, EI 400, 24 °C : non publié, complété depuis 20 °C comme les "
+                             "autres lignes de ce film publiées (x0.70)"))
         << r.basis;
+    EXPECT_TRUE(has(r.basis, "Ligne : publié : Kodak F-4017")) << r.basis;
 
     // The user's own coefficient wins over the step.
     ModelCoefficients user;
@@ -312,6 +366,23 @@ TEST(CoefficientFit, LeastSquaresOnTheLogarithmWithAMinimumOfPairs) {
     EXPECT_DOUBLE_EQ(fitted_coefficients(thin).temp_coeff_pct, 7.0);
 }
 
+// Rows edited by hand that hold no usable number place nothing and break
+// nothing: an EI of too many digits, a temperature that is no number.
+TEST(PublishedTimes, LinesWithoutUsableNumbersAreLeftOut) {
+    const std::vector<DevTimeLine> family = {
+        line(1, "Tri-X", "stock", "400", 20, 600), line(2, "Tri-X", "stock", "400", 24, 400),
+        line(3, "Tri-X", "stock", std::string(400, '9').c_str(), 20, 900),
+        line(4, "Tri-X", "stock", "400", std::numeric_limits<double>::infinity(), 60)};
+    const LineSources sources = sheet(family, kTriX);
+    EXPECT_EQ(iso_value(std::string(400, '9')), 0);
+    EXPECT_FALSE(is_makers_line(family[3], sources.at(4)));
+    const CorrectionResult r = correct(family[0], family, sources, at(22, "stock", 1));
+    EXPECT_GT(r.time_sec, 400);
+    EXPECT_LT(r.time_sec, 3 * 3600);
+    EXPECT_EQ(correct(family[0], family, sources, at(22, "stock")).time_sec,
+              std::llround(std::sqrt(600.0 * 400.0)));
+}
+
 struct ShippedCoefficients : test::DbFixture {};
 
 TEST_F(ShippedCoefficients, LineCountsTravelThroughTheFileAndTheUserStillWins) {
@@ -360,12 +431,25 @@ TEST_F(ShippedCoefficients, TheCorrectionDialogShowsTheBasis) {
     ImportTally tally;
     import_coefficients_text(db, "Révélateur;Temp_pct_par_C;Lignes_temp\nRodinal;6;40\n", true,
                              tally);
+    const LineSource sheet{"Rodinal, fiche", false};
     const std::int64_t base = save_line(db, 0, line(0, "HP5", "1+25", "400", 20, 600, "Rodinal"));
-    save_line(db, 0, line(0, "HP5", "1+25", "400", 24, 400, "Rodinal"));
+    const std::int64_t warm = save_line(db, 0, line(0, "HP5", "1+25", "400", 24, 400, "Rodinal"));
     auto st = open_correction_dialog(db, base);
     ASSERT_TRUE(st);
     EXPECT_EQ(st->time_text, "Temps corrigé : 10:00");
     EXPECT_TRUE(has(st->basis_text, "Base : saisi par vous")) << st->basis_text;
+    // Typed by the user, the other line is no evidence: the coefficients.
+    st->temperature = "22";
+    correction_dialog_update(*st);
+    EXPECT_EQ(st->result.time_sec, std::llround(600 * 0.94 * 0.94));
+    EXPECT_TRUE(has(st->basis_text, "Base : saisi par vous, corrigé avec les coefficients"))
+        << st->basis_text;
+
+    set_line_source(db, base, sheet);
+    set_line_source(db, warm, sheet);
+    st = open_correction_dialog(db, base);
+    ASSERT_TRUE(st);
+    EXPECT_TRUE(has(st->basis_text, "Base : publié : Rodinal, fiche")) << st->basis_text;
 
     st->temperature = "22";
     correction_dialog_update(*st);
@@ -374,8 +458,10 @@ TEST_F(ShippedCoefficients, TheCorrectionDialogShowsTheBasis) {
 
     st->temperature = "26";
     correction_dialog_update(*st);
-    EXPECT_EQ(st->result.time_sec, std::llround(400 * 0.94 * 0.94));
-    EXPECT_TRUE(has(st->basis_text, "extrapolée depuis 24 °C avec 6 %/°C mesuré sur 40 lignes"))
+    // The film's own slope (a 4 °C span) rather than the developer's.
+    EXPECT_EQ(st->result.time_sec, std::llround(400 * std::pow(400.0 / 600.0, 0.5)));
+    EXPECT_TRUE(has(st->basis_text, "extrapolée depuis 24 °C avec 9.64 %/°C mesuré sur 2 lignes "
+                                    "publiées de ce film"))
         << st->basis_text;
 }
 

@@ -32,6 +32,9 @@ TEST(AgitationPresets, TableTextsAndOutOfRange) {
         {4, "Semi-stand : 60 s au début + 10 s à mi-parcours", {Scheduled, 60, 0, 0, 10}},
         {5, "Stand : 30 s au début seulement", {Scheduled, 30, 0, 0, 0}},
         {6, "Manuelle : 10 s au début puis 10 s / min", {Scheduled, 10, 60, 10, 0}},
+        {7, "Kodak : 5 s au début puis 5 s toutes les 30 s", {Scheduled, 5, 30, 5, 0}},
+        {8, "Foma : 30 s au début puis 10 s / min", {Scheduled, 30, 60, 10, 0}},
+        {9, "Rollei : 60 s au début puis 5 s toutes les 30 s", {Scheduled, 60, 30, 5, 0}},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.index);
@@ -40,7 +43,7 @@ TEST(AgitationPresets, TableTextsAndOutOfRange) {
         expect_plan(preset_plan(r.index), e.Mode, e.InitSec, e.EverySec, e.DurSec, e.MidSec);
         EXPECT_EQ(matching_preset(r.plan), r.index);
     }
-    for (int outside : {-1, 7, 8, 1000}) {
+    for (int outside : {-1, 10, 11, 1000}) {
         EXPECT_EQ(preset_text(outside), "Personnalisée...");
         expect_plan(preset_plan(outside), None, 0, 0, 0, 0);
     }

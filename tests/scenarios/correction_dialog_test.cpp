@@ -150,16 +150,32 @@ TEST_F(CorrectionDialog, AFactorThatIsNotAppliedIsNotInTheLabel) {
     }
 }
 
+// The makers' lines of the base feed the model; the user's own never do.
 TEST_F(CorrectionDialog, OtherLinesOfTheBaseFeedTheModel) {
+    const LineSource sheet{"Rodinal, fiche", false};
+    set_line_source(db, base_id, sheet);
+    const std::int64_t first = base_id;
     base_id = add_line("1+1", "400", 20, 600);
-    add_line("1+3", "400", 20, 840);
-    add_line("1+3", "800", 20, 1200); // another ISO: not one of the base's lines
+    const std::int64_t three = add_line("1+3", "400", 20, 840);
+    const std::int64_t other_iso = add_line("1+3", "800", 20, 1200); // not one of the base's lines
+    for (std::int64_t id : {base_id, three, other_iso})
+        set_line_source(db, id, sheet);
+    add_line("1+7", "400", 20, 300); // typed by the user: never evidence
     CorrectionDialogState st = open();
     ASSERT_EQ(st.others.size(), 2u); // 1+3 and the first base line 1+25
     st.dilution = " 1+3 ";
     correction_dialog_update(st);
     EXPECT_EQ(st.time_text, "Temps corrigé : 14:00");
     EXPECT_NE(st.factors_text.find("dilution ×1,40"), std::string::npos);
+
+    // The user's 1+7 is not the time at 1+7: the sheet's lines around it are.
+    st.dilution = "1+7";
+    correction_dialog_update(st);
+    EXPECT_NE(st.result.time_sec, 300);
+    EXPECT_NE(st.basis_text.find("Dilution : interpolée entre 1+3 et 1+25"), std::string::npos)
+        << st.basis_text;
+    EXPECT_EQ(st.basis_text.find("saisi par vous"), std::string::npos) << st.basis_text;
+    EXPECT_GT(first, 0);
 }
 
 TEST_F(CorrectionDialog, UnchangedConditionsAdoptTheBaseLineWithoutStoring) {
@@ -326,8 +342,11 @@ TEST_F(CorrectionDialog, SourcesOfTheBaseAndOfTheAdoptedTime) {
     EXPECT_EQ(correction_dialog_adopt(db, dialogs, same), base_id);
     EXPECT_EQ(load_line_source(db, base_id), sheet);
 
+    // The sheet prints 20 °C only: 22 °C is beyond it, and adopted when the
+    // user says so.
     CorrectionDialogState warmer = open();
     warmer.temperature = "22";
+    dialogs.expect_any(kOutsideTitle, Answer::Yes, Buttons::YesNo, Icon::Warning);
     const std::int64_t derived = correction_dialog_adopt(db, dialogs, warmer);
     ASSERT_GT(derived, base_id);
     EXPECT_EQ(load_line_source(db, derived), mine);

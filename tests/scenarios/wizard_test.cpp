@@ -204,9 +204,14 @@ TEST_F(Wizard, ProposalLinesFollowTheConditions) {
                                    "×1,00  |  poussée / retrait ×1,00");
     EXPECT_EQ(st.proposal_warnings, "");
 
+    // D76 publishes 20 °C only: 22 °C is beyond its tables, and says why.
     st.temperature = "22";
     wizard_conditions_changed(db, st);
-    EXPECT_EQ(st.proposal_time, "Temps proposé : 11:15   (table : 13:00 à 20 °C)");
+    EXPECT_EQ(st.proposal_time,
+              "Temps proposé : 11:15   (table : 13:00 à 20 °C) — hors des tables");
+    EXPECT_EQ(st.proposal_outside,
+              "Hors des tables : 22 °C alors que les fiches de ce révélateur ne publient que "
+              "20 °C.");
     EXPECT_EQ(st.proposal_factors, "Facteurs : température ×0,86  |  dilution ×1,00  |  agitation "
                                    "×1,00  |  poussée / retrait ×1,00");
 
@@ -309,6 +314,13 @@ TEST_F(Wizard, AWarmerBathStoresTheCorrectedTimeAsItsOwnLine) {
     st.temperature = "22";
     st.push = 1;
     to_summary(st);
+    dialogs.expect("Hors des tables",
+                   "Le temps proposé (13:50) est hors des tables des fabricants :\n"
+                   "Hors des tables : 22 °C alors que les fiches de ce révélateur ne publient que "
+                   "20 °C.\nHors des tables : EI 800 (+1 stop par rapport à EI 400) alors que "
+                   "les fiches de ce révélateur ne publient aucune poussée ni aucun retrait."
+                   "\n\nUtiliser ce temps quand même ?",
+                   Answer::Yes, Buttons::YesNo, Icon::Warning);
     const std::int64_t id = create(st);
     auto line = load_line(db, record(id).dev_time_id);
     ASSERT_TRUE(line);
@@ -627,6 +639,7 @@ TEST_F(Wizard, TheChosenLinesSourceAndTheStoredCorrection) {
     st = conditions(hp5_11);
     st.temperature = "22";
     to_summary(st);
+    dialogs.expect_any("Hors des tables", Answer::Yes, Buttons::YesNo, Icon::Warning);
     const std::int64_t id = create(st);
     const std::int64_t line = record(id).dev_time_id;
     ASSERT_NE(line, hp5_11);

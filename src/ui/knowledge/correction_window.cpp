@@ -1,5 +1,7 @@
 #include "ui/knowledge/correction_window.h"
 
+#include <cstdio>
+
 #include "app/context.h"
 #include "scenarios/correction_dialog.h"
 #include "seams/windows.h"
@@ -8,6 +10,7 @@
 #include "ui/gtk/style.h"
 #include "ui/gtk/widgets.h"
 #include "ui/gtk/window_stack.h"
+#include "ui/knowledge/proposal_plot_view.h"
 #include "ui/windows_gtk.h"
 
 namespace tempiro {
@@ -25,8 +28,16 @@ struct CorrectionWindow {
     GtkWidget *temperature{}, *dilution{}, *agitation{}, *prewash{}, *stops{}, *manual{};
     GtkWidget* coeff[5] = {};
     GtkWidget *auto_corr{}, *validated{}, *stock{};
-    GtkWidget *time_label{}, *factors_label{}, *basis_label{}, *warnings_label{};
+    GtkWidget *time_label{}, *factors_label{}, *outside_label{}, *basis_label{}, *warnings_label{};
+    ProposalPlotView plot;
 };
+
+// A colour of the palette as Pango markup reads it.
+std::string markup_colour(Rgb c) {
+    char text[16];
+    std::snprintf(text, sizeof text, "#%02x%02x%02x", c.r, c.g, c.b);
+    return text;
+}
 
 std::string* coefficient_text(CorrectionDialogState& st, int i) {
     std::string* texts[5] = {&st.panel.temp_coeff_pct, &st.panel.rotary_reduction,
@@ -51,7 +62,14 @@ void read_widgets(CorrectionWindow& w) {
 }
 
 void show_result(CorrectionWindow& w) {
-    set_label_text(w.time_label, w.st.time_text);
+    // Beyond the tables, the time and its reasons in the warning colour.
+    const bool night = w.ctx->display.night_mode;
+    const std::string warning = "foreground=\"" + markup_colour(palette_for(night).warning) + "\"";
+    set_span_markup(w.time_label, w.st.time_text,
+                    w.st.outside_text.empty() ? std::string() : warning);
+    set_span_markup(w.outside_label, w.st.outside_text, warning);
+    gtk_widget_set_visible(w.outside_label, !w.st.outside_text.empty());
+    show_proposal_plot(w.plot, w.st.curves, night);
     set_label_text(w.factors_label, w.st.factors_text);
     set_label_text(w.basis_label, w.st.basis_text);
     // The warnings end with a line feed; the label needs no empty last line.
@@ -151,6 +169,8 @@ GtkWidget* result_frame(CorrectionWindow& w) {
     w.time_label = new_label("");
     use_dialog_bold_font(w.time_label);
     w.factors_label = wrapping_label("");
+    w.outside_label = wrapping_label("");
+    gtk_widget_set_no_show_all(w.outside_label, TRUE);
     w.basis_label = wrapping_label("");
     w.warnings_label = wrapping_label("");
     use_text_role(w.warnings_label, TextRole::Warning);
@@ -166,6 +186,7 @@ GtkWidget* result_frame(CorrectionWindow& w) {
     gtk_container_add(GTK_CONTAINER(scroller), texts);
     gtk_widget_set_vexpand(scroller, TRUE);
     gtk_box_pack_start(GTK_BOX(box), w.time_label, FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(box), w.outside_label, FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(box), w.factors_label, FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(box), scroller, TRUE, TRUE, 0);
     GtkWidget* frame = form_frame(correction_text::kResult, box);
@@ -196,8 +217,17 @@ std::int64_t run_correction_window(AppContext& ctx, GtkWindow* parent, std::int6
     GtkWidget* box = window_box(w.window, 8, 10);
     gtk_box_pack_start(GTK_BOX(box), wrapping_label(w.st.base_text), FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(box), wrapping_label(w.st.source_text), FALSE, FALSE, 0);
-    gtk_box_pack_start(GTK_BOX(box), conditions_frame(w), FALSE, FALSE, 0);
-    gtk_box_pack_start(GTK_BOX(box), coefficient_frame(w), FALSE, FALSE, 0);
+    // The conditions and the coefficients, and beside them the plot of the
+    // proposal, its two panels one above the other.
+    GtkWidget* top = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 10);
+    GtkWidget* left = gtk_box_new(GTK_ORIENTATION_VERTICAL, 8);
+    gtk_box_pack_start(GTK_BOX(left), conditions_frame(w), FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(left), coefficient_frame(w), FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(top), left, TRUE, TRUE, 0);
+    w.plot.stacked = true;
+    gtk_box_pack_start(GTK_BOX(top), new_proposal_plot(w.plot, kCorrectionPlotWidth, -1), FALSE,
+                       FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(box), top, FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(box), result_frame(w), TRUE, TRUE, 0);
 
     GtkWidget* adopt = form_button(correction_text::kAdopt);

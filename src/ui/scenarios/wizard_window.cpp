@@ -1,5 +1,7 @@
 #include "ui/scenarios/wizard_window.h"
 
+#include <cstdio>
+
 #include "app/context.h"
 #include "scenarios/scenario_deps.h"
 #include "scenarios/wizard.h"
@@ -8,6 +10,7 @@
 #include "ui/gtk/modal.h"
 #include "ui/gtk/style.h"
 #include "ui/gtk/window_stack.h"
+#include "ui/knowledge/proposal_plot_view.h"
 #include "ui/scenarios/line_chooser_view.h"
 #include "ui/scenarios/scenario_widgets.h"
 #include "ui/windows_gtk.h"
@@ -29,8 +32,10 @@ struct WizardView {
     LineChooserView chooser;
     GtkWidget *line_source{}, *no_lines{}, *no_lines_label{};
     // Page 2; basis, under the factors, says what the time rests on.
-    GtkWidget *temperature{}, *dilution{}, *agitation{}, *push{}, *basis{};
+    GtkWidget *temperature{}, *dilution{}, *agitation{}, *push{}, *basis{}, *outside{};
     GtkWidget* proposal[3] = {};
+    ScenarioList shown_agitations;
+    ProposalPlotView plot;
     // Page 3.
     GtkWidget *sequence{}, *sequence_steps{};
     ScenarioList shown_sequences;
@@ -69,9 +74,20 @@ void render(WizardView& v) {
 
     set_entry_text(v.temperature, st.temperature);
     set_entry_text(v.dilution, st.dilution);
-    gtk_combo_box_set_active(GTK_COMBO_BOX(v.agitation), st.agitation);
+    // The line's own sheet may bring its agitation first.
+    render_choice(v.agitation, st.agitations, v.shown_agitations, st.agitation);
     gtk_combo_box_set_active(GTK_COMBO_BOX(v.push), st.push);
-    set_span_markup(v.proposal[0], st.proposal_time, "weight=\"bold\"");
+    // Beyond the tables, the time and its reasons in the warning colour.
+    const bool night = v.ctx->display.night_mode;
+    const Rgb w = palette_for(night).warning;
+    char colour[16];
+    std::snprintf(colour, sizeof colour, "#%02x%02x%02x", w.r, w.g, w.b);
+    const std::string warning = std::string("foreground=\"") + colour + "\"";
+    set_span_markup(v.proposal[0], st.proposal_time,
+                    st.proposal_outside.empty() ? "weight=\"bold\"" : "weight=\"bold\" " + warning);
+    set_span_markup(v.outside, st.proposal_outside, warning);
+    gtk_widget_set_visible(v.outside, !st.proposal_outside.empty());
+    show_proposal_plot(v.plot, st.has_base ? st.curves : ProposalCurves{}, night);
     set_label_text(v.proposal[1], st.proposal_factors);
     set_span_markup(v.basis, st.proposal_basis, "size=\"small\"");
     set_label_text(v.proposal[2], st.proposal_warnings);
@@ -230,11 +246,10 @@ GtkWidget* build_conditions_page(WizardView& v) {
     pack(row, new_label("ex. 1+25"));
     condition_row(grid, 1, "Dilution :", row);
 
-    v.agitation =
-        combo(texts_of(kWizardAgitationTexts, kWizardAgitationCount), 380, v, [](WizardView& v) {
-            v.st.agitation = chosen_index(v.agitation);
-            wizard_conditions_changed(v.ctx->sv.db, v.st);
-        });
+    v.agitation = combo({}, 380, v, [](WizardView& v) {
+        v.st.agitation = chosen_index(v.agitation);
+        wizard_conditions_changed(v.ctx->sv.db, v.st);
+    });
     condition_row(grid, 2, "Agitation :", v.agitation);
 
     v.push = combo(texts_of(kWizardPushTexts, kWizardPushCount), 260, v, [](WizardView& v) {
@@ -252,7 +267,14 @@ GtkWidget* build_conditions_page(WizardView& v) {
         if (i == 2) use_text_role(v.proposal[i], TextRole::Warning);
     }
     gtk_grid_attach(GTK_GRID(grid), v.proposal[0], 0, 4, 2, 1);
-    gtk_grid_attach(GTK_GRID(grid), v.proposal[1], 0, 5, 2, 1);
+    v.outside = new_label("");
+    gtk_label_set_line_wrap(GTK_LABEL(v.outside), TRUE);
+    gtk_label_set_xalign(GTK_LABEL(v.outside), 0.0f);
+    gtk_widget_set_size_request(v.outside, 600, -1);
+    gtk_widget_set_no_show_all(v.outside, TRUE);
+    gtk_grid_attach(GTK_GRID(grid), v.outside, 0, 5, 2, 1);
+    gtk_grid_attach(GTK_GRID(grid), v.proposal[1], 0, 6, 2, 1);
+    gtk_grid_attach(GTK_GRID(grid), new_proposal_plot(v.plot, 620, kWizardPlotHeight), 0, 7, 2, 1);
     v.basis = new_label("");
     gtk_label_set_line_wrap(GTK_LABEL(v.basis), TRUE);
     gtk_label_set_max_width_chars(GTK_LABEL(v.basis), 90);
@@ -266,9 +288,9 @@ GtkWidget* build_conditions_page(WizardView& v) {
     gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scroller), GTK_POLICY_NEVER,
                                    GTK_POLICY_AUTOMATIC);
     gtk_container_add(GTK_CONTAINER(scroller), notes);
-    gtk_widget_set_size_request(scroller, 620, 112);
+    gtk_widget_set_size_request(scroller, 620, 100);
     gtk_widget_set_vexpand(scroller, TRUE);
-    gtk_grid_attach(GTK_GRID(grid), scroller, 0, 6, 2, 1);
+    gtk_grid_attach(GTK_GRID(grid), scroller, 0, 8, 2, 1);
     return grid;
 }
 
@@ -348,7 +370,7 @@ void build(WizardView& v) {
     pack(outer, v.explanation);
 
     v.stack = gtk_stack_new();
-    gtk_widget_set_size_request(v.stack, 640, 300);
+    gtk_widget_set_size_request(v.stack, 640, kWizardPageHeight);
     gtk_widget_set_margin_top(v.stack, 6);
     gtk_stack_add_named(GTK_STACK(v.stack), build_choice_page(v), "0");
     gtk_stack_add_named(GTK_STACK(v.stack), build_line_page(v), "1");
