@@ -101,6 +101,9 @@ std::int64_t write_table_file(Db& db, std::string_view table, const std::string&
             case SQLITE_FLOAT:
                 line += csv_quote(real_text(s.real(i), s.text(i)));
                 break;
+            case SQLITE_TEXT:
+                line += csv_text(s.text(i));
+                break;
             default:
                 line += csv_quote(s.text(i));
                 break;
@@ -240,7 +243,9 @@ bool import_table_rows(Db& db, std::string_view table, const std::string& text,
         int i = 0;
         for (int j : fields) {
             const AdminColumn& c = columns[static_cast<std::size_t>(match[j])];
-            const std::string& value = record[static_cast<std::size_t>(j)];
+            // The guard the export puts before a text a spreadsheet would run.
+            const std::string_view value =
+                without_formula_guard(record[static_cast<std::size_t>(j)]);
             if (value.empty() && !c.NotNull)
                 s.bind(i, nullptr);
             else

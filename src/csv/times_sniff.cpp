@@ -31,6 +31,17 @@ bool is_headerless_line(const std::vector<std::string>& fields) {
            parse_temperature(field_or_empty(fields, p[TimesRole::Temperature])).has_value();
 }
 
+namespace {
+
+int roles_found(const TimesColumns& c) {
+    int n = static_cast<int>(c.formats.size());
+    for (int at : c.at)
+        if (at >= 0) ++n;
+    return n;
+}
+
+} // namespace
+
 TimesLayout sniff_times_text(std::string_view text) {
     TimesLayout layout;
     TimesLines lines(text);
@@ -38,7 +49,7 @@ TimesLayout sniff_times_text(std::string_view text) {
     if (!lines.next(first)) return layout;
     layout.blank = false;
     layout.separator = detect_separator(first, SeparatorRule::SemicolonOutnumbersCommas);
-    const std::vector<std::string> fields = split_times_line(first, layout.separator);
+    std::vector<std::string> fields = split_times_line(first, layout.separator);
     layout.headerless = is_headerless_line(fields);
     if (layout.headerless) {
         layout.columns = positional_times_columns();
@@ -46,14 +57,48 @@ TimesLayout sniff_times_text(std::string_view text) {
         layout.data_line = lines.number() - 1;
         return layout;
     }
-    layout.columns = find_times_columns(fields);
-    layout.data_start = lines.offset() + first.size() + 1;
-    layout.data_line = lines.number();
-    if (const TimesColumn* missing = missing_required_column(layout.columns))
-        layout.failure = std::string("colonne ") + missing->missing +
-                         " introuvable dans l'en-tête (" + header_names(fields) +
-                         ") : aucune ligne n'est lue par position quand la première ligne est un "
-                         "en-tête";
+    // The line that names the most columns says what is missing when no
+    // line is a whole header.
+    std::vector<std::string> best_fields = fields;
+    char best_separator = layout.separator;
+    int best_roles = -1;
+    std::string_view line = first;
+    for (int k = 0; k < kHeaderSearchLines; ++k) {
+        if (k > 0) {
+            if (!lines.next(line)) break;
+            layout.separator = detect_separator(line, SeparatorRule::SemicolonOutnumbersCommas);
+            fields = split_times_line(line, layout.separator);
+        }
+        TimesColumns columns = find_times_columns(fields);
+        if (!missing_required_column(columns)) {
+            layout.header_line = lines.number();
+            layout.title_lines = k;
+            layout.data_start = lines.offset() + line.size() + 1;
+            layout.data_line = lines.number();
+            if (!columns.conflict.empty())
+                layout.failure =
+                    columns.conflict +
+                    " : le fichier n'est pas lu, pour ne pas prendre l'une pour l'autre";
+            layout.columns = std::move(columns);
+            return layout;
+        }
+        const int found = roles_found(columns);
+        if (found > best_roles) {
+            best_roles = found;
+            best_fields = fields;
+            best_separator = layout.separator;
+            layout.columns = std::move(columns);
+            layout.data_start = lines.offset() + line.size() + 1;
+            layout.data_line = lines.number();
+            layout.header_line = lines.number();
+        }
+    }
+    layout.separator = best_separator;
+    const TimesColumn* missing = missing_required_column(layout.columns);
+    layout.failure = std::string("colonne ") + (missing ? missing->missing : "du film") +
+                     " introuvable dans l'en-tête (" + header_names(best_fields) +
+                     ") : aucune ligne n'est lue par position quand la première ligne est un "
+                     "en-tête";
     return layout;
 }
 

@@ -76,7 +76,7 @@ TEST_F(Browser, OpeningListsEveryTableAndLoadsTheFirst) {
 
 TEST_F(Browser, ColumnsComeFromTheCatalogue) {
     std::vector<AdminColumn> cols;
-    ASSERT_EQ(load_columns(db, "dev_times", cols), 9);
+    ASSERT_EQ(load_columns(db, "dev_times", cols), 11);
     EXPECT_EQ(cols[0].Name, "id");
     EXPECT_EQ(cols[0].Type, "INTEGER");
     EXPECT_EQ(cols[0].Pk, 1);
@@ -236,7 +236,7 @@ TEST_F(Browser, AFailingQueryLeavesAnEmptyPageWithoutADialog) {
     EXPECT_TRUE(w.browser.rows.empty());
     EXPECT_EQ(w.browser.total, 0);
     EXPECT_EQ(page_text(w.browser), "Page 1 / 1  -  0 ligne(s)");
-    EXPECT_EQ(db.last_error(), "no such table: numbers");
+    EXPECT_EQ(db.last_error(), "table introuvable : numbers");
 
     choose_table(w, "absente");
     EXPECT_TRUE(w.browser.columns.empty());

@@ -333,7 +333,7 @@ struct PublishedLines : test::DbFixture {
         developer = get_or_create_name_id(db, "developers", "Ilford ID-11");
     }
     PublishedLine line(std::int64_t seconds, std::optional<LineSource> source) const {
-        return {film, developer, "1+1", "400", 20, seconds, std::move(source)};
+        return {film, developer, "1+1", "400", 20, seconds, std::move(source), "ID-11.csv", 0};
     }
     std::int64_t stored_id() { return db.query_int("SELECT id FROM dev_times"); }
 };

@@ -90,9 +90,10 @@ TEST_F(Editor, NewScenarioOpensOnTheFirstDeveloperAndSequence) {
     EXPECT_EQ(editor_title(st), "Nouveau scénario");
     EXPECT_EQ(editor_confirm_label(st), "Créer et charger");
     EXPECT_EQ(selected_developer_id(st), d76);
-    ASSERT_EQ(st.lines.rows.size(), 3u); // D76 only, by film then dilution
-    EXPECT_EQ(st.lines.rows[0].id, hp5_11);
-    EXPECT_EQ(st.lines.rows[1].id, hp5_stock);
+    // D76 only, by film then dilution: stock first, then by the share of water.
+    ASSERT_EQ(st.lines.rows.size(), 3u);
+    EXPECT_EQ(st.lines.rows[0].id, hp5_stock);
+    EXPECT_EQ(st.lines.rows[1].id, hp5_11);
     EXPECT_EQ(st.lines.rows[2].duration, "10:00");
     EXPECT_EQ(st.lines.selected, -1);
     EXPECT_EQ(selected_sequence_id(st), kSimple);
