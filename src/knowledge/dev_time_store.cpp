@@ -210,7 +210,7 @@ name_ranks(const std::vector<std::pair<std::int64_t, std::string_view>>& names) 
 }
 
 // The lines of one developer (0: all) the filter finds, best first, then by
-// developer, film, dilution (its share of water) and temperature. With
+// developer, film, dilution (its share of water), ISO and temperature. With
 // by_developer the developer's name counts too.
 std::vector<FoundLine> search_lines(Db& db, std::string_view filter, std::int64_t developer_id,
                                     bool by_developer) {
@@ -294,6 +294,8 @@ std::vector<FoundLine> search_lines(Db& db, std::string_view filter, std::int64_
         if (x.has_dilution != y.has_dilution) return x.has_dilution;
         if (x.dilution != y.dilution) return x.dilution < y.dilution;
         if (int c = natural_compare(out[a].line.dilution, out[b].line.dilution)) return c < 0;
+        if (int c = compare_cells(CellOrder::Number, out[a].line.iso, out[b].line.iso))
+            return c < 0;
         return x.temperature < y.temperature;
     });
     std::vector<FoundLine> sorted;

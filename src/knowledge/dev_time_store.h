@@ -38,8 +38,11 @@ std::int64_t find_line_id(Db& db, double temperature_c, std::string_view film,
 void update_line_duration(Db& db, std::int64_t id, std::int64_t seconds);
 // Removes developers (with their coefficients) and films that no line uses.
 bool purge_orphan_names(Db& db);
-// Lines whose film or developer contains the filter (ASCII case ignored),
-// ordered by developer, film, dilution, temperature.
+// The lines whose film, developer or ISO the filter finds the way people
+// type names (name_search: "trix", "hp5+", "id11", "xtol hp5"), the best
+// found first, then by developer, film, dilution (stock first, then by its
+// share of water), ISO and temperature, in the order people count. An empty
+// filter lists every line.
 std::vector<DevTimeLine> list_lines(Db& db, std::string_view filter);
 
 // The other lines of a base line: same film, developer and ISO, temperature
@@ -151,7 +154,8 @@ std::vector<std::pair<std::int64_t, std::string>> list_names(Db& db, std::string
 
 // The dev-time line chooser of the scenario editor and the wizard: a
 // developer choice, a film filter, and the lines of the chosen developer
-// whose film contains the filter, with the cells as shown.
+// whose film (or ISO) the filter finds, as list_lines finds and orders
+// them, with the cells as shown.
 struct LineChooserRow {
     std::int64_t id = 0; // item data
     std::string film;

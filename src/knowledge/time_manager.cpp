@@ -23,6 +23,11 @@ constexpr const char* kSaveFailed =
     "Enregistrement impossible : une ligne identique (même révélateur, film, dilution, ISO et "
     "température) existe peut-être déjà.";
 
+std::string upper_first(std::string s) {
+    if (!s.empty() && s[0] >= 'a' && s[0] <= 'z') s[0] = static_cast<char>(s[0] - 'a' + 'A');
+    return s;
+}
+
 bool need_selection(Dialogs& dialogs, const TimeManagerState& st, const char* title) {
     if (st.selected_id() > 0) return true;
     warn(dialogs, title, kNeedSelection);
@@ -117,7 +122,7 @@ void time_manager_load_form(TimeManagerForm& form, const DevTimeLine& l) {
     form.film = l.film;
     form.dilution = l.dilution;
     form.iso = l.iso;
-    form.temperature = format_temperature(l.temperature_c);
+    form.temperature = format_temperature_ui(l.temperature_c);
     form.duration = format_duration(l.duration_sec);
 }
 
@@ -140,9 +145,11 @@ std::optional<DevTimeLine> read_time_form(Dialogs& dialogs, const TimeManagerFor
     line.temperature_c = *temperature;
     line.duration_sec = parse_duration(form.duration, 60);
     if (!plausible_development_time(line.duration_sec)) {
+        const std::string why = duration_refusal(form.duration, 60);
         warn(dialogs, kTimeManagerTitle,
-             "Temps invalide (ex. 6:30, 9 min, 7.5 min, 45 s) : entre 1 s et 3 h.\nUn nombre "
-             "seul est compté en minutes.");
+             "Temps invalide (ex. 6:30, 9 min, 7,5 min, 8½, 45 s) : entre 1 s et 3 h.\nUn nombre "
+             "seul est compté en minutes." +
+                 (why.empty() ? std::string() : "\n" + upper_first(why) + "."));
         return std::nullopt;
     }
     return line;
