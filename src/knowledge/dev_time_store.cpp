@@ -479,7 +479,7 @@ LineChooser fill_line_chooser(Db& db, std::int64_t developer_id, std::string_vie
                               std::int64_t select_id) {
     LineChooser out;
     if (developer_id < 1) return out;
-    for (const FoundLine& f : search_lines(db, filter, developer_id, false)) {
+    for (const FoundLine& f : search_lines(db, filter, developer_id, true)) {
         const DevTimeLine& l = f.line;
         if (l.id == select_id) out.selected = static_cast<int>(out.rows.size());
         out.rows.push_back({l.id, l.film, l.dilution, l.iso,

@@ -154,8 +154,8 @@ std::vector<std::pair<std::int64_t, std::string>> list_names(Db& db, std::string
 
 // The dev-time line chooser of the scenario editor and the wizard: a
 // developer choice, a film filter, and the lines of the chosen developer
-// whose film (or ISO) the filter finds, as list_lines finds and orders
-// them, with the cells as shown.
+// the filter finds, as list_lines finds and orders them ("xtol hp5" finds
+// the HP5 lines of XTOL), with the cells as shown.
 struct LineChooserRow {
     std::int64_t id = 0; // item data
     std::string film;

@@ -159,6 +159,15 @@ void wizard_choose_developer(Db& db, WizardState& st, int index) {
 void wizard_filter_changed(Db& db, WizardState& st, std::string_view text) {
     st.lines.film_filter = std::string(text);
     refill_lines(db, st);
+    // Typed for another developer ("ddx", "xtol hp5", a film it has no line
+    // of): the developer whose lines it finds best is chosen.
+    if (!st.lines.rows.empty() || trim(text).empty()) return;
+    const std::vector<DevTimeLine> found = list_lines(db, text);
+    if (found.empty()) return;
+    const std::int64_t developer =
+        db.query_int("SELECT id FROM developers WHERE name = ?", {found.front().developer});
+    refill_line_developers(db, st.lines, developer);
+    refill_lines(db, st);
 }
 
 std::string wizard_line_source(const WizardState& st) {

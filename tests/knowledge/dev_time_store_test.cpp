@@ -231,7 +231,8 @@ TEST_F(LineStore, ListsFindAsPeopleTypeAndSortAsTheyCount) {
     LineChooser c = fill_line_chooser(db, d76, "tri x", 0);
     ASSERT_EQ(c.rows.size(), 3u);
     EXPECT_EQ(c.rows[0].dilution, "stock");
-    EXPECT_TRUE(fill_line_chooser(db, d76, "d76", 0).rows.empty()); // films only
+    EXPECT_EQ(fill_line_chooser(db, d76, "d76 tmax", 0).rows.size(), 1u);
+    EXPECT_TRUE(fill_line_chooser(db, d76, "hp5", 0).rows.empty()); // none of its films
 }
 
 TEST_F(LineStore, ImportedLinesSayWhereTheyComeFrom) {
