@@ -3,6 +3,8 @@
 #include <string>
 
 #include "app/context.h"
+#include "csv/csv_writer.h"
+#include "csv/times_import.h"
 #include "display/chooser.h"
 #include "display/night_mode.h"
 #include "seams/dialogs.h"
@@ -177,6 +179,19 @@ bool start_pause(AppContext& ctx) {
     start_or_pause(ctx.sv, ctx.timer);
     return false;
 }
+bool times(AppContext& ctx) {
+    if (!refused_while_counting(
+            ctx, "Arrêtez l'étape en cours avant d'ouvrir les temps de développement"))
+        ctx.sv.windows.open_time_manager();
+    return false;
+}
+bool import_times(AppContext& ctx) {
+    if (!refused_while_counting(ctx, "Arrêtez l'étape en cours avant d'importer des temps"))
+        import_times_csv_dialog(
+            ctx.sv.db, ctx.sv.dialogs,
+            dialog_start_folder(ctx.places.database.string(), ctx.places.home.string()));
+    return false;
+}
 bool night(AppContext& ctx) {
     toggle_night_mode(ctx.sv, ctx.timer, ctx.display);
     return false;
@@ -209,6 +224,8 @@ constexpr CommandInfo kCommands[] = {
     {CmdMemo, {'i', kNoKey}, "I : mémo", 2, false, just<memo>},
     {CmdTools, {'t', kNoKey}, "T : outils", 2, false, tools},
     {CmdAdmin, {'a', kNoKey}, "A : admin", 2, false, just<administration>},
+    {CmdTimes, {'d', kNoKey}, "D : temps", 2, false, times},
+    {CmdImportTimes, {'c', kNoKey}, "C : import CSV", 2, false, import_times},
     {CmdNight, {'r', kNoKey}, "R : nuit", 2, false, night},
     {CmdFullScreen, {keysym::F11, kNoKey}, "F11 : plein écran", 2, false, nullptr},
 };

@@ -31,8 +31,10 @@ enum Command : int {
     CmdStartPause = 12,
     CmdReset = 13,
     CmdQuit = 14,
-    CmdNight = 15,      // the window's own: night display
-    CmdFullScreen = 16, // the window's own: run by the GTK window
+    CmdNight = 15,       // the window's own: night display
+    CmdFullScreen = 16,  // the window's own: run by the GTK window
+    CmdTimes = 17,       // the table of development times
+    CmdImportTimes = 18, // a file of development times
 };
 
 struct CommandInfo {

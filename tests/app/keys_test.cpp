@@ -84,7 +84,8 @@ TEST(Keys, TheLegendNamesEveryCommandFromTheTable) {
     EXPECT_EQ(legend[0], "Haut/Bas : étape   Gauche/Droite : scénario   Espace : démarrer/pause   "
                          "Entrée : réinit.   M : muet   Échap : quitter");
     EXPECT_EQ(legend[1], "S : choisir   G : gérer   N : nouveau   W : assistant   I : mémo   "
-                         "T : outils   A : admin   R : nuit   F11 : plein écran");
+                         "T : outils   A : admin   D : temps   C : import CSV   R : nuit   "
+                         "F11 : plein écran");
 }
 
 TEST(Keys, EveryCommandHasItsOwnKeys) {
