@@ -363,6 +363,8 @@ std::string source_label(const LineSource& source) {
 }
 
 std::string source_label(const LineSource& source, const LineOrigin& from) {
+    // The user's own figures came from no file, whatever their basis did.
+    if (source.user) return source_label(source);
     std::string origin;
     if (!from.file.empty()) {
         origin = "fichier « " + from.file + " »";
@@ -375,9 +377,7 @@ std::string source_label(const LineSource& source, const LineOrigin& from) {
     }
     if (!source.text.empty())
         return origin.empty() ? source.text : source.text + " (" + origin + ")";
-    if (!origin.empty() && !source.user) return origin;
-    const std::string label = source.user ? kTypedSource : kUnknownSource;
-    return origin.empty() ? label : label + " (" + origin + ")";
+    return origin.empty() ? std::string(kUnknownSource) : origin;
 }
 
 LineSource user_source(const LineSource& basis) {

@@ -79,7 +79,8 @@ void set_line_source(Db& db, std::int64_t id, const LineSource& source);
 std::string source_label(const LineSource& source);
 // The same with where an imported line came from: "Kodak F-4017 (fichier
 // « Kodak D-76.csv », importé le 15/01/2024)", or, the file naming no
-// source, "fichier « Kodak D-76.csv », importé le 15/01/2024".
+// source, "fichier « Kodak D-76.csv », importé le 15/01/2024". The user's
+// own lines (typed or changed) name no file.
 std::string source_label(const LineSource& source, const LineOrigin& origin);
 LineOrigin load_line_origin(Db& db, std::int64_t id);
 // The source of a time the user derived from, or changed on, a line of that

@@ -57,10 +57,11 @@ void refresh_all(Db& db, TimeManagerState& st, std::int64_t select_id) {
 // The list, its selection and its count; the form is left alone.
 void refill_list(Db& db, TimeManagerState& st, std::int64_t select_id) {
     std::vector<LineSource> sources;
-    st.lines = list_lines(db, st.filter, sources);
+    std::vector<LineOrigin> origins;
+    st.lines = list_lines(db, st.filter, sources, &origins);
     st.sources.clear();
-    for (const auto& source : sources)
-        st.sources.push_back(source_label(source));
+    for (size_t i = 0; i < sources.size(); ++i)
+        st.sources.push_back(source_label(sources[i], origins[i]));
     st.selected = -1;
     if (select_id > 0)
         for (size_t i = 0; i < st.lines.size(); ++i)
@@ -192,7 +193,7 @@ bool time_manager_duplicate(Db& db, Dialogs& dialogs, TimeManagerState& st) {
     if (st.selected_id() != copy)
         if (std::optional<DevTimeLine> l = load_line(db, copy)) {
             time_manager_load_form(st.form, *l);
-            st.form_source = source_label(load_line_source(db, copy));
+            st.form_source = source_label(load_line_source(db, copy), load_line_origin(db, copy));
         }
     return true;
 }
@@ -226,7 +227,7 @@ bool time_manager_correct(Db& db, Dialogs& dialogs, Windows& windows, TimeManage
     if (st.selected_id() != id)
         if (std::optional<DevTimeLine> l = load_line(db, id)) {
             time_manager_load_form(st.form, *l);
-            st.form_source = source_label(load_line_source(db, id));
+            st.form_source = source_label(load_line_source(db, id), load_line_origin(db, id));
         }
     return true;
 }

@@ -246,7 +246,7 @@ TEST_F(LineStore, ImportedLinesSayWhereTheyComeFrom) {
     EXPECT_EQ(source_label(none, {}), "non indiquée");
     EXPECT_EQ(source_label(LineSource{"", true}, {}), "saisi par vous");
     EXPECT_EQ(source_label(LineSource{"modifié par vous, d'après : X", true}, {"a.csv", day}),
-              "modifié par vous, d'après : X (fichier « a.csv », importé le 15/01/2024)");
+              "modifié par vous, d'après : X");
     // A typed line has no origin.
     const std::int64_t id = add("Rodinal", "HP5+", "1+25", "400", 20, 540);
     EXPECT_EQ(load_line_origin(db, id), LineOrigin{});
