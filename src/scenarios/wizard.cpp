@@ -217,14 +217,16 @@ void wizard_conditions_changed(Db& db, WizardState& st) {
     const CorrectionResult r = compute_correction(in);
     st.proposal_time = "Temps proposé : " + format_duration(r.time_sec) +
                        "   (table : " + format_duration(st.base.duration_sec) + " à " +
-                       format_temperature(st.base.temperature_c) + " °C)";
+                       format_temperature_ui(st.base.temperature_c) + " °C)";
     st.proposal_factors =
         decimal_comma("Facteurs : température ×" + format_fixed(r.temperature_factor, 2) +
                       "  |  dilution ×" + format_fixed(r.dilution_factor, 2) + "  |  agitation ×" +
                       format_fixed(r.agitation_factor, 2) + "  |  poussée / retrait ×" +
                       format_fixed(r.push_pull_factor, 2));
-    st.proposal_warnings = r.warnings;
-    st.proposal_basis = r.basis;
+    // The model writes its numbers as files do; the page shows them the
+    // French way, as every other number.
+    st.proposal_warnings = decimal_comma(r.warnings);
+    st.proposal_basis = decimal_comma(r.basis);
     // A bath that is no bath would propose the published time as if it were.
     if (!wizard_bath(st)) st.proposal_time = kWizardBadBath;
 }
@@ -308,7 +310,7 @@ bool wizard_next(const ScenarioDeps& deps, WizardState& st) {
         }
         st.base = *line;
         st.has_base = true;
-        st.temperature = format_temperature(st.base.temperature_c);
+        st.temperature = format_temperature_ui(st.base.temperature_c);
         st.dilution = st.base.dilution;
         st.others = other_lines(deps.db, st.base);
         st.sources.clear();

@@ -141,7 +141,7 @@ TEST_F(Editor, ChoosingALineComposesTheDeveloperStepAndSuggestsAName) {
     const std::int64_t bare = add_line("Pan F", d76, "", "", 21.5, 300);
     st = fresh();
     editor_line_chosen(db, dialogs, st, row_of(st, bare));
-    EXPECT_EQ(st.name, "Pan F - D76 - 21.5 °C");
+    EXPECT_EQ(st.name, "Pan F - D76 - 21,5 °C");
     EXPECT_EQ(st.steps[0].Label, "Révélateur D76");
 }
 
@@ -232,7 +232,7 @@ TEST_F(Editor, OpeningAnExistingScenarioLoadsItsChoicesAndSteps) {
                {proc});
     st = open_editor_state(db, proc);
     EXPECT_TRUE(st.process);
-    EXPECT_EQ(st.target_temp, "37.8");
+    EXPECT_EQ(st.target_temp, "37,8");
     EXPECT_EQ(st.temp_tol, "");
     EXPECT_EQ(st.tab, 1);
     EXPECT_FALSE(editor_enabling(st).film_controls);
