@@ -51,23 +51,39 @@ std::string quoted_line(std::string_view line) {
 }
 
 // The key of a stored line within one file: ids, texts and temperature.
+// The key of a stored line within one file: ids, the dilution and ISO texts
+// as numbers of their own (a file has few of each), and the temperature.
+// Small, since a file may hold half a million lines.
 struct LineKey {
     std::int64_t film, developer;
-    std::string dilution, iso;
+    std::int32_t dilution, iso;
     double temperature;
     bool operator==(const LineKey&) const = default;
 };
 struct LineKeyHash {
     size_t operator()(const LineKey& k) const {
         size_t h = std::hash<std::int64_t>()(k.film) * 31 + std::hash<std::int64_t>()(k.developer);
-        h = h * 31 + std::hash<std::string>()(k.dilution);
-        h = h * 31 + std::hash<std::string>()(k.iso);
+        h = h * 31 + std::hash<std::int32_t>()(k.dilution);
+        h = h * 31 + std::hash<std::int32_t>()(k.iso);
         return h * 31 + std::hash<double>()(k.temperature);
     }
 };
 struct FirstSeen {
     std::int64_t line;
     std::int64_t time;
+};
+
+// Texts numbered in the order met.
+class TextNumbers {
+  public:
+    std::int32_t of(std::string_view text) {
+        auto [it, fresh] = numbers_.try_emplace(std::string(text), 0);
+        if (fresh) it->second = static_cast<std::int32_t>(numbers_.size());
+        return it->second;
+    }
+
+  private:
+    std::unordered_map<std::string, std::int32_t> numbers_;
 };
 
 } // namespace
@@ -121,18 +137,32 @@ std::string file_name_of(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-void tally_stored(TimesImportCounts& counts, std::unordered_map<std::int64_t, size_t>& index,
-                  std::int64_t developer_id, std::string_view developer, std::string_view film) {
-    auto [it, fresh] = index.try_emplace(developer_id, counts.stored.size());
-    if (fresh) counts.stored.push_back({std::string(developer), 0, {}});
+// Where each developer stands in counts.stored, and which of its films have
+// been counted: a file of half a million films is counted in one pass, and
+// only the first films of each developer are kept by name.
+struct StoredIndex {
+    std::unordered_map<std::int64_t, size_t> developers;
+    std::unordered_map<std::uint64_t, std::int32_t> films; // developer and film: place, or -1
+};
+
+void tally_stored(TimesImportCounts& counts, StoredIndex& index, std::int64_t developer_id,
+                  std::string_view developer, std::int64_t film_id, std::string_view film) {
+    auto [it, fresh] = index.developers.try_emplace(developer_id, counts.stored.size());
+    if (fresh) counts.stored.push_back({std::string(developer), 0, {}, 0});
     StoredDeveloper& d = counts.stored[it->second];
     ++d.lines;
-    for (auto& [name, n] : d.films)
-        if (name == film) {
-            ++n;
-            return;
+    const std::uint64_t key =
+        (static_cast<std::uint64_t>(developer_id) << 32) ^ static_cast<std::uint64_t>(film_id);
+    auto [f, new_film] = index.films.try_emplace(key, -1);
+    if (new_film) {
+        if (d.films.size() < kFilmsNamed) {
+            f->second = static_cast<std::int32_t>(d.films.size());
+            d.films.emplace_back(std::string(film), 0);
+        } else {
+            ++d.other_films;
         }
-    d.films.emplace_back(std::string(film), 1);
+    }
+    if (f->second >= 0) ++d.films[static_cast<size_t>(f->second)].second;
 }
 
 } // namespace
@@ -176,8 +206,9 @@ bool import_times_file(Db& db, const std::string& path, std::string_view default
     NameIds films(db, "films");
     std::int64_t fallback_id = 0; // looked up at its first use
     std::unordered_map<LineKey, FirstSeen, LineKeyHash> seen;
+    TextNumbers dilutions, isos;
     seen.reserve(text.size() / 32);
-    std::unordered_map<std::int64_t, size_t> stored_index;
+    StoredIndex stored_index;
     PublishedLineWriter writer(db);
     bool written = writer.ok();
 
@@ -242,8 +273,8 @@ bool import_times_file(Db& db, const std::string& path, std::string_view default
         // A key met twice in one file is one published line: the first
         // stands, the repeat is named, so that the counts match the table.
         auto [it, fresh] =
-            seen.try_emplace(LineKey{film_id, developer_id, std::string(row.dilution),
-                                     std::string(row.iso), *row.temperature},
+            seen.try_emplace(LineKey{film_id, developer_id, dilutions.of(row.dilution),
+                                     isos.of(row.iso), *row.temperature},
                              FirstSeen{line_no, row.seconds});
         if (!fresh) {
             const FirstSeen& first = it->second;
@@ -290,7 +321,7 @@ bool import_times_file(Db& db, const std::string& path, std::string_view default
         ++counts.imported;
         tally_stored(counts, stored_index, developer_id,
                      row.developer.empty() ? std::string_view(fallback_developer) : row.developer,
-                     row.film);
+                     film_id, row.film);
         return true;
     };
 
@@ -370,15 +401,12 @@ bool import_times_file(Db& db, const std::string& path, std::string_view default
 }
 
 std::string stored_summary(const TimesImportCounts& counts, std::string_view default_developer) {
-    // Films beyond these are counted, not named.
-    constexpr size_t kFilmsNamed = 6;
     auto films = [](const StoredDeveloper& d) {
         std::string out;
-        for (size_t i = 0; i < d.films.size() && i < kFilmsNamed; ++i)
+        for (size_t i = 0; i < d.films.size(); ++i)
             out +=
                 (i ? ", " : "") + d.films[i].first + " (" + std::to_string(d.films[i].second) + ")";
-        if (d.films.size() > kFilmsNamed)
-            out += " et " + std::to_string(d.films.size() - kFilmsNamed) + " autre(s) film(s)";
+        if (d.other_films > 0) out += " et " + std::to_string(d.other_films) + " autre(s) film(s)";
         return out;
     };
     const std::string n = std::to_string(counts.imported);

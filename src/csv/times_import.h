@@ -22,10 +22,14 @@ struct RefusedLine {
 
 // What one developer got from a file, for the message that names it.
 struct StoredDeveloper {
-    std::string name;                                        // as first met
-    std::int64_t lines = 0;                                  // stored lines
-    std::vector<std::pair<std::string, std::int64_t>> films; // each film and its lines, as met
+    std::string name;       // as first met
+    std::int64_t lines = 0; // stored lines
+    // The first films met and their lines, then how many other films.
+    std::vector<std::pair<std::string, std::int64_t>> films;
+    std::int64_t other_films = 0;
 };
+// Films of one developer named in the message; the others are counted.
+inline constexpr std::size_t kFilmsNamed = 6;
 
 struct TimesImportCounts {
     std::int64_t imported = 0;   // stored: added + updated + unchanged

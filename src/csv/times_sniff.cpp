@@ -8,13 +8,27 @@ namespace tempiro {
 
 namespace {
 
+// The header as a refusal quotes it: each field cut at 40 characters, the
+// whole at 200, control characters shown as "?", so that a file of random
+// bytes gives a message a person can read.
 std::string header_names(const std::vector<std::string>& header) {
+    constexpr size_t kField = 40, kWhole = 200;
+    auto cut = [](std::string_view s, size_t most) {
+        std::string out;
+        size_t chars = 0;
+        for (size_t i = 0; i < s.size(); ++i) {
+            const unsigned char c = static_cast<unsigned char>(s[i]);
+            if ((c & 0xC0) != 0x80 && ++chars > most) return out + "…";
+            out += c < 0x20 || c == 0x7F ? '?' : static_cast<char>(c);
+        }
+        return out;
+    };
     std::string out;
     for (const auto& h : header) {
         if (!out.empty()) out += ", ";
-        out += h.empty() ? "(vide)" : h;
+        out += h.empty() ? "(vide)" : cut(h, kField);
     }
-    return out;
+    return cut(out, kWhole);
 }
 
 std::string_view field_or_empty(const std::vector<std::string>& fields, int pos) {
