@@ -5,6 +5,7 @@
 #include "base/values.h"
 #include "csv/csv_writer.h"
 #include "csv/dialect.h"
+#include "csv/times_rows.h"
 #include "knowledge/coefficients.h"
 #include "storage/db.h"
 
@@ -107,6 +108,14 @@ void import_coefficients_text(Db& db, std::string_view text, bool keep, ImportTa
         if (auto_col >= 0 && !trim(field_at(record, auto_col)).empty())
             auto_corr = read_csv_integer(field_at(record, auto_col)) != 0 ? 1 : 0;
 
+        // A NUL would cut the name on screen, a control character hide in it.
+        if (const std::string damaged = record_refusal(name); !damaged.empty()) {
+            add_refused_line(tally,
+                             "Coefficients : ligne " + std::to_string(line) + " ignorée (" +
+                                 damaged + ").",
+                             record_text(record, reader.Sep));
+            continue;
+        }
         if (name.empty() || temp == kMissingNumber || !kTempRange.holds(temp) ||
             !kRotaryRange.holds(rotary) || !kPushRange.holds(push) || !kPullRange.holds(pull) ||
             !kExponentRange.holds(exponent)) {

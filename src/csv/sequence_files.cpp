@@ -7,6 +7,7 @@
 #include "base/values.h"
 #include "csv/csv_writer.h"
 #include "csv/dialect.h"
+#include "csv/times_rows.h"
 #include "storage/db.h"
 #include "storage/sequences.h"
 
@@ -135,6 +136,14 @@ void import_sequences_text(Db& db, std::string_view text, bool keep, ImportTally
         const std::string name(without_formula_guard(trim(field_at(record, name_col))));
         const std::int64_t duration = parse_duration(field_at(record, duration_col), 60);
         std::string label(without_formula_guard(trim(field_at(record, label_col))));
+        // A NUL would cut the name on screen, a control character hide in it.
+        const std::string damaged = record_refusal(name + label);
+        if (!damaged.empty()) {
+            add_refused_line(
+                tally, "Suites : ligne " + std::to_string(line) + " ignorée (" + damaged + ").",
+                record_text(record, reader.Sep));
+            continue;
+        }
         if (name.empty() || label.empty() || !plausible_step_duration(duration)) {
             add_refused_line(tally,
                              "Suites : ligne " + std::to_string(line) +

@@ -7,6 +7,9 @@
 #include <unistd.h>
 
 #include "base/text_file.h"
+#include "csv/coefficient_files.h"
+#include "csv/import_tally.h"
+#include "csv/sequence_files.h"
 #include "csv/times_import.h"
 #include "csv/times_rows.h"
 #include "knowledge/dev_time_store.h"
@@ -107,6 +110,30 @@ TEST_F(HostileFiles, AnUnclosedQuoteSpoilsOnlyItsLine) {
     EXPECT_EQ(films(), (std::vector<std::string>{"Delta 100", "FP4"}));
     ASSERT_EQ(counts.refused.size(), 1u);
     EXPECT_EQ(counts.refused[0].line, 2);
+}
+
+// The coefficient and sequence files refuse the same damaged names.
+TEST_F(HostileFiles, TypedFilesRefuseDamagedNames) {
+    ImportTally tally;
+    import_sequences_text(db,
+                          "Suite;Ordre;Étape;Durée\nArrêt\0bis;1;Arrêt;1\nRinçage;1;Eau\x02;10\n"
+                          "Fixage;1;Fixateur;5\n"s,
+                          false, tally);
+    EXPECT_EQ(db.query_int("SELECT COUNT(*) FROM sequences WHERE name = 'Fixage'"), 1);
+    EXPECT_EQ(db.query_int("SELECT COUNT(*) FROM sequences WHERE name LIKE 'Arr%' OR name LIKE "
+                           "'Rin%'"),
+              0);
+    EXPECT_NE(tally.Errors.find("Suites : ligne 2 ignorée (caractère nul (U+0000) dans la ligne)."),
+              std::string::npos)
+        << tally.Errors;
+    EXPECT_NE(tally.Errors.find(
+                  "Suites : ligne 3 ignorée (caractère de contrôle (U+0002) dans la ligne)."),
+              std::string::npos)
+        << tally.Errors;
+    import_coefficients_text(db, "Révélateur;Temp_pct_par_C\nD-76\x1B;7\n", false, tally);
+    EXPECT_NE(tally.Errors.find("Coefficients : ligne 2 ignorée (caractère de contrôle (U+001B)"),
+              std::string::npos)
+        << tally.Errors;
 }
 
 } // namespace
