@@ -142,6 +142,10 @@ std::string record_refusal(std::string_view r) {
         if (c == 0xEF && r.substr(i, 3) == "\xEF\xBF\xBD")
             return "octets illisibles dans la ligne (le fichier est lu en UTF-8, cette ligne "
                    "n'en est pas)";
+        // A file read whole has lost these already (read_text_file_checked);
+        // one left in a text would hide inside a name.
+        if (c == 0xEF && r.substr(i, 3) == "\xEF\xBB\xBF")
+            return "marque d'ordre des octets (BOM) dans la ligne";
     }
     return {};
 }

@@ -94,6 +94,7 @@ TEST(TimesRows, RecordsNoChartHolds) {
         {"HP5\xC2\x85;9", "caractère de contrôle (U+0085) dans la ligne"},
         {"HP5\xEF\xBF\xBD;9",
          "octets illisibles dans la ligne (le fichier est lu en UTF-8, cette ligne n'en est pas)"},
+        {"Koda\xEF\xBB\xBFk;9", "marque d'ordre des octets (BOM) dans la ligne"},
         {std::string(kLongestTimesLine + 1, 'a'), "ligne trop longue (65\xE2\x80\xAF"
                                                   "537 octets ; 65\xE2\x80\xAF"
                                                   "536 au plus)"},
