@@ -270,7 +270,13 @@ bool import_table_rows(Db& db, std::string_view table, const std::string& text,
 bool import_table_file(Db& db, std::string_view table, const std::string& path, bool replace,
                        TableImportReport& report) {
     report = {};
-    const std::string text = read_text_file(path);
+    TextRead read = read_text_file_checked(path);
+    // A file too large says so; empty or unreadable as ever.
+    if (read.failure.rfind("fichier trop grand", 0) == 0) {
+        add_report_line(report, "F" + read.failure.substr(1) + ".");
+        return false;
+    }
+    const std::string text = std::move(read.text);
     if (text.empty()) {
         add_report_line(report, "Fichier vide ou illisible.");
         return false;
@@ -325,8 +331,12 @@ int import_tables_folder(Db& db, const std::string& folder, bool replace,
         // Parents before children; every file runs so that the report lists
         // the problems of all of them.
         for (const auto& table : taking_part) {
-            const std::string text = read_text_file(join_path(folder, table_file_name(table)));
-            if (text.empty()) {
+            TextRead read = read_text_file_checked(join_path(folder, table_file_name(table)));
+            const std::string text = std::move(read.text);
+            if (read.failure.rfind("fichier trop grand", 0) == 0) {
+                add_report_line(report, table + " : " + read.failure + ".");
+                ok = false;
+            } else if (text.empty()) {
                 add_report_line(report, table + " : fichier illisible.");
                 ok = false;
             } else if (!import_table_rows(db, table, text, report, table + " : ")) {
