@@ -24,8 +24,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (d > 4000000000000000) std::abort();
         if (parse_duration(upper, unit) != d) std::abort();
         if (parse_duration("  " + text + " ", unit) != d) std::abort();
-        // A duration has a digit; a refused text stays refused with a sign.
-        if (d >= 0 && text.find_first_of("0123456789") == std::string::npos) std::abort();
+        // A duration has a digit, or a half or a quarter ("½ min"); a refused
+        // text stays refused with a sign.
+        if (d >= 0 && text.find_first_of("0123456789") == std::string::npos &&
+            text.find("\xC2\xBD") == std::string::npos &&
+            text.find("\xC2\xBC") == std::string::npos &&
+            text.find("\xC2\xBE") == std::string::npos)
+            std::abort();
         if (d >= 0 && parse_duration("-" + text, unit) != -1) std::abort();
         // What the CSV writer and the display put out reads back as the same seconds.
         if (d >= 0 && d < 1000000000) {

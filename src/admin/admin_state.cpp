@@ -374,8 +374,10 @@ void export_all_tables(AdminState& w) {
     }
     int count = 0;
     for (const auto& t : data_tables(db_of(w))) {
-        if (write_table_file(db_of(w), t, join_path(folder, table_file_name(t))) < 0) {
-            fail(w.dialogs, "Exporter", "L'export a échoué dans :\n" + folder);
+        const std::string path = join_path(folder, table_file_name(t));
+        if (write_table_file(db_of(w), t, path) < 0) {
+            fail(w.dialogs, "Exporter",
+                 "L'export a échoué : ce fichier n'a pas pu être écrit :\n" + path);
             return;
         }
         ++count;

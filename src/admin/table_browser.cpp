@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <charconv>
 #include <glib.h>
+#include <sqlite3.h>
 
+#include "admin/row_editing.h"
 #include "base/glib_handles.h"
+#include "base/list_order.h"
 #include "base/values.h"
 #include "storage/db.h"
 
@@ -73,6 +76,20 @@ bool sorting(const TableBrowser& b) {
     return b.sort >= 1 && static_cast<std::size_t>(b.sort) <= b.columns.size();
 }
 
+// Texts sort as people count ("1+25" before "1+100", "Delta 400" before
+// "Delta 3200"), by the comparison every list of the program uses.
+constexpr const char* kListOrder = "tempiro_list_order";
+
+int list_order(void*, int na, const void* a, int nb, const void* b) {
+    return natural_compare(std::string_view(static_cast<const char*>(a), static_cast<size_t>(na)),
+                           std::string_view(static_cast<const char*>(b), static_cast<size_t>(nb)));
+}
+
+void use_list_order(Db& db) {
+    if (db.handle())
+        sqlite3_create_collation(db.handle(), kListOrder, SQLITE_UTF8, nullptr, list_order);
+}
+
 void bind_search(Stmt& s, const TableBrowser& b, const std::string& pattern) {
     for (std::size_t i = 0; i < b.columns.size(); ++i)
         s.bind(static_cast<int>(i), pattern);
@@ -93,10 +110,12 @@ std::string browser_rows_sql(const TableBrowser& b, bool with_search) {
         sql += ", COALESCE(CAST(" + quote_identifier(c.Name) + " AS TEXT), 'NULL')";
     sql += " FROM " + quote_identifier(b.table);
     if (with_search && !b.columns.empty()) sql += filter_sql(b);
-    if (sorting(b))
-        sql += " ORDER BY " + quote_identifier(b.columns[b.sort - 1].Name) +
+    if (sorting(b)) {
+        const AdminColumn& c = b.columns[static_cast<std::size_t>(b.sort - 1)];
+        sql += " ORDER BY " + quote_identifier(c.Name) +
+               (is_text_like(c) ? std::string(" COLLATE ") + kListOrder : std::string()) +
                (b.descending ? " DESC" : " ASC") + ", " + rowid;
-    else
+    } else
         sql += " ORDER BY " + rowid;
     const std::int64_t offset = static_cast<std::int64_t>(b.page) * b.page_size;
     sql += " LIMIT " + std::to_string(b.page_size) + " OFFSET " + std::to_string(offset);
@@ -104,6 +123,7 @@ std::string browser_rows_sql(const TableBrowser& b, bool with_search) {
 }
 
 void refresh_page(Db& db, TableBrowser& b) {
+    use_list_order(db);
     b.rows.clear();
     b.total = 0;
     if (b.page_size < 1) b.page_size = kDefaultPageSize;

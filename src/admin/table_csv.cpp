@@ -101,6 +101,9 @@ std::int64_t write_table_file(Db& db, std::string_view table, const std::string&
             case SQLITE_FLOAT:
                 line += csv_quote(real_text(s.real(i), s.text(i)));
                 break;
+            case SQLITE_TEXT:
+                line += csv_text(s.text(i));
+                break;
             default:
                 line += csv_quote(s.text(i));
                 break;
@@ -240,7 +243,9 @@ bool import_table_rows(Db& db, std::string_view table, const std::string& text,
         int i = 0;
         for (int j : fields) {
             const AdminColumn& c = columns[static_cast<std::size_t>(match[j])];
-            const std::string& value = record[static_cast<std::size_t>(j)];
+            // The guard the export puts before a text a spreadsheet would run.
+            const std::string_view value =
+                without_formula_guard(record[static_cast<std::size_t>(j)]);
             if (value.empty() && !c.NotNull)
                 s.bind(i, nullptr);
             else
@@ -265,7 +270,13 @@ bool import_table_rows(Db& db, std::string_view table, const std::string& text,
 bool import_table_file(Db& db, std::string_view table, const std::string& path, bool replace,
                        TableImportReport& report) {
     report = {};
-    const std::string text = read_text_file(path);
+    TextRead read = read_text_file_checked(path);
+    // A file too large says so; empty or unreadable as ever.
+    if (read.failure.rfind("fichier trop grand", 0) == 0) {
+        add_report_line(report, "F" + read.failure.substr(1) + ".");
+        return false;
+    }
+    const std::string text = std::move(read.text);
     if (text.empty()) {
         add_report_line(report, "Fichier vide ou illisible.");
         return false;
@@ -320,8 +331,12 @@ int import_tables_folder(Db& db, const std::string& folder, bool replace,
         // Parents before children; every file runs so that the report lists
         // the problems of all of them.
         for (const auto& table : taking_part) {
-            const std::string text = read_text_file(join_path(folder, table_file_name(table)));
-            if (text.empty()) {
+            TextRead read = read_text_file_checked(join_path(folder, table_file_name(table)));
+            const std::string text = std::move(read.text);
+            if (read.failure.rfind("fichier trop grand", 0) == 0) {
+                add_report_line(report, table + " : " + read.failure + ".");
+                ok = false;
+            } else if (text.empty()) {
                 add_report_line(report, table + " : fichier illisible.");
                 ok = false;
             } else if (!import_table_rows(db, table, text, report, table + " : ")) {

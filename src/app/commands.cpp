@@ -8,6 +8,8 @@
 
 #include "app/context.h"
 #include "app/startup.h"
+#include "csv/csv_writer.h"
+#include "csv/times_import.h"
 #include "display/chooser.h"
 #include "display/night_mode.h"
 #include "knowledge/bottle_rules.h"
@@ -199,6 +201,16 @@ bool time_left(AppContext& ctx) {
     speak_time_left(ctx.sv, ctx.timer);
     return false;
 }
+bool times(AppContext& ctx) {
+    ctx.sv.windows.open_time_manager();
+    return false;
+}
+bool import_times(AppContext& ctx) {
+    import_times_csv_dialog(
+        ctx.sv.db, ctx.sv.dialogs,
+        dialog_start_folder(ctx.places.database.string(), ctx.places.home.string()));
+    return false;
+}
 bool night(AppContext& ctx) {
     toggle_night_mode(ctx.sv, ctx.timer, ctx.display);
     return false;
@@ -263,6 +275,24 @@ constexpr CommandInfo kCommands[] = {
      E::ChangesRun,
      just<administration>,
      "ouvrir l'administration"},
+    // The lines of the times, and a chart of one's own: no run of the
+    // scenario changes with them.
+    {CmdTimes,
+     {'d', kNoKey},
+     "D : temps",
+     2,
+     false,
+     E::Window,
+     times,
+     "ouvrir les temps de développement"},
+    {CmdImportTimes,
+     {'c', kNoKey},
+     "C : import CSV",
+     2,
+     false,
+     E::Window,
+     import_times,
+     "importer des temps"},
     {CmdBottles,
      {'b', kNoKey},
      "B : bains",

@@ -35,7 +35,9 @@ enum Command : int {
     CmdNight = 15,      // the window's own: night display
     CmdFullScreen = 16, // the window's own: run by the GTK window
     CmdBottles = 17,
-    CmdTimeLeft = 18, // says the time left
+    CmdTimeLeft = 18,    // says the time left
+    CmdTimes = 19,       // the table of development times
+    CmdImportTimes = 20, // a file of development times
 };
 
 // What a command may do to the run of the current scenario, which decides

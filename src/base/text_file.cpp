@@ -1,7 +1,11 @@
 #include "base/text_file.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <glib.h>
+#include <glib/gstdio.h>
+#include <sys/stat.h>
 
 #include "base/glib_handles.h"
 
@@ -125,6 +129,65 @@ std::string decode_windows1252(std::string_view in) {
     return out;
 }
 
+// The length of the well-formed UTF-8 sequence at i (overlong forms and
+// surrogates refused), 0 when there is none.
+size_t utf8_sequence_at(std::string_view in, size_t i) {
+    const unsigned char c = static_cast<unsigned char>(in[i]);
+    size_t len = 0;
+    unsigned char lo = 0x80, hi = 0xBF;
+    if (in_range(c, 0xC2, 0xDF)) {
+        len = 2;
+    } else if (in_range(c, 0xE0, 0xEF)) {
+        len = 3;
+        if (c == 0xE0) lo = 0xA0;
+        if (c == 0xED) hi = 0x9F;
+    } else if (in_range(c, 0xF0, 0xF4)) {
+        len = 4;
+        if (c == 0xF0) lo = 0x90;
+        if (c == 0xF4) hi = 0x8F;
+    }
+    if (len == 0 || i + len > in.size()) return 0;
+    if (!in_range(static_cast<unsigned char>(in[i + 1]), lo, hi)) return 0;
+    for (size_t k = 2; k < len; ++k)
+        if (!in_range(static_cast<unsigned char>(in[i + k]), 0x80, 0xBF)) return 0;
+    return len;
+}
+
+// A file that fails the UTF-8 check may still be UTF-8 with a few damaged
+// bytes: it is when its well-formed multi-byte characters outnumber the
+// bytes that are not. Windows-1252 text almost never forms one.
+bool mostly_utf8(std::string_view bytes) {
+    std::int64_t good = 0, bad = 0;
+    for (size_t i = 0; i < bytes.size();) {
+        if (static_cast<unsigned char>(bytes[i]) < 0x80) {
+            ++i;
+        } else if (size_t len = utf8_sequence_at(bytes, i)) {
+            ++good;
+            i += len;
+        } else {
+            ++bad;
+            ++i;
+        }
+    }
+    return good > bad;
+}
+
+// UTF-16 without byte order mark, as some tools write it: text of the
+// Latin script has a zero byte in nearly every other place. The byte
+// order whose high bytes are zero, or 0 when the text is not such.
+int utf16_without_mark(std::string_view bytes) {
+    const size_t units = std::min<size_t>(bytes.size() / 2, 4096);
+    if (units < 2 || bytes.size() % 2 != 0) return 0;
+    size_t zero_even = 0, zero_odd = 0;
+    for (size_t k = 0; k < units; ++k) {
+        if (bytes[2 * k] == 0) ++zero_even;
+        if (bytes[2 * k + 1] == 0) ++zero_odd;
+    }
+    if (zero_odd * 10 >= units * 9 && zero_even == 0) return 1; // little-endian
+    if (zero_even * 10 >= units * 9 && zero_odd == 0) return 2; // big-endian
+    return 0;
+}
+
 } // namespace
 
 bool passes_utf8_check(std::string_view bytes) {
@@ -159,7 +222,9 @@ std::string decode_text(std::string_view bytes) {
         out = decode_utf16(bytes.substr(2), false);
     } else if (bytes.size() >= 2 && bytes.substr(0, 2) == "\xFE\xFF") {
         out = decode_utf16(bytes.substr(2), true);
-    } else if (passes_utf8_check(bytes)) {
+    } else if (const int order = utf16_without_mark(bytes)) {
+        out = decode_utf16(bytes, order == 2);
+    } else if (passes_utf8_check(bytes) || mostly_utf8(bytes)) {
         append_valid_utf8(out, bytes);
     } else {
         out = decode_windows1252(bytes);
@@ -167,12 +232,81 @@ std::string decode_text(std::string_view bytes) {
     return out;
 }
 
-std::string read_text_file(const std::string& path) {
-    if (path.empty() || !g_file_test(path.c_str(), G_FILE_TEST_IS_REGULAR)) return {};
+namespace {
+
+// Byte order marks inside the text (files joined end to end) would end up
+// inside a name: removed, and their lines noted.
+void remove_inner_marks(TextRead& read) {
+    constexpr std::string_view kMark = "\xEF\xBB\xBF";
+    std::string& t = read.text;
+    size_t at = t.find(kMark);
+    if (at == std::string::npos) return;
+    std::string out;
+    out.reserve(t.size());
+    std::int64_t line = 1;
+    size_t from = 0;
+    while (at != std::string::npos) {
+        for (size_t i = from; i < at; ++i)
+            if (t[i] == '\n') ++line;
+        out.append(t, from, at - from);
+        if (read.marks_removed.empty() || read.marks_removed.back() != line)
+            read.marks_removed.push_back(line);
+        from = at + kMark.size();
+        at = t.find(kMark, from);
+    }
+    out.append(t, from, std::string::npos);
+    t = std::move(out);
+}
+
+std::string megabytes(std::int64_t bytes) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.1f", static_cast<double>(bytes) / (1024.0 * 1024.0));
+    std::string s = buf;
+    for (char& c : s)
+        if (c == '.') c = ',';
+    return s + " Mo";
+}
+
+} // namespace
+
+TextRead read_text_file_checked(const std::string& path) {
+    TextRead read;
+    GStatBuf st;
+    if (path.empty() || g_stat(path.c_str(), &st) != 0) {
+        read.failure = "fichier introuvable ou illisible";
+        return read;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        read.failure = "ce n'est pas un fichier";
+        return read;
+    }
+    if (static_cast<std::int64_t>(st.st_size) > kLargestTextFile) {
+        read.failure = "fichier trop grand (" + megabytes(st.st_size) + " ; " +
+                       megabytes(kLargestTextFile) + " au plus)";
+        return read;
+    }
     GStrOwned data;
     gsize size = 0;
-    if (!g_file_get_contents(path.c_str(), out_ptr(data), &size, nullptr)) return {};
-    return decode_text(std::string_view(data.get(), size));
+    if (!g_file_get_contents(path.c_str(), out_ptr(data), &size, nullptr)) {
+        read.failure = "fichier illisible";
+        return read;
+    }
+    // It may have grown since it was looked at.
+    if (static_cast<std::int64_t>(size) > kLargestTextFile) {
+        read.failure = "fichier trop grand (" + megabytes(static_cast<std::int64_t>(size)) + " ; " +
+                       megabytes(kLargestTextFile) + " au plus)";
+        return read;
+    }
+    read.text = decode_text(std::string_view(data.get(), size));
+    data.reset();
+    remove_inner_marks(read);
+    if (read.text.empty()) read.failure = "fichier vide";
+    return read;
+}
+
+std::string read_text_file(const std::string& path) {
+    TextRead read = read_text_file_checked(path);
+    return read.failure.empty() ? std::move(read.text) : std::string();
 }
 
 } // namespace tempiro

@@ -100,14 +100,54 @@ std::int64_t round_half_away(double x) {
 }
 
 // The pieces a duration is written with.
-enum class Piece { Number, Colon, Hours, Minutes, Seconds };
+enum class Piece { Number, Colon, Hours, Minutes, Seconds, Fraction };
 
 struct Token {
     Piece piece;
-    double value = 0;      // Number
+    double value = 0;      // Number, Fraction
     int digits = 0;        // Number: digits before the decimal separator
-    bool fraction = false; // Number: a decimal separator was written
+    bool fraction = false; // Number: a decimal separator, or a fraction, was written
+    bool vulgar = false;   // Number: ½, ¼, ¾ or 1/2 ... is part of it
+    bool known = true;     // Fraction: one of the halves and quarters charts print
 };
+
+// The fractions charts and tank lids print: halves and quarters. Others
+// (⅓, 1/8 ...) are no time anyone publishes and are refused, with a reason.
+bool known_fraction(int numerator, int denominator) {
+    return (denominator == 2 || denominator == 4) && numerator >= 1 && numerator < denominator;
+}
+
+// A one-character fraction: its length in bytes, its value and whether it
+// is a known one; 0 when there is none at i.
+size_t vulgar_fraction_at(std::string_view s, size_t i, double& value, bool& known) {
+    struct Glyph {
+        std::string_view bytes;
+        int numerator, denominator;
+    };
+    static constexpr Glyph glyphs[] = {
+        {"\xC2\xBD", 1, 2},     {"\xC2\xBC", 1, 4},     {"\xC2\xBE", 3, 4},
+        {"\xE2\x85\x93", 1, 3}, {"\xE2\x85\x94", 2, 3}, {"\xE2\x85\x95", 1, 5},
+        {"\xE2\x85\x96", 2, 5}, {"\xE2\x85\x97", 3, 5}, {"\xE2\x85\x98", 4, 5},
+        {"\xE2\x85\x99", 1, 6}, {"\xE2\x85\x9A", 5, 6}, {"\xE2\x85\x9B", 1, 8},
+        {"\xE2\x85\x9C", 3, 8}, {"\xE2\x85\x9D", 5, 8}, {"\xE2\x85\x9E", 7, 8},
+        {"\xE2\x85\x90", 1, 7}, {"\xE2\x85\x91", 1, 9}, {"\xE2\x85\x92", 1, 10},
+    };
+    for (const Glyph& g : glyphs)
+        if (s.substr(i, g.bytes.size()) == g.bytes) {
+            value = static_cast<double>(g.numerator) / g.denominator;
+            known = known_fraction(g.numerator, g.denominator);
+            return g.bytes.size();
+        }
+    return 0;
+}
+
+// The slash of "1/2", or the fraction slash of "1⁄2".
+size_t fraction_slash_at(std::string_view s, size_t i) {
+    if (i >= s.size()) return 0;
+    if (s[i] == '/') return 1;
+    if (s.substr(i, 3) == "\xE2\x81\x84") return 3;
+    return 0;
+}
 
 // So many digits are no duration anyone wrote; refusing them keeps every
 // sum below far inside an int64.
@@ -179,6 +219,24 @@ std::optional<std::vector<Token>> tokens_of(std::string_view s) {
                 number += s[i++];
                 ++t.digits;
             }
+            // "1/2": a fraction, not a number.
+            if (t.digits > 0) {
+                const size_t slash = fraction_slash_at(s, i);
+                if (slash > 0 && i + slash < s.size() && g_ascii_isdigit(s[i + slash])) {
+                    i += slash;
+                    std::string below;
+                    while (i < s.size() && g_ascii_isdigit(s[i]))
+                        below += s[i++];
+                    if (t.digits > 3 || below.size() > 3) return std::nullopt;
+                    const int numerator = std::stoi(number);
+                    const int denominator = std::stoi(below);
+                    Token f{Piece::Fraction};
+                    f.known = known_fraction(numerator, denominator);
+                    f.value = denominator > 0 ? static_cast<double>(numerator) / denominator : 0;
+                    out.push_back(f);
+                    continue;
+                }
+            }
             if (i + 1 < s.size() && (s[i] == '.' || s[i] == ',') && g_ascii_isdigit(s[i + 1])) {
                 t.fraction = true;
                 number += '.';
@@ -195,6 +253,14 @@ std::optional<std::vector<Token>> tokens_of(std::string_view s) {
             out.push_back({Piece::Colon});
             ++i;
             continue;
+        }
+        {
+            Token f{Piece::Fraction};
+            if (size_t n = vulgar_fraction_at(s, i, f.value, f.known)) {
+                i += n;
+                out.push_back(f);
+                continue;
+            }
         }
         if (size_t n = minute_mark_at(s, i)) {
             i += n;
@@ -255,6 +321,7 @@ std::int64_t colon_form(const std::vector<Token>& t) {
     if (fields.size() == 3 && unit && unit != Piece::Hours) return -1;
     for (size_t k = 0; k < fields.size(); ++k) {
         const Token& f = *fields[k];
+        if (f.vulgar) return -1; // "7:30½" is no time a chart prints
         if (f.fraction && k + 1 != fields.size()) return -1;
         if (k > 0 && (f.digits != 2 || f.value >= 60)) return -1;
     }
@@ -322,16 +389,68 @@ static std::optional<std::int64_t> plain_minutes_seconds(std::string_view t) {
     return minutes * 60 + seconds;
 }
 
-std::int64_t parse_duration(std::string_view text, int default_unit) {
-    if (const auto quick = plain_minutes_seconds(text)) return *quick;
+namespace {
+
+// "8 ½", "8½", "8 1/2": the fraction joins the whole number before it; a
+// fraction alone ("½ min") is a number of its own. False when a fraction is
+// not one of the halves and quarters.
+bool join_fractions(std::vector<Token>& tokens) {
+    std::vector<Token> out;
+    out.reserve(tokens.size());
+    for (const Token& t : tokens) {
+        if (t.piece != Piece::Fraction) {
+            out.push_back(t);
+            continue;
+        }
+        if (!t.known) return false;
+        if (!out.empty() && out.back().piece == Piece::Number && !out.back().fraction) {
+            out.back().value += t.value;
+            out.back().fraction = out.back().vulgar = true;
+            continue;
+        }
+        Token n{Piece::Number};
+        n.value = t.value;
+        n.digits = 1;
+        n.fraction = n.vulgar = true;
+        out.push_back(n);
+    }
+    tokens = std::move(out);
+    return true;
+}
+
+enum class DurationReading { Read, Unreadable, UnknownFraction };
+
+DurationReading read_duration(std::string_view text, int default_unit, std::int64_t& seconds) {
+    seconds = -1;
+    if (const auto quick = plain_minutes_seconds(text)) {
+        seconds = *quick;
+        return seconds < 0 ? DurationReading::Unreadable : DurationReading::Read;
+    }
     const std::string t = ascii_lower(trim(text));
-    if (t.empty()) return -1;
-    const std::optional<std::vector<Token>> tokens = tokens_of(t);
-    if (!tokens || tokens->empty()) return -1;
+    if (t.empty()) return DurationReading::Unreadable;
+    std::optional<std::vector<Token>> tokens = tokens_of(t);
+    if (!tokens || tokens->empty()) return DurationReading::Unreadable;
+    if (!join_fractions(*tokens)) return DurationReading::UnknownFraction;
     bool colon = false;
     for (const Token& k : *tokens)
         colon = colon || k.piece == Piece::Colon;
-    return colon ? colon_form(*tokens) : unit_form(*tokens, default_unit);
+    seconds = colon ? colon_form(*tokens) : unit_form(*tokens, default_unit);
+    return seconds < 0 ? DurationReading::Unreadable : DurationReading::Read;
+}
+
+} // namespace
+
+std::int64_t parse_duration(std::string_view text, int default_unit) {
+    std::int64_t seconds = -1;
+    read_duration(text, default_unit, seconds);
+    return seconds;
+}
+
+std::string duration_refusal(std::string_view text, int default_unit) {
+    std::int64_t seconds = -1;
+    if (read_duration(text, default_unit, seconds) == DurationReading::UnknownFraction)
+        return kFractionsRead;
+    return {};
 }
 
 std::optional<std::int64_t> parse_signed_offset(std::string_view text) {

@@ -10,10 +10,18 @@ namespace tempiro {
 
 // Seconds >= 0, or -1 when the text is not a duration as a whole. Reads
 // "7:30", "0:07:30", "7'30", "7’30", "7′30″", "7'30''", "7 min 30 s",
-// "7mn30", "1h05", "1 h 05 min", "7,5 min", "450 secondes"... default_unit
-// is what a bare number means: 1 (seconds) or 60 (minutes). Anything else
-// ("vingt", "20-24", "25:99", "7 30", "-5") is refused, never guessed.
+// "7mn30", "1h05", "1 h 05 min", "7,5 min", "450 secondes", and the halves
+// and quarters charts and tank lids print: "8½", "8 ½", "8 1/2", "7¼",
+// "6¾ min"... default_unit is what a bare number means: 1 (seconds) or 60
+// (minutes). Anything else ("vingt", "20-24", "25:99", "7 30", "-5",
+// "8 1/3") is refused, never guessed.
 std::int64_t parse_duration(std::string_view text, int default_unit);
+// Why parse_duration refuses a text, when it can say more than "unreadable":
+// a fraction other than a half or a quarter gives kFractionsRead. Empty
+// otherwise (a text that reads, or one with nothing more to say).
+std::string duration_refusal(std::string_view text, int default_unit);
+inline constexpr const char* kFractionsRead =
+    "seules les fractions ½, ¼ et ¾ (ou 1/2, 1/4, 3/4) sont lues";
 // "+30", "-0:45", "-1 min" ... in seconds; 0 for an empty text, nothing when
 // the text after the sign is not a duration.
 std::optional<std::int64_t> parse_signed_offset(std::string_view text);

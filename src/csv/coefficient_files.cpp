@@ -5,6 +5,7 @@
 #include "base/values.h"
 #include "csv/csv_writer.h"
 #include "csv/dialect.h"
+#include "csv/times_rows.h"
 #include "knowledge/coefficients.h"
 #include "storage/db.h"
 
@@ -90,7 +91,7 @@ void import_coefficients_text(Db& db, std::string_view text, bool keep, ImportTa
     while (written && read_csv_record(reader, record)) {
         ++line;
         if (is_blank_record(record)) continue;
-        const std::string name = trim(field_at(record, developer_col));
+        const std::string name(without_formula_guard(trim(field_at(record, developer_col))));
         const double read_temp = read_csv_number(field_at(record, temp_col));
         const double temp = read_temp == kMissingNumber ? read_temp : read_temp + 0.0;
         const double rotary = optional_number(record, rotary_col, defaults.rotary_reduction);
@@ -107,6 +108,14 @@ void import_coefficients_text(Db& db, std::string_view text, bool keep, ImportTa
         if (auto_col >= 0 && !trim(field_at(record, auto_col)).empty())
             auto_corr = read_csv_integer(field_at(record, auto_col)) != 0 ? 1 : 0;
 
+        // A NUL would cut the name on screen, a control character hide in it.
+        if (const std::string damaged = record_refusal(name); !damaged.empty()) {
+            add_refused_line(tally,
+                             "Coefficients : ligne " + std::to_string(line) + " ignorée (" +
+                                 damaged + ").",
+                             record_text(record, reader.Sep));
+            continue;
+        }
         if (name.empty() || temp == kMissingNumber || !kTempRange.holds(temp) ||
             !kRotaryRange.holds(rotary) || !kPushRange.holds(push) || !kPullRange.holds(pull) ||
             !kExponentRange.holds(exponent)) {
@@ -189,7 +198,7 @@ std::optional<std::int64_t> write_coefficients_file(Db& db, const std::string& p
     if (!rows.ok()) return std::nullopt;
     std::int64_t lines = 0;
     while (rows.step()) {
-        std::string line = csv_quote(rows.text(0));
+        std::string line = csv_text(rows.text(0));
         for (int c = 1; c <= 5; ++c)
             line += ";" + format_fixed(rows.real(c), 2);
         line += ";" + std::to_string(rows.int64(6));

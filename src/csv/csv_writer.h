@@ -54,6 +54,10 @@ bool finish_csv_file(CsvFile& file);
 // The value quoted when it holds ";", a double quote, LF or CR, with every
 // double quote doubled; a comma never causes quoting.
 std::string csv_quote(std::string_view value);
+// A text field (a name, a label, a source): csv_quote of the value, behind
+// the formula guard and quoted when it needs one, so that no spreadsheet
+// runs it. Numbers the program writes go through csv_quote alone.
+std::string csv_text(std::string_view value);
 // Whole minutes, at least two digits, ":" and two digits of seconds
 // (390 -> 06:30, 6000 -> 100:00). A negative value is written as 00:00.
 std::string format_csv_duration(std::int64_t seconds);

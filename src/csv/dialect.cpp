@@ -142,6 +142,21 @@ double read_csv_number(std::string_view field) {
     return v ? *v : 0.0;
 }
 
+bool needs_formula_guard(std::string_view v) {
+    if (v.empty()) return false;
+    const auto active = [](char c) {
+        return c == '=' || c == '+' || c == '-' || c == '@' || c == '\t' || c == '\r';
+    };
+    if (active(v[0])) return true;
+    return v[0] == '\'' && v.size() > 1 && (active(v[1]) || v[1] == '\'');
+}
+
+std::string_view without_formula_guard(std::string_view field) {
+    if (field.size() > 1 && field[0] == '\'' && needs_formula_guard(field.substr(1)))
+        return field.substr(1);
+    return field;
+}
+
 std::int64_t read_csv_integer(std::string_view field) {
     size_t i = 0;
     while (i < field.size() && (field[i] == ' ' || field[i] == '\t'))

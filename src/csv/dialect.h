@@ -66,4 +66,12 @@ double read_csv_number(std::string_view field);
 // The leading whole number after spaces, optional sign; 0 without digits.
 std::int64_t read_csv_integer(std::string_view field);
 
+// A text a spreadsheet would take for a formula ("=", "+", "-", "@", a tab
+// or a carriage return first) is written behind an apostrophe, and so is
+// one that starts with an apostrophe before such a character; reading one
+// back takes that apostrophe off. Each undoes the other exactly, so the
+// program's own files come back as they were written.
+bool needs_formula_guard(std::string_view value);
+std::string_view without_formula_guard(std::string_view field);
+
 } // namespace tempiro

@@ -68,6 +68,12 @@ FileType detect_file_type(std::string_view text) {
     if (film && (developer || time || temperature)) return FileTimes;
     // A times file without header: its first line is already data.
     if (is_headerless_line(header)) return FileTimes;
+    // A spreadsheet's title rows above a times header: the times reader
+    // looks for its header in the first lines, and so does this.
+    if (first_record_text(text).size() < text.size()) {
+        const TimesLayout layout = sniff_times_text(normalise_line_ends(text));
+        if (!layout.blank && layout.title_lines > 0) return FileTimes;
+    }
     return FileUnrecognised;
 }
 

@@ -36,7 +36,9 @@ void export_dev_and_sequences(const AdminOperation& op) {
     int written = 0;
     for (const auto& [name, writer] : files) {
         if (!writer(op.db, join_path(folder, name))) {
-            fail(op.dialogs, "Exporter", "L'export a échoué dans :\n" + folder);
+            fail(op.dialogs, "Exporter",
+                 "L'export a échoué : ce fichier n'a pas pu être écrit :\n" +
+                     join_path(folder, name));
             return;
         }
         ++written;

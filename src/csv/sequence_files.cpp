@@ -7,6 +7,7 @@
 #include "base/values.h"
 #include "csv/csv_writer.h"
 #include "csv/dialect.h"
+#include "csv/times_rows.h"
 #include "storage/db.h"
 #include "storage/sequences.h"
 
@@ -132,14 +133,20 @@ void import_sequences_text(Db& db, std::string_view text, bool keep, ImportTally
     while (read_csv_record(reader, record)) {
         ++line;
         if (is_blank_record(record)) continue;
-        const std::string name = trim(field_at(record, name_col));
+        const std::string name(without_formula_guard(trim(field_at(record, name_col))));
         const std::int64_t duration = parse_duration(field_at(record, duration_col), 60);
-        std::string label = trim(field_at(record, label_col));
-        // A NUL byte in a name is a damaged file, not a name: nobody can see
-        // or type it, the windows cut the name there, and SQLite's case-blind
-        // comparison stops at it, so two such names would find each other.
-        const bool damaged_name = name.find('\0') != std::string::npos;
-        if (name.empty() || damaged_name || label.empty() || !plausible_step_duration(duration)) {
+        std::string label(without_formula_guard(trim(field_at(record, label_col))));
+        // A NUL would cut the name on screen (and SQLite's case-blind
+        // comparison stops at it, so two such names would find each other),
+        // a control character hide in it.
+        const std::string damaged = record_refusal(name + label);
+        if (!damaged.empty()) {
+            add_refused_line(
+                tally, "Suites : ligne " + std::to_string(line) + " ignorée (" + damaged + ").",
+                record_text(record, reader.Sep));
+            continue;
+        }
+        if (name.empty() || label.empty() || !plausible_step_duration(duration)) {
             add_refused_line(tally,
                              "Suites : ligne " + std::to_string(line) +
                                  " ignorée (nom, étape ou durée illisible).",
@@ -249,8 +256,8 @@ std::optional<std::int64_t> write_sequences_file(Db& db, const std::string& path
             n = 0;
         }
         const StepDef step = step_from_row(rows, 2);
-        std::string line = csv_quote(rows.text(1)) + ";" + std::to_string(++n) + ";" +
-                           csv_quote(step.Label) + ";" + format_csv_duration(step.DurationSec) +
+        std::string line = csv_text(rows.text(1)) + ";" + std::to_string(++n) + ";" +
+                           csv_text(step.Label) + ";" + format_csv_duration(step.DurationSec) +
                            ";" + agitation_word(step.Agit);
         if (step.Agit.Mode == AgitationMode::Scheduled) {
             line += ";" + seconds_field(step.Agit.InitSec) + ";" +

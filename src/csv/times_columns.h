@@ -190,6 +190,15 @@ static_assert(table_ok(), "kTimesColumns: one row per role, in order, and whole 
 
 const TimesColumn& times_column(TimesRole role);
 
+// A time column of one film format, as charts print them side by side:
+// "Temps 135", "120", "Temps plan-film", "4x5 (min)".
+struct FormatColumn {
+    int at = -1;
+    std::string format; // as the film's line names it: "135", "120/220", "plan-film", "4x5"
+    std::string header; // as the file writes it
+    int time_unit = 60;
+};
+
 // Column positions by role, -1 for a column the file does not have. A
 // header's units apply to their column: "Durée (s)" makes a bare number
 // seconds, "Temp (°F)" and "Fahrenheit" make the temperatures Fahrenheit.
@@ -197,6 +206,13 @@ struct TimesColumns {
     std::array<int, kTimesRoleCount> at;
     int time_unit = 60;      // what a bare number in the time column means
     bool fahrenheit = false; // temperatures in °F, converted to °C
+    // A chart with one time column per film format, left to right; the
+    // time role is then absent.
+    std::vector<FormatColumn> formats;
+    // Two columns for one role: which, in French ("deux colonnes pour le
+    // temps (« Temps », « Durée »)"). The file cannot be read without
+    // taking one for the other, and is refused. Empty otherwise.
+    std::string conflict;
 
     TimesColumns() { at.fill(-1); }
     int operator[](TimesRole role) const { return at[static_cast<std::size_t>(role)]; }
@@ -208,9 +224,15 @@ TimesColumns positional_times_columns();
 // The role and units of one header field.
 TimesRole times_header_role(std::string_view field, int* time_unit = nullptr,
                             bool* fahrenheit = nullptr);
-// A later field of the same role and rank replaces an earlier one.
+// The film format a header names a time column for ("Temps 135" -> "135",
+// "Plan-film" -> "plan-film", "120/220" -> "120/220"); empty for any other.
+std::string format_of_header(std::string_view field, int* time_unit = nullptr);
+// A field of a role already found is a conflict, unless its rank is other
+// (an EI column wins over an ISO column); time columns per format and a
+// plain time column together are one too.
 TimesColumns find_times_columns(const std::vector<std::string>& header);
-// The first required column the positions lack, nullptr when none is missing.
+// The first required column the positions lack, nullptr when none is
+// missing; time columns per format stand for the time column.
 const TimesColumn* missing_required_column(const TimesColumns& columns);
 
 // The columns of a file the program writes, in their order, and its header

@@ -57,7 +57,7 @@ std::string cell(const TimesColumn& column, TimesCell form, const DevTimeLine& l
                  const LineSource& source) {
     switch (form) {
     case TimesCell::Text:
-        return csv_quote(text_of(column.role, line, source));
+        return csv_text(text_of(column.role, line, source));
     case TimesCell::Clock:
         return format_csv_duration(line.duration_sec);
     case TimesCell::Minutes:
@@ -125,6 +125,7 @@ std::string safe_file_name(std::string_view name) {
             c = '_';
             break;
         default:
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '_';
             break;
         }
     }
@@ -153,9 +154,15 @@ std::string unique_file_stem(const std::string& stem, std::set<std::string>& tak
     return candidate;
 }
 
-std::optional<std::int64_t> write_times_per_developer(Db& db, const std::string& folder) {
+std::optional<std::int64_t> write_times_per_developer(Db& db, const std::string& folder,
+                                                      std::string* failed_file) {
     Stmt rows(db, kExportedLines);
     if (!rows.ok()) return std::nullopt;
+    std::string path;
+    auto failed = [&]() -> std::optional<std::int64_t> {
+        if (failed_file) *failed_file = path;
+        return std::nullopt;
+    };
     std::optional<CsvFile> file;
     std::string developer;
     std::set<std::string> taken; // file stems already used in this export
@@ -167,12 +174,12 @@ std::optional<std::int64_t> write_times_per_developer(Db& db, const std::string&
         const std::string& name = line.developer;
         if (!file || name != developer) {
             if (file) {
-                if (!finish_csv_file(*file)) return std::nullopt;
+                if (!finish_csv_file(*file)) return failed();
                 ++files;
             }
-            file = create_csv_file(
-                join_path(folder, unique_file_stem(safe_file_name(name), taken) + ".csv"));
-            if (!file) return std::nullopt;
+            path = join_path(folder, unique_file_stem(safe_file_name(name), taken) + ".csv");
+            file = create_csv_file(path);
+            if (!file) return failed();
             developer = name;
             write_csv_line(*file, times_file_header(TimesFile::DeveloperFile));
         }
@@ -180,7 +187,7 @@ std::optional<std::int64_t> write_times_per_developer(Db& db, const std::string&
     }
     if (rows.failed()) return std::nullopt;
     if (file) {
-        if (!finish_csv_file(*file)) return std::nullopt;
+        if (!finish_csv_file(*file)) return failed();
         ++files;
     }
     return files;
@@ -195,9 +202,13 @@ void export_times(const AdminOperation& op) {
         fail(op.dialogs, "Exporter", "Impossible de créer le sous-dossier dans :\n" + *chosen);
         return;
     }
-    const auto files = write_times_per_developer(op.db, folder);
+    std::string failed_file;
+    const auto files = write_times_per_developer(op.db, folder, &failed_file);
     if (!files) {
-        fail(op.dialogs, "Exporter", "L'export a échoué dans :\n" + folder);
+        fail(op.dialogs, "Exporter",
+             failed_file.empty()
+                 ? "L'export a échoué dans :\n" + folder
+                 : "L'export a échoué : ce fichier n'a pas pu être écrit :\n" + failed_file);
         return;
     }
     inform(op.dialogs, "Export terminé",

@@ -30,8 +30,9 @@ std::string times_file_line(TimesFile file, const DevTimeLine& line, const LineS
 // or nothing when the file cannot be written.
 std::optional<std::int64_t> write_times_file(Db& db, const std::string& path);
 
-// The developer's name as a file name: / \ : * ? " < > | become "_", spaces
-// trimmed at both ends, "sans_nom" when nothing is left.
+// The developer's name as a file name: / \ : * ? " < > | and the control
+// characters (a line break...) become "_", spaces trimmed at both ends,
+// "sans_nom" when nothing is left.
 std::string safe_file_name(std::string_view name);
 // "6:30 min": whole minutes without leading zero, two digits of seconds.
 std::string format_export_minutes(std::int64_t seconds);
@@ -43,8 +44,9 @@ std::string unique_file_stem(const std::string& stem, std::set<std::string>& tak
 // One file "<developer>.csv" per developer that has lines, in folder; two
 // developers whose names make the same file name never share a file (the
 // second gets "<name> (2).csv"). The number of files written, or nothing
-// when the query or a file failed.
-std::optional<std::int64_t> write_times_per_developer(Db& db, const std::string& folder);
+// when the query or a file failed; *failed_file then names the file.
+std::optional<std::int64_t> write_times_per_developer(Db& db, const std::string& folder,
+                                                      std::string* failed_file = nullptr);
 
 // "Exporter les temps..." of the administration window.
 void export_times(const AdminOperation& op);

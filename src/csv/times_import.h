@@ -20,6 +20,17 @@ struct RefusedLine {
     std::string reason;    // in French
 };
 
+// What one developer got from a file, for the message that names it.
+struct StoredDeveloper {
+    std::string name;       // as first met
+    std::int64_t lines = 0; // stored lines
+    // The first films met and their lines, then how many other films.
+    std::vector<std::pair<std::string, std::int64_t>> films;
+    std::int64_t other_films = 0;
+};
+// Films of one developer named in the message; the others are counted.
+inline constexpr std::size_t kFilmsNamed = 6;
+
 struct TimesImportCounts {
     std::int64_t imported = 0;   // stored: added + updated + unchanged
     std::int64_t ignored = 0;    // not read or not stored
@@ -33,6 +44,12 @@ struct TimesImportCounts {
     std::vector<RefusedLine> refused;
     // Why the whole file was refused; empty when it was read.
     std::string failure;
+    // Who got the stored lines (added, updated or unchanged), in the order met.
+    std::vector<StoredDeveloper> stored;
+    // What the reader did on its own and says: the title rows it passed,
+    // the empty cells it filled from the row above (merged cells), the
+    // byte order marks it took out of the text, the lines it made by format.
+    std::vector<std::string> notes;
 };
 
 // Refused lines kept for the report; the counts go on beyond them.
@@ -40,12 +57,18 @@ inline constexpr std::size_t kMostRefusedLines = 500;
 
 // Reads and stores the file in one transaction. False, with nothing stored,
 // when the file is empty or unreadable, the default developer name is empty,
-// its header lacks the film, time or temperature column (counts.failure
-// says which), or the database refuses the transaction. A line is stored
-// only when its time lies between 1 s and 3 h and its temperature between
-// 10 and 45 °C; every other line is counted and named in counts.refused.
+// the file is too large or its header lacks the film, time or temperature
+// column or names one twice (counts.failure says which), or the database
+// refuses the transaction. A line is stored only when its time lies between
+// 1 s and 3 h and its temperature between 10 and 45 °C; every other line is
+// counted and named in counts.refused. Every stored line carries the file's
+// name and the day of the import (imported_on, a UTC instant; 0: now).
 bool import_times_file(Db& db, const std::string& path, std::string_view default_developer,
-                       TimesImportCounts& counts);
+                       TimesImportCounts& counts, std::int64_t imported_on = 0);
+
+// "8 temps importés pour « Kodak D-76 » : Kodak Tri-X 400 (5), Kodak T-MAX
+// 400 (3)." or, for several developers, one line each after the count.
+std::string stored_summary(const TimesImportCounts& counts, std::string_view default_developer);
 
 // "Importer un CSV..." of the scenario editor: chooses a file, asks the
 // developer name, imports and reports; the chooser opens in start_folder.

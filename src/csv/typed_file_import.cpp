@@ -35,11 +35,16 @@ FileType import_typed_file(Db& db, const std::string& path, bool keep, ImportTal
         report().Outcome = why;
         add_tally_error(tally, name + " : " + why);
     };
-    const std::string text = read_text_file(path);
-    if (text.empty()) {
-        fail_file("fichier vide ou illisible.");
+    TextRead read = read_text_file_checked(path);
+    if (!read.failure.empty()) {
+        // Too large, a folder...: said as it is; empty or unreadable as ever.
+        fail_file(read.failure == "fichier vide" ||
+                          read.failure == "fichier introuvable ou illisible"
+                      ? std::string("fichier vide ou illisible.")
+                      : read.failure + ".");
         return FileUnrecognised;
     }
+    const std::string text = std::move(read.text);
     const FileType type = detect_file_type(text);
     const ImportTally before = [&] {
         ImportTally copy;
@@ -72,6 +77,8 @@ FileType import_typed_file(Db& db, const std::string& path, bool keep, ImportTal
             if (refused > 0) outcome += ", " + decimal(refused) + " ligne(s) non importée(s)";
             report().Outcome = outcome + ".";
             report().Open = true;
+            for (const std::string& note : counts.notes)
+                add_file_report_line(tally, note + ".");
             for (const RefusedLine& r : counts.refused)
                 add_file_report_line(tally, refused_line_text(r));
             report().HiddenLines += refused - static_cast<std::int64_t>(counts.refused.size());

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "base/ui_numbers.h"
 #include "base/values.h"
 #include "seams/dialogs.h"
 #include "storage/db.h"
@@ -118,14 +119,14 @@ std::string coefficient_panel_title(std::string_view developer) {
 
 CoefficientPanel panel_from_coefficients(const DeveloperCoefficients& k) {
     CoefficientPanel p;
-    p.temp_coeff_pct = format_trimmed(k.temp_coeff_pct, 2);
-    p.rotary_reduction = format_trimmed(k.rotary_reduction, 2);
-    p.push_factor = format_trimmed(k.push_factor, 2);
-    p.pull_factor = format_trimmed(k.pull_factor, 2);
-    p.dilution_exponent = format_trimmed(k.dilution_exponent, 2);
+    p.temp_coeff_pct = format_trimmed_ui(k.temp_coeff_pct, 2);
+    p.rotary_reduction = format_trimmed_ui(k.rotary_reduction, 2);
+    p.push_factor = format_trimmed_ui(k.push_factor, 2);
+    p.pull_factor = format_trimmed_ui(k.pull_factor, 2);
+    p.dilution_exponent = format_trimmed_ui(k.dilution_exponent, 2);
     p.auto_corr = k.auto_corr;
     p.coeff_validated = k.coeff_validated;
-    p.stock_film_pct = format_trimmed(k.stock_film_pct, 1);
+    p.stock_film_pct = format_trimmed_ui(k.stock_film_pct, 1);
     return p;
 }
 

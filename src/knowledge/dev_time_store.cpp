@@ -1,9 +1,17 @@
 #include "knowledge/dev_time_store.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <numeric>
 #include <sqlite3.h>
+#include <unordered_map>
 
+#include "base/list_order.h"
+#include "base/name_search.h"
 #include "base/ui_numbers.h"
 #include "base/values.h"
+#include "base/wall_time.h"
+#include "knowledge/name_aliases.h"
 #include "storage/db.h"
 
 namespace tempiro {
@@ -20,8 +28,8 @@ std::string insert_line_sql(std::string_view values) {
 
 constexpr const char* kLineSelect =
     "SELECT t.id, d.name, f.name, t.dilution, t.iso, t.temperature_c, t.duration_sec, "
-    "t.source, t.user_modified FROM dev_times t JOIN films f ON f.id = t.film_id "
-    "JOIN developers d ON d.id = t.developer_id ";
+    "t.source, t.user_modified, t.source_file, t.imported_on FROM dev_times t "
+    "JOIN films f ON f.id = t.film_id JOIN developers d ON d.id = t.developer_id ";
 
 DevTimeLine read_line_row(const Stmt& s) {
     DevTimeLine l;
@@ -45,8 +53,8 @@ LineSource read_source_row(const Stmt& s) {
     return {s.text(7), s.int64(8) != 0};
 }
 
-std::string like_pattern(std::string_view filter) {
-    return "%" + trim(filter) + "%";
+LineOrigin read_origin_row(const Stmt& s) {
+    return {s.text(9), s.int64(10)};
 }
 
 bool starts_with(std::string_view s, std::string_view prefix) {
@@ -158,18 +166,159 @@ bool purge_orphan_names(Db& db) {
                       "dev_times)");
 }
 
-std::vector<DevTimeLine> list_lines(Db& db, std::string_view filter,
-                                    std::vector<LineSource>& sources) {
-    const std::string pattern = like_pattern(filter);
-    Stmt s(db,
-           std::string(kLineSelect) + "WHERE f.name LIKE ? OR d.name LIKE ? "
-                                      "ORDER BY d.name, f.name, t.dilution, t.temperature_c",
-           {pattern, pattern});
-    std::vector<DevTimeLine> out;
-    sources.clear();
+namespace {
+
+// Every line's columns and its two ids, the filter applied in C++: names are
+// matched the way people type them, which no LIKE does.
+constexpr const char* kSearchSelect =
+    "SELECT t.id, d.name, f.name, t.dilution, t.iso, t.temperature_c, t.duration_sec, "
+    "t.source, t.user_modified, t.source_file, t.imported_on, t.developer_id, t.film_id "
+    "FROM dev_times t JOIN films f ON f.id = t.film_id JOIN developers d ON d.id = t.developer_id";
+
+struct FoundLine {
+    DevTimeLine line;
+    LineSource source;
+    LineOrigin origin;
+    NameMatch match;
+    std::int64_t developer_id = 0, film_id = 0;
+};
+
+struct ComboKey {
+    std::int64_t developer, film;
+    std::string iso;
+    bool operator==(const ComboKey&) const = default;
+};
+struct ComboHash {
+    size_t operator()(const ComboKey& k) const {
+        return (std::hash<std::int64_t>()(k.developer) * 31 + std::hash<std::int64_t>()(k.film)) *
+                   31 +
+               std::hash<std::string>()(k.iso);
+    }
+};
+
+// The names of a kind, sorted as people count, as ranks: sorting many lines
+// then compares numbers, not texts.
+std::unordered_map<std::int64_t, int>
+name_ranks(const std::vector<std::pair<std::int64_t, std::string_view>>& names) {
+    std::vector<std::pair<std::int64_t, std::string_view>> sorted = names;
+    std::sort(sorted.begin(), sorted.end(),
+              [](const auto& a, const auto& b) { return natural_compare(a.second, b.second) < 0; });
+    std::unordered_map<std::int64_t, int> out;
+    for (size_t i = 0; i < sorted.size(); ++i)
+        out.emplace(sorted[i].first, static_cast<int>(i));
+    return out;
+}
+
+// The lines of one developer (0: all) the filter finds, best first, then by
+// developer, film, dilution (its share of water), ISO and temperature. With
+// by_developer the developer's name counts too.
+std::vector<FoundLine> search_lines(Db& db, std::string_view filter, std::int64_t developer_id,
+                                    bool by_developer) {
+    const NameQuery query(trim(filter), kNameAliases);
+    Stmt s = developer_id > 0 ? Stmt(db, std::string(kSearchSelect) + " WHERE t.developer_id = ?",
+                                     {developer_id})
+                              : Stmt(db, kSearchSelect);
+    std::unordered_map<std::int64_t, NameKey> developer_keys, film_keys;
+    std::unordered_map<std::string, NameKey> iso_keys;
+    std::unordered_map<ComboKey, NameMatch, ComboHash> matches;
+    std::vector<FoundLine> out;
+    MatchTier best = MatchTier::None;
+    const NameKey none;
     while (s.step()) {
-        out.push_back(read_line_row(s));
-        sources.push_back(read_source_row(s));
+        const std::int64_t dev = s.int64(11), film = s.int64(12);
+        NameMatch m;
+        m.tier = MatchTier::Whole;
+        if (!query.empty()) {
+            ComboKey key{by_developer ? dev : 0, film, s.text(4)};
+            auto found = matches.find(key);
+            if (found == matches.end()) {
+                auto fk = film_keys.try_emplace(film);
+                if (fk.second) fk.first->second = name_key(s.text(2));
+                auto ik = iso_keys.try_emplace(key.iso);
+                if (ik.second) ik.first->second = name_key(key.iso);
+                const NameKey* developer_key = &none;
+                if (by_developer) {
+                    auto dk = developer_keys.try_emplace(dev);
+                    if (dk.second) dk.first->second = name_key(s.text(1));
+                    developer_key = &dk.first->second;
+                }
+                const NameKey* names[] = {&fk.first->second, developer_key, &ik.first->second};
+                found = matches.emplace(std::move(key), query.match_any(names)).first;
+            }
+            m = found->second;
+            if (!m) continue;
+        }
+        best = std::max(best, m.tier);
+        FoundLine f;
+        f.line = read_line_row(s);
+        f.source = read_source_row(s);
+        f.origin = read_origin_row(s);
+        f.match = m;
+        f.developer_id = dev;
+        f.film_id = film;
+        out.push_back(std::move(f));
+    }
+    std::erase_if(out, [best](const FoundLine& f) { return !keeps_match(f.match, best); });
+
+    std::vector<std::pair<std::int64_t, std::string_view>> developers, films;
+    {
+        std::unordered_map<std::int64_t, bool> seen_d, seen_f;
+        for (const FoundLine& f : out) {
+            if (seen_d.emplace(f.developer_id, true).second)
+                developers.emplace_back(f.developer_id, f.line.developer);
+            if (seen_f.emplace(f.film_id, true).second) films.emplace_back(f.film_id, f.line.film);
+        }
+    }
+    const auto dev_rank = name_ranks(developers), film_rank = name_ranks(films);
+    struct Order {
+        int developer, film;
+        double dilution;
+        bool has_dilution;
+        double temperature;
+    };
+    std::vector<Order> keys;
+    keys.reserve(out.size());
+    for (const FoundLine& f : out) {
+        const std::optional<double> share = dilution_water_share(f.line.dilution);
+        keys.push_back({dev_rank.at(f.developer_id), film_rank.at(f.film_id), share.value_or(0),
+                        share.has_value(), f.line.temperature_c});
+    }
+    std::vector<size_t> order(out.size());
+    std::iota(order.begin(), order.end(), size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        if (better_match(out[a].match, out[b].match)) return true;
+        if (better_match(out[b].match, out[a].match)) return false;
+        const Order &x = keys[a], &y = keys[b];
+        if (x.developer != y.developer) return x.developer < y.developer;
+        if (x.film != y.film) return x.film < y.film;
+        if (x.has_dilution != y.has_dilution) return x.has_dilution;
+        if (x.dilution != y.dilution) return x.dilution < y.dilution;
+        if (int c = natural_compare(out[a].line.dilution, out[b].line.dilution)) return c < 0;
+        if (int c = compare_cells(CellOrder::Number, out[a].line.iso, out[b].line.iso))
+            return c < 0;
+        return x.temperature < y.temperature;
+    });
+    std::vector<FoundLine> sorted;
+    sorted.reserve(out.size());
+    for (size_t i : order)
+        sorted.push_back(std::move(out[i]));
+    return sorted;
+}
+
+} // namespace
+
+std::vector<DevTimeLine> list_lines(Db& db, std::string_view filter,
+                                    std::vector<LineSource>& sources,
+                                    std::vector<LineOrigin>* origins) {
+    std::vector<FoundLine> found = search_lines(db, filter, 0, true);
+    std::vector<DevTimeLine> out;
+    out.reserve(found.size());
+    sources.clear();
+    if (origins) origins->clear();
+    for (FoundLine& f : found) {
+        out.push_back(std::move(f.line));
+        sources.push_back(std::move(f.source));
+        if (origins) origins->push_back(std::move(f.origin));
     }
     return out;
 }
@@ -197,6 +346,12 @@ LineSource load_line_source(Db& db, std::int64_t id) {
     return {s.text(0), s.int64(1) != 0};
 }
 
+LineOrigin load_line_origin(Db& db, std::int64_t id) {
+    Stmt s(db, "SELECT source_file, imported_on FROM dev_times WHERE id = ?", {id});
+    if (!s.step()) return {};
+    return {s.text(0), s.int64(1)};
+}
+
 void set_line_source(Db& db, std::int64_t id, const LineSource& source) {
     db.execute("UPDATE dev_times SET source = ?, user_modified = ? WHERE id = ?",
                {source.text, static_cast<std::int64_t>(source.user ? 1 : 0), id});
@@ -205,6 +360,24 @@ void set_line_source(Db& db, std::int64_t id, const LineSource& source) {
 std::string source_label(const LineSource& source) {
     if (!source.text.empty()) return source.text;
     return source.user ? kTypedSource : kUnknownSource;
+}
+
+std::string source_label(const LineSource& source, const LineOrigin& from) {
+    // The user's own figures came from no file, whatever their basis did.
+    if (source.user) return source_label(source);
+    std::string origin;
+    if (!from.file.empty()) {
+        origin = "fichier « " + from.file + " »";
+        if (from.imported_on > 0) {
+            const WallParts d = wall_parts(from.imported_on);
+            char day[32];
+            std::snprintf(day, sizeof day, "%02d/%02d/%04d", d.day, d.month, d.year);
+            origin += std::string(", importé le ") + day;
+        }
+    }
+    if (!source.text.empty())
+        return origin.empty() ? source.text : source.text + " (" + origin + ")";
+    return origin.empty() ? std::string(kUnknownSource) : origin;
 }
 
 LineSource user_source(const LineSource& basis) {
@@ -239,20 +412,22 @@ bool refused_by_a_rule(Db& db) {
 // Insert first and look at the stored line only when there is one: a first
 // import runs one statement per line.
 PublishedLineWriter::PublishedLineWriter(Db& db)
-    : db_(db), add_(db, insert_line_sql("VALUES (?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (film_id, "
-                                        "developer_id, dilution, iso, temperature_c) DO NOTHING")),
+    : db_(db), add_(db, "INSERT INTO dev_times (film_id, developer_id, dilution, iso, "
+                        "temperature_c, duration_sec, source, user_modified, source_file, "
+                        "imported_on) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT "
+                        "(film_id, developer_id, dilution, iso, temperature_c) DO NOTHING"),
       stored_(db, "SELECT id, duration_sec, source, user_modified FROM dev_times WHERE "
                   "film_id = ? AND developer_id = ? AND dilution = ? AND iso = ? AND "
                   "temperature_c = ?"),
-      update_(db, "UPDATE dev_times SET duration_sec = ?, source = ?, user_modified = ? "
-                  "WHERE id = ?") {}
+      update_(db, "UPDATE dev_times SET duration_sec = ?, source = ?, user_modified = ?, "
+                  "source_file = ?, imported_on = ? WHERE id = ?") {}
 
 PublishedWrite upsert_published_line(PublishedLineWriter& w, const PublishedLine& line) {
     const LineSource source = line.source.value_or(LineSource{});
     const auto user = [](const LineSource& s) { return static_cast<std::int64_t>(s.user); };
     w.add_.reset();
     w.add_.bind_all({line.film_id, line.developer_id, line.dilution, line.iso, line.temperature_c,
-                     line.duration_sec, source.text, user(source)});
+                     line.duration_sec, source.text, user(source), line.file, line.imported_on});
     if (!w.add_.run())
         return refused_by_a_rule(w.db_) ? PublishedWrite::Refused : PublishedWrite::Failed;
     if (sqlite3_changes64(w.db_.handle()) > 0) return PublishedWrite::Added;
@@ -268,10 +443,12 @@ PublishedWrite upsert_published_line(PublishedLineWriter& w, const PublishedLine
     if (old_source.user && !source.user) return PublishedWrite::Kept;
     const bool same_time = old_time == line.duration_sec;
     const LineSource& next = !line.source && same_time ? old_source : source;
+    // An unchanged line keeps the file and day it came with: they say
+    // where its figures were read.
     if (same_time && next == old_source) return PublishedWrite::Unchanged;
 
     w.update_.reset();
-    w.update_.bind_all({line.duration_sec, next.text, user(next), id});
+    w.update_.bind_all({line.duration_sec, next.text, user(next), line.file, line.imported_on, id});
     if (!w.update_.run())
         return refused_by_a_rule(w.db_) ? PublishedWrite::Refused : PublishedWrite::Failed;
     return PublishedWrite::Updated;
@@ -303,16 +480,12 @@ LineChooser fill_line_chooser(Db& db, std::int64_t developer_id, std::string_vie
                               std::int64_t select_id) {
     LineChooser out;
     if (developer_id < 1) return out;
-    Stmt s(db,
-           std::string(kLineSelect) + "WHERE t.developer_id = ? AND f.name LIKE ? "
-                                      "ORDER BY f.name, t.dilution, t.temperature_c",
-           {developer_id, like_pattern(filter)});
-    while (s.step()) {
-        DevTimeLine l = read_line_row(s);
+    for (const FoundLine& f : search_lines(db, filter, developer_id, true)) {
+        const DevTimeLine& l = f.line;
         if (l.id == select_id) out.selected = static_cast<int>(out.rows.size());
         out.rows.push_back({l.id, l.film, l.dilution, l.iso,
                             format_temperature_ui(l.temperature_c) + " °C",
-                            format_duration(l.duration_sec), source_label(read_source_row(s))});
+                            format_duration(l.duration_sec), source_label(f.source, f.origin)});
     }
     return out;
 }

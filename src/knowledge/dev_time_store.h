@@ -38,8 +38,11 @@ std::int64_t find_line_id(Db& db, double temperature_c, std::string_view film,
 void update_line_duration(Db& db, std::int64_t id, std::int64_t seconds);
 // Removes developers (with their coefficients) and films that no line uses.
 bool purge_orphan_names(Db& db);
-// Lines whose film or developer contains the filter (ASCII case ignored),
-// ordered by developer, film, dilution, temperature.
+// The lines whose film, developer or ISO the filter finds the way people
+// type names (name_search: "trix", "hp5+", "id11", "xtol hp5"), the best
+// found first, then by developer, film, dilution (stock first, then by its
+// share of water), ISO and temperature, in the order people count. An empty
+// filter lists every line.
 std::vector<DevTimeLine> list_lines(Db& db, std::string_view filter);
 
 // The other lines of a base line: same film, developer and ISO, temperature
@@ -59,6 +62,13 @@ struct LineSource {
     bool user = false;
     bool operator==(const LineSource&) const = default;
 };
+// The file a line was last imported from and the day of that import
+// (local wall time): empty and 0 for a line never imported.
+struct LineOrigin {
+    std::string file;
+    std::int64_t imported_on = 0;
+    bool operator==(const LineOrigin&) const = default;
+};
 inline constexpr const char* kTypedSource = "saisi par vous";
 inline constexpr const char* kUnknownSource = "non indiquée";
 inline constexpr const char* kUserSourcePrefix = "modifié par vous, d'après : ";
@@ -69,6 +79,12 @@ void set_line_source(Db& db, std::int64_t id, const LineSource& source);
 // What the windows show: the text, else "saisi par vous" for the user's own
 // line, else "non indiquée".
 std::string source_label(const LineSource& source);
+// The same with where an imported line came from: "Kodak F-4017 (fichier
+// « Kodak D-76.csv », importé le 15/01/2024)", or, the file naming no
+// source, "fichier « Kodak D-76.csv », importé le 15/01/2024". The user's
+// own lines (typed or changed) name no file.
+std::string source_label(const LineSource& source, const LineOrigin& origin);
+LineOrigin load_line_origin(Db& db, std::int64_t id);
 // The source of a time the user derived from, or changed on, a line of that
 // source: the maker's sheet is still named, never as the maker's own time.
 LineSource user_source(const LineSource& basis);
@@ -88,6 +104,8 @@ struct PublishedLine {
     double temperature_c = 0;
     std::int64_t duration_sec = 0;
     std::optional<LineSource> source; // nothing: the file names no source
+    std::string_view file;            // the file's name, with extension
+    std::int64_t imported_on = 0;     // the day of the import, local wall time
 };
 
 // What writing a published line did.
@@ -119,16 +137,19 @@ class PublishedLineWriter {
 // (typed or changed) is kept, unless the file marks its line as the user's
 // too (an export of the user's own lines). Otherwise the stored line takes
 // the file's time and source; from a file without sources, a line whose
-// time did not change keeps the source it had.
+// time did not change keeps the source it had. An added or updated line
+// takes the file's name and day; an unchanged one keeps its own.
 PublishedWrite upsert_published_line(PublishedLineWriter& writer, const PublishedLine& line);
 
 // Every line of one developer, in the order they were stored, with the
 // source of each in the same order.
 std::vector<DevTimeLine> developer_lines(Db& db, std::string_view developer,
                                          std::vector<LineSource>& sources);
-// list_lines with the source of each line, in the same order.
+// list_lines with the source of each line, in the same order, and its
+// origin when asked.
 std::vector<DevTimeLine> list_lines(Db& db, std::string_view filter,
-                                    std::vector<LineSource>& sources);
+                                    std::vector<LineSource>& sources,
+                                    std::vector<LineOrigin>* origins = nullptr);
 
 // id and name of every row of developers or films, in name order (the
 // drop-down lists of the time manager). Empty for any other table.
@@ -136,7 +157,8 @@ std::vector<std::pair<std::int64_t, std::string>> list_names(Db& db, std::string
 
 // The dev-time line chooser of the scenario editor and the wizard: a
 // developer choice, a film filter, and the lines of the chosen developer
-// whose film contains the filter, with the cells as shown.
+// the filter finds, as list_lines finds and orders them ("xtol hp5" finds
+// the HP5 lines of XTOL), with the cells as shown.
 struct LineChooserRow {
     std::int64_t id = 0; // item data
     std::string film;

@@ -23,6 +23,11 @@ constexpr const char* kSaveFailed =
     "Enregistrement impossible : une ligne identique (même révélateur, film, dilution, ISO et "
     "température) existe peut-être déjà.";
 
+std::string upper_first(std::string s) {
+    if (!s.empty() && s[0] >= 'a' && s[0] <= 'z') s[0] = static_cast<char>(s[0] - 'a' + 'A');
+    return s;
+}
+
 bool need_selection(Dialogs& dialogs, const TimeManagerState& st, const char* title) {
     if (st.selected_id() > 0) return true;
     warn(dialogs, title, kNeedSelection);
@@ -52,10 +57,11 @@ void refresh_all(Db& db, TimeManagerState& st, std::int64_t select_id) {
 // The list, its selection and its count; the form is left alone.
 void refill_list(Db& db, TimeManagerState& st, std::int64_t select_id) {
     std::vector<LineSource> sources;
-    st.lines = list_lines(db, st.filter, sources);
+    std::vector<LineOrigin> origins;
+    st.lines = list_lines(db, st.filter, sources, &origins);
     st.sources.clear();
-    for (const auto& source : sources)
-        st.sources.push_back(source_label(source));
+    for (size_t i = 0; i < sources.size(); ++i)
+        st.sources.push_back(source_label(sources[i], origins[i]));
     st.selected = -1;
     if (select_id > 0)
         for (size_t i = 0; i < st.lines.size(); ++i)
@@ -117,7 +123,7 @@ void time_manager_load_form(TimeManagerForm& form, const DevTimeLine& l) {
     form.film = l.film;
     form.dilution = l.dilution;
     form.iso = l.iso;
-    form.temperature = format_temperature(l.temperature_c);
+    form.temperature = format_temperature_ui(l.temperature_c);
     form.duration = format_duration(l.duration_sec);
 }
 
@@ -140,9 +146,11 @@ std::optional<DevTimeLine> read_time_form(Dialogs& dialogs, const TimeManagerFor
     line.temperature_c = *temperature;
     line.duration_sec = parse_duration(form.duration, 60);
     if (!plausible_development_time(line.duration_sec)) {
+        const std::string why = duration_refusal(form.duration, 60);
         warn(dialogs, kTimeManagerTitle,
-             "Temps invalide (ex. 6:30, 9 min, 7.5 min, 45 s) : entre 1 s et 3 h.\nUn nombre "
-             "seul est compté en minutes.");
+             "Temps invalide (ex. 6:30, 9 min, 7,5 min, 8½, 45 s) : entre 1 s et 3 h.\nUn nombre "
+             "seul est compté en minutes." +
+                 (why.empty() ? std::string() : "\n" + upper_first(why) + "."));
         return std::nullopt;
     }
     return line;
@@ -185,7 +193,7 @@ bool time_manager_duplicate(Db& db, Dialogs& dialogs, TimeManagerState& st) {
     if (st.selected_id() != copy)
         if (std::optional<DevTimeLine> l = load_line(db, copy)) {
             time_manager_load_form(st.form, *l);
-            st.form_source = source_label(load_line_source(db, copy));
+            st.form_source = source_label(load_line_source(db, copy), load_line_origin(db, copy));
         }
     return true;
 }
@@ -219,7 +227,7 @@ bool time_manager_correct(Db& db, Dialogs& dialogs, Windows& windows, TimeManage
     if (st.selected_id() != id)
         if (std::optional<DevTimeLine> l = load_line(db, id)) {
             time_manager_load_form(st.form, *l);
-            st.form_source = source_label(load_line_source(db, id));
+            st.form_source = source_label(load_line_source(db, id), load_line_origin(db, id));
         }
     return true;
 }

@@ -48,7 +48,8 @@ inline constexpr const char* kHelp =
     "Modifier : met à jour la ligne sélectionnée avec les champs ci-dessus.\n"
     "Dupliquer : crée une copie de la ligne sélectionnée (dilution suffixée « (copie) »), à "
     "ajuster ensuite avec Modifier.\n"
-    "Temps acceptés : 6:30, 9 min, 7.5 min, 45 s. Un nombre seul est compté en minutes.";
+    "Temps acceptés : 6:30, 9 min, 7,5 min, 8½ ou 8 1/2, 45 s. Un nombre seul est compté en "
+    "minutes.";
 inline constexpr const char* kCorrect = "Corriger le temps...";
 inline constexpr const char* kCorrectTip = "Température, dilution, agitation, poussée / retrait : "
                                            "propose une nouvelle ligne à partir de la ligne "

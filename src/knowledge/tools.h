@@ -118,7 +118,7 @@ struct CorrectionTab {
     std::string real_temp;
     std::string pct;
     int stops_item = kToolsNormalStops;
-    std::string factor = "1.00";
+    std::string factor = "1,00";
     std::string adjust = "0";
     std::string add = "0";
     std::string developer; // whose coefficients apply; empty: the defaults

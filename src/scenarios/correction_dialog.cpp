@@ -136,7 +136,7 @@ void correction_dialog_update(CorrectionDialogState& st) {
     st.result = compute_correction(in);
     const CorrectionResult& r = st.result;
     st.time_text = "Temps corrigé : " + format_duration(r.time_sec);
-    st.outside_text = r.outside;
+    st.outside_text = decimal_comma(r.outside);
     if (!r.outside.empty()) st.time_text += " — hors des tables";
     st.curves = proposal_curves(st.base, st.base_source, *st.model, in, basis_conditions(in), r);
     st.factors_text = decimal_comma(
@@ -144,8 +144,10 @@ void correction_dialog_update(CorrectionDialogState& st) {
         format_fixed(r.dilution_factor, 2) + "  |  agitation ×" +
         format_fixed(r.agitation_factor, 2) + "  |  push/pull ×" +
         format_fixed(r.push_pull_factor, 2) + "  |  manuel ×" + format_fixed(r.manual_factor, 2));
-    st.warnings_text = r.warnings;
-    st.basis_text = r.basis;
+    // The model writes its numbers as files do; the window shows them the
+    // French way, as every other number.
+    st.warnings_text = decimal_comma(r.warnings);
+    st.basis_text = decimal_comma(r.basis);
     if (!correction_bath(st)) {
         st.time_text = kBadBathText;
         st.outside_text.clear();

@@ -69,7 +69,7 @@ struct CorrectionDialogState {
     int agitation = 0; // item of "Agitation :"
     bool prewash = false;
     int stops_item = kCorrectionNormalStops; // item of "Poussée / retrait (stops) :"
-    std::string manual_factor = "1.00";
+    std::string manual_factor = "1,00";
     CoefficientPanel panel;
 
     // What the window shows, recomputed by correction_dialog_update.

@@ -89,7 +89,7 @@ std::string developer_step_label(const DevTimeLine& line) {
 std::string line_scenario_name(const DevTimeLine& line) {
     std::string name = line.film + " - " + trim(line.developer + " " + line.dilution);
     if (!line.iso.empty()) name += " - " + line.iso;
-    return name + " - " + format_temperature(line.temperature_c) + " °C";
+    return name + " - " + format_temperature_ui(line.temperature_c) + " °C";
 }
 
 std::vector<StepDef> compose_steps(Db& db, bool prewash, std::int64_t prewash_sec,
@@ -289,8 +289,8 @@ EditorState open_editor_state(Db& db, std::int64_t scenario_id) {
         st.prewash = prewash_step != st.steps.end();
         const int prewash_sec = st.prewash ? prewash_step->DurationSec : 60;
         st.prewash_text = format_duration(prewash_sec);
-        if (rec.target_temp > 0) st.target_temp = format_temperature(rec.target_temp);
-        if (rec.temp_tol > 0) st.temp_tol = format_temperature(rec.temp_tol);
+        if (rec.target_temp > 0) st.target_temp = format_temperature_ui(rec.target_temp);
+        if (rec.temp_tol > 0) st.temp_tol = format_temperature_ui(rec.temp_tol);
         st.notes = rec.notes;
 
         st.basis.developer_id = selected_developer_id(st);

@@ -200,6 +200,15 @@ void wizard_choose_developer(Db& db, WizardState& st, int index) {
 void wizard_filter_changed(Db& db, WizardState& st, std::string_view text) {
     st.lines.film_filter = std::string(text);
     refill_lines(db, st);
+    // Typed for another developer ("ddx", "xtol hp5", a film it has no line
+    // of): the developer whose lines it finds best is chosen.
+    if (!st.lines.rows.empty() || trim(text).empty()) return;
+    const std::vector<DevTimeLine> found = list_lines(db, text);
+    if (found.empty()) return;
+    const std::int64_t developer =
+        db.query_int("SELECT id FROM developers WHERE name = ?", {found.front().developer});
+    refill_line_developers(db, st.lines, developer);
+    refill_lines(db, st);
 }
 
 std::string wizard_line_source(const WizardState& st) {
@@ -251,8 +260,8 @@ void wizard_conditions_changed(Db& db, WizardState& st) {
     const CorrectionResult r = compute_correction(in);
     st.proposal_time = "Temps proposé : " + format_duration(r.time_sec) +
                        "   (table : " + format_duration(st.base.duration_sec) + " à " +
-                       format_temperature(st.base.temperature_c) + " °C)";
-    st.proposal_outside = r.outside;
+                       format_temperature_ui(st.base.temperature_c) + " °C)";
+    st.proposal_outside = decimal_comma(r.outside);
     st.proposal_refused = r.refused;
     if (!r.outside.empty()) st.proposal_time += " — hors des tables";
     st.curves = proposal_curves(st.base, base_source(st), *st.model, in,
@@ -262,8 +271,10 @@ void wizard_conditions_changed(Db& db, WizardState& st) {
                       "  |  dilution ×" + format_fixed(r.dilution_factor, 2) + "  |  agitation ×" +
                       format_fixed(r.agitation_factor, 2) + "  |  poussée / retrait ×" +
                       format_fixed(r.push_pull_factor, 2));
-    st.proposal_warnings = r.warnings;
-    st.proposal_basis = r.basis;
+    // The model writes its numbers as files do; the page shows them the
+    // French way, as every other number.
+    st.proposal_warnings = decimal_comma(r.warnings);
+    st.proposal_basis = decimal_comma(r.basis);
     // A bath that is no bath would propose the published time as if it were.
     if (!wizard_bath(st)) {
         st.proposal_time = kWizardBadBath;
@@ -351,7 +362,7 @@ bool wizard_next(const ScenarioDeps& deps, WizardState& st) {
         const bool same_line = st.has_base && st.base.id == line->id;
         st.base = *line;
         st.has_base = true;
-        st.temperature = format_temperature(st.base.temperature_c);
+        st.temperature = format_temperature_ui(st.base.temperature_c);
         st.dilution = st.base.dilution;
         st.others = other_lines(deps.db, st.base);
         st.sources.clear();

@@ -119,7 +119,9 @@ std::string wizard_explanation(const WizardState& st);
 std::string wizard_next_label(const WizardState& st); // "Suivant >" or "Enregistrer"
 
 // Page 1: the developer choice and the filter refill the list and clear
-// the chosen line.
+// the chosen line. A filter that finds no line of the chosen developer
+// but finds others' chooses the developer of the best found ("ddx" chooses
+// Ilfotec DD-X, "xtol hp5" Kodak XTOL).
 void wizard_choose_developer(Db& db, WizardState& st, int index);
 void wizard_filter_changed(Db& db, WizardState& st, std::string_view text);
 // Page 1: "Source : ..." of the selected line, empty when none is.

@@ -1,6 +1,9 @@
 #include "storage/db.h"
 
 #include <algorithm>
+
+#include "storage/db_messages.h"
+
 #include <glib.h>
 #include <sqlite3.h>
 
@@ -155,7 +158,9 @@ void Db::close() {
 }
 
 std::string Db::sqlite_error() const {
-    return h_ ? sqlite3_errmsg(h_) : "base non ouverte";
+    // In French for the user; the journal gets SQLite's own words.
+    return h_ ? french_sqlite_error(sqlite3_extended_errcode(h_), sqlite3_errmsg(h_))
+              : "base non ouverte";
 }
 
 bool Db::file_moved() {
@@ -168,7 +173,7 @@ void Db::log_failure(std::string_view what, std::string_view sql) {
     last_error_ = sqlite_error();
     last_error_code_ = h_ ? sqlite3_extended_errcode(h_) : 0;
     g_warning("sqlite %.*s failed: %s [%.*s]", static_cast<int>(what.size()), what.data(),
-              sqlite_error().c_str(), static_cast<int>(sql.size()), sql.data());
+              h_ ? sqlite3_errmsg(h_) : "-", static_cast<int>(sql.size()), sql.data());
 }
 
 bool Db::execute(std::string_view sql, const Params& params) {

@@ -310,6 +310,13 @@ bool upgrade_coefficient_lines(Db& db) {
     return db.add_column_if_missing("developers", "rotary_30s", "REAL NOT NULL DEFAULT 0");
 }
 
+// Where an imported line came from: the file's name and the day of the
+// import, shown with its source.
+bool upgrade_dev_times_origin(Db& db) {
+    return db.add_column_if_missing("dev_times", "source_file", "TEXT NOT NULL DEFAULT ''") &&
+           db.add_column_if_missing("dev_times", "imported_on", "INTEGER NOT NULL DEFAULT 0");
+}
+
 const char* const kStepsByDevelopment =
     "CREATE INDEX IF NOT EXISTS steps_by_development ON steps (development_id, position)";
 const char* const kSequenceStepsBySequence = "CREATE INDEX IF NOT EXISTS "
@@ -583,6 +590,7 @@ const SchemaStep kSchemaSteps[] = {
     {"current coefficient defaults", renew_coefficient_defaults, true},
     {"UTC instants, boot clock, replayed journals", upgrade_utc_instants},
     {"bottles", create_bottles},
+    {"dev-time origins", upgrade_dev_times_origin},
 };
 
 // Lookup indexes that earlier steps walk, made just before those steps run

@@ -38,6 +38,8 @@ CREATE TABLE dev_times (
     duration_sec INTEGER NOT NULL CHECK (duration_sec > 0),
     source TEXT NOT NULL DEFAULT '',
     user_modified INTEGER NOT NULL DEFAULT 0,
+    source_file TEXT NOT NULL DEFAULT '',
+    imported_on INTEGER NOT NULL DEFAULT 0,
     UNIQUE (film_id, developer_id, dilution, iso, temperature_c)
 );
 CREATE INDEX dev_times_by_developer ON dev_times (developer_id);

@@ -124,10 +124,12 @@ Answer GtkDialogs::ask(std::string_view title, std::string_view text, Buttons bu
                        Answer default_answer) {
     log_dialog(title, text);
     KeyGuard guard;
-    // An import report may name hundreds of lines: past a screenful the text
-    // scrolls, and can be selected to be copied.
+    // An import report may name hundreds of lines, or a few very long ones:
+    // past a screenful the text scrolls, and can be selected to be copied.
     constexpr long kLongText = 24;
-    const bool long_text = std::count(text.begin(), text.end(), '\n') > kLongText;
+    constexpr size_t kLongChars = 1600;
+    const bool long_text =
+        std::count(text.begin(), text.end(), '\n') > kLongText || text.size() > kLongChars;
     GtkWidget* d =
         gtk_message_dialog_new(dialog_parent(night_mode), GTK_DIALOG_MODAL, message_type(icon),
                                GTK_BUTTONS_NONE, "%s", long_text ? "" : str(text).c_str());
@@ -140,17 +142,24 @@ Answer GtkDialogs::ask(std::string_view title, std::string_view text, Buttons bu
     for (GList* c = children; c; c = c->next)
         if (GTK_IS_LABEL(c->data)) {
             gtk_label_set_max_width_chars(GTK_LABEL(c->data), 100);
+            // A path or a quoted line without spaces still wraps.
+            gtk_label_set_line_wrap_mode(GTK_LABEL(c->data), PANGO_WRAP_WORD_CHAR);
             if (long_text) gtk_widget_hide(GTK_WIDGET(c->data));
         }
     g_list_free(children);
     if (long_text) {
         GtkWidget* scroller = gtk_scrolled_window_new(nullptr, nullptr);
-        gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scroller), GTK_POLICY_AUTOMATIC,
+        // Lines wrap at the width of the window and the text scrolls down:
+        // nothing of a long line is cut off.
+        gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scroller), GTK_POLICY_NEVER,
                                        GTK_POLICY_AUTOMATIC);
         gtk_widget_set_size_request(scroller, 760, 420);
         GtkWidget* label = gtk_label_new(str(text).c_str());
         gtk_label_set_xalign(GTK_LABEL(label), 0.0f);
         gtk_label_set_yalign(GTK_LABEL(label), 0.0f);
+        gtk_label_set_line_wrap(GTK_LABEL(label), TRUE);
+        gtk_label_set_line_wrap_mode(GTK_LABEL(label), PANGO_WRAP_WORD_CHAR);
+        gtk_label_set_max_width_chars(GTK_LABEL(label), 110);
         gtk_label_set_selectable(GTK_LABEL(label), TRUE);
         gtk_container_add(GTK_CONTAINER(scroller), label);
         gtk_box_pack_start(GTK_BOX(area), scroller, TRUE, TRUE, 0);

@@ -102,8 +102,8 @@ TEST_F(RowEditing, AddingAFilm) {
     // Both entries empty: DEFAULT VALUES, refused on the NOT NULL name.
     answer_edit({});
     dialogs.expect("Ajout impossible",
-                   "La base a refusé la ligne (contrainte non respectée ?).\n\nNOT NULL "
-                   "constraint failed: films.name",
+                   "La base a refusé la ligne (contrainte non respectée ?).\n\nvaleur obligatoire "
+                   "manquante (films.name)",
                    Answer::Ok, Buttons::Ok, Icon::Error);
     add_row(w);
     dialogs.verify_all_answered();
@@ -124,8 +124,8 @@ TEST_F(RowEditing, NullWordAndEmptyEntries) {
     // Typing NULL in a NOT NULL column is the database's to refuse.
     answer_edit({{"n", "NULL"}});
     dialogs.expect("Ajout impossible",
-                   "La base a refusé la ligne (contrainte non respectée ?).\n\nNOT NULL "
-                   "constraint failed: t.n",
+                   "La base a refusé la ligne (contrainte non respectée ?).\n\nvaleur obligatoire "
+                   "manquante (t.n)",
                    Answer::Ok, Buttons::Ok, Icon::Error);
     add_row(w);
     dialogs.verify_all_answered();
@@ -230,10 +230,11 @@ TEST_F(RowEditing, EmptiedEntriesOfAModification) {
 
     select_where_first_cell({"1"});
     answer_edit({{"m", ""}});
-    dialogs.expect("Modification impossible",
-                   "La base a refusé la modification (contrainte non respectée ?).\n\nNOT NULL "
-                   "constraint failed: t.m",
-                   Answer::Ok, Buttons::Ok, Icon::Error);
+    dialogs.expect(
+        "Modification impossible",
+        "La base a refusé la modification (contrainte non respectée ?).\n\nvaleur obligatoire "
+        "manquante (t.m)",
+        Answer::Ok, Buttons::Ok, Icon::Error);
     modify_row(w);
     dialogs.verify_all_answered();
     EXPECT_EQ(stored("t", "m"), "integer:6");
@@ -266,11 +267,12 @@ TEST_F(RowEditing, DuplicatingARow) {
     select_where_first_cell({"1"});
     // Unchanged: refused by the UNIQUE constraint, and said so.
     answer_edit({});
-    dialogs.expect("Ajout impossible",
-                   "La base a refusé la ligne (contrainte non respectée ?).\n\nUNIQUE constraint "
-                   "failed: dev_times.film_id, dev_times.developer_id, dev_times.dilution, "
-                   "dev_times.iso, dev_times.temperature_c",
-                   Answer::Ok, Buttons::Ok, Icon::Error);
+    dialogs.expect(
+        "Ajout impossible",
+        "La base a refusé la ligne (contrainte non respectée ?).\n\nvaleur déjà présente "
+        "(dev_times.film_id, dev_times.developer_id, dev_times.dilution, "
+        "dev_times.iso, dev_times.temperature_c doit être unique)",
+        Answer::Ok, Buttons::Ok, Icon::Error);
     duplicate_row(w);
     dialogs.verify_all_answered();
     ASSERT_EQ(edits.size(), 1u);

@@ -77,7 +77,7 @@ TEST_F(Browser, OpeningListsEveryTableAndLoadsTheFirst) {
 
 TEST_F(Browser, ColumnsComeFromTheCatalogue) {
     std::vector<AdminColumn> cols;
-    ASSERT_EQ(load_columns(db, "dev_times", cols), 9);
+    ASSERT_EQ(load_columns(db, "dev_times", cols), 11);
     EXPECT_EQ(cols[0].Name, "id");
     EXPECT_EQ(cols[0].Type, "INTEGER");
     EXPECT_EQ(cols[0].Pk, 1);
@@ -237,7 +237,7 @@ TEST_F(Browser, AFailingQueryLeavesAnEmptyPageWithoutADialog) {
     EXPECT_TRUE(w.browser.rows.empty());
     EXPECT_EQ(w.browser.total, 0);
     EXPECT_EQ(page_text(w.browser), "Page 1 / 1  -  0 ligne(s)");
-    EXPECT_EQ(db.last_error(), "no such table: numbers");
+    EXPECT_EQ(db.last_error(), "table introuvable : numbers");
 
     choose_table(w, "absente");
     EXPECT_TRUE(w.browser.columns.empty());
@@ -266,6 +266,32 @@ TEST_F(Browser, NamesWithQuotesAndSpaces) {
     w.browser.search = "\"deux\"";
     search_rows(w);
     EXPECT_EQ(rowids(), (std::vector<std::int64_t>{1}));
+}
+
+// Texts that hold numbers sort as people count them, as in every list.
+TEST_F(Browser, TextColumnsSortAsPeopleCount) {
+    db.execute("CREATE TABLE t (iso TEXT, dilution TEXT, n INTEGER)");
+    db.execute("INSERT INTO t VALUES ('1600', '1+100', 3), ('200', '1+25', 20), "
+               "('400', '1+9', 100)");
+    show("t");
+    auto column = [&](size_t c) {
+        std::vector<std::string> out;
+        for (const auto& r : w.browser.rows)
+            out.push_back(r.Text[c]);
+        return out;
+    };
+    using V = std::vector<std::string>;
+    for (const auto& [sort, expected] :
+         {std::pair{1, V{"200", "400", "1600"}}, std::pair{2, V{"400", "200", "1600"}},
+          std::pair{3, V{"1600", "200", "400"}}}) {
+        w.browser.sort = sort;
+        change_sort(w);
+        EXPECT_EQ(column(0), expected) << sort;
+    }
+    w.browser.sort = 1;
+    w.browser.descending = true;
+    change_sort(w);
+    EXPECT_EQ(column(0), (V{"1600", "400", "200"}));
 }
 
 TEST_F(Browser, AColumnNamedRowidDoesNotHideTheRealOne) {

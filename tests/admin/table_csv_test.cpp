@@ -115,8 +115,9 @@ TEST_F(TableCsv, HeadersMatchAnyCaseAndUnknownOnesAreIgnored) {
     ASSERT_FALSE(import("films", "name\nNouveau\nhp5 plus\nAutre\n", report));
     EXPECT_EQ(report.Refused, 1);
     EXPECT_EQ(report.Imported, 0);
-    EXPECT_EQ(report_text(report), "IMPORT ANNULÉ : 1 ligne(s) refusée(s), aucune donnée n'a été "
-                                   "modifiée.\n\nligne 3 : UNIQUE constraint failed: films.name\n");
+    EXPECT_EQ(report_text(report),
+              "IMPORT ANNULÉ : 1 ligne(s) refusée(s), aucune donnée n'a été "
+              "modifiée.\n\nligne 3 : valeur déjà présente (films.name doit être unique)\n");
     EXPECT_EQ(film_list(), "1:HP5 Plus,7:Delta 100");
 
     ASSERT_TRUE(import("films", "name\nNouveau\n", report));
@@ -189,7 +190,8 @@ TEST_F(TableCsv, EmptyFieldsTakeTheDefaultOrAreRefused) {
               "''1");
     ASSERT_FALSE(
         import("dev_times", "film_id;developer_id;temperature_c;duration_sec\n1;1;;600\n", report));
-    EXPECT_EQ(report.Messages, "ligne 2 : NOT NULL constraint failed: dev_times.temperature_c\n");
+    EXPECT_EQ(report.Messages,
+              "ligne 2 : valeur obligatoire manquante (dev_times.temperature_c)\n");
     // A nullable column gets NULL for an empty field, text-like or not.
     ASSERT_TRUE(import("settings", "setting_key;setting_value\nk;\n", report));
     EXPECT_EQ(text("SELECT quote(setting_value) FROM settings"), "NULL");
@@ -330,8 +332,9 @@ TEST_F(FolderImport, OneFailingFileUndoesEveryTable) {
     EXPECT_EQ(count("settings"), 0);
     EXPECT_EQ(report.Imported, 0);
     EXPECT_EQ(report.Refused, 2);
-    EXPECT_EQ(report.Messages, "films : ligne 2 : UNIQUE constraint failed: films.name\n"
-                               "settings : ligne 3 : 1 colonne(s) au lieu de 2.\n");
+    EXPECT_EQ(report.Messages,
+              "films : ligne 2 : valeur déjà présente (films.name doit être unique)\n"
+              "settings : ligne 3 : 1 colonne(s) au lieu de 2.\n");
     EXPECT_FALSE(db.in_transaction());
 }
 
@@ -395,7 +398,7 @@ TEST_F(TableButtons, ImportingIntoTheShownTable) {
                           "REMPLACER");
     dialogs.expect("Import annulé",
                    "IMPORT ANNULÉ : 1 ligne(s) refusée(s), aucune donnée n'a été modifiée.\n\n"
-                   "ligne 3 : UNIQUE constraint failed: films.name\n",
+                   "ligne 3 : valeur déjà présente (films.name doit être unique)\n",
                    Answer::Ok, Buttons::Ok, Icon::Error);
     import_into_table(w);
     dialogs.verify_all_answered();

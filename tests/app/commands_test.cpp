@@ -54,6 +54,8 @@ TEST_F(CommandsTest, WindowsAreRefusedWhileCountingDownWithTheirReason) {
         {CmdTools, "Arrêtez l'étape en cours avant d'ouvrir les outils"},
         {CmdAdmin, "Arrêtez l'étape en cours avant d'ouvrir l'administration"},
         {CmdManager, "Arrêtez l'étape en cours avant d'ouvrir la gestion des scénarios"},
+        {CmdTimes, "Arrêtez l'étape en cours avant d'ouvrir les temps de développement"},
+        {CmdImportTimes, "Arrêtez l'étape en cours avant d'importer des temps"},
     };
     key(CmdStartPause);
     run_s(10);
@@ -437,6 +439,19 @@ TEST_F(CommandsTest, MemoNeedsAScenarioAndReloadsTheRecordWhenChanged) {
 TEST_F(CommandsTest, ToolsOpenAsFromTheMainWindow) {
     key(CmdTools);
     EXPECT_EQ(windows.opened, std::vector<std::string>{"tools(main)"});
+}
+
+// The table of times and the import of a file have keys of their own: no
+// detour through the editor.
+TEST_F(CommandsTest, TimesAndTheirImportHaveTheirKeys) {
+    EXPECT_EQ(command_for_key('d', 0, false), CmdTimes);
+    EXPECT_EQ(command_for_key('C', 0, false), CmdImportTimes);
+    key(CmdTimes);
+    EXPECT_EQ(windows.opened, std::vector<std::string>{"time_manager"});
+    // The file chooser of the import, cancelled: nothing else is asked.
+    dialogs.expect_open("Importer un CSV de temps de développement", std::nullopt);
+    key(CmdImportTimes);
+    dialogs.verify_all_answered();
 }
 
 TEST_F(CommandsTest, UnknownCommandsAndAnEmptyTimerDoNothing) {

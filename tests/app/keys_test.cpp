@@ -26,6 +26,10 @@ TEST(Keys, EachKeyInBothCasesWithoutModifier) {
         {'a', CmdAdmin},
         {'A', CmdAdmin},
         {'b', CmdBottles},
+        {'d', CmdTimes},
+        {'D', CmdTimes},
+        {'c', CmdImportTimes},
+        {'C', CmdImportTimes},
         {'B', CmdBottles},
         {'m', CmdMute},
         {'M', CmdMute},
@@ -90,11 +94,12 @@ TEST(Keys, TheLegendNamesEveryCommandFromTheTable) {
     EXPECT_EQ(legend.groups[0],
               (Group{"Haut/Bas : étape", "Gauche/Droite : scénario", "Espace : démarrer/pause",
                      "Entrée : réinit.", "M : muet", "Échap : quitter"}));
-    EXPECT_EQ(legend.groups[1], (Group{"S : choisir", "G : gérer", "N : nouveau", "W : assistant",
-                                       "I : mémo", "T : outils", "A : admin", "B : bains",
-                                       "R : nuit", "V : temps restant", "F11 : plein écran"}));
+    EXPECT_EQ(legend.groups[1],
+              (Group{"S : choisir", "G : gérer", "N : nouveau", "W : assistant", "I : mémo",
+                     "T : outils", "A : admin", "D : temps", "C : import CSV", "B : bains",
+                     "R : nuit", "V : temps restant", "F11 : plein écran"}));
     EXPECT_EQ(legend.counting_rule,
-              "Décompte en cours : Gauche/Droite, S, G, N, W, T, A et B refusés");
+              "Décompte en cours : Gauche/Droite, S, G, N, W, T, A, D, C et B refusés");
     EXPECT_EQ(legend.held_rule,
               "Séance en cours : Gauche/Droite refusés, S, G, N, W et A demandent d'abord");
 }

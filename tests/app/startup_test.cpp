@@ -225,7 +225,7 @@ TEST_F(Startup, ImportReportAfterTheDisclaimer) {
     test::write_file(csv + "/Xtol.csv", "Film;Dilution;ISO;Temps;Température\n"
                                         "HP5+;Stock;400;7:30;20\n"
                                         "FP4;Stock;125;25:99;20\n");
-    test::write_file(csv + "/chart.csv", "Film;Dilution;ISO;35mm;120;Temp\n"
+    test::write_file(csv + "/chart.csv", "Film;Dilution;ISO;Temps;Durée;Temp\n"
                                          "HP5+;Stock;400;7:30;8:00;20\n");
     ctx.args.csv = csv;
     ASSERT_TRUE(startup_open_database(ctx));
@@ -240,9 +240,8 @@ TEST_F(Startup, ImportReportAfterTheDisclaimer) {
         "Coefficients : 0 mis à jour.\n"
         "Suites : 0 ajoutée(s), 0 mise(s) à jour, 0 inchangée(s).\n"
         "\n1 fichier(s) non importé(s).\n"
-        "\nchart.csv : fichier non importé : colonne du temps introuvable dans l'en-tête (Film, "
-        "Dilution, ISO, 35mm, 120, Temp) : aucune ligne n'est lue par position quand la première "
-        "ligne est un en-tête.\n"
+        "\nchart.csv : fichier non importé : deux colonnes pour le temps (« Temps », « Durée ») : "
+        "le fichier n'est pas lu, pour ne pas prendre l'une pour l'autre.\n"
         "Xtol.csv : 1 temps ajouté(s), 0 mis à jour, 0 inchangé(s), 1 ligne(s) non "
         "importée(s).\n"
         "   ligne 3 : « FP4;Stock;125;25:99;20 » : temps illisible (25:99).\n";

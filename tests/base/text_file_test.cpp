@@ -3,6 +3,7 @@
 #include <glib.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "support/temp_dir.h"
 
@@ -92,6 +93,49 @@ TEST(TextFile, ResultIsAlwaysValidUtf8) {
     EXPECT_EQ(decode_text("\xFF\xFE\x00\xDC\x41\x00"s), "\xEF\xBF\xBD"
                                                         "A");
     EXPECT_EQ(decode_text("\xE0\x80\x80z"), "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBDz");
+}
+
+// A UTF-8 file with one damaged byte stays UTF-8: its other accents are
+// read right, and only the damaged byte is marked (the readers refuse its
+// line); a file without any UTF-8 character is Windows-1252.
+TEST(TextFile, MostlyUtf8StaysUtf8) {
+    const std::string bytes = "Film;Temps\nRétro 400S;9:00\nHP5\xE9;8:00\nDélta;7:00\n";
+    EXPECT_EQ(decode_text(bytes),
+              "Film;Temps\nRétro 400S;9:00\nHP5\xEF\xBF\xBD;8:00\nDélta;7:00\n");
+    EXPECT_EQ(decode_text("Film\nR\xE9tro\n"), "Film\nRétro\n");
+    // UTF-16 without byte order mark, either order.
+    EXPECT_EQ(decode_text(utf16le(u"Révélateur;Température")), "Révélateur;Température");
+    std::string be;
+    for (char16_t u : std::u16string(u"Film;Temps")) {
+        be += static_cast<char>(u >> 8);
+        be += static_cast<char>(u & 0xFF);
+    }
+    EXPECT_EQ(decode_text(be), "Film;Temps");
+}
+
+TEST(TextFile, CheckedReadSaysWhyAndRemovesInnerMarks) {
+    test::TempDir dir;
+    // Two files joined end to end: the second one's mark is no text.
+    test::write_file(dir.file("joined.csv"), "\xEF\xBB\xBF"
+                                             "Film;Temps\nHP5;8:00\n\xEF\xBB\xBF"
+                                             "Film;Temps\nFP4;7:00\xEF\xBB\xBF\n");
+    const TextRead joined = read_text_file_checked(dir.file("joined.csv"));
+    EXPECT_EQ(joined.failure, "");
+    EXPECT_EQ(joined.text, "Film;Temps\nHP5;8:00\nFilm;Temps\nFP4;7:00\n");
+    EXPECT_EQ(joined.marks_removed, (std::vector<std::int64_t>{3, 4}));
+    // Larger than any file the program reads: refused before it is read.
+    const std::string big = dir.file("big.csv");
+    test::write_file(big, "Film;Temps\n");
+    ASSERT_EQ(truncate(big.c_str(), kLargestTextFile + 1), 0);
+    const TextRead too_big = read_text_file_checked(big);
+    EXPECT_EQ(too_big.failure, "fichier trop grand (16,0 Mo ; 16,0 Mo au plus)");
+    EXPECT_EQ(too_big.text, "");
+    EXPECT_EQ(read_text_file(big), "");
+    ASSERT_EQ(truncate(big.c_str(), kLargestTextFile), 0); // the largest read
+    EXPECT_EQ(read_text_file_checked(big).failure, "");
+    EXPECT_EQ(read_text_file_checked(dir.file("missing.csv")).failure,
+              "fichier introuvable ou illisible");
+    EXPECT_EQ(read_text_file_checked(dir.path).failure, "ce n'est pas un fichier");
 }
 
 TEST(TextFile, ReadsFilesAndRefusesWhatIsNotOne) {

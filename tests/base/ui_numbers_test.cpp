@@ -32,5 +32,20 @@ TEST(UiNumbers, OnlyPointsBetweenDigitsBecomeCommas) {
     EXPECT_EQ(format_fixed(1, 2), "1.00");
 }
 
+// What every entry reads: a decimal comma or point alike, and what every
+// window shows back: a comma.
+TEST(UiNumbers, EntriesReadBothSeparatorsWindowsShowTheComma) {
+    for (const char* typed : {"21,5", "21.5", "21,5 °C", "21.5°C", " 21,5 "}) {
+        ASSERT_TRUE(parse_temperature(typed).has_value()) << typed;
+        EXPECT_DOUBLE_EQ(*parse_temperature(typed), 21.5) << typed;
+        EXPECT_DOUBLE_EQ(read_number_field(typed, 0), 21.5) << typed;
+        EXPECT_EQ(format_temperature_ui(*parse_temperature(typed)), "21,5") << typed;
+    }
+    for (const char* typed : {"7,5 min", "7.5 min", "7,5", "7.5", "7½", "7 1/2"})
+        EXPECT_EQ(parse_duration(typed, 60), 450) << typed;
+    EXPECT_EQ(format_trimmed_ui(0.79, 2), "0,79");
+    EXPECT_EQ(format_fixed_ui(7.5, 1) + " %/°C", "7,5 %/°C");
+}
+
 } // namespace
 } // namespace tempiro::test

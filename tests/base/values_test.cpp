@@ -101,6 +101,46 @@ TEST(ParseDuration, RefusesWhatDoesNotReadWhole) {
     }
 }
 
+// The halves and quarters of a minute charts and tank lids print; every
+// other fraction is refused, and says why.
+TEST(ParseDuration, FractionsOfTheUnit) {
+    const DurationCase read[] = {
+        {"8\xC2\xBD", 510, 9},         // 8½
+        {"8 \xC2\xBD", 510, 9},        // 8 ½
+        {"8\xC2\xA0\xC2\xBD", 510, 9}, // 8, no-break space, ½
+        {"8 1/2", 510, 9},             // a spreadsheet's fraction format
+        {"8 1\xE2\x81\x84"
+         "2",
+         510, 9},              // 1⁄2 with the fraction slash
+        {"7\xC2\xBC", 435, 7}, // 7¼
+        {"6\xC2\xBE", 405, 7}, // 6¾
+        {"6 3/4", 405, 7},
+        {"9 1/4 min", 555, 555},
+        {"8\xC2\xBD min", 510, 510},
+        {"\xC2\xBD min", 30, 30}, // ½ min
+        {"1/2", 30, 1},
+        {"12 2/4", 750, 13},
+        {"1 h 7\xC2\xBD", 4050, 4050}, // the last number may carry it, as a decimal
+    };
+    for (const auto& c : read) {
+        EXPECT_EQ(parse_duration(c.text, 60), c.minutes_default) << '"' << c.text << '"';
+        EXPECT_EQ(parse_duration(c.text, 1), c.seconds_default) << '"' << c.text << '"';
+        EXPECT_EQ(duration_refusal(c.text, 60), "") << c.text;
+    }
+    // Fractions no chart prints: refused, with the reason.
+    for (const char* text :
+         {"8 1/3", "8\xE2\x85\x93", "8\xE2\x85\x9B", "7/8", "8 5/4", "8 0/2", "8 1/0", "81/2"}) {
+        EXPECT_EQ(parse_duration(text, 60), -1) << text;
+        EXPECT_EQ(duration_refusal(text, 60), kFractionsRead) << text;
+    }
+    // A fraction that reads as no duration as a whole: refused like any text.
+    for (const char* text : {"7.5 \xC2\xBD", "8 \xC2\xBD \xC2\xBD", "7:30\xC2\xBD", "\xC2\xBD 8",
+                             "8 1/2/3", "8 \xC2\xBD min 30"}) {
+        EXPECT_EQ(parse_duration(text, 60), -1) << text;
+        EXPECT_EQ(duration_refusal(text, 60), "") << text;
+    }
+}
+
 TEST(ParseDuration, RoundsHalfSecondsAwayFromZero) {
     EXPECT_EQ(parse_duration("0.004", 60), 0); // 0.24 s
     EXPECT_EQ(parse_duration("0.01", 60), 1);  // 0.6 s

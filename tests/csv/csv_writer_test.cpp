@@ -1,4 +1,5 @@
 #include "csv/csv_writer.h"
+#include "csv/dialect.h"
 
 #include <glib.h>
 #include <glib/gstdio.h>
@@ -152,4 +153,38 @@ TEST(CsvWriter, DialogStartFolder) {
 }
 
 } // namespace
+// What a spreadsheet would run as a formula is written behind an
+// apostrophe; the import takes it off again, and nothing else.
+TEST(CsvWriter, FormulaGuardRoundTrips) {
+    const char* const values[] = {"=cmd|' /C calc'!A0",
+                                  "+1+1",
+                                  "-2+3",
+                                  "@SUM(A1:A9)",
+                                  "\tTri-X",
+                                  "\rHP5",
+                                  "'=x",
+                                  "''",
+                                  "'",
+                                  "'abc",
+                                  "a=b",
+                                  "",
+                                  "Kodak T-MAX 400",
+                                  "-"};
+    for (const char* v : values) {
+        const std::string written = needs_formula_guard(v) ? "'" + std::string(v) : v;
+        EXPECT_EQ(without_formula_guard(written), v) << v;
+    }
+    EXPECT_TRUE(needs_formula_guard("=1"));
+    EXPECT_TRUE(needs_formula_guard("'+1"));
+    EXPECT_FALSE(needs_formula_guard("'abc"));
+    EXPECT_FALSE(needs_formula_guard("1-2"));
+    EXPECT_EQ(without_formula_guard("'abc"), "'abc");
+    // A guarded field is quoted too; a number the program writes never is.
+    EXPECT_EQ(csv_text("=SUM(A1)"), "\"'=SUM(A1)\"");
+    EXPECT_EQ(csv_text("-2+3"), "\"'-2+3\"");
+    EXPECT_EQ(csv_text("a;\"b\""), "\"a;\"\"b\"\"\"");
+    EXPECT_EQ(csv_text("HP5"), "HP5");
+    EXPECT_EQ(csv_quote("-5"), "-5");
+}
+
 } // namespace tempiro

@@ -46,6 +46,9 @@ TEST(FileType, FromTheHeaderLine) {
         {"\"Suite\";x", FileSequences},
         {"\"Film\nname\";Temps\nFilm;Temps", FileUnrecognised}, // one header, across two lines
         {"Film;Temps\r\nSuite", FileTimes},
+        // A spreadsheet's title rows above a times header.
+        {"Mes temps;;;\r\n;;;\r\nFilm;Temps;Temp\r\nHP5;9;20", FileTimes},
+        {"Titre\nNote\nFilm;Temps\n", FileUnrecognised}, // no temperature: no header
         {"\xEF\xBF\xBD\xEF\xBF\xBD;\x01\x02", FileUnrecognised},
     };
     for (const auto& [text, type] : cases)

@@ -212,7 +212,9 @@ TEST_F(Resources, BadFilesAreCountedReportedAndTheOthersStillImported) {
     EXPECT_EQ(t.Errors.substr(0, t.Errors.find('\n') + 1),
               "a-empty.csv : fichier vide ou illisible.\n");
     EXPECT_NE(t.Errors.find("b-binary.csv" + std::string(kUnrecognised)), std::string::npos);
-    EXPECT_NE(t.Errors.find("e-random.csv" + std::string(kUnrecognised)), std::string::npos);
+    // 50 MB is no file of the program's: refused before it is read.
+    EXPECT_NE(t.Errors.find("e-random.csv : fichier trop grand (50,0 Mo ; 16,0 Mo au plus)."),
+              std::string::npos);
     EXPECT_EQ(summary(), "Import auto : 2 temps, 0 suite(s), 0 coefficient(s), 3 fichier(s) non "
                          "importé(s)");
     const std::string report = resources_summary(result, false);

@@ -111,9 +111,9 @@ TEST_F(SequenceFile, ANameHoldingANulByteIsRefused) {
            "T;1;Eau;10\n"
            "S\0b;1;Fixateur;5\n"s
            "\0;1;Rien;5\n"s);
-    EXPECT_EQ(tally.Errors, "Suites : ligne 2 ignorée (nom, étape ou durée illisible).\n"
-                            "Suites : ligne 4 ignorée (nom, étape ou durée illisible).\n"
-                            "Suites : ligne 5 ignorée (nom, étape ou durée illisible).\n");
+    EXPECT_EQ(tally.Errors, "Suites : ligne 2 ignorée (caractère nul (U+0000) dans la ligne).\n"
+                            "Suites : ligne 4 ignorée (caractère nul (U+0000) dans la ligne).\n"
+                            "Suites : ligne 5 ignorée (caractère nul (U+0000) dans la ligne).\n");
     EXPECT_EQ(brief(tally), "SeqAdded=1");
     EXPECT_EQ(count("SELECT COUNT(*) FROM sequences"), 1);
     EXPECT_EQ(steps_text(steps_of("T")), "Eau 600 0/0/0/0/0");

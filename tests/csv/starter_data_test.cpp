@@ -239,7 +239,12 @@ TEST_F(StarterData, AUserLineSurvivesAChangedFileAndTheReimport) {
     for (size_t i = 0; i < st.lines.size(); ++i)
         if (st.lines[i].id == id) time_manager_select(st, static_cast<int>(i));
     ASSERT_EQ(st.selected_id(), id);
-    EXPECT_EQ(st.form_source, "Kodak F-4017, TRI-X 320 and 400 Films, décembre 2016, p. 3");
+    // The sheet, and the file it was read from on the day of the import.
+    EXPECT_EQ(st.form_source.rfind("Kodak F-4017, TRI-X 320 and 400 Films, décembre 2016, p. 3 "
+                                   "(fichier « Kodak D-76.csv », importé le ",
+                                   0),
+              0u)
+        << st.form_source;
     st.form.duration = "7:10";
     ASSERT_TRUE(time_manager_modify(db, dialogs, st));
     const std::string mine =

@@ -29,15 +29,17 @@ TEST(TimesColumns, HeaderRoles) {
         {{"RÉVÉLATEUR", "FILM", "TIME", "TEMP"}, {0, 1, -1, -1, 2, 3}},
         {{"Developer", "Film name", "Dilution", "EI / ISO", "Time (min)", "Temperature"},
          {0, 1, 2, 3, 4, 5}},
-        {{"revelateur", "Film", "Film"}, {0, 2, -1, -1, -1, -1}}, // a later field replaces
+        {{"revelateur", "Film", "Film"}, {0, 1, -1, -1, -1, -1}}, // the first, and a conflict
         {{"HP5+", "1+25", "400", "9", "20"}, {-1, -1, -1, -1, -1, -1}},
         // "Révélateur film": the developer rule comes first.
         {{"Révélateur film", "Temps"}, {0, -1, -1, -1, 1, -1}},
         // The exposure index a time is given for wins over the box speed.
         {{"Film", "ISO", "EI", "Temps", "Temp"}, {-1, 0, -1, 2, 3, 4}},
         {{"Film", "EI", "ISO", "Temps", "Temp"}, {-1, 0, -1, 1, 3, 4}},
-        // A chart by film format names no time column.
+        // A chart by film format: time columns per format, no time column.
         {{"Film", "Dilution", "ISO", "35mm", "120", "Temp"}, {-1, 0, 1, 2, -1, 5}},
+        {{"Film", "Temps 135", "Temps 120", "Temps plan-film", "Température"},
+         {-1, 0, -1, -1, -1, 4}},
         {{"Pellicule", "Dil.", "Sensibilité", "Durée (min)", "Celsius", "Dev"}, {5, 0, 1, 2, 3, 4}},
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
@@ -55,7 +57,7 @@ TEST(TimesColumns, SourceColumn) {
         {{" SOURCE ", "Film"}, 0},
         {{"Film", "Sources", "Temps"}, -1}, // the name is matched whole
         {{"Film", "Temps"}, -1},
-        {{"Source", "Film", "source"}, 2}, // a later field replaces
+        {{"Source", "Film", "source"}, 0}, // the first, and a conflict
         {{"Film", "Source (web)", "Temps"}, 1},
     };
     for (const auto& [header, column] : cases)
@@ -126,6 +128,78 @@ TEST(TimesColumns, HeaderNamesAndUnits) {
             EXPECT_EQ(fahrenheit, c.fahrenheit) << c.field;
         }
     }
+}
+
+// A chart with one time column per film format: each column is found with
+// its format, and the plan-film column is no film column.
+TEST(TimesColumns, TimeColumnsByFormat) {
+    struct Case {
+        const char* field;
+        const char* format; // "" when the header names no format
+        int time_unit = 60;
+    };
+    const Case cases[] = {
+        {"Temps 135", "135"},
+        {"135", "135"},
+        {"35mm", "135"},
+        {"35 mm", "135"},
+        {"Time 35mm", "135"},
+        {"Petit format", "135"},
+        {"Temps 120", "120"},
+        {"120", "120"},
+        {"Moyen format", "120"},
+        {"220", "220"},
+        {"120/220", "120/220"},
+        {"Temps plan-film", "plan-film"},
+        {"Plan film", "plan-film"},
+        {"Sheet film", "plan-film"},
+        {"4x5", "4x5"},
+        {"Temps 4×5 (min)", "4x5"},
+        {"8x10", "8x10"},
+        {"Temps (135)", "135"},
+        {"Durée 120 (s)", "120", 1},
+        {"Temps", ""},
+        {"Film", ""},
+        {"Film 135", ""},
+        {"Temps de développement", ""},
+        {"Température 120", ""},
+        {"ISO", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        int unit = 0;
+        EXPECT_EQ(format_of_header(c.field, &unit), c.format) << c.field;
+        if (*c.format) {
+            EXPECT_EQ(unit, c.time_unit) << c.field;
+        }
+    }
+    const TimesColumns chart = find_times_columns(
+        {"Film", "Dilution", "ISO", "Temps 135", "Temps 120", "Temps plan-film", "Température"});
+    EXPECT_EQ(chart[TimesRole::Film], 0);
+    EXPECT_EQ(chart[TimesRole::Time], -1);
+    ASSERT_EQ(chart.formats.size(), 3u);
+    EXPECT_EQ(chart.formats[0].at, 3);
+    EXPECT_EQ(chart.formats[2].format, "plan-film");
+    EXPECT_EQ(chart.conflict, "");
+    EXPECT_EQ(missing_required_column(chart), nullptr);
+}
+
+// Two columns for one role cannot both be read: the header says which.
+TEST(TimesColumns, ConflictsAreNamed) {
+    const std::pair<Fields, const char*> cases[] = {
+        {{"Film", "Temps", "Durée", "Temp"}, "deux colonnes pour le temps (« Temps », « Durée »)"},
+        {{"Film", "Pellicule", "Temps", "Temp"},
+         "deux colonnes pour le film (« Film », « Pellicule »)"},
+        {{"Film", "Temps 120", "120", "Temp"},
+         "deux colonnes de temps pour le même format (« Temps 120 », « 120 »)"},
+        {{"Film", "Temps", "135", "120", "Temp"},
+         "une colonne de temps et des colonnes de temps par format (« Temps », « 135 », « 120 »)"},
+        // An EI column is read over an ISO one, as it always was.
+        {{"Film", "ISO", "EI", "Temps", "Temp"}, ""},
+        {{"Film", "Temps", "Temp"}, ""},
+    };
+    for (const auto& [header, conflict] : cases)
+        EXPECT_EQ(find_times_columns(header).conflict, conflict) << header[1];
 }
 
 TEST(TimesColumns, RequiredColumnsAndFileOrders) {

@@ -190,6 +190,73 @@ TEST_F(TimesExport, EachFileReadsBackAsTheSameLines) {
     }
 }
 
+// Names a spreadsheet would run, or that a line-based reader would cut,
+// come back from both exports exactly as they went: guarded, quoted, read
+// back unguarded.
+TEST_F(TimesExport, HostileNamesRoundTripExactly) {
+    const std::vector<std::string> names = {
+        "=cmd|' /C calc'!A0",
+        "+1+1",
+        "-2+3",
+        "@SUM(A1:A9)",
+        "\tTri-X 400",
+        "Tri-X\n400",
+        "HP5 Plus \xF0\x9F\x93\xB7", // 📷
+        "\xE2\x80\x8FHP5",           // a right-to-left mark first
+        "'=déjà gardé",
+        "Rétro « 80S »; \"n°2\"",
+    };
+    for (size_t i = 0; i < names.size(); ++i)
+        line("Dev " + names[i], names[i], names[i], "400", 20, 300 + static_cast<int>(i));
+    const std::string out = dir.file("out");
+    g_mkdir(out.c_str(), 0755);
+    ASSERT_TRUE(write_times_file(db, out + "/Revelateurs.csv").has_value());
+    // On disk, no field starts with what a spreadsheet takes for a formula.
+    const std::string written = read_file(out + "/Revelateurs.csv");
+    EXPECT_NE(written.find(";\"'=cmd|' /C calc'!A0\";"), std::string::npos);
+    EXPECT_NE(written.find("\"Dev Tri-X\n400\""), std::string::npos);
+    for (const char* bare : {";=cmd", ";+1+1", ";-2+3", ";@SUM", "\n=", "\n+", "\n-", "\n@"})
+        EXPECT_EQ(written.find(bare), std::string::npos) << bare;
+
+    test::TempDir other;
+    Db fresh;
+    ASSERT_TRUE(open_database(fresh, other.file("fresh.db")).ok);
+    TimesImportCounts counts;
+    ASSERT_TRUE(import_times_file(fresh, out + "/Revelateurs.csv", "Revelateurs", counts));
+    EXPECT_EQ(counts.ignored + counts.zero_time + counts.duplicates, 0);
+    EXPECT_EQ(counts.imported, static_cast<std::int64_t>(names.size()));
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(lines_of(fresh, "Dev " + name), lines_of(db, "Dev " + name));
+        EXPECT_GT(find_line_id(fresh, 20, name, "Dev " + name, name, "400"), 0);
+    }
+
+    // One file per developer: the films come back the same (the developer is
+    // the file's name, which cannot hold every character).
+    const std::string per = dir.file("per");
+    g_mkdir(per.c_str(), 0755);
+    ASSERT_EQ(write_times_per_developer(db, per), static_cast<std::int64_t>(names.size()));
+    EXPECT_TRUE(g_file_test((per + "/Dev Tri-X_400.csv").c_str(), G_FILE_TEST_IS_REGULAR));
+    Db again;
+    ASSERT_TRUE(open_database(again, other.file("again.db")).ok);
+    ASSERT_TRUE(import_times_file(again, per + "/Dev +1+1.csv", "Dev +1+1", counts));
+    EXPECT_EQ(lines_of(again, "Dev +1+1"), lines_of(db, "Dev +1+1"));
+    ASSERT_TRUE(import_times_file(again, per + "/Dev Tri-X_400.csv", "x", counts));
+    EXPECT_GT(find_line_id(again, 20, "Tri-X\n400", "x", "Tri-X\n400", "400"), 0);
+}
+
+// A file that cannot be written is named, not only its folder.
+TEST_F(TimesExport, AFailedFileIsNamed) {
+    line("D-76", "Tri-X", "stock", "400", 20, 405);
+    line("Xtol", "Tri-X", "stock", "400", 20, 420);
+    const std::string out = dir.file("out");
+    g_mkdir(out.c_str(), 0755);
+    g_mkdir((out + "/Xtol.csv").c_str(), 0755); // a folder where the file should go
+    std::string failed;
+    EXPECT_FALSE(write_times_per_developer(db, out, &failed).has_value());
+    EXPECT_EQ(failed, out + "/Xtol.csv");
+}
+
 TEST_F(TimesExport, ExportButton) {
     line("D-76", "Tri-X", "stock", "400", 20, 405);
     const std::string chooser =

@@ -64,7 +64,8 @@ TEST_F(TimesFixtures, EveryLineRightOrNamed) {
          {
              {"Kodak Xtol", "Ilford HP5+", "1+1", "400", 20, 660},
              {"Kodak Xtol", "Kodak Tri-X 400", "stock", "400", 20, 405},
-             {"Texte Unicode", "Fomapan 400", "1+1", "400", 21, 630},
+             // An empty developer cell below one continues it (a merged cell).
+             {"Kodak Xtol", "Fomapan 400", "1+1", "400", 21, 630},
          },
          {5}},
         {"Python csv.csv",
@@ -103,21 +104,88 @@ TEST_F(TimesFixtures, EveryLineRightOrNamed) {
              {"Fahrenheit", "Kodak T-Max 400", "1+4", "400", 30, 270},
          },
          {5}},
+        // A time column per format: one line per format, named in the film's line.
         {"Formats 35mm et 120.csv",
-         {},
-         {},
-         "colonne du temps introuvable dans l'en-tête (Film, Dilution, ISO, 35mm, 120, Temp) : "
-         "aucune ligne n'est lue par position quand la première ligne est un en-tête"},
+         {
+             {"Formats 35mm et 120", "Ilford FP4+ (120)", "1+31", "125", 20, 360},
+             {"Formats 35mm et 120", "Ilford FP4+ (135)", "1+31", "125", 20, 330},
+             {"Formats 35mm et 120", "Ilford HP5+ (120)", "1+31", "400", 20, 390},
+             {"Formats 35mm et 120", "Ilford HP5+ (135)", "1+31", "400", 20, 360},
+         },
+         {}},
         {"Sans en-tête.csv",
          {
              {"Sans en-tête", "Ilford FP4+", "1+4", "125", 20, 240},
              {"Sans en-tête", "Ilford HP5+", "1+4", "400", 20, 300},
          },
          {}},
+        // The chart: a time per format; an empty or dashed cell is no
+        // time for that format, a row with none is named.
+        {"Temps par format.csv",
+         {
+             {"Temps par format", "Ilford HP5 Plus (135)", "1+1", "400", 20, 660},
+             {"Temps par format", "Ilford HP5 Plus (120)", "1+1", "400", 20, 720},
+             {"Temps par format", "Ilford HP5 Plus (plan-film)", "1+1", "400", 20, 720},
+             {"Temps par format", "Kodak Tri-X 400 (135)", "stock", "400", 20, 405},
+             {"Temps par format", "Kodak Tri-X 400 (120)", "stock", "400", 20, 450},
+             {"Temps par format", "Ilford Delta 100 (120)", "1+1", "100", 20, 540},
+             {"Temps par format", "Ilford Delta 100 (plan-film)", "1+1", "100", 20, 570},
+         },
+         {5}},
+        {"Temps par format et temps seul.csv",
+         {},
+         {},
+         "une colonne de temps et des colonnes de temps par format (« Temps », « Temps 120 ») : "
+         "le fichier n'est pas lu, pour ne pas prendre l'une pour l'autre"},
     };
-    for (const Fixture& f : fixtures) {
+    // What LibreOffice Calc exports (real exports, see sheets/README.md) and
+    // what Excel writes, of a sheet laid out as people keep their charts: a
+    // title and a note above the header, developer and film cells merged
+    // down their group, spacer rows, times in a fraction format.
+    const std::vector<Stored> calc = {
+        {"Kodak D-76", "Kodak Tri-X 400", "stock", "400", 20, 405},
+        {"Kodak D-76", "Kodak Tri-X 400", "1+1", "400", 20, 585},
+        {"Kodak D-76", "Ilford HP5 Plus", "stock", "400", 20.5, 450},
+        {"Ilford ID-11", "Ilford FP4 Plus", "stock", "125", 20, 510},
+        {"Ilford ID-11", "Ilford Delta 100", "1+1", "100", 20, 660},
+    };
+    const std::vector<Stored> excel = {
+        {"Kodak XTOL", "Kodak Tri-X 400", "stock", "400", 20, 405},
+        {"Kodak XTOL", "Kodak Tri-X 400", "1+1", "400", 20, 585},
+        {"Kodak XTOL", "Ilford HP5 Plus", "stock", "400", 20.5, 450},
+        {"Ilford Ilfotec DD-X", "Ilford Delta 400", "1+4", "400", 20, 480},
+        {"Ilford Ilfotec DD-X", "Kodak T-MAX 400", "1+4", "400", 20, 390},
+    };
+    const Fixture sheets[] = {
+        {"LibreOffice fr point-virgule UTF-8.csv", calc, {}},
+        {"LibreOffice fr point-virgule Windows-1252.csv", calc, {}},
+        {"LibreOffice fr tabulation UTF-16.csv", calc, {}},
+        {"LibreOffice en virgule UTF-8.csv", calc, {}},
+        {"LibreOffice en point-virgule UTF-8.csv", calc, {}},
+        {"LibreOffice en tabulation Windows-1252.csv", calc, {}},
+        {"LibreOffice fr temps par format.csv",
+         {
+             {"LibreOffice fr temps par format", "Ilford HP5 Plus (135)", "1+1", "400", 20, 660},
+             {"LibreOffice fr temps par format", "Ilford HP5 Plus (120)", "1+1", "400", 20, 720},
+             {"LibreOffice fr temps par format", "Ilford HP5 Plus (plan-film)", "1+1", "400", 20,
+              720},
+             {"LibreOffice fr temps par format", "Kodak Tri-X 400 (135)", "stock", "400", 20, 405},
+             {"LibreOffice fr temps par format", "Kodak Tri-X 400 (120)", "stock", "400", 20, 450},
+             {"LibreOffice fr temps par format", "Ilford Delta 100 (120)", "1+1", "100", 20, 540},
+             {"LibreOffice fr temps par format", "Ilford Delta 100 (plan-film)", "1+1", "100", 20,
+              570},
+         },
+         {}},
+        {"Excel fr point-virgule Windows-1252.csv", excel, {}},
+        {"Excel fr CSV UTF-8.csv", excel, {}},
+        {"Excel en virgule Windows-1252.csv", excel, {}},
+    };
+    std::vector<Fixture> all(std::begin(fixtures), std::end(fixtures));
+    all.insert(all.end(), std::begin(sheets), std::end(sheets));
+    for (const Fixture& f : all) {
         SCOPED_TRACE(f.file);
         db.execute("DELETE FROM dev_times");
+        purge_orphan_names(db); // each file names its films in its own letter case
         const std::string path = fixture_path(f.file);
         std::string stem = f.file;
         stem.erase(stem.rfind('.'));
@@ -149,6 +217,33 @@ TEST_F(TimesFixtures, EveryLineRightOrNamed) {
         EXPECT_EQ(counts.ignored + counts.zero_time + counts.duplicates,
                   static_cast<std::int64_t>(f.refused_lines.size()));
     }
+}
+
+// The report says what the reader did of a spreadsheet's layout on its own.
+TEST_F(TimesFixtures, TheReportSaysWhatTheLayoutMeant) {
+    TimesImportCounts counts;
+    ASSERT_TRUE(import_times_file(db, fixture_path("LibreOffice fr point-virgule UTF-8.csv"),
+                                  "LibreOffice", counts));
+    EXPECT_EQ(counts.notes,
+              (std::vector<std::string>{
+                  "en-tête lu ligne 4 : les lignes au-dessus (titre, notes) sont ignorées",
+                  "révélateur vide repris de la ligne du dessus (cellules fusionnées) : lignes 6, "
+                  "7, 10",
+                  "film vide repris de la ligne du dessus (cellules fusionnées) : ligne 6"}));
+    EXPECT_TRUE(counts.refused.empty()); // the spacer rows say nothing
+    EXPECT_EQ(stored_summary(counts, "LibreOffice"),
+              "5 temps importés pour 2 révélateurs :\n« Kodak D-76 » : 3 temps, Kodak Tri-X 400 "
+              "(2), Ilford HP5 Plus (1).\n« Ilford ID-11 » : 2 temps, Ilford FP4 Plus (1), Ilford "
+              "Delta 100 (1).");
+    ASSERT_TRUE(
+        import_times_file(db, fixture_path("Temps par format.csv"), "Temps par format", counts));
+    EXPECT_EQ(counts.notes, (std::vector<std::string>{
+                                "un temps par format (135, 120, plan-film) : chaque film est "
+                                "importé une fois par format, le format entre parenthèses après "
+                                "son nom"}));
+    ASSERT_EQ(counts.refused.size(), 1u);
+    EXPECT_EQ(counts.refused[0].reason, "aucun temps dans les colonnes « Temps 135 », « Temps "
+                                        "120 », « Temps plan-film »");
 }
 
 // Imported again, every fixture changes nothing and reports nothing new.

@@ -61,14 +61,22 @@ TEST_F(TimesImport, ExportHeaderWithDeveloperColumn) {
     expect_counts(3, 0, 0, 3, 0, 0);
     auto all = list_lines(db, "");
     ASSERT_EQ(all.size(), 3u);
-    EXPECT_EQ(all[0].developer, "Défaut"); // empty field: the default developer
-    EXPECT_EQ(all[0].film, "HP5+");
-    EXPECT_EQ(all[0].iso, "400");
-    EXPECT_EQ(all[0].dilution, "1+25");
-    // One developer written in two cases is stored under the name first met.
-    EXPECT_EQ(all[1].developer, "Xtol");
-    EXPECT_EQ(all[2].developer, "Xtol");
-    EXPECT_EQ(db.query_int("SELECT COUNT(*) FROM developers"), 2);
+    // An empty developer below a filled one continues it, as a merged cell
+    // exports; one developer written in two cases is stored under the name
+    // first met.
+    for (const DevTimeLine& l : all)
+        EXPECT_EQ(l.developer, "Xtol") << l.film;
+    EXPECT_EQ(all[1].film, "HP5+");
+    EXPECT_EQ(all[1].iso, "400");
+    EXPECT_EQ(all[1].dilution, "1+25");
+    EXPECT_EQ(db.query_int("SELECT COUNT(*) FROM developers"), 1);
+    EXPECT_EQ(counts.notes,
+              (std::vector<std::string>{"révélateur vide repris de la ligne du dessus "
+                                        "(cellules fusionnées) : ligne 3"}));
+    // Only the row above counts: the file's own developer when none is given.
+    ASSERT_TRUE(
+        import(file("first.csv", "Révélateur;Film;Temps;Temp\n;Delta 100;8;20\n"), "Défaut"));
+    EXPECT_EQ(list_lines(db, "delta").at(0).developer, "Défaut");
 }
 
 TEST_F(TimesImport, LineRules) {
@@ -87,11 +95,13 @@ TEST_F(TimesImport, LineRules) {
                                          "J;1+1;400;3:00:01;20\n" // 13 longer than 3 h
                                          "K;1+1;400;25:99;20\n"   // 14 not a time
                                          "L;1+1;400;9;20-24\n")));
-    expect_counts(1, 10, 2, 1, 0, 0);
+    expect_counts(2, 9, 2, 2, 0, 0);
     const std::int64_t id = find_line_id(db, 20, "I", "Rodinal", "1+1; stock", "400");
     ASSERT_GT(id, 0);
     EXPECT_EQ(load_line(db, id)->duration_sec, 300);
-    EXPECT_EQ(lines(), 1);
+    // Line 6 has no film: it takes the film of the row above (a merged cell).
+    EXPECT_GT(find_line_id(db, 20, "D", "Rodinal", "1+1", "400"), 0);
+    EXPECT_EQ(lines(), 2);
 
     // Every line not stored is named with its number, its text and why.
     std::vector<std::string> named;
@@ -102,7 +112,6 @@ TEST_F(TimesImport, LineRules) {
         "ligne 3 : « B;1+1;400;0;20 » : temps nul (0).",
         "ligne 4 : « C;1+1;400;6:30; » : température manquante.",
         "ligne 5 : « D;1+1;400;6:30;-150 » : température hors limites (-150, entre 10 et 45 °C).",
-        "ligne 6 : « ;1+1;400;6:30;20 » : film manquant.",
         "ligne 7 : « E;1+1;400;abc;20 » : temps illisible (abc).",
         "ligne 8 : « F;1+1;400;0:00; » : temps nul (0:00).",
         "ligne 9 : « G;1+1;400;0:30;9 » : température hors limites (9, entre 10 et 45 °C).",
@@ -146,8 +155,8 @@ TEST_F(TimesImport, AHeaderWithoutARequiredColumnRefusesTheFile) {
         const char* failure;
     };
     const Case cases[] = {
-        {"Film;Dilution;ISO;35mm;120;Temp\nHP5 Plus;1+31;400;6:00;6:30;20\n",
-         "colonne du temps introuvable dans l'en-tête (Film, Dilution, ISO, 35mm, 120, Temp)"},
+        {"Film;Dilution;ISO;Notes;Temp\nHP5 Plus;1+31;400;6:00;20\n",
+         "colonne du temps introuvable dans l'en-tête (Film, Dilution, ISO, Notes, Temp)"},
         {"Nom;Dilution;ISO;Temps;Temp\nHP5 Plus;1+31;400;6:00;20\n",
          "colonne du film introuvable dans l'en-tête (Nom, Dilution, ISO, Temps, Temp)"},
         {"Film;Dilution;ISO;Temps\nHP5 Plus;1+31;400;6:00\n",
@@ -176,7 +185,7 @@ TEST_F(TimesImport, HeaderUnitsApplyToTheirColumn) {
     EXPECT_GT(find_line_id(db, 20, "Tri-X", "Rodinal", "1+25", "400"), 0);
     ASSERT_EQ(counts.refused.size(), 1u);
     EXPECT_EQ(counts.refused[0].reason,
-              "température hors limites (150 °F = 65.6 °C, entre 10 et 45 °C)");
+              "température hors limites (150 °F = 65,6 °C, entre 10 et 45 °C)");
 }
 
 TEST_F(TimesImport, SecondImportFindsEverythingUnchanged) {
@@ -490,7 +499,8 @@ TEST_F(TimesImport, DialogImportsAndReports) {
     dialogs.expect_open("Importer un CSV de temps de développement", path)
         .expect_prompt("Importer un CSV", kAsk, std::string("  Kodak HC-110 "))
         .expect("Import terminé",
-                "1 temps importés pour « Kodak HC-110 ».\n1 ligne(s) ignorée(s) (film, temps ou "
+                "1 temps importés pour « Kodak HC-110 » : HP5+ (1).\n1 ligne(s) ignorée(s) (film, "
+                "temps ou "
                 "température illisibles).\n\nLignes non importées :\nligne 3 : « FP4;B;125;x;20 "
                 "» : temps illisible (x).",
                 Answer::Ok, Buttons::Ok, Icon::Information);

@@ -34,6 +34,18 @@ TEST(TimesSniff, FirstLineDecides) {
         {"Film;;Temps\nHP5;;9", false, ';', false, "HP5;;9", 2,
          "colonne de la température introuvable dans l'en-tête (Film, (vide), Temps) : aucune "
          "ligne n'est lue par position quand la première ligne est un en-tête"},
+        // A spreadsheet's title and note rows above the header, each with
+        // its own separators.
+        {"Mes temps;;;\nNote, cuve Paterson\n;;;\nFilm;Temps;Temp\nHP5;9;20", false, ';', false,
+         "HP5;9;20", 5, ""},
+        // Two columns for one role: refused, named.
+        {"Film;Temps;Durée;Temp\nHP5;9;8;20", false, ';', false, "HP5;9;8;20", 2,
+         "deux colonnes pour le temps (« Temps », « Durée ») : le fichier n'est pas lu, pour ne "
+         "pas prendre l'une pour l'autre"},
+        // The header is looked for in the first lines only.
+        {"a\nb\nc\nd\ne\nf\ng\nh\ni\nj\nFilm;Temps;Temp\nHP5;9;20", false, ',', false, "b", 2,
+         "colonne du film introuvable dans l'en-tête (a) : aucune ligne n'est lue par position "
+         "quand la première ligne est un en-tête"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

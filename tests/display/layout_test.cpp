@@ -88,9 +88,9 @@ TEST(DisplayLayout, TextsScaleWithTheWindowAndNeverGoBelowTwelvePixels) {
         double scale, ratio;
         int text, legend_lines;
     };
-    for (Case c : {Case{640, 480, 1.0, 1.0, 12, 4}, Case{900, 680, 1.0, 1.0, 12, 2},
-                   Case{1920, 1080, 1.0, 1.0, 19, 2}, Case{900, 680, 0.5, 1.0, 12, 2},
-                   Case{1800, 1360, 2.0, 2.0, 24, 2}}) {
+    for (Case c : {Case{640, 480, 1.0, 1.0, 12, 4}, Case{900, 680, 1.0, 1.0, 12, 3},
+                   Case{1920, 1080, 1.0, 1.0, 19, 2}, Case{900, 680, 0.5, 1.0, 12, 3},
+                   Case{1800, 1360, 2.0, 2.0, 24, 3}}) {
         SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
         in.width = c.w;
         in.height = c.h;

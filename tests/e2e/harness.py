@@ -824,25 +824,17 @@ def _is_prompt(w):
     return role(w.acc) == "dialog" and bool(find_all(w.acc, "text"))
 
 
-# The lists of published lines are filled by this query (the chooser of the
-# wizard and the editor adds "WHERE t.developer_id = ? AND f.name LIKE ?
-# ORDER BY f.name, t.dilution, t.temperature_c", the time manager "WHERE
-# f.name LIKE ? OR d.name LIKE ? ORDER BY d.name, f.name, t.dilution,
-# t.temperature_c"). Lines that differ only by ISO sort in the order SQLite
-# returns them, so a test finds its row by running the same statement on the
-# same file rather than by reading the rows' texts.
-LINE_SELECT = ("SELECT t.id, d.name, f.name, t.dilution, t.iso, t.temperature_c, t.duration_sec, "
-               "t.source, t.user_modified FROM dev_times t JOIN films f ON f.id = t.film_id "
-               "JOIN developers d ON d.id = t.developer_id ")
+def row_with(lst, cells, timeout=10):
+    """0-based row of the list whose first cells read these texts (as shown:
+    "20 °C", "21,5 °C"), once it is listed. A line's developer, film,
+    dilution, ISO and temperature are its key: one row at most."""
+    want = list(cells)
 
-
-def row_of_line(s, where_order, params, developer, film, dilution, iso, temperature):
-    """0-based row of one line in a list filled by LINE_SELECT + where_order."""
-    rows = s.query(LINE_SELECT + where_order, params)
-    hits = [i for i, r in enumerate(rows)
-            if r[1:5] == (developer, film, dilution, iso) and abs(r[5] - temperature) < 0.001]
-    assert len(hits) == 1, (developer, film, dilution, iso, temperature, hits)
-    return hits[0]
+    def look():
+        hits = [i for i, r in enumerate(lst.rows()) if r[:len(want)] == want]
+        assert len(hits) <= 1, (want, hits)
+        return hits[0] + 1 if hits else None
+    return wait_for(look, timeout, f"the row {want}") - 1
 
 
 def pass_first_start(s, *argv):

@@ -26,8 +26,7 @@ def choose_xtol_tri_x(s, window):
     developer = window.combo("Révélateur")
     harness.choose(developer, harness.combo_items(developer).index("Kodak XTOL"))
     window.fill("Filtre film", "Tri-X 400")
-    row = chooser_row(s, "Kodak Tri-X 400", "1+1", "400", 20, developer="Kodak XTOL",
-                      filter_text="Tri-X 400")
+    row = chooser_row(window, "Kodak Tri-X 400", "1+1", "400", "20 °C")
     assert pick_line(s, window, row)[:3] == ["Kodak Tri-X 400", "1+1", "400"]
 
 

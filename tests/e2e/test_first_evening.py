@@ -21,12 +21,10 @@ def choose_item(combo, prefix):
     return items[hits[0]]
 
 
-def chooser_row(s, film, dilution, iso, temperature, developer="Ilford ID-11", filter_text=""):
-    """The row of a line in the chooser of the wizard and the editor."""
-    dev = s.query("SELECT id FROM developers WHERE name = ?", (developer,))[0][0]
-    return harness.row_of_line(
-        s, "WHERE t.developer_id = ? AND f.name LIKE ? ORDER BY f.name, t.dilution, "
-        "t.temperature_c", (dev, f"%{filter_text}%"), developer, film, dilution, iso, temperature)
+def chooser_row(window, film, dilution, iso, temperature):
+    """The row of a line in the chooser of the wizard and the editor, read
+    from the list itself."""
+    return harness.row_with(window.list("Temps publiés"), [film, dilution, iso, temperature])
 
 
 def pick_line(s, window, row):
@@ -101,7 +99,7 @@ def test_first_evening(s):
     s.screenshot("wizard-0")
     next_page(wiz)
     s.screenshot("wizard-1")
-    assert pick_line(s, wiz, chooser_row(s, "FP4 Plus", "Stock", "125", 20))[:2] == \
+    assert pick_line(s, wiz, chooser_row(wiz, "FP4 Plus", "Stock", "125", "20 °C"))[:2] == \
         ["FP4 Plus", "Stock"]
     next_page(wiz)
     s.screenshot("wizard-2")
@@ -248,7 +246,7 @@ def test_retouched_steps_survive_a_refused_change(s):
     main.key("n")
     editor = s.wait_window("Nouveau scénario")
     assert editor.settled_size() == (980, 636), editor.size()
-    pick_line(s, editor, chooser_row(s, "FP4 Plus", "Stock", "125", 20))
+    pick_line(s, editor, chooser_row(editor, "FP4 Plus", "Stock", "125", "20 °C"))
     s.screenshot("editor-new")
     editor.tab("Suite")
     steps = editor.list("Séquence du scénario")

@@ -30,7 +30,11 @@ def test_report_after_the_disclaimer(s):
     assert text.startswith("Dossier : " + folder)
     assert "Tableur Windows-1252.csv : 5 temps ajouté(s)" in text
     assert "ligne 7 : « Ilford Delta 100;1+9;100;25:99;20 » : temps illisible (25:99)." in text
-    assert "Formats 35mm et 120.csv : fichier non importé : colonne du temps introuvable" in text
+    assert ("Temps par format et temps seul.csv : fichier non importé : une colonne de temps et "
+            "des colonnes de temps par format") in text
+    # A chart by format: one line per format; a spreadsheet's layout, said.
+    assert "Formats 35mm et 120.csv : 4 temps ajouté(s)" in text
+    assert "en-tête lu ligne 4 : les lignes au-dessus (titre, notes) sont ignorées." in text
     report.key("Return")
     s.wait_gone(report)
     # 7’30 from the Windows-1252 spreadsheet is 7 min 30 s, nothing else.

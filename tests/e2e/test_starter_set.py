@@ -57,10 +57,8 @@ def pick_id11_tri_x(s, tm):
     """In the time manager: the filter, then the line Ilford ID-11, Kodak
     Tri-X 400, 1+1, 400, 20 °C selected, by its row."""
     tm.fill("Filtre", "Tri-X 400")
-    row = harness.row_of_line(
-        s, "WHERE f.name LIKE ?1 OR d.name LIKE ?1 ORDER BY d.name, f.name, t.dilution, "
-        "t.temperature_c", ("%Tri-X 400%",), "Ilford ID-11", "Kodak Tri-X 400", "1+1", "400", 20)
     lines = tm.list(TIMES)
+    row = harness.row_with(lines, ["Ilford ID-11", "Kodak Tri-X 400", "1+1", "400", "20 °C"])
     wait_for(lambda: lines.row_count() > row and lines.row(row)[:2] == ["Ilford ID-11",
                                                                           "Kodak Tri-X 400"],
              what="the Tri-X lines listed")
@@ -90,7 +88,9 @@ def test_sources_where_a_time_is_picked(s):
     tm = s.wait_window(TIMES)
     assert tm.settled_size() == (940, 640), tm.size()
     pick_id11_tri_x(s, tm)
-    assert harness.text_of(tm.entry("Source")) == ID11_SOURCE, harness.text_of(tm.entry("Source"))
+    # The sheet, then the file and the day it was imported from.
+    source = harness.text_of(tm.entry("Source"))
+    assert source.startswith(ID11_SOURCE + " (fichier « Ilford ID-11.csv », importé le "), source
     s.screenshot("starter-time-manager")
 
     # The correction dialog shows the source under the published time.

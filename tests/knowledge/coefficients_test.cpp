@@ -82,13 +82,14 @@ TEST_F(Coefficients, SavingForANameWithoutRowFails) {
     EXPECT_EQ(db.query_int("SELECT COUNT(*) FROM developers"), 1);
 }
 
+// Shown the French way; read back with either separator.
 TEST_F(Coefficients, PanelShowsTrimmedValues) {
     CoefficientPanel p = panel_from_coefficients(default_coefficients());
     EXPECT_EQ(p.temp_coeff_pct, "7");
-    EXPECT_EQ(p.rotary_reduction, "0.85");
-    EXPECT_EQ(p.push_factor, "1.23");
-    EXPECT_EQ(p.pull_factor, "0.8");
-    EXPECT_EQ(p.dilution_exponent, "0.76");
+    EXPECT_EQ(p.rotary_reduction, "0,85");
+    EXPECT_EQ(p.push_factor, "1,23");
+    EXPECT_EQ(p.pull_factor, "0,8");
+    EXPECT_EQ(p.dilution_exponent, "0,76");
     EXPECT_TRUE(p.auto_corr);
     EXPECT_FALSE(p.coeff_validated);
     EXPECT_EQ(p.stock_film_pct, "0");
@@ -98,8 +99,8 @@ TEST_F(Coefficients, PanelShowsTrimmedValues) {
     DeveloperCoefficients k = custom();
     k.stock_film_pct = 2.55;
     p = panel_from_coefficients(k);
-    EXPECT_EQ(p.temp_coeff_pct, "8.5");
-    EXPECT_EQ(p.stock_film_pct, "2.5"); // one decimal, printf rounding of 2.55
+    EXPECT_EQ(p.temp_coeff_pct, "8,5");
+    EXPECT_EQ(p.stock_film_pct, "2,5"); // one decimal, printf rounding of 2.55
 }
 
 TEST_F(Coefficients, PanelReadBackUsesEachLineDefault) {

@@ -188,6 +188,70 @@ TEST_F(LineStore, ListOrderAndFilter) {
     EXPECT_EQ(list_lines(db, "nothing").size(), 0u);
 }
 
+// The filters find names the way people type them; the lines a filter
+// finds better come first, then in the list's order, where numbers count
+// as numbers and dilutions by their share of water.
+TEST_F(LineStore, ListsFindAsPeopleTypeAndSortAsTheyCount) {
+    add("Kodak D-76", "Kodak Tri-X 400", "1+1", "400", 20, 585);
+    add("Kodak D-76", "Kodak Tri-X 400", "stock", "1600", 20, 660);
+    add("Kodak D-76", "Kodak Tri-X 400", "stock", "400", 20, 405);
+    add("Kodak D-76", "Kodak T-MAX 400", "stock", "400", 20, 480);
+    add("Ilford ID-11", "Ilford HP5 Plus", "1+3", "400", 20, 1200);
+    add("Ilford ID-11", "Ilford HP5 Plus", "1+1", "400", 20, 780);
+    add("Kodak XTOL", "Ilford HP5 Plus", "1+1", "400", 20, 660);
+    add("Kodak XTOL", "Ilford Delta 3200", "stock", "3200", 20, 540);
+    add("Kodak XTOL", "Ilford Delta 400", "stock", "400", 20, 480);
+    auto films = [&](std::string_view filter) {
+        std::vector<std::string> out;
+        for (const DevTimeLine& l : list_lines(db, filter))
+            out.push_back(l.developer + "|" + l.film + "|" + l.dilution + "|" + l.iso);
+        return out;
+    };
+    using V = std::vector<std::string>;
+    EXPECT_EQ(films("trix"),
+              (V{"Kodak D-76|Kodak Tri-X 400|stock|400", "Kodak D-76|Kodak Tri-X 400|stock|1600",
+                 "Kodak D-76|Kodak Tri-X 400|1+1|400"}));
+    EXPECT_EQ(films("HP5+").size(), 3u);
+    EXPECT_EQ(films("ID11"),
+              (V{"Ilford ID-11|Ilford HP5 Plus|1+1|400", "Ilford ID-11|Ilford HP5 Plus|1+3|400"}));
+    EXPECT_EQ(films("d76").size(), 4u);
+    EXPECT_EQ(films("tmax 400"), (V{"Kodak D-76|Kodak T-MAX 400|stock|400"}));
+    EXPECT_EQ(films("TMY"), (V{"Kodak D-76|Kodak T-MAX 400|stock|400"}));
+    // Words spread over the developer, the film and the ISO.
+    EXPECT_EQ(films("xtol hp5"), (V{"Kodak XTOL|Ilford HP5 Plus|1+1|400"}));
+    EXPECT_EQ(films("trix 1600"), (V{"Kodak D-76|Kodak Tri-X 400|stock|1600"}));
+    // A typo, when nothing else is found; never another number.
+    EXPECT_EQ(films("detla 3200"), (V{"Kodak XTOL|Ilford Delta 3200|stock|3200"}));
+    EXPECT_TRUE(films("delta 800").empty());
+    // Names in number order: Delta 400 before Delta 3200.
+    EXPECT_EQ(films("delta"), (V{"Kodak XTOL|Ilford Delta 400|stock|400",
+                                 "Kodak XTOL|Ilford Delta 3200|stock|3200"}));
+    // The wizard's and the editor's chooser: one developer, the film filter.
+    const std::int64_t d76 = get_or_create_name_id(db, "developers", "Kodak D-76");
+    LineChooser c = fill_line_chooser(db, d76, "tri x", 0);
+    ASSERT_EQ(c.rows.size(), 3u);
+    EXPECT_EQ(c.rows[0].dilution, "stock");
+    EXPECT_EQ(fill_line_chooser(db, d76, "d76 tmax", 0).rows.size(), 1u);
+    EXPECT_TRUE(fill_line_chooser(db, d76, "hp5", 0).rows.empty()); // none of its films
+}
+
+TEST_F(LineStore, ImportedLinesSayWhereTheyComeFrom) {
+    const LineSource sheet{"Kodak F-4017, p. 3", false};
+    const LineSource none{"", false};
+    const std::int64_t day = 1705276800; // 15/01/2024, local wall time
+    EXPECT_EQ(source_label(sheet, {"Kodak D-76.csv", day}),
+              "Kodak F-4017, p. 3 (fichier « Kodak D-76.csv », importé le 15/01/2024)");
+    EXPECT_EQ(source_label(none, {"Kodak D-76.csv", day}),
+              "fichier « Kodak D-76.csv », importé le 15/01/2024");
+    EXPECT_EQ(source_label(none, {}), "non indiquée");
+    EXPECT_EQ(source_label(LineSource{"", true}, {}), "saisi par vous");
+    EXPECT_EQ(source_label(LineSource{"modifié par vous, d'après : X", true}, {"a.csv", day}),
+              "modifié par vous, d'après : X");
+    // A typed line has no origin.
+    const std::int64_t id = add("Rodinal", "HP5+", "1+25", "400", 20, 540);
+    EXPECT_EQ(load_line_origin(db, id), LineOrigin{});
+}
+
 TEST_F(LineStore, OtherLinesOfABaseLine) {
     // The lines of a maker's sheet; only those are the base's other lines.
     auto published = [this](const char* dev, const char* film, const char* dil, const char* iso,
@@ -341,7 +405,7 @@ struct PublishedLines : test::DbFixture {
         developer = get_or_create_name_id(db, "developers", "Ilford ID-11");
     }
     PublishedLine line(std::int64_t seconds, std::optional<LineSource> source) const {
-        return {film, developer, "1+1", "400", 20, seconds, std::move(source)};
+        return {film, developer, "1+1", "400", 20, seconds, std::move(source), "ID-11.csv", 0};
     }
     std::int64_t stored_id() { return db.query_int("SELECT id FROM dev_times"); }
 };

@@ -460,7 +460,7 @@ TEST_F(ShippedCoefficients, TheCorrectionDialogShowsTheBasis) {
     correction_dialog_update(*st);
     // The film's own slope (a 4 °C span) rather than the developer's.
     EXPECT_EQ(st->result.time_sec, std::llround(400 * std::pow(400.0 / 600.0, 0.5)));
-    EXPECT_TRUE(has(st->basis_text, "extrapolée depuis 24 °C avec 9.64 %/°C mesuré sur 2 lignes "
+    EXPECT_TRUE(has(st->basis_text, "extrapolée depuis 24 °C avec 9,64 %/°C mesuré sur 2 lignes "
                                     "publiées de ce film"))
         << st->basis_text;
 }

@@ -218,7 +218,7 @@ TEST_F(Shipped, BorrowedStepsAndFilmFitsThatRestOnSomething) {
         at(line("Ilford Ilfosol 3", "Kentmere Pan 400", "1+9", "800", 20), 20, nullptr, -1);
     EXPECT_EQ(pulled.result.time_sec, std::llround(900 * 660.0 / 1500.0));
     EXPECT_TRUE(has(pulled.basis_text, "1+9, EI 400, 20 °C : non publié, complété depuis 1+14 "
-                                       "comme les autres lignes de ce film publiées (x0.60)"))
+                                       "comme les autres lignes de ce film publiées (x0,60)"))
         << pulled.basis_text;
 
     // Pan F Plus in Microphen prints EI 50 and 64, a third of a stop: no
@@ -226,7 +226,7 @@ TEST_F(Shipped, BorrowedStepsAndFilmFitsThatRestOnSomething) {
     const CorrectionDialogState panf =
         at(line("Ilford Microphen", "Ilford Pan F Plus", "stock", "50", 20), 20, nullptr, 1);
     EXPECT_EQ(panf.result.time_sec, std::llround(360 * std::pow(1.28, std::log2(100.0 / 64.0))));
-    EXPECT_TRUE(has(panf.basis_text, "Poussée : extrapolée depuis EI 64 avec x1.28 par stop "
+    EXPECT_TRUE(has(panf.basis_text, "Poussée : extrapolée depuis EI 64 avec x1,28 par stop "
                                      "mesuré sur 81 lignes publiées\n"))
         << panf.basis_text;
     // Ortho Plus prints one figure for EI 40 and 80: no push at all, which
@@ -247,7 +247,7 @@ TEST_F(Shipped, TheSheetsOwnAgitation) {
     correction_dialog_update(*st);
     EXPECT_EQ(st->result.time_sec, 540);
     EXPECT_FALSE(has(st->warnings_text, "Agitation rotative")) << st->warnings_text;
-    EXPECT_TRUE(has(st->basis_text, "Rotatif : x1.00 mesuré sur")) << st->basis_text;
+    EXPECT_TRUE(has(st->basis_text, "Rotatif : x1,00 mesuré sur")) << st->basis_text;
 
     const std::int64_t ilford = line("Ilford ID-11", "Ilford HP5 Plus", "1+1", "400", 20);
     st = open_correction_dialog(db, ilford);

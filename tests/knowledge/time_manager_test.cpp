@@ -64,7 +64,7 @@ TEST_F(TimeManager, SelectingARowLoadsTheForm) {
     time_manager_refresh(db, st, 0);
     time_manager_select(st, row_of(st, rodinal));
     EXPECT_EQ(st.selected_id(), rodinal);
-    expect_form(st.form, form("Rodinal", "HP5", "1+25", "400", "20.5", "01:02:03"));
+    expect_form(st.form, form("Rodinal", "HP5", "1+25", "400", "20,5", "01:02:03"));
     time_manager_select(st, -1);
     EXPECT_EQ(st.selected_id(), 0);
 }
@@ -132,7 +132,7 @@ TEST_F(TimeManager, BadFormsAreRefusedAndChangeNothing) {
     const char* bad_temp =
         "Température invalide (ex. 20 ou 20 °C) : indiquez une valeur entre 10 et 45 °C.";
     const char* bad_time =
-        "Temps invalide (ex. 6:30, 9 min, 7.5 min, 45 s) : entre 1 s et 3 h.\nUn "
+        "Temps invalide (ex. 6:30, 9 min, 7,5 min, 8½, 45 s) : entre 1 s et 3 h.\nUn "
         "nombre seul est compté en minutes.";
     const std::string too_many_digits(400, '9');
     struct Case {
@@ -160,6 +160,8 @@ TEST_F(TimeManager, BadFormsAreRefusedAndChangeNothing) {
         {form("Xtol", "HP5", "1+1", "400", "20", "-5"), bad_time},
         {form("Xtol", "HP5", "1+1", "400", "20", "7 30"), bad_time},
     };
+    const std::string bad_fraction =
+        std::string(bad_time) + "\nSeules les fractions ½, ¼ et ¾ (ou 1/2, 1/4, 3/4) sont lues.";
     TimeManagerState st = open_time_manager(db);
     for (auto& c : cases) {
         SCOPED_TRACE(c.form.developer + "|" + c.form.film + "|" + c.form.temperature.substr(0, 9) +
@@ -172,6 +174,26 @@ TEST_F(TimeManager, BadFormsAreRefusedAndChangeNothing) {
         EXPECT_EQ(lines(), 2);
         EXPECT_EQ(st.developers.size(), 2u);
     }
+    // A fraction no chart prints says why.
+    for (const char* typed : {"8 1/3", "8⅓", "7/8"}) {
+        st.form = form("Xtol", "HP5", "1+1", "400", "20", typed);
+        dialogs.expect("Temps de développement", bad_fraction, Answer::Ok, Buttons::Ok,
+                       Icon::Warning);
+        EXPECT_FALSE(time_manager_add(db, dialogs, st)) << typed;
+        dialogs.verify_all_answered();
+    }
+    // The halves and quarters, and either decimal separator.
+    st.form = form("Xtol", "HP5", "1+1", "400", "21,5", "8½");
+    EXPECT_TRUE(time_manager_add(db, dialogs, st));
+    EXPECT_EQ(st.form.temperature, "21,5"); // shown as it is read, with the comma
+    EXPECT_EQ(load_line(db, find_line_id(db, 21.5, "HP5", "Xtol", "1+1", "400"))->duration_sec,
+              510);
+    st.form = form("Xtol", "HP5", "1+1", "800", "21.5 °C", "6 3/4");
+    EXPECT_TRUE(time_manager_add(db, dialogs, st));
+    EXPECT_EQ(load_line(db, find_line_id(db, 21.5, "HP5", "Xtol", "1+1", "800"))->duration_sec,
+              405);
+    for (const char* iso : {"400", "800"})
+        ASSERT_TRUE(delete_line(db, find_line_id(db, 21.5, "HP5", "Xtol", "1+1", iso)));
     // The extremes that are still a bath and a development time.
     st.form = form("Xtol", "HP5", "1+1", "400", "10", "1 s");
     EXPECT_TRUE(time_manager_add(db, dialogs, st));

@@ -45,7 +45,7 @@ TEST_F(CorrectionDialog, OpensOnTheBaseLineAndComputesOnce) {
     EXPECT_EQ(st.agitation, 0);
     EXPECT_FALSE(st.prewash);
     EXPECT_EQ(std::string(kCorrectionStopsItems[st.stops_item]), "0 (normal)");
-    EXPECT_EQ(st.manual_factor, "1.00");
+    EXPECT_EQ(st.manual_factor, "1,00");
     EXPECT_EQ(st.panel.temp_coeff_pct, "7");
     EXPECT_EQ(st.time_text, "Temps corrigé : 09:00");
     EXPECT_EQ(st.factors_text, "Facteurs : température ×1,00  |  dilution ×1,00  |  agitation "

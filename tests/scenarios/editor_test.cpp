@@ -90,9 +90,10 @@ TEST_F(Editor, NewScenarioOpensOnTheFirstDeveloperAndSequence) {
     EXPECT_EQ(editor_title(st), "Nouveau scénario");
     EXPECT_EQ(editor_confirm_label(st), "Créer et charger");
     EXPECT_EQ(selected_developer_id(st), d76);
-    ASSERT_EQ(st.lines.rows.size(), 3u); // D76 only, by film then dilution
-    EXPECT_EQ(st.lines.rows[0].id, hp5_11);
-    EXPECT_EQ(st.lines.rows[1].id, hp5_stock);
+    // D76 only, by film then dilution: stock first, then by the share of water.
+    ASSERT_EQ(st.lines.rows.size(), 3u);
+    EXPECT_EQ(st.lines.rows[0].id, hp5_stock);
+    EXPECT_EQ(st.lines.rows[1].id, hp5_11);
     EXPECT_EQ(st.lines.rows[2].duration, "10:00");
     EXPECT_EQ(st.lines.selected, -1);
     EXPECT_EQ(selected_sequence_id(st), kSimple);
@@ -140,7 +141,7 @@ TEST_F(Editor, ChoosingALineComposesTheDeveloperStepAndSuggestsAName) {
     const std::int64_t bare = add_line("Pan F", d76, "", "", 21.5, 300);
     st = fresh();
     editor_line_chosen(db, dialogs, st, row_of(st, bare));
-    EXPECT_EQ(st.name, "Pan F - D76 - 21.5 °C");
+    EXPECT_EQ(st.name, "Pan F - D76 - 21,5 °C");
     EXPECT_EQ(st.steps[0].Label, "Révélateur D76");
 }
 
@@ -231,7 +232,7 @@ TEST_F(Editor, OpeningAnExistingScenarioLoadsItsChoicesAndSteps) {
                {proc});
     st = open_editor_state(db, proc);
     EXPECT_TRUE(st.process);
-    EXPECT_EQ(st.target_temp, "37.8");
+    EXPECT_EQ(st.target_temp, "37,8");
     EXPECT_EQ(st.temp_tol, "");
     EXPECT_EQ(st.tab, 1);
     EXPECT_FALSE(editor_enabling(st).film_controls);

@@ -156,6 +156,29 @@ TEST_F(Wizard, AfterABlackAndWhiteDeveloperNoProcessSequenceIsOffered) {
     EXPECT_EQ(wizard_sequence_id(st), 2);
 }
 
+// The filter of page 1 finds lines as people type names; typed for another
+// developer, it chooses that developer.
+TEST_F(Wizard, TheFilterFindsLinesAndTheirDeveloper) {
+    WizardState st = open();
+    wizard_next(ScenarioDeps(sv, places), st);
+    ASSERT_EQ(chosen_developer_id(st.lines), d76);
+    wizard_filter_changed(db, st, "trix");
+    ASSERT_EQ(st.lines.rows.size(), 1u);
+    EXPECT_EQ(st.lines.rows[0].film, "Tri-X");
+    wizard_filter_changed(db, st, "hp 5+");
+    EXPECT_EQ(st.lines.rows.size(), 2u);
+    // A Rodinal line typed while D-76 is chosen: Rodinal is chosen.
+    wizard_filter_changed(db, st, "rodinal");
+    EXPECT_EQ(chosen_developer_id(st.lines), rodinal);
+    ASSERT_EQ(st.lines.rows.size(), 1u);
+    EXPECT_EQ(st.lines.rows[0].id, hp5_rodinal);
+    EXPECT_EQ(st.lines.film_filter, "rodinal");
+    // Nothing found anywhere: the developer stays, the list is empty.
+    wizard_filter_changed(db, st, "delta 3200");
+    EXPECT_EQ(chosen_developer_id(st.lines), rodinal);
+    EXPECT_TRUE(st.lines.rows.empty());
+}
+
 TEST_F(Wizard, PagesOneAndTwoCheckTheirInput) {
     WizardState st = open();
     wizard_next(ScenarioDeps(sv, places), st);

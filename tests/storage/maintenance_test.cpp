@@ -144,8 +144,8 @@ TEST_F(Maintenance, Compaction) {
 
     Transaction t(db); // VACUUM cannot run inside one
     dialogs.expect("Compactage impossible",
-                   "VACUUM a échoué.\n\ncannot VACUUM from within a transaction", Answer::Ok,
-                   Buttons::Ok, Icon::Error);
+                   "VACUUM a échoué.\n\nle compactage ne peut pas se faire pendant une transaction",
+                   Answer::Ok, Buttons::Ok, Icon::Error);
     EXPECT_FALSE(compact_database(admin_operation_of(*this, status)));
     EXPECT_EQ(statuses.size(), 1u);
 }

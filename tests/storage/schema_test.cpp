@@ -356,16 +356,16 @@ TEST(Schema, UpgradeGivesEveryLineAnEmptySourceAndChangesNothingElse) {
     }
     Db db;
     ASSERT_TRUE(open_database(db, path).ok);
-    EXPECT_EQ(
-        columns(db, "dev_times"),
-        (std::vector<std::string>{"id", "film_id", "developer_id", "dilution", "iso",
-                                  "temperature_c", "duration_sec", "source", "user_modified"}));
+    EXPECT_EQ(columns(db, "dev_times"),
+              (std::vector<std::string>{"id", "film_id", "developer_id", "dilution", "iso",
+                                        "temperature_c", "duration_sec", "source_file",
+                                        "imported_on", "source", "user_modified"}));
     std::string after;
     for (const char* t : kTableNames)
         after += rows_of(db, t,
                          std::string(t) == "dev_times"
                              ? "id, film_id, developer_id, dilution, iso, temperature_c, "
-                               "duration_sec"
+                               "duration_sec, source_file, imported_on"
                              : "*");
     EXPECT_EQ(after, before);
     EXPECT_EQ(rows_of(db, "dev_times", "source, user_modified"), "|0|\n|0|\n");

@@ -80,7 +80,7 @@ TEST_F(TransactionTest, AFailedCommitSaysSoAndLeavesNothing) {
         ASSERT_TRUE(db.execute("INSERT INTO child VALUES (999)"));
         db.set_last_error("");
         EXPECT_FALSE(t.commit());
-        EXPECT_NE(db.last_error().find("FOREIGN KEY"), std::string::npos) << db.last_error();
+        EXPECT_NE(db.last_error().find("clé étrangère"), std::string::npos) << db.last_error();
     }
     EXPECT_FALSE(db.in_transaction());
     EXPECT_EQ(films(), "");
@@ -99,15 +99,15 @@ TEST_F(TransactionTest, AFailedCommitSaysSoAndLeavesNothing) {
 TEST_F(TransactionTest, EveryFailingStatementLeavesItsError) {
     db.set_last_error("");
     EXPECT_FALSE(db.execute("INSERT INTO nowhere VALUES (1)"));
-    EXPECT_NE(db.last_error().find("no such table"), std::string::npos);
+    EXPECT_NE(db.last_error().find("table introuvable"), std::string::npos);
     db.set_last_error("");
     EXPECT_EQ(db.query_int("SELECT x FROM nowhere"), 0);
-    EXPECT_NE(db.last_error().find("no such table"), std::string::npos);
+    EXPECT_NE(db.last_error().find("table introuvable"), std::string::npos);
     add("A");
     db.set_last_error("");
     Stmt s(db, "INSERT INTO films (name) VALUES ('A')");
     EXPECT_FALSE(s.run());
-    EXPECT_NE(db.last_error().find("UNIQUE"), std::string::npos);
+    EXPECT_NE(db.last_error().find("doit être unique"), std::string::npos);
 }
 
 } // namespace

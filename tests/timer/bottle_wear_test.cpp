@@ -421,7 +421,8 @@ TEST(BottleUpgrade, EachScenarioCountMovesToABottleOfItsOwn) {
         Db db;
         ASSERT_TRUE(db.open_raw(path));
         ASSERT_TRUE(db.execute("PRAGMA foreign_keys = ON"));
-        ASSERT_EQ(run_schema_steps(db, kSchemaVersion - 1), 0);
+        // The file as it was just before the bottles came.
+        ASSERT_EQ(run_schema_steps(db, schema_step_number("bottles") - 1), 0);
         db.execute("INSERT INTO developers (name) VALUES ('Kodak XTOL')");
         db.execute("INSERT INTO films (name) VALUES ('Tri-X')");
         db.execute("INSERT INTO dev_times (film_id, developer_id, dilution, temperature_c, "

@@ -112,10 +112,26 @@ void rebuild_columns(AdminWindow& v) {
         GtkWidget* header = gtk_label_new(title);
         gtk_widget_show(header);
         gtk_tree_view_column_set_widget(c, header);
+        return c;
     };
     if (columns.empty()) add(kNoColumnTitle, 0, 300);
-    for (std::size_t i = 0; i < columns.size(); ++i)
-        add(columns[i].Name.c_str(), static_cast<int>(i), grid_column_width(columns[i], i));
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        GtkTreeViewColumn* c =
+            add(columns[i].Name.c_str(), static_cast<int>(i), grid_column_width(columns[i], i));
+        // A click on a header sorts by its column, a second the other way
+        // round: the same as "Trier par" and "décroissant", which it sets.
+        gtk_tree_view_column_set_clickable(c, TRUE);
+        const int item = static_cast<int>(i) + 1;
+        on_signal(c, "clicked", [&v, item] {
+            const bool again = gtk_combo_box_get_active(GTK_COMBO_BOX(v.sort_combo)) == item;
+            if (again)
+                gtk_toggle_button_set_active(
+                    GTK_TOGGLE_BUTTON(v.descending),
+                    !gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(v.descending)));
+            else
+                gtk_combo_box_set_active(GTK_COMBO_BOX(v.sort_combo), item);
+        });
+    }
 
     GtkComboBoxText* sort = GTK_COMBO_BOX_TEXT(v.sort_combo);
     gtk_combo_box_text_remove_all(sort);
@@ -163,6 +179,13 @@ void push(AdminWindow& v) {
         gtk_entry_set_text(GTK_ENTRY(v.search_entry), b.search.c_str());
     gtk_combo_box_set_active(GTK_COMBO_BOX(v.sort_combo), b.sort);
     gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(v.descending), b.descending);
+    // The sorted column's header shows its arrow.
+    for (int i = 0; GtkTreeViewColumn* c = gtk_tree_view_get_column(GTK_TREE_VIEW(v.tree), i);
+         ++i) {
+        gtk_tree_view_column_set_sort_indicator(c, i + 1 == b.sort);
+        gtk_tree_view_column_set_sort_order(c, b.descending ? GTK_SORT_DESCENDING
+                                                            : GTK_SORT_ASCENDING);
+    }
     int size_index = -1;
     for (std::size_t i = 0; i < std::size(kPageSizes); ++i)
         if (kPageSizes[i] == b.page_size) size_index = static_cast<int>(i);

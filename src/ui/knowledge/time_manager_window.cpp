@@ -19,7 +19,11 @@ namespace {
 namespace t = time_manager_text;
 
 constexpr int kSourceColumn = kTimeManagerColumnCount; // after the six columns
-constexpr int kIdColumn = kSourceColumn + 1;           // the line id, as item data
+
+// What each column holds, for the sort of a click on its header.
+constexpr CellOrder kColumnOrders[] = {
+    CellOrder::Text,        CellOrder::Text,     CellOrder::Dilution, CellOrder::Number,
+    CellOrder::Temperature, CellOrder::Duration, CellOrder::Text};
 
 struct TimeManagerWindow {
     AppContext* ctx = nullptr;
@@ -27,7 +31,6 @@ struct TimeManagerWindow {
     bool filling = false; // the window rewrites its own list
 
     GtkWidget *window{}, *filter{}, *count{}, *view{};
-    GtkListStore* store = nullptr; // owned by the view
     // The form: developer and film are combo boxes with an entry; the
     // source is shown only (a source is never typed).
     GtkWidget *developer{}, *film{}, *dilution{}, *iso{}, *temperature{}, *duration{}, *source{};
@@ -74,25 +77,16 @@ void show_names(TimeManagerWindow& w) {
 
 void show_list(TimeManagerWindow& w) {
     w.filling = true;
-    GtkTreeSelection* sel = gtk_tree_view_get_selection(GTK_TREE_VIEW(w.view));
-    gtk_list_store_clear(w.store);
+    std::vector<std::vector<std::string>> rows;
+    rows.reserve(w.st.lines.size());
     for (size_t i = 0; i < w.st.lines.size(); ++i) {
         const auto cells = time_manager_cells(w.st.lines[i]);
-        GtkTreeIter it;
-        gtk_list_store_append(w.store, &it);
-        for (int c = 0; c < kTimeManagerColumnCount; ++c)
-            gtk_list_store_set(w.store, &it, c, cells[static_cast<size_t>(c)].c_str(), -1);
-        if (i < w.st.sources.size())
-            gtk_list_store_set(w.store, &it, kSourceColumn, w.st.sources[i].c_str(), -1);
-        gtk_list_store_set(w.store, &it, kIdColumn, static_cast<gint64>(w.st.lines[i].id), -1);
-        if (static_cast<int>(i) == w.st.selected) {
-            gtk_tree_selection_select_iter(sel, &it);
-            GtkTreePath* path = gtk_tree_model_get_path(GTK_TREE_MODEL(w.store), &it);
-            gtk_tree_view_scroll_to_cell(GTK_TREE_VIEW(w.view), path, nullptr, FALSE, 0, 0);
-            gtk_tree_path_free(path);
-        }
+        std::vector<std::string> row(cells.begin(), cells.end());
+        row.push_back(i < w.st.sources.size() ? w.st.sources[i] : std::string());
+        rows.push_back(std::move(row));
     }
-    if (w.st.selected < 0) gtk_tree_selection_unselect_all(sel);
+    set_list_rows(w.view, rows);
+    select_list_row(w.view, w.st.selected);
     set_label_text(w.count, w.st.count_text);
     w.filling = false;
 }
@@ -128,25 +122,18 @@ int column_width(int c) {
 }
 
 GtkWidget* build_list(TimeManagerWindow& w) {
-    const auto store = adopt_ref(gtk_list_store_new(kIdColumn + 1, G_TYPE_STRING, G_TYPE_STRING,
-                                                    G_TYPE_STRING, G_TYPE_STRING, G_TYPE_STRING,
-                                                    G_TYPE_STRING, G_TYPE_STRING, G_TYPE_INT64));
-    w.store = store.get(); // the view holds it
-    w.view = gtk_tree_view_new_with_model(GTK_TREE_MODEL(w.store));
+    std::vector<ListColumn> columns;
     for (int c = 0; c < kTimeManagerColumnCount; ++c)
-        add_text_column(w.view, kTimeManagerColumns[c], c, column_width(c));
+        columns.push_back({kTimeManagerColumns[c], column_width(c)});
     // Past the right edge: the list scrolls to it, the form shows it whole.
-    add_text_column(w.view, kTimeManagerSourceColumn, kSourceColumn, kTimeManagerSourceWidth);
+    columns.push_back({kTimeManagerSourceColumn, kTimeManagerSourceWidth});
+    GtkWidget* scroller = new_text_list(columns, -1, -1, &w.view);
+    gtk_tree_view_set_grid_lines(GTK_TREE_VIEW(w.view), GTK_TREE_VIEW_GRID_LINES_NONE);
     // The source column lies past the window's edge: every row tells it too.
     gtk_tree_view_set_tooltip_column(GTK_TREE_VIEW(w.view), kSourceColumn);
+    make_list_sortable(w.view, kColumnOrders, "temps de développement");
     GtkTreeSelection* sel = gtk_tree_view_get_selection(GTK_TREE_VIEW(w.view));
-    gtk_tree_selection_set_mode(sel, GTK_SELECTION_SINGLE);
     on_signal(sel, "changed", [&w] { selection_changed(w); });
-    GtkWidget* scroller = gtk_scrolled_window_new(nullptr, nullptr);
-    gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scroller), GTK_POLICY_AUTOMATIC,
-                                   GTK_POLICY_AUTOMATIC);
-    gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(scroller), GTK_SHADOW_IN);
-    gtk_container_add(GTK_CONTAINER(scroller), w.view);
     gtk_widget_set_vexpand(scroller, TRUE);
     set_accessible_name(w.view, kTimeManagerTitle);
     return scroller;

@@ -4,9 +4,13 @@ namespace tempiro {
 
 GtkWidget* new_line_list(const LineChooserLayout& l, GtkWidget** view) {
     const int* c = l.column_widths;
-    return new_text_list(
+    GtkWidget* scroll = new_text_list(
         {{"Film", c[0]}, {"Dilution", c[1]}, {"ISO", c[2]}, {"Température", c[3]}, {"Temps", c[4]}},
         l.list_width, l.list_height, view);
+    static constexpr CellOrder orders[] = {CellOrder::Text, CellOrder::Dilution, CellOrder::Number,
+                                           CellOrder::Temperature, CellOrder::Duration};
+    make_list_sortable(*view, orders, "lignes de temps");
+    return scroll;
 }
 
 void render_choice(GtkWidget* combo, const std::vector<std::pair<std::int64_t, std::string>>& items,

@@ -53,6 +53,9 @@ void build(ManagerView& v) {
     pack(box, new_text_list(
                   {{"Scénario", 380}, {"État", 90}, {"Nature", 110}, {"Durée", 90}, {"Films", 60}},
                   840, 290, &v.list));
+    static constexpr CellOrder orders[] = {CellOrder::Text, CellOrder::Text, CellOrder::Text,
+                                           CellOrder::Duration, CellOrder::Number};
+    make_list_sortable(v.list, orders, "scénarios");
     on_signal(gtk_tree_view_get_selection(GTK_TREE_VIEW(v.list)), "changed", v, [](ManagerView& v) {
         manager_select(v.ctx->sv.db, v.st, selected_list_row(v.list));
     });
