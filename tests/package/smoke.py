@@ -29,6 +29,9 @@ def test_installed_program(s):
                       what="two seconds counted down")
     main.key("space")
     main.key("Escape")
+    q = s.question()  # a paused run: Escape asks first
+    assert q.message().startswith("Une séance est en cours : "), q.message()
+    q.key("alt+o")
     assert s.wait_exit() == 0
     assert not os.path.exists(s.database + ".lock")
     data = open(raw, "rb").read() if os.path.exists(raw) else b""
