@@ -15,6 +15,7 @@
 #include "storage/schema.h"
 #include "support/temp_dir.h"
 #include "timer/bottle_wear.h"
+#include "timer/pending_writes.h"
 #include "timer/run_state.h"
 #include "timer_fixture.h"
 
@@ -389,6 +390,42 @@ TEST_F(BottleCountTest, AKillBetweenTheEndOfTheDeveloperAndTheCount) {
         }
         clock.wall_s -= 600 + 430; // back to where the child left it, for the next case
         clock.tick -= 430'000;
+    }
+}
+
+// A full disk at the end of the developer: the count waits with the step
+// end, the next tank already sees it, and the journal the killed run left
+// counts it once at the next start, even when that start is replayed.
+TEST_F(BottleCountTest, ACountTheBaseRefusesWaitsAndIsCountedOnce) {
+    const std::int64_t bottle_id = new_bottle();
+    db.execute("UPDATE bottles SET films = 0");
+    const std::int64_t id = add("Dev", 2);
+    bind(id, bottle_id);
+    ASSERT_TRUE(select_scenario_by_id(sv, timer, id));
+    timer.flags.persistence_enabled = true;
+    db.execute("CREATE TEMP TRIGGER full_log BEFORE INSERT ON run_log "
+               "BEGIN SELECT RAISE(ABORT, 'full'); END");
+    for (int tank = 0; tank < 3; ++tank)
+        develop();
+    EXPECT_DOUBLE_EQ(films(bottle_id), 0) << "nothing reached the base";
+    ASSERT_EQ(timer.pending.writes.size(), 3u);
+    // The fourth tank is the 7th film of the litre: the waiting counts are in its time.
+    EXPECT_EQ(at(0).BathBasis, "XTOL, 7e film du litre : +15 % (Kodak J-109)");
+    const std::string kept = test::read_file(journal_path(places.database));
+    db.close(); // killed
+
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run == 0 ? "first start" : "the journal came back");
+        if (run == 1) test::write_file(journal_path(places.database), kept);
+        Db next;
+        ASSERT_TRUE(open_database(next, places.database).ok);
+        const Services nsv{next, clock, sounds, dialogs, windows, awake};
+        TimerState t;
+        ASSERT_TRUE(load_journal(places.database, t.pending));
+        EXPECT_TRUE(write_pending(nsv, t));
+        EXPECT_DOUBLE_EQ(read_bottle(next, bottle_id)->films, 6);
+        EXPECT_EQ(read_bottle_uses(next, bottle_id).size(), 3u);
+        EXPECT_EQ(next.query_int("SELECT COUNT(*) FROM run_log"), 3);
     }
 }
 

@@ -155,6 +155,10 @@ TEST_F(PendingTest, TheJournalReadsBackWhatItWasWhateverTheText) {
     e.last_sec = 420;
     e.nominal_sec = 390;
     e.memo_temp = 20.5;
+    e.bottle_id = 12;
+    e.tank_films = 1.5;
+    e.film_format = "120";
+    e.pushed = true;
     p.writes.emplace_back(e);
     p.writes.emplace_back(MemoChange{MemoChange::Kind::Films, 7, -1, {}});
     p.writes.emplace_back(MemoChange{MemoChange::Kind::Note, 7, 0, "Ligne 1\r\nLigne\t2 \\ fin"});
@@ -183,6 +187,10 @@ TEST_F(PendingTest, TheJournalReadsBackWhatItWasWhateverTheText) {
     EXPECT_EQ(be.finished_at, e.finished_at);
     EXPECT_TRUE(be.corrected && be.counts_film);
     EXPECT_EQ(be.nominal_sec, 390);
+    EXPECT_EQ(be.bottle_id, 12);
+    EXPECT_DOUBLE_EQ(be.tank_films, 1.5);
+    EXPECT_EQ(be.film_format, "120");
+    EXPECT_TRUE(be.pushed);
     EXPECT_EQ(std::get<MemoChange>(back.writes[1]).delta, -1);
     EXPECT_EQ(std::get<MemoChange>(back.writes[2]).note, "Ligne 1\r\nLigne\t2 \\ fin");
     ASSERT_TRUE(back.run_state);
@@ -191,6 +199,24 @@ TEST_F(PendingTest, TheJournalReadsBackWhatItWasWhateverTheText) {
     ASSERT_EQ(back.run_state->steps.size(), 2u);
     EXPECT_EQ(back.run_state->steps[1].remaining_sec, 200);
     EXPECT_TRUE(back.run_state->steps[0].finished);
+
+    // A journal written before the bottles had 16 fields to a step end: it
+    // still reads, as a step end that used no bottle.
+    {
+        std::string old = text;
+        const std::size_t at = old.find("step_end\t");
+        ASSERT_NE(at, std::string::npos);
+        std::size_t end = old.find('\n', at);
+        for (int field = 0; field < 4; ++field)
+            end = old.rfind('\t', end - 1);
+        old.erase(end, old.find('\n', at) - end);
+        PendingWrites before;
+        ASSERT_TRUE(parse_journal(old, before)) << old;
+        const auto& oe = std::get<StepEnd>(before.writes.at(0));
+        EXPECT_EQ(oe.bottle_id, 0);
+        EXPECT_EQ(oe.nominal_sec, 390);
+        EXPECT_DOUBLE_EQ(oe.memo_temp, 20.5);
+    }
 
     // A damaged journal is not half read: it is refused whole.
     for (const std::string& bad :
