@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <glib.h>
+#include <optional>
 
 #include "admin/admin_actions.h"
 #include "admin/row_editing.h"
@@ -248,48 +249,55 @@ void add_row(AdminState& w) {
     insert_edited(w, insert_row(db_of(w), table_of(w), columns));
 }
 
-void duplicate_row(AdminState& w) {
+namespace {
+
+struct StoredRow {
+    std::int64_t rowid = 0;
+    std::vector<std::string> values;
+};
+
+// The first row selected in the grid with its stored values, not the
+// grid's cells: those have their line breaks turned into spaces. None, said
+// under `title`, when no row is selected or the row is gone.
+std::optional<StoredRow> selected_stored_row(AdminState& w, std::string_view title) {
     const auto sel = selected_rows(w);
     if (sel.empty()) {
-        warn(w.dialogs, "Dupliquer", "Sélectionnez d'abord une ligne dans la grille.");
-        return;
+        warn(w.dialogs, title, "Sélectionnez d'abord une ligne dans la grille.");
+        return std::nullopt;
     }
     const std::int64_t rowid = w.browser.rows[static_cast<std::size_t>(sel.front())].RowId;
-    auto shown = read_row_texts(db_of(w), table_of(w), w.browser.columns, rowid);
-    if (!shown) {
-        row_gone(w, "Dupliquer");
-        return;
+    auto values = read_row_texts(db_of(w), table_of(w), w.browser.columns, rowid);
+    if (!values) {
+        row_gone(w, title);
+        return std::nullopt;
     }
+    return StoredRow{rowid, std::move(*values)};
+}
+
+} // namespace
+
+void duplicate_row(AdminState& w) {
+    std::optional<StoredRow> row = selected_stored_row(w, "Dupliquer");
+    if (!row) return;
     std::vector<AdminColumn> columns = w.browser.columns;
     for (std::size_t i = 0; i < columns.size(); ++i) {
-        if (is_integer_key(columns[i])) (*shown)[i].clear(); // a new key
-        columns[i].Value = (*shown)[i];
+        if (is_integer_key(columns[i])) row->values[i].clear(); // a new key
+        columns[i].Value = row->values[i];
     }
     if (!w.view.edit_row("Dupliquer une ligne - " + table_of(w), columns, true)) return;
-    insert_edited(w, insert_row_copy(db_of(w), table_of(w), rowid, columns, *shown));
+    insert_edited(w, insert_row_copy(db_of(w), table_of(w), row->rowid, columns, row->values));
 }
 
 void modify_row(AdminState& w) {
-    const auto sel = selected_rows(w);
-    if (sel.empty()) {
-        warn(w.dialogs, "Modifier", "Sélectionnez d'abord une ligne dans la grille.");
-        return;
-    }
-    const std::int64_t rowid = w.browser.rows[static_cast<std::size_t>(sel.front())].RowId;
-    // The stored values, not the grid's cells: those have their line breaks
-    // turned into spaces.
-    const auto shown = read_row_texts(db_of(w), table_of(w), w.browser.columns, rowid);
-    if (!shown) {
-        row_gone(w, "Modifier");
-        return;
-    }
+    const std::optional<StoredRow> row = selected_stored_row(w, "Modifier");
+    if (!row) return;
     std::vector<AdminColumn> columns = w.browser.columns;
     for (std::size_t i = 0; i < columns.size(); ++i)
-        columns[i].Value = (*shown)[i];
+        columns[i].Value = row->values[i];
     if (!w.view.edit_row("Modifier une ligne - " + table_of(w), columns, false)) return;
     // Only what the user changed is written: an untouched entry keeps its
     // stored value exactly (a text "NULL", line breaks, every digit of a REAL).
-    if (update_row(db_of(w), table_of(w), rowid, changed_columns(columns, *shown))) {
+    if (update_row(db_of(w), table_of(w), row->rowid, changed_columns(columns, row->values))) {
         w.status("Ligne modifiée dans " + table_of(w) + ".");
         refresh(w);
     } else {

@@ -147,20 +147,14 @@ bool quit_decision(AppContext& ctx) {
 
 namespace {
 
-bool up(AppContext& ctx) {
-    move_selection(ctx.sv, ctx.timer, -1);
+// Up and Down move the selection by a step, Left and Right to the scenario
+// before or after.
+template <int By> bool move_step(AppContext& ctx) {
+    move_selection(ctx.sv, ctx.timer, By);
     return false;
 }
-bool down(AppContext& ctx) {
-    move_selection(ctx.sv, ctx.timer, +1);
-    return false;
-}
-bool left(AppContext& ctx) {
-    next_scenario(ctx.sv, ctx.timer, -1);
-    return false;
-}
-bool right(AppContext& ctx) {
-    next_scenario(ctx.sv, ctx.timer, +1);
+template <int By> bool move_scenario(AppContext& ctx) {
+    next_scenario(ctx.sv, ctx.timer, By);
     return false;
 }
 bool chooser(AppContext& ctx) {
@@ -227,17 +221,24 @@ constexpr const char* kToCreate = "créer un scénario";
 
 using E = RunEffect;
 constexpr CommandInfo kCommands[] = {
-    {CmdUp, {keysym::Up, kNoKey}, "Haut/Bas : étape", 1, true, E::None, up},
-    {CmdDown, {keysym::Down, kNoKey}, "", 1, true, E::None, down},
+    {CmdUp, {keysym::Up, kNoKey}, "Haut/Bas : étape", 1, true, E::None, move_step<-1>},
+    {CmdDown, {keysym::Down, kNoKey}, "", 1, true, E::None, move_step<+1>},
     {CmdLeft,
      {keysym::Left, kNoKey},
      "Gauche/Droite : scénario",
      1,
      true,
      E::SwitchesScenario,
-     left,
+     move_scenario<-1>,
      kToChangeScenario},
-    {CmdRight, {keysym::Right, kNoKey}, "", 1, true, E::SwitchesScenario, right, kToChangeScenario},
+    {CmdRight,
+     {keysym::Right, kNoKey},
+     "",
+     1,
+     true,
+     E::SwitchesScenario,
+     move_scenario<+1>,
+     kToChangeScenario},
     {CmdStartPause,
      {keysym::Space, kNoKey},
      "Espace : démarrer/pause",

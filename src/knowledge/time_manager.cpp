@@ -156,29 +156,41 @@ std::optional<DevTimeLine> read_time_form(Dialogs& dialogs, const TimeManagerFor
     return line;
 }
 
-bool time_manager_add(Db& db, Dialogs& dialogs, TimeManagerState& st) {
+namespace {
+
+// Writes the form as a new line (`id` 0) or over the line `id`, then lists
+// the lines again with the one written selected.
+bool save_form(Db& db, Dialogs& dialogs, TimeManagerState& st, std::int64_t id) {
     std::optional<DevTimeLine> line = read_time_form(dialogs, st.form);
     if (!line) return false;
-    const std::int64_t id = save_line(db, 0, *line);
-    if (id == 0) {
+    const std::int64_t saved = save_line(db, id, *line);
+    if (saved < 1) {
         fail(dialogs, kTimeManagerTitle, kSaveFailed);
         return false;
     }
-    refresh_all(db, st, id);
+    refresh_all(db, st, saved);
     return true;
+}
+
+// A line the filter does not list (a copy, a corrected time) is still
+// shown in the form, with its source.
+void show_unlisted(Db& db, TimeManagerState& st, std::int64_t id) {
+    if (st.selected_id() != id)
+        if (std::optional<DevTimeLine> l = load_line(db, id)) {
+            time_manager_load_form(st.form, *l);
+            st.form_source = source_label(load_line_source(db, id), load_line_origin(db, id));
+        }
+}
+
+} // namespace
+
+bool time_manager_add(Db& db, Dialogs& dialogs, TimeManagerState& st) {
+    return save_form(db, dialogs, st, 0);
 }
 
 bool time_manager_modify(Db& db, Dialogs& dialogs, TimeManagerState& st) {
     if (!need_selection(dialogs, st, "Modifier")) return false;
-    const std::int64_t id = st.selected_id();
-    std::optional<DevTimeLine> line = read_time_form(dialogs, st.form);
-    if (!line) return false;
-    if (save_line(db, id, *line) < 1) {
-        fail(dialogs, kTimeManagerTitle, kSaveFailed);
-        return false;
-    }
-    refresh_all(db, st, id);
-    return true;
+    return save_form(db, dialogs, st, st.selected_id());
 }
 
 bool time_manager_duplicate(Db& db, Dialogs& dialogs, TimeManagerState& st) {
@@ -189,12 +201,7 @@ bool time_manager_duplicate(Db& db, Dialogs& dialogs, TimeManagerState& st) {
         return false;
     }
     time_manager_refresh(db, st, copy);
-    // A copy outside the filter is not listed, but the form still shows it.
-    if (st.selected_id() != copy)
-        if (std::optional<DevTimeLine> l = load_line(db, copy)) {
-            time_manager_load_form(st.form, *l);
-            st.form_source = source_label(load_line_source(db, copy), load_line_origin(db, copy));
-        }
+    show_unlisted(db, st, copy);
     return true;
 }
 
@@ -224,11 +231,7 @@ bool time_manager_correct(Db& db, Dialogs& dialogs, Windows& windows, TimeManage
     const std::int64_t id = windows.open_correction(st.selected_id());
     if (id <= 0) return false;
     refresh_all(db, st, id);
-    if (st.selected_id() != id)
-        if (std::optional<DevTimeLine> l = load_line(db, id)) {
-            time_manager_load_form(st.form, *l);
-            st.form_source = source_label(load_line_source(db, id), load_line_origin(db, id));
-        }
+    show_unlisted(db, st, id);
     return true;
 }
 

@@ -48,6 +48,16 @@ std::string films_count(double films) {
     return format_trimmed_ui(films, 2) + (films > 1 ? " films" : " film");
 }
 
+// The bottle itself, with no step and no film in the tank, for the makers' rules.
+BathInput bottle_alone(const Bottle& b, std::int64_t now) {
+    BathInput in;
+    in.bottle = &b;
+    in.kind = b.chem_kind == "developer" ? KindDeveloper : KindOther;
+    in.tank_films = 0;
+    in.now = now;
+    return in;
+}
+
 // What the makers' rules say of the bottle itself, whatever step uses it.
 std::string state_text(Db& db, const Bottle& b, std::int64_t now) {
     std::string out = films_count(b.films) + " traité" + (b.films > 1 ? "s" : "");
@@ -68,13 +78,8 @@ std::string state_text(Db& db, const Bottle& b, std::int64_t now) {
                     : std::string(" (bain neuf)"));
     if (b.retired_at > 0) out += ".\nJetée le " + wall_date_text(b.retired_at);
     out += ".";
-    BathInput in;
-    in.bottle = &b;
-    in.kind = b.chem_kind == "developer" ? KindDeveloper : KindOther;
-    in.tank_films = 0;
-    in.now = now;
     const std::vector<BathRule> rules = read_bath_rules(db);
-    const BathWear w = bath_wear(in, rules);
+    const BathWear w = bath_wear(bottle_alone(b, now), rules);
     if (!w.alarm.empty() && b.retired_at == 0) out += "\n" + w.alarm;
     if (!w.basis.empty()) out += "\n" + w.basis;
     return out;
@@ -87,6 +92,20 @@ void refill(Db& db, BottlesState& st, std::int64_t select_id, std::int64_t now) 
         if (st.bottles[i].id == select_id) row = static_cast<int>(i);
     if (row < 0 && select_id == 0 && !st.bottles.empty() && st.bottles[0].retired_at == 0) row = 0;
     bottles_select(db, st, row, now);
+}
+
+// Ends an action that wrote to the base: a write refused is said with
+// `failure`; a write done marks the bottles changed and reads them again,
+// with the bottle `select_id` selected.
+bool after_write(Db& db, Dialogs& dialogs, BottlesState& st, bool written, const char* failure,
+                 std::int64_t select_id, std::int64_t now) {
+    if (!written) {
+        fail(dialogs, kBottlesTitle, failure);
+        return false;
+    }
+    st.changed = true;
+    refill(db, st, select_id, now);
+    return true;
 }
 
 std::optional<double> non_negative(const std::string& text) {
@@ -191,13 +210,8 @@ bool bottles_save(Db& db, Dialogs& dialogs, BottlesState& st, std::int64_t now) 
     b.capacity_films = *capacity;
     b.notes = trim(f.notes);
     const std::int64_t id = write_bottle(db, b);
-    if (id == 0) {
-        fail(dialogs, kBottlesTitle, "La bouteille n'a pas pu être enregistrée.");
-        return false;
-    }
-    st.changed = true;
-    refill(db, st, id, now);
-    return true;
+    return after_write(db, dialogs, st, id != 0, "La bouteille n'a pas pu être enregistrée.", id,
+                       now);
 }
 
 bool bottles_retire(Db& db, Dialogs& dialogs, BottlesState& st, std::int64_t now) {
@@ -210,13 +224,9 @@ bool bottles_retire(Db& db, Dialogs& dialogs, BottlesState& st, std::int64_t now
                     Icon::Warning, Answer::No))
         return false;
     const std::int64_t id = b->id;
-    if (!retire_bottle(db, id, now)) {
-        fail(dialogs, kBottlesTitle, "La bouteille n'a pas pu être marquée comme jetée.");
-        return false;
-    }
-    st.changed = true;
-    refill(db, st, id, now);
-    return true;
+    const bool retired = retire_bottle(db, id, now);
+    return after_write(db, dialogs, st, retired,
+                       "La bouteille n'a pas pu être marquée comme jetée.", id, now);
 }
 
 bool bottles_renew(Db& db, Dialogs& dialogs, BottlesState& st, std::int64_t now) {
@@ -229,13 +239,8 @@ bool bottles_renew(Db& db, Dialogs& dialogs, BottlesState& st, std::int64_t now)
                     Icon::Question))
         return false;
     const std::int64_t made = renew_bottle(db, b->id, now);
-    if (made == 0) {
-        fail(dialogs, kBottlesTitle, "La nouvelle bouteille n'a pas pu être enregistrée.");
-        return false;
-    }
-    st.changed = true;
-    refill(db, st, made, now);
-    return true;
+    return after_write(db, dialogs, st, made != 0,
+                       "La nouvelle bouteille n'a pas pu être enregistrée.", made, now);
 }
 
 bool bottles_count_by_hand(Db& db, Dialogs& dialogs, BottlesState& st, std::int64_t now) {
@@ -258,13 +263,8 @@ bool bottles_count_by_hand(Db& db, Dialogs& dialogs, BottlesState& st, std::int6
     u.films = *films;
     u.origin = "hand";
     const std::int64_t id = b->id;
-    if (!add_bottle_use(db, u)) {
-        fail(dialogs, kBottlesTitle, "Le passage n'a pas pu être enregistré.");
-        return false;
-    }
-    st.changed = true;
-    refill(db, st, id, now);
-    return true;
+    const bool added = add_bottle_use(db, u);
+    return after_write(db, dialogs, st, added, "Le passage n'a pas pu être enregistré.", id, now);
 }
 
 std::string bottles_toggle_label(const BottlesState& st) {
@@ -283,12 +283,9 @@ bool bottles_toggle_use(Db& db, Dialogs& dialogs, BottlesState& st, std::int64_t
     const BottleUse& u = st.history[static_cast<size_t>(st.history_row)];
     const std::int64_t id = b->id;
     const int row = st.history_row;
-    if (!set_use_undone(db, u.id, !u.undone)) {
-        fail(dialogs, kBottlesTitle, "Le passage n'a pas pu être modifié.");
+    const bool toggled = set_use_undone(db, u.id, !u.undone);
+    if (!after_write(db, dialogs, st, toggled, "Le passage n'a pas pu être modifié.", id, now))
         return false;
-    }
-    st.changed = true;
-    refill(db, st, id, now);
     st.history_row = row;
     return true;
 }
@@ -326,24 +323,15 @@ bool clearing_stop(Db& db, Dialogs& dialogs, BottlesState& st, std::int64_t tick
         return false;
     }
     const std::int64_t id = b->id;
-    if (!record_clearing_test(db, id, seconds, now)) {
-        fail(dialogs, kBottlesTitle, "Le test d'éclaircissement n'a pas pu être enregistré.");
-        return false;
-    }
-    st.changed = true;
-    refill(db, st, id, now);
-    return true;
+    const bool recorded = record_clearing_test(db, id, seconds, now);
+    return after_write(db, dialogs, st, recorded,
+                       "Le test d'éclaircissement n'a pas pu être enregistré.", id, now);
 }
 
 std::vector<std::vector<std::string>> bottles_rows(const BottlesState& st, std::int64_t now) {
     std::vector<std::vector<std::string>> rows;
     for (const Bottle& b : st.bottles) {
-        BathInput in;
-        in.bottle = &b;
-        in.kind = b.chem_kind == "developer" ? KindDeveloper : KindOther;
-        in.tank_films = 0;
-        in.now = now;
-        const bool unfit = !bath_wear(in, st.rules).alarm.empty();
+        const bool unfit = !bath_wear(bottle_alone(b, now), st.rules).alarm.empty();
         std::string state = b.retired_at > 0 ? "jetée le " + wall_date_text(b.retired_at)
                             : unfit          ? "à jeter"
                                              : "en service";

@@ -312,6 +312,18 @@ TEST_F(TimeManager, CorrectionOpensOnTheSelectedLine) {
     EXPECT_EQ(st.selected_id(), adopted);
     EXPECT_EQ(st.count_text, "3 ligne(s)");
     expect_form(st.form, form("Rodinal", "HP5", "1+25", "400", "24", "06:44"));
+
+    // One the filter does not list still fills the form, with its source.
+    time_manager_set_filter(db, st, "Tri-X");
+    time_manager_select(st, 0);
+    windows.on_open = [&] {
+        adopted = save_line(db, 0, DevTimeLine{0, "Rodinal", "HP5", "1+50", "400", 20, 660});
+        windows.correction_result = adopted;
+    };
+    EXPECT_TRUE(time_manager_correct(db, dialogs, windows, st));
+    EXPECT_EQ(st.selected, -1);
+    expect_form(st.form, form("Rodinal", "HP5", "1+50", "400", "20", "11:00"));
+    EXPECT_EQ(st.form_source, kTypedSource);
 }
 
 TEST_F(TimeManager, ToolsOpenOverTheManagerWithoutTheSessionCorrection) {

@@ -155,6 +155,89 @@ TEST_F(BottleWindow, TheClearingTestIsStoredAndDoublingMarksTheFixerSpent) {
         << st.state_text;
 }
 
+TEST_F(BottleWindow, ARenewedBathTakesTheOldOnesPlace) {
+    fill("Fixateur", 2, "Ilford Rapid Fixer", "1+4", "1000", "01/03/2024");
+    ASSERT_TRUE(bottles_save(db, dialogs, st, now()));
+    const std::int64_t old = st.bottles[0].id;
+    const std::string question = "Bain neuf : jeter « Fixateur » et en préparer une pareille "
+                                 "aujourd'hui ?\nLes étapes qui l'utilisaient utiliseront la "
+                                 "nouvelle.";
+    dialogs.expect(kBottlesTitle, question, Answer::No, Buttons::YesNo, Icon::Question);
+    EXPECT_FALSE(bottles_renew(db, dialogs, st, now()));
+    EXPECT_EQ(st.bottles.size(), 1u);
+    dialogs.expect(kBottlesTitle, question, Answer::Yes, Buttons::YesNo, Icon::Question);
+    ASSERT_TRUE(bottles_renew(db, dialogs, st, now()));
+    dialogs.verify_all_answered();
+    ASSERT_EQ(st.bottles.size(), 2u);
+    const Bottle* fresh =
+        st.selected >= 0 ? &st.bottles[static_cast<size_t>(st.selected)] : nullptr;
+    ASSERT_NE(fresh, nullptr) << "the new bottle is selected";
+    EXPECT_NE(fresh->id, old);
+    EXPECT_EQ(st.form.mixed, "15/03/2024");
+    EXPECT_EQ(st.form.product, "Ilford Rapid Fixer");
+    EXPECT_EQ(read_bottle(db, old)->retired_at, now());
+}
+
+// Every action that writes says so when the base refuses, and leaves the
+// list as it was.
+TEST_F(BottleWindow, AWriteTheBaseRefusesIsSaid) {
+    fill("Fixateur", 2, "Ilford Rapid Fixer", "1+4", "1000", "15/03/2024");
+    ASSERT_TRUE(bottles_save(db, dialogs, st, now()));
+    dialogs.expect_prompt(kBottlesTitle,
+                          "Films (équivalents 135-36) passés dans « Fixateur » sans le minuteur, "
+                          "ou dans une étape arrêtée avant la fin :",
+                          "1");
+    ASSERT_TRUE(bottles_count_by_hand(db, dialogs, st, now()));
+    for (const char* sql : {"CREATE TEMP TRIGGER no_new BEFORE INSERT ON bottles "
+                            "BEGIN SELECT RAISE(ABORT, 'full'); END",
+                            "CREATE TEMP TRIGGER no_change BEFORE UPDATE ON bottles "
+                            "BEGIN SELECT RAISE(ABORT, 'full'); END",
+                            "CREATE TEMP TRIGGER no_use BEFORE INSERT ON bottle_uses "
+                            "BEGIN SELECT RAISE(ABORT, 'full'); END",
+                            "CREATE TEMP TRIGGER no_undo BEFORE UPDATE ON bottle_uses "
+                            "BEGIN SELECT RAISE(ABORT, 'full'); END"})
+        ASSERT_TRUE(db.execute(sql)) << sql;
+    st.changed = false;
+    const auto refused = [&](const char* text) {
+        dialogs.expect(kBottlesTitle, text, Answer::Ok, Buttons::Ok, Icon::Error);
+    };
+
+    st.form.notes = "changée";
+    refused("La bouteille n'a pas pu être enregistrée.");
+    EXPECT_FALSE(bottles_save(db, dialogs, st, now()));
+
+    dialogs.expect_any(kBottlesTitle, Answer::Yes, Buttons::YesNo, Icon::Question);
+    refused("La nouvelle bouteille n'a pas pu être enregistrée.");
+    EXPECT_FALSE(bottles_renew(db, dialogs, st, now()));
+
+    dialogs.expect_prompt(kBottlesTitle,
+                          "Films (équivalents 135-36) passés dans « Fixateur » sans le minuteur, "
+                          "ou dans une étape arrêtée avant la fin :",
+                          "2");
+    refused("Le passage n'a pas pu être enregistré.");
+    EXPECT_FALSE(bottles_count_by_hand(db, dialogs, st, now()));
+
+    st.history_row = 0;
+    refused("Le passage n'a pas pu être modifié.");
+    EXPECT_FALSE(bottles_toggle_use(db, dialogs, st, now()));
+
+    clearing_start(st, 1'000);
+    refused("Le test d'éclaircissement n'a pas pu être enregistré.");
+    EXPECT_FALSE(clearing_stop(db, dialogs, st, 31'000, now()));
+
+    dialogs.expect_any(kBottlesTitle, Answer::Yes, Buttons::YesNo, Icon::Warning);
+    refused("La bouteille n'a pas pu être marquée comme jetée.");
+    EXPECT_FALSE(bottles_retire(db, dialogs, st, now()));
+    dialogs.verify_all_answered();
+
+    EXPECT_FALSE(st.changed);
+    ASSERT_EQ(st.bottles.size(), 1u);
+    EXPECT_EQ(st.bottles[0].retired_at, 0);
+    EXPECT_DOUBLE_EQ(st.bottles[0].films, 1);
+    EXPECT_EQ(st.bottles[0].last_clear_sec, 0);
+    EXPECT_EQ(db.query_int("SELECT COUNT(*) FROM bottle_uses"), 1);
+}
+
 struct EditorBaths : LinesFixture {
     std::int64_t bottle = 0;
     void SetUp() override {

@@ -1,5 +1,6 @@
 #include "ui/scenarios/bottles_window.h"
 
+#include <array>
 #include <iterator>
 
 #include "app/context.h"
@@ -32,6 +33,18 @@ std::int64_t now(BottlesView& v) {
     return v.ctx->sv.clock.wall();
 }
 
+// The form's entries and the texts of the state they show and edit.
+std::array<EntryField, 7> form_entries(BottlesView& v) {
+    BottleForm& f = v.st.form;
+    return {{{v.name, &f.name},
+             {v.product, &f.product},
+             {v.dilution, &f.dilution},
+             {v.volume, &f.volume},
+             {v.mixed, &f.mixed},
+             {v.capacity, &f.capacity},
+             {v.notes, &f.notes}}};
+}
+
 void render(BottlesView& v) {
     v.syncing = true;
     set_list_rows(v.list, bottles_rows(v.st, now(v)));
@@ -39,13 +52,8 @@ void render(BottlesView& v) {
     set_list_rows(v.history, history_rows(v.st));
     select_list_row(v.history, v.st.history_row);
     const BottleForm& f = v.st.form;
-    show_entries({{v.name, &f.name},
-                  {v.product, &f.product},
-                  {v.dilution, &f.dilution},
-                  {v.volume, &f.volume},
-                  {v.mixed, &f.mixed},
-                  {v.capacity, &f.capacity},
-                  {v.notes, &f.notes}});
+    for (const auto& [entry, text] : form_entries(v))
+        set_entry_text(entry, *text);
     gtk_combo_box_set_active(GTK_COMBO_BOX(v.kind), f.kind);
     gtk_combo_box_set_active(GTK_COMBO_BOX(v.storage), f.storage);
     set_label_text(v.state, v.st.state_text);
@@ -59,13 +67,8 @@ void render(BottlesView& v) {
 
 void read_form(BottlesView& v) {
     BottleForm& f = v.st.form;
-    read_entries({{v.name, &f.name},
-                  {v.product, &f.product},
-                  {v.dilution, &f.dilution},
-                  {v.volume, &f.volume},
-                  {v.mixed, &f.mixed},
-                  {v.capacity, &f.capacity},
-                  {v.notes, &f.notes}});
+    for (const auto& [entry, text] : form_entries(v))
+        *text = entry_text(entry);
     f.kind = std::max(0, chosen_index(v.kind));
     f.storage = std::max(0, chosen_index(v.storage));
 }

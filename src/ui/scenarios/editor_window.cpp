@@ -179,6 +179,17 @@ GtkWidget* build_film_tab(EditorView& v) {
     return box;
 }
 
+// A choice packed on a row after its label, with a tooltip where one is
+// given, and named for assistive tools.
+GtkWidget* labelled_choice(GtkWidget* row, const char* label, int width, const char* name,
+                           const char* tooltip = nullptr) {
+    pack(row, new_label(label));
+    GtkWidget* choice = new_combo(width);
+    if (tooltip) gtk_widget_set_tooltip_text(choice, tooltip);
+    set_accessible_name(choice, name);
+    return pack(row, choice);
+}
+
 GtkWidget* build_sequence_tab(EditorView& v) {
     GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 3);
     gtk_container_set_border_width(GTK_CONTAINER(box), 5);
@@ -204,27 +215,21 @@ GtkWidget* build_sequence_tab(EditorView& v) {
     v.tank_films = entry(50, v, [](EditorView& v) { v.st.tank_films = entry_text(v.tank_films); });
     set_accessible_name(v.tank_films, "Films dans la cuve");
     pack(row, v.tank_films);
-    pack(row, new_label("Format :"));
-    v.film_format = new_combo(150);
+    v.film_format = labelled_choice(row, "Format :", 150, "Format");
     set_combo_items(v.film_format,
                     std::vector<std::string>(std::begin(kFilmFormats), std::end(kFilmFormats)));
-    set_accessible_name(v.film_format, "Format");
     on_signal(v.film_format, "changed", v,
               [](EditorView& v) { v.st.film_format = std::max(0, chosen_index(v.film_format)); });
-    pack(row, v.film_format);
     pack(box, row);
 
     row = new_row();
-    pack(row, new_label("Suite :"));
-    v.sequence = new_combo(560);
-    gtk_widget_set_tooltip_text(v.sequence, "Une suite choisie dans la liste est RÉFÉRENCÉE : la "
-                                            "modifier la modifie dans tous les scénarios qui "
-                                            "l'utilisent");
+    v.sequence = labelled_choice(row, "Suite :", 560, "Suite",
+                                 "Une suite choisie dans la liste est RÉFÉRENCÉE : la "
+                                 "modifier la modifie dans tous les scénarios qui "
+                                 "l'utilisent");
     on_signal(v.sequence, "changed", v, [](EditorView& v) {
         editor_sequence_chosen(v.ctx->sv.db, v.ctx->sv.dialogs, v.st, chosen_index(v.sequence));
     });
-    pack(row, v.sequence);
-    set_accessible_name(v.sequence, "Suite");
     pack(row, button("Enregistrer la suite...", v, [](EditorView& v) {
              editor_save_sequence(v.ctx->sv.db, v.ctx->sv.dialogs, v.st);
          }));
@@ -264,19 +269,16 @@ GtkWidget* build_sequence_tab(EditorView& v) {
     pack(box, row);
 
     row = new_row();
-    pack(row, new_label("Agitation :"));
-    v.agitation = new_combo(360);
+    v.agitation = labelled_choice(row, "Agitation :", 360, "Agitation",
+                                  "Consigne d'agitation de l'étape sélectionnée "
+                                  "(burst, périodique, mi-parcours, continue)");
     std::vector<std::string> presets;
     for (int i = 0; i <= kCustomPreset; ++i)
         presets.push_back(preset_text(i));
     set_combo_items(v.agitation, presets);
-    gtk_widget_set_tooltip_text(v.agitation, "Consigne d'agitation de l'étape sélectionnée "
-                                             "(burst, périodique, mi-parcours, continue)");
     on_signal(v.agitation, "changed", v, [](EditorView& v) {
         editor_choose_agitation(v.ctx->sv.windows, v.st, chosen_index(v.agitation));
     });
-    pack(row, v.agitation);
-    set_accessible_name(v.agitation, "Agitation");
     pack(row, button("Personnaliser...", v,
                      [](EditorView& v) { editor_customize_agitation(v.ctx->sv.windows, v.st); }));
     v.agitation_text = new_label("");
@@ -286,15 +288,12 @@ GtkWidget* build_sequence_tab(EditorView& v) {
     pack(box, row);
 
     row = new_row();
-    pack(row, new_label("Bain :"));
-    v.bath = new_combo(330);
-    gtk_widget_set_tooltip_text(v.bath, "La bouteille que l'étape sélectionnée utilise, ou un "
-                                        "bain à usage unique : les bouteilles comptent les films "
-                                        "et allongent le temps selon le fabricant");
+    v.bath = labelled_choice(row, "Bain :", 330, "Bain",
+                             "La bouteille que l'étape sélectionnée utilise, ou un "
+                             "bain à usage unique : les bouteilles comptent les films "
+                             "et allongent le temps selon le fabricant");
     on_signal(v.bath, "changed", v,
               [](EditorView& v) { editor_bath_chosen(v.st, chosen_index(v.bath)); });
-    set_accessible_name(v.bath, "Bain");
-    pack(row, v.bath);
     pack(row, new_label("Volume préparé (mL) :"));
     v.one_shot =
         entry(70, v, [](EditorView& v) { editor_one_shot_volume(v.st, entry_text(v.one_shot)); });
