@@ -70,7 +70,7 @@ TEST_F(BottleWindow, ANewBottleIsCheckedThenWritten) {
         SCOPED_TRACE(c.refusal);
         fill(c.name, 0, "Kodak XTOL", "stock", c.volume, c.mixed);
         st.form.capacity = c.capacity;
-        dialogs.expect(kBottlesTitle, c.refusal, Answer::Ok, Buttons::Ok, Icon::Warning);
+        dialogs.expect(kBottlesWindow.title, c.refusal, Answer::Ok, Buttons::Ok, Icon::Warning);
         EXPECT_FALSE(bottles_save(db, dialogs, st, now()));
         EXPECT_EQ(db.query_int("SELECT COUNT(*) FROM bottles"), 0);
     }
@@ -97,21 +97,21 @@ TEST_F(BottleWindow, HistoryCountsUndoesAndPoursAway) {
     const std::int64_t id = st.bottles[0].id;
     const std::string label = "Films (équivalents 135-36) passés dans « Rodinal » sans le "
                               "minuteur, ou dans une étape arrêtée avant la fin :";
-    dialogs.expect_prompt(kBottlesTitle, label, "trois");
-    dialogs.expect(kBottlesTitle, "Indiquez un nombre de films (ex. 1, 2 ou 0,5).", Answer::Ok,
-                   Buttons::Ok, Icon::Warning);
+    dialogs.expect_prompt(kBottlesWindow.title, label, "trois");
+    dialogs.expect(kBottlesWindow.title, "Indiquez un nombre de films (ex. 1, 2 ou 0,5).",
+                   Answer::Ok, Buttons::Ok, Icon::Warning);
     EXPECT_FALSE(bottles_count_by_hand(db, dialogs, st, now()));
-    dialogs.expect_prompt(kBottlesTitle, label, "1,5");
+    dialogs.expect_prompt(kBottlesWindow.title, label, "1,5");
     ASSERT_TRUE(bottles_count_by_hand(db, dialogs, st, now()));
-    dialogs.expect_prompt(kBottlesTitle, label, std::nullopt); // cancelled
+    dialogs.expect_prompt(kBottlesWindow.title, label, std::nullopt); // cancelled
     EXPECT_FALSE(bottles_count_by_hand(db, dialogs, st, now()));
     EXPECT_DOUBLE_EQ(st.bottles[0].films, 1.5);
     ASSERT_EQ(history_rows(st).size(), 1u);
     EXPECT_EQ(history_rows(st)[0][4], "à la main");
 
     // A record undone no longer counts, and can be counted again.
-    dialogs.expect(kBottlesTitle, "Sélectionnez d'abord un passage dans l'historique.", Answer::Ok,
-                   Buttons::Ok, Icon::Warning);
+    dialogs.expect(kBottlesWindow.title, "Sélectionnez d'abord un passage dans l'historique.",
+                   Answer::Ok, Buttons::Ok, Icon::Warning);
     EXPECT_FALSE(bottles_toggle_use(db, dialogs, st, now()));
     st.history_row = 0;
     EXPECT_EQ(bottles_toggle_label(st), "Annuler ce passage");
@@ -124,9 +124,9 @@ TEST_F(BottleWindow, HistoryCountsUndoesAndPoursAway) {
 
     const std::string pour = "Jeter la bouteille « Rodinal » ?\nElle reste dans la liste avec son "
                              "historique ; les étapes qui l'utilisent le signaleront.";
-    dialogs.expect(kBottlesTitle, pour, Answer::No, Buttons::YesNo, Icon::Warning);
+    dialogs.expect(kBottlesWindow.title, pour, Answer::No, Buttons::YesNo, Icon::Warning);
     EXPECT_FALSE(bottles_retire(db, dialogs, st, now()));
-    dialogs.expect(kBottlesTitle, pour, Answer::Yes, Buttons::YesNo, Icon::Warning);
+    dialogs.expect(kBottlesWindow.title, pour, Answer::Yes, Buttons::YesNo, Icon::Warning);
     ASSERT_TRUE(bottles_retire(db, dialogs, st, now()));
     dialogs.verify_all_answered();
     EXPECT_EQ(read_bottle(db, id)->retired_at, now());

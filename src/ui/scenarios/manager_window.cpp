@@ -114,7 +114,7 @@ ManagerResult run_manager_window(AppContext& ctx, GtkWindow* parent) {
     ManagerView v;
     v.ctx = &ctx;
     v.st = open_manager_state(ctx.sv.db, ctx.timer.scenario_id);
-    v.window = new_modal_window(kManagerTitle, parent, kManagerWidth, kManagerHeight);
+    v.window = new_modal_window(kManagerWindow, parent);
     run_view(v, parent);
     return manager_result(v.st);
 }
