@@ -12,12 +12,9 @@ namespace tempiro {
 
 namespace {
 
-struct ManagerView {
-    AppContext* ctx = nullptr;
-    ManagerState st;
-    GtkWidget *window{}, *list{}, *info{}, *toggle{};
+struct ManagerView : ScenarioView<ManagerState> {
+    GtkWidget *list{}, *info{}, *toggle{};
     GtkWidget* buttons[6] = {}; // "Charger" to "Mémo..."
-    bool syncing = false;
     std::vector<ManagerRow> shown;
     bool shown_valid = false;
 };

@@ -20,12 +20,7 @@ namespace tempiro {
 
 namespace {
 
-struct WizardView {
-    AppContext* ctx = nullptr;
-    WizardState st;
-    GtkWidget* window = nullptr;
-    bool syncing = false;
-
+struct WizardView : ScenarioView<WizardState> {
     GtkWidget *heading{}, *explanation{}, *stack{}, *previous{}, *next{};
     // Page 0.
     GtkWidget *black_white{}, *process{}, *expert{};
