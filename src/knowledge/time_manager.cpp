@@ -11,11 +11,6 @@
 
 namespace tempiro {
 
-const char* const kTimeManagerColumns[kTimeManagerColumnCount] = {
-    "Révélateur", "Film", "Dilution", "ISO", "Température", "Temps",
-};
-const int kTimeManagerColumnWidths[kTimeManagerColumnCount] = {300, 280, 130, 100, 110, 90};
-
 namespace {
 
 constexpr const char* kNeedSelection = "Sélectionnez d'abord une ligne dans la liste.";
@@ -76,7 +71,7 @@ std::int64_t TimeManagerState::selected_id() const {
     return lines[static_cast<size_t>(selected)].id;
 }
 
-std::array<std::string, kTimeManagerColumnCount> time_manager_cells(const DevTimeLine& l) {
+std::array<std::string, std::size(kTimeManagerColumns)> time_manager_cells(const DevTimeLine& l) {
     return {l.developer,
             l.film,
             l.dilution,
@@ -134,12 +129,12 @@ std::optional<DevTimeLine> read_time_form(Dialogs& dialogs, const TimeManagerFor
     line.dilution = trim(form.dilution);
     line.iso = trim(form.iso);
     if (line.developer.empty() || line.film.empty()) {
-        warn(dialogs, kTimeManagerTitle, "Indiquez au moins un révélateur et un film.");
+        warn(dialogs, kTimeManagerWindow.title, "Indiquez au moins un révélateur et un film.");
         return std::nullopt;
     }
     const std::optional<double> temperature = parse_temperature(form.temperature);
     if (!temperature || !plausible_bath_temperature(*temperature)) {
-        warn(dialogs, kTimeManagerTitle,
+        warn(dialogs, kTimeManagerWindow.title,
              "Température invalide (ex. 20 ou 20 °C) : indiquez une valeur entre 10 et 45 °C.");
         return std::nullopt;
     }
@@ -147,7 +142,7 @@ std::optional<DevTimeLine> read_time_form(Dialogs& dialogs, const TimeManagerFor
     line.duration_sec = parse_duration(form.duration, 60);
     if (!plausible_development_time(line.duration_sec)) {
         const std::string why = duration_refusal(form.duration, 60);
-        warn(dialogs, kTimeManagerTitle,
+        warn(dialogs, kTimeManagerWindow.title,
              "Temps invalide (ex. 6:30, 9 min, 7,5 min, 8½, 45 s) : entre 1 s et 3 h.\nUn nombre "
              "seul est compté en minutes." +
                  (why.empty() ? std::string() : "\n" + upper_first(why) + "."));
@@ -165,7 +160,7 @@ bool save_form(Db& db, Dialogs& dialogs, TimeManagerState& st, std::int64_t id) 
     if (!line) return false;
     const std::int64_t saved = save_line(db, id, *line);
     if (saved < 1) {
-        fail(dialogs, kTimeManagerTitle, kSaveFailed);
+        fail(dialogs, kTimeManagerWindow.title, kSaveFailed);
         return false;
     }
     refresh_all(db, st, saved);

@@ -5,10 +5,12 @@
 // shows the list, the selection, the count and the form again.
 #include <array>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "base/ui_specs.h"
 #include "knowledge/correction.h"
 
 namespace tempiro {
@@ -17,17 +19,15 @@ class Db;
 struct Dialogs;
 struct Windows;
 
-inline constexpr const char* kTimeManagerTitle = "Temps de développement";
-inline constexpr int kTimeManagerWidth = 940;
-inline constexpr int kTimeManagerHeight = 640;
+inline constexpr WindowSpec kTimeManagerWindow{"Temps de développement", 940, 640};
 
-// The list's columns, their widths in pixels.
-inline constexpr int kTimeManagerColumnCount = 6;
-extern const char* const kTimeManagerColumns[kTimeManagerColumnCount];
-extern const int kTimeManagerColumnWidths[kTimeManagerColumnCount];
+// The list's columns: a cell of each in time_manager_cells.
+inline constexpr ListColumn kTimeManagerColumns[] = {
+    {"Révélateur", 300}, {"Film", 280},        {"Dilution", 130},
+    {"ISO", 100},        {"Température", 110}, {"Temps", 90},
+};
 // The last column, after those above: where each time comes from.
-inline constexpr const char* kTimeManagerSourceColumn = "Source";
-inline constexpr int kTimeManagerSourceWidth = 420;
+inline constexpr ListColumn kTimeManagerSourceColumn{"Source", 420};
 
 namespace time_manager_text {
 inline constexpr const char* kFilter = "Filtre (film ou révélateur) :";
@@ -82,7 +82,7 @@ struct TimeManagerState {
 };
 
 // The cells of a row: developer, film, dilution, ISO, "20 °C", "06:30".
-std::array<std::string, kTimeManagerColumnCount> time_manager_cells(const DevTimeLine& line);
+std::array<std::string, std::size(kTimeManagerColumns)> time_manager_cells(const DevTimeLine& line);
 
 // The window as it opens: lists filled, nothing selected, the form empty.
 TimeManagerState open_time_manager(Db& db);

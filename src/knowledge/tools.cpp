@@ -15,22 +15,6 @@
 
 namespace tempiro {
 
-const char* const kDilutionKnownItems[kDilutionKnownCount] = {
-    "le volume de stock (ml)",
-    "le volume d'eau (ml)",
-    "le volume final (ml)",
-};
-const char* const kOunceItems[kOunceCount] = {"once US", "once UK"};
-const double kOunceMl[kOunceCount] = {29.5735295625, 28.4130625};
-const char* const kFilmFormatItems[kFilmFormatCount] = {
-    "film 135-36", "film 135-24", "film 120", "feuille 4x5 in", "feuille 8x10 in",
-};
-const double kFilmFormatEquivalents[kFilmFormatCount] = {1.0, 2.0 / 3.0, 1.0, 0.25, 1.0};
-const char* const kToolsStopsItems[kToolsStopsCount] = {
-    "-3 (retrait)", "-2 (retrait)", "-1 (retrait)", "0 (normal)",
-    "+1 (poussée)", "+2 (poussée)", "+3 (poussée)",
-};
-
 namespace {
 
 // A number as the calculators read it. So many digits that the value is no
@@ -67,12 +51,8 @@ constexpr std::int64_t kLongestShown = INT64_MAX / 4;
 // A time that may go to a step, whose seconds are an int.
 constexpr std::int64_t kLongestStep = INT_MAX;
 
-int index_in(int item, int count, int fallback) {
-    return item >= 0 && item < count ? item : fallback;
-}
-
 std::int64_t stops_of(int item) {
-    return index_in(item, kToolsStopsCount, kToolsNormalStops) - kToolsNormalStops;
+    return kToolsStopsItems[entry_index(kToolsStopsItems, item, kToolsNormalStops)].value;
 }
 
 } // namespace
@@ -114,7 +94,7 @@ void dilution_update(DilutionTab& tab) {
     tab.result = tools_text::kDilutionHint;
     if (!r || !v || *r <= 0 || *v <= 0) return;
     double stock = *v;
-    switch (index_in(tab.known, kDilutionKnownCount, 0)) {
+    switch (entry_index(kDilutionKnownItems, tab.known)) {
     case 1:
         stock = *v / *r;
         break;
@@ -144,7 +124,7 @@ void convert_into(const std::string& from, std::string& to, int decimals, F conv
 }
 
 double ounce_ml(const ConversionsTab& tab) {
-    return kOunceMl[index_in(tab.ounce, kOunceCount, 0)];
+    return kOunceItems[entry_index(kOunceItems, tab.ounce)].value;
 }
 
 } // namespace
@@ -190,9 +170,9 @@ void capacity_update(CapacityTab& tab) {
     };
     const double used_units = count(tab.used);
     const double now_units = count(tab.now);
-    const int format = index_in(tab.format, kFilmFormatCount, 0);
-    const double k = kFilmFormatEquivalents[format];
-    const std::string name = kFilmFormatItems[format];
+    const ListItem<double>& format = kFilmFormatItems[entry_index(kFilmFormatItems, tab.format)];
+    const double k = format.value;
+    const std::string name = format.label;
 
     const double total = *litres * *per_litre;
     const double used = used_units * k;

@@ -9,27 +9,34 @@
 #include <string>
 #include <vector>
 
+#include "base/ui_specs.h"
+
 namespace tempiro {
 
 class Db;
 struct TimerState;
 
-inline constexpr const char* kToolsTitle = "Outils";
-inline constexpr int kToolsWidth = 640;
-inline constexpr int kToolsHeight = 470;
+inline constexpr WindowSpec kToolsWindow{"Outils", 640, 470};
 
 // The list items of the calculators.
-inline constexpr int kDilutionKnownCount = 3;
-extern const char* const kDilutionKnownItems[kDilutionKnownCount];
-inline constexpr int kOunceCount = 2;
-extern const char* const kOunceItems[kOunceCount];
-extern const double kOunceMl[kOunceCount]; // ml in one US, one UK fluid ounce
-inline constexpr int kFilmFormatCount = 5;
-extern const char* const kFilmFormatItems[kFilmFormatCount];
-extern const double kFilmFormatEquivalents[kFilmFormatCount]; // 135-36 films per unit
+inline constexpr const char* kDilutionKnownItems[] = {
+    "le volume de stock (ml)",
+    "le volume d'eau (ml)",
+    "le volume final (ml)",
+};
+// ml in one US, one UK fluid ounce.
+inline constexpr ListItem<double> kOunceItems[] = {{"once US", 29.5735295625},
+                                                   {"once UK", 28.4130625}};
+// 135-36 films per unit.
+inline constexpr ListItem<double> kFilmFormatItems[] = {
+    {"film 135-36", 1.0},     {"film 135-24", 2.0 / 3.0}, {"film 120", 1.0},
+    {"feuille 4x5 in", 0.25}, {"feuille 8x10 in", 1.0},
+};
 // -3 to +3 stops, in list order.
-inline constexpr int kToolsStopsCount = 7;
-extern const char* const kToolsStopsItems[kToolsStopsCount];
+inline constexpr ListItem<int> kToolsStopsItems[] = {
+    {"-3 (retrait)", -3}, {"-2 (retrait)", -2}, {"-1 (retrait)", -1}, {"0 (normal)", 0},
+    {"+1 (poussée)", 1},  {"+2 (poussée)", 2},  {"+3 (poussée)", 3},
+};
 inline constexpr int kToolsNormalStops = 3; // "0 (normal)"
 inline constexpr const char* kDefaultDeveloperItem = "(valeurs par défaut)";
 

@@ -9,15 +9,14 @@
 #include <string>
 #include <string_view>
 
+#include "base/ui_specs.h"
 #include "domain/records.h"
 
 namespace tempiro {
 
 struct Dialogs;
 
-inline constexpr const char* kAgitationDialogTitle = "Agitation de l'étape";
-inline constexpr int kAgitationDialogWidth = 500;
-inline constexpr int kAgitationDialogHeight = 330;
+inline constexpr WindowSpec kAgitationDialogWindow{"Agitation de l'étape", 500, 330};
 
 // The "Mode :" choice: entry i stands for kModes[i].
 inline constexpr auto kAgitationModeTexts = [] {

@@ -100,7 +100,7 @@ void refill(Db& db, BottlesState& st, std::int64_t select_id, std::int64_t now) 
 bool after_write(Db& db, Dialogs& dialogs, BottlesState& st, bool written, const char* failure,
                  std::int64_t select_id, std::int64_t now) {
     if (!written) {
-        fail(dialogs, kBottlesTitle, failure);
+        fail(dialogs, kBottlesWindow.title, failure);
         return false;
     }
     st.changed = true;
@@ -176,27 +176,28 @@ bool bottles_save(Db& db, Dialogs& dialogs, BottlesState& st, std::int64_t now) 
     if (const Bottle* old = selected_bottle(st)) b = *old;
     b.name = trim(f.name);
     if (b.name.empty()) {
-        warn(dialogs, kBottlesTitle, "Donnez un nom à la bouteille (ex. XTOL du 3 mars).");
+        warn(dialogs, kBottlesWindow.title, "Donnez un nom à la bouteille (ex. XTOL du 3 mars).");
         return false;
     }
     const auto volume = non_negative(f.volume);
     if (!volume) {
-        warn(dialogs, kBottlesTitle, "Volume invalide : indiquez des millilitres (ex. 1000).");
+        warn(dialogs, kBottlesWindow.title,
+             "Volume invalide : indiquez des millilitres (ex. 1000).");
         return false;
     }
     const std::int64_t mixed = parse_day(f.mixed);
     if (mixed < 0) {
-        warn(dialogs, kBottlesTitle,
+        warn(dialogs, kBottlesWindow.title,
              "Date de préparation invalide : indiquez-la sous la forme 15/03/2024.");
         return false;
     }
     if (mixed > now) {
-        warn(dialogs, kBottlesTitle, "La date de préparation est dans l'avenir.");
+        warn(dialogs, kBottlesWindow.title, "La date de préparation est dans l'avenir.");
         return false;
     }
     const auto capacity = non_negative(f.capacity);
     if (!capacity) {
-        warn(dialogs, kBottlesTitle,
+        warn(dialogs, kBottlesWindow.title,
              "Capacité invalide : indiquez un nombre de films, ou laissez le champ vide.");
         return false;
     }
@@ -217,7 +218,7 @@ bool bottles_save(Db& db, Dialogs& dialogs, BottlesState& st, std::int64_t now) 
 bool bottles_retire(Db& db, Dialogs& dialogs, BottlesState& st, std::int64_t now) {
     const Bottle* b = selected_bottle(st);
     if (!b || b->retired_at > 0) return false;
-    if (!ask_yes_no(dialogs, kBottlesTitle,
+    if (!ask_yes_no(dialogs, kBottlesWindow.title,
                     "Jeter la bouteille « " + b->name +
                         " » ?\nElle reste dans la liste avec son historique ; les étapes qui "
                         "l'utilisent le signaleront.",
@@ -232,7 +233,7 @@ bool bottles_retire(Db& db, Dialogs& dialogs, BottlesState& st, std::int64_t now
 bool bottles_renew(Db& db, Dialogs& dialogs, BottlesState& st, std::int64_t now) {
     const Bottle* b = selected_bottle(st);
     if (!b) return false;
-    if (!ask_yes_no(dialogs, kBottlesTitle,
+    if (!ask_yes_no(dialogs, kBottlesWindow.title,
                     "Bain neuf : jeter « " + b->name +
                         " » et en préparer une pareille aujourd'hui ?\nLes étapes qui "
                         "l'utilisaient utiliseront la nouvelle.",
@@ -247,14 +248,14 @@ bool bottles_count_by_hand(Db& db, Dialogs& dialogs, BottlesState& st, std::int6
     const Bottle* b = selected_bottle(st);
     if (!b) return false;
     const auto answer =
-        dialogs.prompt(kBottlesTitle,
+        dialogs.prompt(kBottlesWindow.title,
                        "Films (équivalents 135-36) passés dans « " + b->name +
                            " » sans le minuteur, ou dans une étape arrêtée avant la fin :",
                        "1");
     if (!answer) return false;
     const auto films = parse_loose_number(*answer);
     if (!films || !std::isfinite(*films) || *films <= 0 || *films > 1000) {
-        warn(dialogs, kBottlesTitle, "Indiquez un nombre de films (ex. 1, 2 ou 0,5).");
+        warn(dialogs, kBottlesWindow.title, "Indiquez un nombre de films (ex. 1, 2 ou 0,5).");
         return false;
     }
     BottleUse u;
@@ -277,7 +278,7 @@ std::string bottles_toggle_label(const BottlesState& st) {
 bool bottles_toggle_use(Db& db, Dialogs& dialogs, BottlesState& st, std::int64_t now) {
     const Bottle* b = selected_bottle(st);
     if (!b || st.history_row < 0 || st.history_row >= static_cast<int>(st.history.size())) {
-        warn(dialogs, kBottlesTitle, "Sélectionnez d'abord un passage dans l'historique.");
+        warn(dialogs, kBottlesWindow.title, "Sélectionnez d'abord un passage dans l'historique.");
         return false;
     }
     const BottleUse& u = st.history[static_cast<size_t>(st.history_row)];
@@ -319,7 +320,7 @@ bool clearing_stop(Db& db, Dialogs& dialogs, BottlesState& st, std::int64_t tick
     const int seconds = clearing_seconds(st, tick);
     st.clearing = false;
     if (seconds < 1) {
-        warn(dialogs, kBottlesTitle, "Test trop court : recommencez.");
+        warn(dialogs, kBottlesWindow.title, "Test trop court : recommencez.");
         return false;
     }
     const std::int64_t id = b->id;

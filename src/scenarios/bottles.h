@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/ui_specs.h"
 #include "storage/bottles.h"
 
 namespace tempiro {
@@ -14,9 +15,7 @@ namespace tempiro {
 class Db;
 struct Dialogs;
 
-inline constexpr const char* kBottlesTitle = "Bouteilles";
-inline constexpr int kBottlesWidth = 900;
-inline constexpr int kBottlesHeight = 640;
+inline constexpr WindowSpec kBottlesWindow{"Bouteilles", 900, 640};
 
 // The entries of the selected bottle, as the window shows them.
 struct BottleForm {

@@ -13,30 +13,17 @@
 
 namespace tempiro {
 
-const char* const kCorrectionAgitationItems[kCorrectionAgitationCount] = {
-    "Manuelle / inversions (référence)",      "Rotative (Jobo, continue)",
-    "Manuelle espacée (30 s puis 5 s / min)", "Semi-stand (60 s + 10 s à mi-parcours)",
-    "Stand (30 s au début seulement)",
-};
-
-const char* const kCorrectionStopsItems[kCorrectionStopsCount] = {
-    "-2 (retrait)", "-1 (retrait)", "0 (normal)", "+1 (poussée)", "+2 (poussée)", "+3 (poussée)",
-};
-const int kCorrectionStops[kCorrectionStopsCount] = {-2, -1, 0, 1, 2, 3};
-
 namespace {
 
 // A list with nothing selected reads as its first (agitation) or normal
 // (push / pull) item.
 int agitation_item(const CorrectionDialogState& st) {
-    return st.agitation >= 0 && st.agitation < kCorrectionAgitationCount ? st.agitation : 0;
+    return entry_index(kCorrectionAgitationItems, st.agitation);
 }
 
 int stops_of(const CorrectionDialogState& st) {
-    const int i = st.stops_item >= 0 && st.stops_item < kCorrectionStopsCount
-                      ? st.stops_item
-                      : kCorrectionNormalStops;
-    return kCorrectionStops[i];
+    const int i = entry_index(kCorrectionStopsItems, st.stops_item, kCorrectionNormalStops);
+    return kCorrectionStopsItems[i].value;
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/ui_specs.h"
 #include "knowledge/coefficients.h"
 #include "knowledge/correction.h"
 #include "knowledge/dev_time_store.h"
@@ -21,19 +22,21 @@ namespace tempiro {
 class Db;
 struct Dialogs;
 
-inline constexpr const char* kCorrectionTitle = "Corriger le temps de développement";
 // Room for the plot of the proposal beside the conditions.
-inline constexpr int kCorrectionWidth = 1040;
-inline constexpr int kCorrectionHeight = 700;
+inline constexpr WindowSpec kCorrectionWindow{"Corriger le temps de développement", 1040, 700};
 inline constexpr int kCorrectionPlotWidth = 330;
 
-// The items of "Agitation :" (item i gives agitation choice i + 1) and of
-// "Poussée / retrait (stops) :" (item i stands for kCorrectionStops[i]).
-inline constexpr int kCorrectionAgitationCount = 5;
-extern const char* const kCorrectionAgitationItems[kCorrectionAgitationCount];
-inline constexpr int kCorrectionStopsCount = 6;
-extern const char* const kCorrectionStopsItems[kCorrectionStopsCount];
-extern const int kCorrectionStops[kCorrectionStopsCount];
+// The items of "Agitation :": item i gives agitation choice i + 1.
+inline constexpr const char* kCorrectionAgitationItems[] = {
+    "Manuelle / inversions (référence)",      "Rotative (Jobo, continue)",
+    "Manuelle espacée (30 s puis 5 s / min)", "Semi-stand (60 s + 10 s à mi-parcours)",
+    "Stand (30 s au début seulement)",
+};
+// The items of "Poussée / retrait (stops) :" and their stops.
+inline constexpr ListItem<int> kCorrectionStopsItems[] = {
+    {"-2 (retrait)", -2}, {"-1 (retrait)", -1}, {"0 (normal)", 0},
+    {"+1 (poussée)", 1},  {"+2 (poussée)", 2},  {"+3 (poussée)", 3},
+};
 inline constexpr int kCorrectionNormalStops = 2; // "0 (normal)"
 
 namespace correction_text {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/ui_specs.h"
 #include "domain/records.h"
 #include "seams/windows.h"
 
@@ -15,9 +16,7 @@ class Db;
 struct Dialogs;
 struct ScenarioDeps;
 
-inline constexpr int kManagerWidth = 860;
-inline constexpr int kManagerHeight = 560;
-inline constexpr const char* kManagerTitle = "Gestion des scénarios";
+inline constexpr WindowSpec kManagerWindow{"Gestion des scénarios", 860, 560};
 
 // The five cells of a row: "Scénario", "État", "Nature", "Durée", "Films".
 struct ManagerRow {

@@ -23,20 +23,6 @@
 
 namespace tempiro {
 
-const char* const kWizardAgitationTexts[kWizardAgitationCount] = {
-    "À la main : 1 min au début puis 10 s par minute",
-    "Rotative (Jobo, continue)",
-    "À la main, espacée : 30 s puis 5 s par minute",
-    "Semi-stand : 60 s + 10 s à mi-parcours",
-    "Stand : 30 s au début seulement",
-};
-
-const char* const kWizardPushTexts[kWizardPushCount] = {
-    "Normal (pas de poussée)", "Poussé de 1 stop (+1)", "Poussé de 2 stops (+2)",
-    "Poussé de 3 stops (+3)",  "Retiré de 1 stop (-1)", "Retiré de 2 stops (-2)",
-};
-const int kWizardPushStops[kWizardPushCount] = {0, 1, 2, 3, -1, -2};
-
 std::string wizard_reference_text(const AgitationReference& reference) {
     return "Comme la fiche (" + reference.text + ")";
 }
@@ -49,8 +35,9 @@ ScenarioList agitation_entries(const AgitationReference* reference) {
     if (reference && reference->has_plan)
         if (const int preset = matching_preset(reference->plan); preset >= 0)
             out.emplace_back(preset, wizard_reference_text(*reference));
-    for (int i = 0; i < kWizardAgitationCount; ++i)
-        out.emplace_back(i + 1, kWizardAgitationTexts[i]);
+    int preset = 1;
+    for (const char* text : kWizardAgitationTexts)
+        out.emplace_back(preset++, text);
     return out;
 }
 
@@ -228,7 +215,7 @@ bool wizard_rotary(const WizardState& st) {
 }
 
 std::int64_t wizard_stops(const WizardState& st) {
-    return st.push >= 0 && st.push < kWizardPushCount ? kWizardPushStops[st.push] : 0;
+    return kWizardPushItems[entry_index(kWizardPushItems, st.push)].value;
 }
 
 CorrectionInput wizard_correction_input(Db& db, const WizardState& st) {

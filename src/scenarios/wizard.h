@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/ui_specs.h"
 #include "domain/records.h"
 #include "knowledge/correction.h"
 #include "knowledge/dev_time_store.h"
@@ -25,24 +26,28 @@ class Db;
 struct Dialogs;
 struct ScenarioDeps;
 
-inline constexpr int kWizardWidth = 660;
 // The conditions page holds the plot of the proposal.
-inline constexpr int kWizardHeight = 650;
+inline constexpr WindowSpec kWizardWindow{"Nouveau scénario : assistant", 660, 650};
 inline constexpr int kWizardPageHeight = 480;
 inline constexpr int kWizardPlotHeight = 160;
-inline constexpr const char* kWizardTitle = "Nouveau scénario : assistant";
 inline constexpr int kWizardPages = 5;
 
 // The "Agitation :" choice: entry i is preset i + 1; the second is rotary.
 // A line whose sheet prints its own agitation puts that one first, chosen.
-inline constexpr int kWizardAgitationCount = 5;
-extern const char* const kWizardAgitationTexts[kWizardAgitationCount];
+inline constexpr const char* kWizardAgitationTexts[] = {
+    "À la main : 1 min au début puis 10 s par minute",
+    "Rotative (Jobo, continue)",
+    "À la main, espacée : 30 s puis 5 s par minute",
+    "Semi-stand : 60 s + 10 s à mi-parcours",
+    "Stand : 30 s au début seulement",
+};
 // "Comme la fiche (Kodak : ...)": the first entry for such a line.
 std::string wizard_reference_text(const AgitationReference& reference);
 // The "Poussée / retrait :" choice and its stops.
-inline constexpr int kWizardPushCount = 6;
-extern const char* const kWizardPushTexts[kWizardPushCount];
-extern const int kWizardPushStops[kWizardPushCount];
+inline constexpr ListItem<int> kWizardPushItems[] = {
+    {"Normal (pas de poussée)", 0}, {"Poussé de 1 stop (+1)", 1},  {"Poussé de 2 stops (+2)", 2},
+    {"Poussé de 3 stops (+3)", 3},  {"Retiré de 1 stop (-1)", -1}, {"Retiré de 2 stops (-2)", -2},
+};
 inline constexpr const char* kWizardNoSequenceItem = "(aucune suite)";
 
 struct WizardState {
@@ -67,7 +72,7 @@ struct WizardState {
     // position chosen, -1 for none.
     ScenarioList agitations;
     int agitation = 0;
-    int push = 0;              // position in kWizardPushTexts
+    int push = 0;              // position in kWizardPushItems
     std::string proposal_time; // in bold
     std::string proposal_factors;
     std::string proposal_basis;                  // what the proposed time rests on

@@ -40,8 +40,8 @@ struct Shipped : CsvFixture {
         if (!st) return {};
         st->temperature = format_temperature(temperature);
         if (dilution) st->dilution = dilution;
-        for (int i = 0; i < kCorrectionStopsCount; ++i)
-            if (kCorrectionStops[i] == stops) st->stops_item = i;
+        for (int i = 0; i < static_cast<int>(std::size(kCorrectionStopsItems)); ++i)
+            if (kCorrectionStopsItems[i].value == stops) st->stops_item = i;
         correction_dialog_update(*st);
         return *st;
     }

@@ -55,7 +55,7 @@ TEST_F(Tools, DilutionBadInputShowsTheHint) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.ratio.substr(0, 9) + " / " + c.volume.substr(0, 9));
-        for (int known = 0; known < kDilutionKnownCount; ++known) {
+        for (int known = 0; known < static_cast<int>(std::size(kDilutionKnownItems)); ++known) {
             DilutionTab tab{c.ratio, known, c.volume, ""};
             dilution_update(tab);
             // 1e308 of stock is a number, but its water is not.

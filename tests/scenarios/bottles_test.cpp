@@ -70,7 +70,7 @@ TEST_F(BottleWindow, ANewBottleIsCheckedThenWritten) {
         SCOPED_TRACE(c.refusal);
         fill(c.name, 0, "Kodak XTOL", "stock", c.volume, c.mixed);
         st.form.capacity = c.capacity;
-        dialogs.expect(kBottlesTitle, c.refusal, Answer::Ok, Buttons::Ok, Icon::Warning);
+        dialogs.expect(kBottlesWindow.title, c.refusal, Answer::Ok, Buttons::Ok, Icon::Warning);
         EXPECT_FALSE(bottles_save(db, dialogs, st, now()));
         EXPECT_EQ(db.query_int("SELECT COUNT(*) FROM bottles"), 0);
     }
@@ -97,21 +97,21 @@ TEST_F(BottleWindow, HistoryCountsUndoesAndPoursAway) {
     const std::int64_t id = st.bottles[0].id;
     const std::string label = "Films (équivalents 135-36) passés dans « Rodinal » sans le "
                               "minuteur, ou dans une étape arrêtée avant la fin :";
-    dialogs.expect_prompt(kBottlesTitle, label, "trois");
-    dialogs.expect(kBottlesTitle, "Indiquez un nombre de films (ex. 1, 2 ou 0,5).", Answer::Ok,
-                   Buttons::Ok, Icon::Warning);
+    dialogs.expect_prompt(kBottlesWindow.title, label, "trois");
+    dialogs.expect(kBottlesWindow.title, "Indiquez un nombre de films (ex. 1, 2 ou 0,5).",
+                   Answer::Ok, Buttons::Ok, Icon::Warning);
     EXPECT_FALSE(bottles_count_by_hand(db, dialogs, st, now()));
-    dialogs.expect_prompt(kBottlesTitle, label, "1,5");
+    dialogs.expect_prompt(kBottlesWindow.title, label, "1,5");
     ASSERT_TRUE(bottles_count_by_hand(db, dialogs, st, now()));
-    dialogs.expect_prompt(kBottlesTitle, label, std::nullopt); // cancelled
+    dialogs.expect_prompt(kBottlesWindow.title, label, std::nullopt); // cancelled
     EXPECT_FALSE(bottles_count_by_hand(db, dialogs, st, now()));
     EXPECT_DOUBLE_EQ(st.bottles[0].films, 1.5);
     ASSERT_EQ(history_rows(st).size(), 1u);
     EXPECT_EQ(history_rows(st)[0][4], "à la main");
 
     // A record undone no longer counts, and can be counted again.
-    dialogs.expect(kBottlesTitle, "Sélectionnez d'abord un passage dans l'historique.", Answer::Ok,
-                   Buttons::Ok, Icon::Warning);
+    dialogs.expect(kBottlesWindow.title, "Sélectionnez d'abord un passage dans l'historique.",
+                   Answer::Ok, Buttons::Ok, Icon::Warning);
     EXPECT_FALSE(bottles_toggle_use(db, dialogs, st, now()));
     st.history_row = 0;
     EXPECT_EQ(bottles_toggle_label(st), "Annuler ce passage");
@@ -124,9 +124,9 @@ TEST_F(BottleWindow, HistoryCountsUndoesAndPoursAway) {
 
     const std::string pour = "Jeter la bouteille « Rodinal » ?\nElle reste dans la liste avec son "
                              "historique ; les étapes qui l'utilisent le signaleront.";
-    dialogs.expect(kBottlesTitle, pour, Answer::No, Buttons::YesNo, Icon::Warning);
+    dialogs.expect(kBottlesWindow.title, pour, Answer::No, Buttons::YesNo, Icon::Warning);
     EXPECT_FALSE(bottles_retire(db, dialogs, st, now()));
-    dialogs.expect(kBottlesTitle, pour, Answer::Yes, Buttons::YesNo, Icon::Warning);
+    dialogs.expect(kBottlesWindow.title, pour, Answer::Yes, Buttons::YesNo, Icon::Warning);
     ASSERT_TRUE(bottles_retire(db, dialogs, st, now()));
     dialogs.verify_all_answered();
     EXPECT_EQ(read_bottle(db, id)->retired_at, now());
@@ -162,10 +162,10 @@ TEST_F(BottleWindow, ARenewedBathTakesTheOldOnesPlace) {
     const std::string question = "Bain neuf : jeter « Fixateur » et en préparer une pareille "
                                  "aujourd'hui ?\nLes étapes qui l'utilisaient utiliseront la "
                                  "nouvelle.";
-    dialogs.expect(kBottlesTitle, question, Answer::No, Buttons::YesNo, Icon::Question);
+    dialogs.expect(kBottlesWindow.title, question, Answer::No, Buttons::YesNo, Icon::Question);
     EXPECT_FALSE(bottles_renew(db, dialogs, st, now()));
     EXPECT_EQ(st.bottles.size(), 1u);
-    dialogs.expect(kBottlesTitle, question, Answer::Yes, Buttons::YesNo, Icon::Question);
+    dialogs.expect(kBottlesWindow.title, question, Answer::Yes, Buttons::YesNo, Icon::Question);
     ASSERT_TRUE(bottles_renew(db, dialogs, st, now()));
     dialogs.verify_all_answered();
     ASSERT_EQ(st.bottles.size(), 2u);
@@ -183,7 +183,7 @@ TEST_F(BottleWindow, ARenewedBathTakesTheOldOnesPlace) {
 TEST_F(BottleWindow, AWriteTheBaseRefusesIsSaid) {
     fill("Fixateur", 2, "Ilford Rapid Fixer", "1+4", "1000", "15/03/2024");
     ASSERT_TRUE(bottles_save(db, dialogs, st, now()));
-    dialogs.expect_prompt(kBottlesTitle,
+    dialogs.expect_prompt(kBottlesWindow.title,
                           "Films (équivalents 135-36) passés dans « Fixateur » sans le minuteur, "
                           "ou dans une étape arrêtée avant la fin :",
                           "1");
@@ -199,18 +199,18 @@ TEST_F(BottleWindow, AWriteTheBaseRefusesIsSaid) {
         ASSERT_TRUE(db.execute(sql)) << sql;
     st.changed = false;
     const auto refused = [&](const char* text) {
-        dialogs.expect(kBottlesTitle, text, Answer::Ok, Buttons::Ok, Icon::Error);
+        dialogs.expect(kBottlesWindow.title, text, Answer::Ok, Buttons::Ok, Icon::Error);
     };
 
     st.form.notes = "changée";
     refused("La bouteille n'a pas pu être enregistrée.");
     EXPECT_FALSE(bottles_save(db, dialogs, st, now()));
 
-    dialogs.expect_any(kBottlesTitle, Answer::Yes, Buttons::YesNo, Icon::Question);
+    dialogs.expect_any(kBottlesWindow.title, Answer::Yes, Buttons::YesNo, Icon::Question);
     refused("La nouvelle bouteille n'a pas pu être enregistrée.");
     EXPECT_FALSE(bottles_renew(db, dialogs, st, now()));
 
-    dialogs.expect_prompt(kBottlesTitle,
+    dialogs.expect_prompt(kBottlesWindow.title,
                           "Films (équivalents 135-36) passés dans « Fixateur » sans le minuteur, "
                           "ou dans une étape arrêtée avant la fin :",
                           "2");
@@ -225,7 +225,7 @@ TEST_F(BottleWindow, AWriteTheBaseRefusesIsSaid) {
     refused("Le test d'éclaircissement n'a pas pu être enregistré.");
     EXPECT_FALSE(clearing_stop(db, dialogs, st, 31'000, now()));
 
-    dialogs.expect_any(kBottlesTitle, Answer::Yes, Buttons::YesNo, Icon::Warning);
+    dialogs.expect_any(kBottlesWindow.title, Answer::Yes, Buttons::YesNo, Icon::Warning);
     refused("La bouteille n'a pas pu être marquée comme jetée.");
     EXPECT_FALSE(bottles_retire(db, dialogs, st, now()));
     dialogs.verify_all_answered();

@@ -44,7 +44,7 @@ TEST_F(CorrectionDialog, OpensOnTheBaseLineAndComputesOnce) {
     EXPECT_EQ(st.dilution, "1+25");
     EXPECT_EQ(st.agitation, 0);
     EXPECT_FALSE(st.prewash);
-    EXPECT_EQ(std::string(kCorrectionStopsItems[st.stops_item]), "0 (normal)");
+    EXPECT_EQ(std::string(kCorrectionStopsItems[st.stops_item].label), "0 (normal)");
     EXPECT_EQ(st.manual_factor, "1,00");
     EXPECT_EQ(st.panel.temp_coeff_pct, "7");
     EXPECT_EQ(st.time_text, "Temps corrigé : 09:00");
@@ -286,7 +286,7 @@ TEST_F(CorrectionDialog, FailedInsertKeepsTheDialogOpen) {
 TEST_F(CorrectionDialog, AgitationChoiceBecomesTheDefaultDeveloperAgitation) {
     const char* expected[] = {"2;60;60;10;0", "1;0;0;0;0", "2;30;60;5;0", "2;60;0;0;10",
                               "2;30;0;0;0"};
-    for (int item = 0; item < kCorrectionAgitationCount; ++item) {
+    for (int item = 0; item < static_cast<int>(std::size(kCorrectionAgitationItems)); ++item) {
         SCOPED_TRACE(kCorrectionAgitationItems[item]);
         CorrectionDialogState st = open();
         st.agitation = item;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/list_order.h"
+#include "base/ui_specs.h"
 
 namespace tempiro {
 
@@ -17,11 +18,6 @@ namespace tempiro {
 // with `one_line` their line breaks do not make a row taller.
 GtkTreeViewColumn* add_text_column(GtkWidget* tree, const char* title, int model_column, int width,
                                    bool one_line = false);
-
-struct ListColumn {
-    const char* title;
-    int width;
-};
 
 // A single-selection list of text columns with grid lines, in a scrolled
 // window of the given size. The tree view is returned through `view`. Its

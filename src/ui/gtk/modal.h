@@ -7,6 +7,8 @@
 #include <functional>
 #include <gtk/gtk.h>
 
+#include "base/ui_specs.h"
+
 namespace tempiro {
 
 struct ModalWindow {
@@ -21,6 +23,11 @@ struct ModalWindow {
 // the parent and centred on it.
 GtkWidget* new_modal_window(const char* title, GtkWindow* parent, int width, int height,
                             bool resizable = false);
+// The same with the title and size of the window's spec.
+inline GtkWidget* new_modal_window(const WindowSpec& spec, GtkWindow* parent,
+                                   bool resizable = false) {
+    return new_modal_window(spec.title, parent, spec.width, spec.height, resizable);
+}
 
 // Shows the window and runs a nested loop until close_modal() is called or
 // on_cancel agrees to close. The window is destroyed before returning.

@@ -26,10 +26,10 @@ GtkWidget* form_entry(const std::string& text, int width_chars) {
     return e;
 }
 
-GtkWidget* form_combo(const char* const* items, int count, int active) {
+GtkWidget* form_combo(std::span<const char* const> items, int active) {
     GtkWidget* c = gtk_combo_box_text_new();
-    for (int i = 0; i < count; ++i)
-        gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(c), items[i]);
+    for (const char* item : items)
+        gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(c), item);
     gtk_combo_box_set_active(GTK_COMBO_BOX(c), active);
     return c;
 }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <gtk/gtk.h>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,7 +18,7 @@ namespace tempiro {
 GtkWidget* wrapping_label(const std::string& text);
 GtkWidget* form_entry(const std::string& text, int width_chars);
 // A drop-down list of fixed texts, with one selected.
-GtkWidget* form_combo(const char* const* items, int count, int active);
+GtkWidget* form_combo(std::span<const char* const> items, int active);
 GtkWidget* form_button(const char* text);
 GtkWidget* form_frame(const char* title, GtkWidget* child);
 GtkWidget* form_grid();

@@ -101,9 +101,9 @@ GtkWidget* conditions_frame(CorrectionWindow& w) {
     GtkWidget* g = form_grid();
     w.temperature = form_entry(st.temperature, 10);
     w.dilution = form_entry(st.dilution, 16);
-    w.agitation = form_combo(kCorrectionAgitationItems, kCorrectionAgitationCount, st.agitation);
+    w.agitation = form_combo(kCorrectionAgitationItems, st.agitation);
     w.prewash = gtk_check_button_new_with_label(t::kPrewash);
-    w.stops = form_combo(kCorrectionStopsItems, kCorrectionStopsCount, st.stops_item);
+    w.stops = form_combo(labels_of(kCorrectionStopsItems), st.stops_item);
     w.manual = form_entry(st.manual_factor, 10);
 
     grid_row(g, 0, t::kTemperature, w.temperature);
@@ -212,7 +212,7 @@ std::int64_t run_correction_window(AppContext& ctx, GtkWindow* parent, std::int6
     CorrectionWindow w;
     w.ctx = &ctx;
     w.st = std::move(*st);
-    w.window = new_modal_window(kCorrectionTitle, parent, kCorrectionWidth, kCorrectionHeight);
+    w.window = new_modal_window(kCorrectionWindow, parent);
 
     GtkWidget* box = window_box(w.window, 8, 10);
     gtk_box_pack_start(GTK_BOX(box), wrapping_label(w.st.base_text), FALSE, FALSE, 0);

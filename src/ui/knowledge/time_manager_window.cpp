@@ -18,7 +18,8 @@ namespace {
 
 namespace t = time_manager_text;
 
-constexpr int kSourceColumn = kTimeManagerColumnCount; // after the six columns
+constexpr int kColumnCount = static_cast<int>(std::size(kTimeManagerColumns));
+constexpr int kSourceColumn = kColumnCount; // after the six columns
 
 // What each column holds, for the sort of a click on its header.
 constexpr CellOrder kColumnOrders[] = {
@@ -113,20 +114,21 @@ void selection_changed(TimeManagerWindow& w) {
 // The six columns are wider together than the window: the two name columns
 // give up what is missing, in proportion, so that every column shows.
 int column_width(int c) {
-    constexpr int kRoom = kTimeManagerWidth - 2 * 10 - 4; // borders of the window and list
+    constexpr int kRoom = kTimeManagerWindow.width - 2 * 10 - 4; // borders of the window and list
     int names = 0, others = 0;
-    for (int i = 0; i < kTimeManagerColumnCount; ++i)
-        (i < 2 ? names : others) += kTimeManagerColumnWidths[i];
-    if (c >= 2 || names + others <= kRoom) return kTimeManagerColumnWidths[c];
-    return kTimeManagerColumnWidths[c] * (kRoom - others) / names;
+    for (int i = 0; i < kColumnCount; ++i)
+        (i < 2 ? names : others) += kTimeManagerColumns[i].width;
+    const int width = kTimeManagerColumns[c].width;
+    if (c >= 2 || names + others <= kRoom) return width;
+    return width * (kRoom - others) / names;
 }
 
 GtkWidget* build_list(TimeManagerWindow& w) {
     std::vector<ListColumn> columns;
-    for (int c = 0; c < kTimeManagerColumnCount; ++c)
-        columns.push_back({kTimeManagerColumns[c], column_width(c)});
+    for (int c = 0; c < kColumnCount; ++c)
+        columns.push_back({kTimeManagerColumns[c].title, column_width(c)});
     // Past the right edge: the list scrolls to it, the form shows it whole.
-    columns.push_back({kTimeManagerSourceColumn, kTimeManagerSourceWidth});
+    columns.push_back(kTimeManagerSourceColumn);
     GtkWidget* scroller = new_text_list(columns, -1, -1, &w.view);
     gtk_tree_view_set_grid_lines(GTK_TREE_VIEW(w.view), GTK_TREE_VIEW_GRID_LINES_NONE);
     // The source column lies past the window's edge: every row tells it too.
@@ -135,7 +137,7 @@ GtkWidget* build_list(TimeManagerWindow& w) {
     GtkTreeSelection* sel = gtk_tree_view_get_selection(GTK_TREE_VIEW(w.view));
     on_signal(sel, "changed", [&w] { selection_changed(w); });
     gtk_widget_set_vexpand(scroller, TRUE);
-    set_accessible_name(w.view, kTimeManagerTitle);
+    set_accessible_name(w.view, kTimeManagerWindow.title);
     return scroller;
 }
 
@@ -207,7 +209,7 @@ void run_time_manager_window(AppContext& ctx, GtkWindow* parent) {
     TimeManagerWindow w;
     w.ctx = &ctx;
     w.st = open_time_manager(ctx.sv.db);
-    w.window = new_modal_window(kTimeManagerTitle, parent, kTimeManagerWidth, kTimeManagerHeight);
+    w.window = new_modal_window(kTimeManagerWindow, parent);
 
     GtkWidget* box = window_box(w.window, 8, 10);
 

@@ -65,7 +65,7 @@ GtkWidget* dilution_tab(ToolsWindow& w) {
     const DilutionTab& d = w.st.dilution;
     GtkWidget* g = tab_grid();
     w.ratio = grid_row(g, 0, t::kRatio, form_entry(d.ratio, 8), new_label(t::kRatioHint));
-    w.known = form_combo(kDilutionKnownItems, kDilutionKnownCount, d.known);
+    w.known = form_combo(kDilutionKnownItems, d.known);
     w.volume = form_entry(d.volume, 8);
     grid_row(g, 1, t::kKnown, box_of(GTK_ORIENTATION_HORIZONTAL, 8, {w.known, w.volume}));
     w.dilution_result = result_label(g, 2, d.result);
@@ -107,7 +107,7 @@ GtkWidget* conversions_tab(ToolsWindow& w) {
     GtkWidget* g = tab_grid();
     w.ml = grid_row(g, 0, t::kMl, form_entry(c.ml, 10));
     w.oz = form_entry(c.oz, 10);
-    w.ounce = form_combo(kOunceItems, kOunceCount, c.ounce);
+    w.ounce = form_combo(labels_of(kOunceItems), c.ounce);
     grid_row(g, 1, t::kOz, w.oz, w.ounce);
     w.celsius = grid_row(g, 2, t::kCelsius, form_entry(c.celsius, 10));
     w.fahrenheit = grid_row(g, 3, t::kFahrenheit, form_entry(c.fahrenheit, 10));
@@ -137,7 +137,7 @@ GtkWidget* capacity_tab(ToolsWindow& w) {
     w.litres = grid_row(g, 0, t::kLitres, form_entry(c.litres, 8));
     w.per_litre =
         grid_row(g, 1, t::kPerLitre, form_entry(c.per_litre, 8), new_label(t::kPerLitreHint));
-    w.format = form_combo(kFilmFormatItems, kFilmFormatCount, c.format);
+    w.format = form_combo(labels_of(kFilmFormatItems), c.format);
     grid_row(g, 2, t::kFormat, w.format);
     w.used = grid_row(g, 3, t::kUsed, form_entry(c.used, 8));
     w.now = grid_row(g, 4, t::kNow, form_entry(c.now, 8));
@@ -163,9 +163,9 @@ GtkWidget* push_pull_tab(ToolsWindow& w) {
     std::vector<const char*> names{kDefaultDeveloperItem};
     for (const auto& n : p.developers)
         names.push_back(n.c_str());
-    w.developer = form_combo(names.data(), static_cast<int>(names.size()), p.developer);
+    w.developer = form_combo(names, p.developer);
     grid_row(g, 0, t::kDeveloper, w.developer);
-    w.pp_stops = form_combo(kToolsStopsItems, kToolsStopsCount, p.stops_item);
+    w.pp_stops = form_combo(labels_of(kToolsStopsItems), p.stops_item);
     grid_row(g, 1, t::kStops, w.pp_stops);
     w.base = grid_row(g, 2, t::kBase, form_entry(p.base, 8), new_label(t::kBaseHint));
     w.push_pull_result = result_label(g, 3, p.result);
@@ -219,7 +219,7 @@ GtkWidget* correction_tab(ToolsWindow& w) {
              labelled_row({{t::kRealTemp, w.real_temp}, {t::kPct, w.pct}}));
 
     // Two short controls share a row so that the result keeps its room.
-    w.c_stops = form_combo(kToolsStopsItems, kToolsStopsCount, c.stops_item);
+    w.c_stops = form_combo(labels_of(kToolsStopsItems), c.stops_item);
     w.factor = form_entry(c.factor, 6);
     grid_row(g, 2, t::kStops, w.c_stops, labelled_row({{t::kFactor, w.factor}}));
     w.adjust = grid_row(g, 3, t::kAdjust, form_entry(c.adjust, 8), new_label(t::kAdjustHint));
@@ -269,7 +269,7 @@ void run_tools_window(AppContext& ctx, GtkWindow* parent, bool from_main) {
     ToolsWindow w;
     w.ctx = &ctx;
     w.st = open_tools_state(ctx.sv.db, ctx.timer, from_main);
-    w.window = new_modal_window(kToolsTitle, parent, kToolsWidth, kToolsHeight);
+    w.window = new_modal_window(kToolsWindow, parent);
     use_window_look(w.window, WindowLook::Tools);
 
     GtkWidget* notebook = gtk_notebook_new();

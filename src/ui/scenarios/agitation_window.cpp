@@ -48,14 +48,12 @@ std::optional<AgitationPlan> run_agitation_window(AppContext& ctx, GtkWindow* pa
     AgitationWindow w;
     w.ctx = &ctx;
     w.st = open_agitation_dialog(plan);
-    w.window = new_modal_window(kAgitationDialogTitle, parent, kAgitationDialogWidth,
-                                kAgitationDialogHeight);
+    w.window = new_modal_window(kAgitationDialogWindow, parent);
 
     GtkWidget* box = window_box(w.window, 10, 10);
 
     GtkWidget* mode_row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 8);
-    w.mode = form_combo(kAgitationModeTexts.data(), static_cast<int>(kAgitationModeTexts.size()),
-                        w.st.mode);
+    w.mode = form_combo(kAgitationModeTexts, w.st.mode);
     gtk_box_pack_start(GTK_BOX(mode_row), new_label(kAgitationModeLabel), FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(mode_row), w.mode, FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(box), mode_row, FALSE, FALSE, 0);

@@ -184,7 +184,7 @@ bool run_bottles_window(AppContext& ctx, GtkWindow* parent, std::int64_t bottle_
     BottlesView v;
     v.ctx = &ctx;
     v.st = open_bottles_state(ctx.sv.db, bottle_id, ctx.sv.clock.wall());
-    v.window = new_modal_window(kBottlesTitle, parent, kBottlesWidth, kBottlesHeight);
+    v.window = new_modal_window(kBottlesWindow, parent);
     run_view(v, parent);
     v.ticking.cancel();
     return v.st.changed;

@@ -20,11 +20,7 @@ namespace tempiro {
 
 namespace {
 
-struct EditorView {
-    AppContext* ctx = nullptr;
-    EditorState st;
-    GtkWidget* window = nullptr;
-    bool syncing = false;
+struct EditorView : ScenarioView<EditorState> {
     std::int64_t result = 0;
     SourceId prewash_idle;
 

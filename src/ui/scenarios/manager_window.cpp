@@ -12,12 +12,9 @@ namespace tempiro {
 
 namespace {
 
-struct ManagerView {
-    AppContext* ctx = nullptr;
-    ManagerState st;
-    GtkWidget *window{}, *list{}, *info{}, *toggle{};
+struct ManagerView : ScenarioView<ManagerState> {
+    GtkWidget *list{}, *info{}, *toggle{};
     GtkWidget* buttons[6] = {}; // "Charger" to "Mémo..."
-    bool syncing = false;
     std::vector<ManagerRow> shown;
     bool shown_valid = false;
 };
@@ -114,7 +111,7 @@ ManagerResult run_manager_window(AppContext& ctx, GtkWindow* parent) {
     ManagerView v;
     v.ctx = &ctx;
     v.st = open_manager_state(ctx.sv.db, ctx.timer.scenario_id);
-    v.window = new_modal_window(kManagerTitle, parent, kManagerWidth, kManagerHeight);
+    v.window = new_modal_window(kManagerWindow, parent);
     run_view(v, parent);
     return manager_result(v.st);
 }

@@ -15,13 +15,10 @@ namespace tempiro {
 
 namespace {
 
-struct MemoView {
-    AppContext* ctx = nullptr;
-    MemoState st;
-    GtkWidget *window{}, *statistics{}, *films{}, *stock{}, *note{};
+struct MemoView : ScenarioView<MemoState> {
+    GtkWidget *statistics{}, *films{}, *stock{}, *note{};
     GtkWidget* countdown = nullptr; // the running step, live
     std::string countdown_shown;
-    bool syncing = false;
 };
 
 // The memo may be open while a step runs: it says how long is left, in

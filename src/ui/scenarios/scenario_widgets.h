@@ -11,6 +11,18 @@
 
 namespace tempiro {
 
+struct AppContext;
+
+// What the view of every scenario window holds, and what the functions
+// below read of it: the run, the state of the window's behaviour, its
+// window, and whether it is showing its state again (`syncing`).
+template <typename State> struct ScenarioView {
+    AppContext* ctx = nullptr;
+    State st;
+    GtkWidget* window = nullptr;
+    bool syncing = false;
+};
+
 // Connects a signal whose handler takes only its instance and data
 // ("clicked", "toggled", "changed") to action(view). The signals the view
 // raises while it shows its state again (view.syncing) are ignored; after

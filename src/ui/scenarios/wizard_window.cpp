@@ -1,6 +1,7 @@
 #include "ui/scenarios/wizard_window.h"
 
 #include <cstdio>
+#include <span>
 
 #include "app/context.h"
 #include "scenarios/scenario_deps.h"
@@ -19,12 +20,7 @@ namespace tempiro {
 
 namespace {
 
-struct WizardView {
-    AppContext* ctx = nullptr;
-    WizardState st;
-    GtkWidget* window = nullptr;
-    bool syncing = false;
-
+struct WizardView : ScenarioView<WizardState> {
     GtkWidget *heading{}, *explanation{}, *stack{}, *previous{}, *next{};
     // Page 0.
     GtkWidget *black_white{}, *process{}, *expert{};
@@ -121,8 +117,8 @@ GtkWidget* combo(const std::vector<std::string>& items, int width, WizardView& v
     return c;
 }
 
-std::vector<std::string> texts_of(const char* const* texts, int count) {
-    return std::vector<std::string>(texts, texts + count);
+std::vector<std::string> texts_of(std::span<const char* const> texts) {
+    return std::vector<std::string>(texts.begin(), texts.end());
 }
 
 // A row of the conditions grid: its label, then its control at the
@@ -252,7 +248,7 @@ GtkWidget* build_conditions_page(WizardView& v) {
     });
     condition_row(grid, 2, "Agitation :", v.agitation);
 
-    v.push = combo(texts_of(kWizardPushTexts, kWizardPushCount), 260, v, [](WizardView& v) {
+    v.push = combo(texts_of(labels_of(kWizardPushItems)), 260, v, [](WizardView& v) {
         v.st.push = chosen_index(v.push);
         wizard_conditions_changed(v.ctx->sv.db, v.st);
     });
@@ -399,7 +395,7 @@ void build(WizardView& v) {
 
 WizardResult run_wizard_window(AppContext& ctx, GtkWindow* parent) {
     WizardView v;
-    v.window = new_modal_window(kWizardTitle, parent, kWizardWidth, kWizardHeight);
+    v.window = new_modal_window(kWizardWindow, parent);
     use_window_look(v.window, WindowLook::Scenario);
     v.ctx = &ctx;
     v.st = open_wizard_state(ctx.sv.db);
