@@ -28,10 +28,7 @@ int load_columns(Db& db, std::string_view table, std::vector<AdminColumn>& colum
     Stmt s(db, "SELECT name, type, \"notnull\", pk FROM pragma_table_info(?)", {table});
     while (s.step()) {
         AdminColumn c;
-        c.Name = s.text(0);
-        c.Type = s.text(1);
-        c.NotNull = s.integer(2);
-        c.Pk = s.integer(3);
+        s.read_into(c.Name, c.Type, c.NotNull, c.Pk);
         columns.push_back(std::move(c));
     }
     if (s.failed()) db.set_last_error(db.sqlite_error());

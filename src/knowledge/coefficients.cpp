@@ -15,40 +15,23 @@ DeveloperCoefficients default_coefficients() {
 
 DeveloperCoefficients load_coefficients(Db& db, std::string_view developer) {
     DeveloperCoefficients k = default_coefficients();
-    if (developer.empty()) return k;
-    Stmt s(db,
-           "SELECT temp_coeff_pct, rotary_reduction, push_factor, pull_factor, dilution_exponent, "
-           "auto_corr, stock_film_pct, coeff_validated FROM developers WHERE name = ?",
-           {developer});
-    if (s.step()) {
-        k.temp_coeff_pct = s.real(0);
-        k.rotary_reduction = s.real(1);
-        k.push_factor = s.real(2);
-        k.pull_factor = s.real(3);
-        k.dilution_exponent = s.real(4);
-        k.auto_corr = s.int64(5) != 0;
-        k.stock_film_pct = s.real(6);
-        k.coeff_validated = s.int64(7) != 0;
-    }
+    if (!developer.empty())
+        db.query_row("SELECT temp_coeff_pct, rotary_reduction, push_factor, pull_factor, "
+                     "dilution_exponent, auto_corr, stock_film_pct, coeff_validated FROM "
+                     "developers WHERE name = ?",
+                     {developer}, k.temp_coeff_pct, k.rotary_reduction, k.push_factor,
+                     k.pull_factor, k.dilution_exponent, k.auto_corr, k.stock_film_pct,
+                     k.coeff_validated);
     return k;
 }
 
 CoefficientCounts load_coefficient_counts(Db& db, std::string_view developer) {
     CoefficientCounts c;
-    if (developer.empty()) return c;
-    Stmt s(db,
-           "SELECT temp_lines, push_lines, pull_lines, dilution_lines, rotary_30s, "
-           "rotary_30s_lines, coeff_user FROM developers WHERE name = ?",
-           {developer});
-    if (s.step()) {
-        c.temp_lines = s.int64(0);
-        c.push_lines = s.int64(1);
-        c.pull_lines = s.int64(2);
-        c.dilution_lines = s.int64(3);
-        c.rotary_30s = s.real(4);
-        c.rotary_30s_lines = s.int64(5);
-        c.user = s.int64(6) != 0;
-    }
+    if (!developer.empty())
+        db.query_row("SELECT temp_lines, push_lines, pull_lines, dilution_lines, rotary_30s, "
+                     "rotary_30s_lines, coeff_user FROM developers WHERE name = ?",
+                     {developer}, c.temp_lines, c.push_lines, c.pull_lines, c.dilution_lines,
+                     c.rotary_30s, c.rotary_30s_lines, c.user);
     return c;
 }
 

@@ -26,35 +26,33 @@ std::string insert_line_sql(std::string_view values) {
            std::string(values);
 }
 
+// Every read of lines selects a line's columns and its two ids, as
+// read_line_row reads them.
 constexpr const char* kLineSelect =
     "SELECT t.id, d.name, f.name, t.dilution, t.iso, t.temperature_c, t.duration_sec, "
-    "t.source, t.user_modified, t.source_file, t.imported_on FROM dev_times t "
-    "JOIN films f ON f.id = t.film_id JOIN developers d ON d.id = t.developer_id ";
+    "t.source, t.user_modified, t.source_file, t.imported_on, t.developer_id, t.film_id "
+    "FROM dev_times t JOIN films f ON f.id = t.film_id JOIN developers d ON d.id = t.developer_id ";
 
-DevTimeLine read_line_row(const Stmt& s) {
-    DevTimeLine l;
-    l.id = s.int64(0);
-    l.developer = s.text(1);
-    l.film = s.text(2);
-    l.dilution = s.text(3);
-    l.iso = s.text(4);
-    l.temperature_c = s.real(5);
-    l.duration_sec = s.int64(6);
-    return l;
+struct LineRow {
+    DevTimeLine line;
+    LineSource source;
+    LineOrigin origin;
+    std::int64_t developer_id = 0, film_id = 0;
+};
+
+LineRow read_line_row(Stmt& s) {
+    LineRow r;
+    DevTimeLine& l = r.line;
+    s.read_into(l.id, l.developer, l.film, l.dilution, l.iso, l.temperature_c, l.duration_sec,
+                r.source.text, r.source.user, r.origin.file, r.origin.imported_on, r.developer_id,
+                r.film_id);
+    return r;
 }
 
 // Only the two name tables may be named; the name still goes through
 // quote_identifier like every identifier put into a statement.
 bool is_name_table(std::string_view table) {
     return table == "developers" || table == "films";
-}
-
-LineSource read_source_row(const Stmt& s) {
-    return {s.text(7), s.int64(8) != 0};
-}
-
-LineOrigin read_origin_row(const Stmt& s) {
-    return {s.text(9), s.int64(10)};
 }
 
 bool starts_with(std::string_view s, std::string_view prefix) {
@@ -83,7 +81,7 @@ std::int64_t get_or_create_name_id(Db& db, std::string_view table, std::string_v
 std::optional<DevTimeLine> load_line(Db& db, std::int64_t id) {
     Stmt s(db, std::string(kLineSelect) + "WHERE t.id = ?", {id});
     if (!s.step()) return std::nullopt;
-    return read_line_row(s);
+    return read_line_row(s).line;
 }
 
 std::int64_t save_line(Db& db, std::int64_t id, const DevTimeLine& line) {
@@ -168,19 +166,8 @@ bool purge_orphan_names(Db& db) {
 
 namespace {
 
-// Every line's columns and its two ids, the filter applied in C++: names are
-// matched the way people type them, which no LIKE does.
-constexpr const char* kSearchSelect =
-    "SELECT t.id, d.name, f.name, t.dilution, t.iso, t.temperature_c, t.duration_sec, "
-    "t.source, t.user_modified, t.source_file, t.imported_on, t.developer_id, t.film_id "
-    "FROM dev_times t JOIN films f ON f.id = t.film_id JOIN developers d ON d.id = t.developer_id";
-
-struct FoundLine {
-    DevTimeLine line;
-    LineSource source;
-    LineOrigin origin;
+struct FoundLine : LineRow {
     NameMatch match;
-    std::int64_t developer_id = 0, film_id = 0;
 };
 
 struct ComboKey {
@@ -215,9 +202,11 @@ name_ranks(const std::vector<std::pair<std::int64_t, std::string_view>>& names) 
 std::vector<FoundLine> search_lines(Db& db, std::string_view filter, std::int64_t developer_id,
                                     bool by_developer) {
     const NameQuery query(trim(filter), kNameAliases);
-    Stmt s = developer_id > 0 ? Stmt(db, std::string(kSearchSelect) + " WHERE t.developer_id = ?",
-                                     {developer_id})
-                              : Stmt(db, kSearchSelect);
+    // The filter is applied in C++: names are matched the way people type
+    // them, which no LIKE does.
+    Stmt s = developer_id > 0
+                 ? Stmt(db, std::string(kLineSelect) + "WHERE t.developer_id = ?", {developer_id})
+                 : Stmt(db, kLineSelect);
     std::unordered_map<std::int64_t, NameKey> developer_keys, film_keys;
     std::unordered_map<std::string, NameKey> iso_keys;
     std::unordered_map<ComboKey, NameMatch, ComboHash> matches;
@@ -249,14 +238,7 @@ std::vector<FoundLine> search_lines(Db& db, std::string_view filter, std::int64_
             if (!m) continue;
         }
         best = std::max(best, m.tier);
-        FoundLine f;
-        f.line = read_line_row(s);
-        f.source = read_source_row(s);
-        f.origin = read_origin_row(s);
-        f.match = m;
-        f.developer_id = dev;
-        f.film_id = film;
-        out.push_back(std::move(f));
+        out.push_back(FoundLine{read_line_row(s), m});
     }
     std::erase_if(out, [best](const FoundLine& f) { return !keeps_match(f.match, best); });
 
@@ -329,8 +311,9 @@ std::vector<DevTimeLine> developer_lines(Db& db, std::string_view developer,
     std::vector<DevTimeLine> out;
     sources.clear();
     while (s.step()) {
-        out.push_back(read_line_row(s));
-        sources.push_back(read_source_row(s));
+        LineRow r = read_line_row(s);
+        out.push_back(std::move(r.line));
+        sources.push_back(std::move(r.source));
     }
     return out;
 }
@@ -463,7 +446,7 @@ std::vector<DevTimeLine> other_lines(Db& db, const DevTimeLine& base) {
            {base.film, base.developer, base.iso, base.temperature_c, base.id});
     std::vector<DevTimeLine> out;
     while (s.step())
-        out.push_back(read_line_row(s));
+        out.push_back(read_line_row(s).line);
     return out;
 }
 

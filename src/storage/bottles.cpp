@@ -20,25 +20,12 @@ const char* const kBottleColumns =
     "u.undone = 0 AND u.pushed <> 0), COALESCE((SELECT MAX(u.used_at) FROM bottle_uses u WHERE "
     "u.bottle_id = b.id AND u.undone = 0 AND u.films > 0), 0) FROM bottles b ";
 
-Bottle bottle_from(const Stmt& s) {
+Bottle bottle_from(Stmt& s) {
     Bottle b;
-    b.id = s.int64(0);
-    b.name = s.text(1);
-    b.chem_kind = s.text(2);
-    b.product = s.text(3);
-    b.dilution = s.text(4);
-    b.volume_ml = s.real(5);
-    b.mixed_at = s.int64(6);
-    b.storage = bottle_storage_from(s.int64(7));
-    b.capacity_films = s.real(8);
-    b.fresh_clear_sec = s.integer(9);
-    b.last_clear_sec = s.integer(10);
-    b.spent = s.int64(11) != 0;
-    b.retired_at = s.int64(12);
-    b.notes = s.text(13);
-    b.films = s.real(14);
-    b.pushed = s.int64(15) != 0;
-    b.last_used_at = s.int64(16);
+    s.read_into(b.id, b.name, b.chem_kind, b.product, b.dilution, b.volume_ml, b.mixed_at,
+                read_as(b.storage, bottle_storage_from), b.capacity_films, b.fresh_clear_sec,
+                b.last_clear_sec, b.spent, b.retired_at, b.notes, b.films, b.pushed,
+                b.last_used_at);
     return b;
 }
 
@@ -133,17 +120,8 @@ std::vector<BottleUse> read_bottle_uses(Db& db, std::int64_t bottle_id) {
            {bottle_id});
     while (s.step()) {
         BottleUse u;
-        u.id = s.int64(0);
-        u.bottle_id = s.int64(1);
-        u.used_at = s.int64(2);
-        u.films = s.real(3);
-        u.scenario_id = s.int64(4);
-        u.scenario_name = s.text(5);
-        u.step_label = s.text(6);
-        u.origin = s.text(7);
-        u.pushed = s.int64(8) != 0;
-        u.clear_sec = s.integer(9);
-        u.undone = s.int64(10) != 0;
+        s.read_into(u.id, u.bottle_id, u.used_at, u.films, u.scenario_id, u.scenario_name,
+                    u.step_label, u.origin, u.pushed, u.clear_sec, u.undone);
         out.push_back(std::move(u));
     }
     return out;
@@ -155,16 +133,8 @@ std::vector<BathRule> read_bath_rules(Db& db) {
                "source FROM bath_rules ORDER BY product, dilution, rule, storage, from_film");
     while (s.step()) {
         BathRule r;
-        r.product = s.text(0);
-        r.dilution = s.text(1);
-        r.rule = s.text(2);
-        r.storage = s.integer(3);
-        r.from_film = s.real(4);
-        r.to_film = s.real(5);
-        r.value = s.real(6);
-        r.unit = s.text(7);
-        r.per_ml = s.real(8);
-        r.source = s.text(9);
+        s.read_into(r.product, r.dilution, r.rule, r.storage, r.from_film, r.to_film, r.value,
+                    r.unit, r.per_ml, r.source);
         out.push_back(std::move(r));
     }
     return out;

@@ -110,6 +110,21 @@ int Stmt::column_type(int col) const {
     return stmt_ ? sqlite3_column_type(stmt_.get(), col) : SQLITE_NULL;
 }
 
+bool Stmt::row_fits(int fields) {
+    if (!stmt_) return false;
+    const int columns = column_count();
+    if (fields == columns) return true;
+    // A reader that names a field too many or too few would put every
+    // value after it into the wrong field.
+    failed_ = true;
+    db_->last_error_ = "lecture impossible : " + std::to_string(columns) + " colonne(s) pour " +
+                       std::to_string(fields) + " champ(s)";
+    db_->last_error_code_ = SQLITE_MISUSE;
+    const char* sql = sqlite3_sql(stmt_.get());
+    g_warning("%d fields read from %d columns [%s]", fields, columns, sql ? sql : "");
+    return false;
+}
+
 Db::~Db() {
     close();
 }
@@ -239,14 +254,18 @@ bool Db::in_transaction() const {
     return h_ && !sqlite3_get_autocommit(h_);
 }
 
-std::string quote_identifier(std::string_view name) {
+std::string double_quoted(std::string_view text) {
     std::string out = "\"";
-    for (char c : name) {
+    for (char c : text) {
         if (c == '"') out += '"';
         out += c;
     }
     out += '"';
     return out;
+}
+
+std::string quote_identifier(std::string_view name) {
+    return double_quoted(name);
 }
 
 Transaction::Transaction(Db& db) : db_(db) {

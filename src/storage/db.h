@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -42,6 +44,16 @@ struct BusyListener {
     virtual void busy_waiting(std::int64_t waited_ms) = 0;
 };
 
+// A field that reads a column's stored number through `from`: an enum by its
+// reader, which says what a number it does not know stands for.
+template <class T, class From> struct ReadAs {
+    T& field;
+    From from;
+};
+template <class T, class From> ReadAs<T, From> read_as(T& field, From from) {
+    return {field, from};
+}
+
 // A prepared statement. Prepare once, bind, step through the rows, reset and
 // bind again in a loop. A statement that failed to prepare yields no rows.
 class Stmt {
@@ -71,7 +83,33 @@ class Stmt {
     // Declared affinity of a column value in the current row (SQLITE_INTEGER ...).
     int column_type(int col) const;
 
+    // The current row, column 0 into the first field, 1 into the second...
+    // each by the field's type: std::int64_t, int, double, bool (not 0),
+    // std::string, or read_as(field, reader). A NULL reads as 0, false or
+    // "". Fields that are not as many as the columns read nothing: the
+    // statement fails (no further row, failed()) and says so in last_error().
+    template <class... Fields> bool read_into(Fields&&... fields) {
+        if (!row_fits(static_cast<int>(sizeof...(Fields)))) return false;
+        int col = 0;
+        (read_column(col++, std::forward<Fields>(fields)), ...);
+        return true;
+    }
+
   private:
+    bool row_fits(int fields);
+    void read_column(int col, std::int64_t& v) const { v = int64(col); }
+    void read_column(int col, int& v) const { v = integer(col); }
+    void read_column(int col, double& v) const { v = real(col); }
+    void read_column(int col, bool& v) const { v = int64(col) != 0; }
+    void read_column(int col, std::string& v) const { v = text(col); }
+    template <class T, class From> void read_column(int col, ReadAs<T, From> f) const {
+        f.field = f.from(int64(col));
+    }
+    template <class T> void read_column(int, T&) const {
+        static_assert(!std::is_same_v<T, T>, "read_into reads std::int64_t, int, double, bool, "
+                                             "std::string, or read_as(field, reader)");
+    }
+
     struct Finalize {
         void operator()(sqlite3_stmt* s) const;
     };
@@ -100,6 +138,13 @@ class Db {
     std::int64_t query_int(std::string_view sql, const Params& params = {});
     double query_double(std::string_view sql, const Params& params = {});
     std::string query_text(std::string_view sql, const Params& params = {});
+    // The first row into the fields, as Stmt::read_into reads it; false (the
+    // fields as they were) on failure or no row.
+    template <class... Fields>
+    bool query_row(std::string_view sql, const Params& params, Fields&&... fields) {
+        Stmt s(*this, sql, params);
+        return s.step() && s.read_into(std::forward<Fields>(fields)...);
+    }
     std::int64_t last_insert_id();
     // Rows changed on success; 0 on failure (the error is in last_error()).
     std::int64_t execute_count(std::string_view sql, const Params& params = {});
@@ -145,6 +190,9 @@ class Db {
     std::int64_t busy_told_us_ = 0;  // when the listener was last told
 };
 
+// The text between double quotes, every double quote in it doubled: how SQL
+// quotes an identifier and a CSV file a field.
+std::string double_quoted(std::string_view text);
 // "name" with every inner double quote doubled.
 std::string quote_identifier(std::string_view name);
 

@@ -16,31 +16,12 @@ const char* const kScenarioSelect =
     "FROM developments d LEFT JOIN dev_times t ON t.id = d.dev_time_id "
     "LEFT JOIN developers dv ON dv.id = t.developer_id LEFT JOIN films f ON f.id = t.film_id ";
 
-void read_scenario_row(const Stmt& s, ScenarioRecord& r) {
-    r.id = s.int64(0);
-    r.name = s.text(1);
-    r.active = s.integer(2);
-    r.proc_kind = proc_kind_from(s.int64(3));
-    r.dev_time_id = s.int64(4);
-    r.sequence_id = s.int64(5);
-    r.target_temp = s.real(6);
-    r.temp_tol = s.real(7);
-    r.notes = s.text(8);
-    r.memo_orig_sec = s.int64(9);
-    r.memo_last_sec = s.int64(10);
-    r.memo_last_temp = s.real(11);
-    r.memo_last_date = s.int64(12);
-    r.memo_films = s.int64(13);
-    r.memo_note = s.text(14);
-    r.developer = s.text(15);
-    r.film = s.text(16);
-    r.temperature_c = s.real(17);
-    r.dilution = s.text(18);
-    r.iso = s.text(19);
-    r.total_sec = s.int64(20);
-    r.memo_stock_films = s.int64(21);
-    r.tank_films = s.real(22);
-    r.film_format = s.text(23);
+void read_scenario_row(Stmt& s, ScenarioRecord& r) {
+    s.read_into(r.id, r.name, r.active, read_as(r.proc_kind, proc_kind_from), r.dev_time_id,
+                r.sequence_id, r.target_temp, r.temp_tol, r.notes, r.memo_orig_sec, r.memo_last_sec,
+                r.memo_last_temp, r.memo_last_date, r.memo_films, r.memo_note, r.developer, r.film,
+                r.temperature_c, r.dilution, r.iso, r.total_sec, r.memo_stock_films, r.tank_films,
+                r.film_format);
 }
 
 bool read_scenario(Db& db, std::int64_t id, ScenarioRecord& rec) {

@@ -13,7 +13,7 @@ class Db;
 extern const char* const kScenarioSelect;
 // Fills a record from a row of kScenarioSelect.
 class Stmt;
-void read_scenario_row(const Stmt& s, ScenarioRecord& rec);
+void read_scenario_row(Stmt& s, ScenarioRecord& rec);
 
 // Reads one scenario by id; false (and an empty record) when it does not exist.
 bool read_scenario(Db& db, std::int64_t id, ScenarioRecord& rec);

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <glib.h>
 #include <glib/gstdio.h>
+#include <initializer_list>
 #include <iterator>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -145,6 +146,17 @@ bool create_tables(Db& db) {
     return true;
 }
 
+// A column that older files fill from what they held: the statements run
+// only as the column is added, so that a file which has it keeps its values.
+bool add_column_filled(Db& db, const char* table, const char* column, const char* declaration,
+                       std::initializer_list<const char*> fill) {
+    if (db.column_exists(table, column)) return true;
+    if (!db.add_column_if_missing(table, column, declaration)) return false;
+    for (const char* sql : fill)
+        if (!db.execute(sql)) return false;
+    return true;
+}
+
 bool upgrade_developers(Db& db) {
     struct Coefficient {
         const char* column;
@@ -163,27 +175,23 @@ bool upgrade_developers(Db& db) {
         !db.add_column_if_missing("developers", "stock_film_pct", "REAL NOT NULL DEFAULT 0") ||
         !db.add_column_if_missing("developers", "coeff_validated", "INTEGER NOT NULL DEFAULT 0"))
         return false;
-    if (db.column_exists("developers", "coeff_user")) return true;
     // Compared with the coefficient set of the earlier versions: whatever
     // differs from it was typed by the user.
-    return db.execute("ALTER TABLE developers ADD COLUMN coeff_user INTEGER NOT NULL DEFAULT 0") &&
-           db.execute("UPDATE developers SET coeff_user = 1 WHERE ABS(temp_coeff_pct - 8.8) > "
-                      "0.001 OR ABS(rotary_reduction - 0.85) > 0.001 OR ABS(push_factor - 1.25) > "
-                      "0.001 OR ABS(pull_factor - 0.85) > 0.001 OR ABS(dilution_exponent - 0.5) > "
-                      "0.001");
+    return add_column_filled(
+        db, "developers", "coeff_user", "INTEGER NOT NULL DEFAULT 0",
+        {"UPDATE developers SET coeff_user = 1 WHERE ABS(temp_coeff_pct - 8.8) > 0.001 OR "
+         "ABS(rotary_reduction - 0.85) > 0.001 OR ABS(push_factor - 1.25) > 0.001 OR "
+         "ABS(pull_factor - 0.85) > 0.001 OR ABS(dilution_exponent - 0.5) > 0.001"});
 }
 
 bool upgrade_columns(Db& db) {
-    if (!db.column_exists("developments", "dev_time_id") &&
-        !db.execute("ALTER TABLE developments ADD COLUMN dev_time_id INTEGER "
-                    "REFERENCES dev_times(id) ON DELETE SET NULL"))
-        return false;
     struct Column {
         const char* table;
         const char* column;
         const char* declaration;
     };
     const Column columns[] = {
+        {"developments", "dev_time_id", "INTEGER REFERENCES dev_times(id) ON DELETE SET NULL"},
         {"sequences", "user_modified", "INTEGER NOT NULL DEFAULT 0"},
         {"developments", "active", "INTEGER NOT NULL DEFAULT 1"},
         {"developments", "proc_kind", "INTEGER NOT NULL DEFAULT 0"},
@@ -197,12 +205,11 @@ bool upgrade_columns(Db& db) {
         {"developments", "memo_films", "INTEGER NOT NULL DEFAULT 0"},
         {"developments", "memo_note", "TEXT NOT NULL DEFAULT ''"},
         {"run_steps", "duration_sec", "INTEGER NOT NULL DEFAULT 0"},
+        {"developments", "sequence_id", "INTEGER REFERENCES sequences(id) ON DELETE SET NULL"},
     };
     for (const auto& c : columns)
         if (!db.add_column_if_missing(c.table, c.column, c.declaration)) return false;
-    return db.column_exists("developments", "sequence_id") ||
-           db.execute("ALTER TABLE developments ADD COLUMN sequence_id INTEGER "
-                      "REFERENCES sequences(id) ON DELETE SET NULL");
+    return true;
 }
 
 // Before sequences existed a scenario stored its post-development steps
@@ -260,11 +267,12 @@ bool detect_sequence_tails(Db& db) {
 // here it is added in the same transaction as the changes it stands for.
 bool upgrade_steps_kind(Db& db) {
     if (db.column_exists("steps", "kind")) return true;
-    return db.execute("ALTER TABLE steps ADD COLUMN kind INTEGER NOT NULL DEFAULT 0") &&
-           db.execute("UPDATE steps SET kind = 1 WHERE label = 'Prémouillage'") &&
-           db.execute("UPDATE steps SET kind = 2 WHERE label LIKE 'Révélateur%' AND position = "
-                      "(SELECT MIN(s2.position) FROM steps s2 WHERE s2.development_id = "
-                      "steps.development_id AND s2.label LIKE 'Révélateur%')") &&
+    return add_column_filled(
+               db, "steps", "kind", "INTEGER NOT NULL DEFAULT 0",
+               {"UPDATE steps SET kind = 1 WHERE label = 'Prémouillage'",
+                "UPDATE steps SET kind = 2 WHERE label LIKE 'Révélateur%' AND position = (SELECT "
+                "MIN(s2.position) FROM steps s2 WHERE s2.development_id = steps.development_id "
+                "AND s2.label LIKE 'Révélateur%')"}) &&
            detect_sequence_tails(db);
 }
 
@@ -284,20 +292,17 @@ bool upgrade_session_columns(Db& db) {
     if (!db.add_column_if_missing("run_state", "owner", "TEXT NOT NULL DEFAULT ''")) return false;
     // Films since the stock developer was last renewed. An older file counts
     // from the scenario's films, as its notice did.
-    if (!db.column_exists("developments", "memo_stock_films") &&
-        !(db.execute("ALTER TABLE developments ADD COLUMN memo_stock_films INTEGER NOT NULL "
-                     "DEFAULT 0") &&
-          db.execute("UPDATE developments SET memo_stock_films = memo_films")))
+    if (!add_column_filled(db, "developments", "memo_stock_films", "INTEGER NOT NULL DEFAULT 0",
+                           {"UPDATE developments SET memo_stock_films = memo_films"}))
         return false;
     // 1: a process sequence, which starts with a developer of its own (C-41,
     // E-6...) and follows no black-and-white developer.
-    if (db.column_exists("sequences", "proc_kind")) return true;
-    return db.execute("ALTER TABLE sequences ADD COLUMN proc_kind INTEGER NOT NULL DEFAULT 0") &&
-           db.execute("UPDATE sequences SET proc_kind = 1 WHERE id IN (SELECT s.sequence_id FROM "
-                      "sequence_steps s WHERE s.id = (SELECT f.id FROM sequence_steps f WHERE "
-                      "f.sequence_id = s.sequence_id ORDER BY f.position, f.id LIMIT 1) AND "
-                      "(s.label LIKE '%vélateur%' OR s.label LIKE '%velateur%' OR s.label LIKE "
-                      "'%developer%'))");
+    return add_column_filled(
+        db, "sequences", "proc_kind", "INTEGER NOT NULL DEFAULT 0",
+        {"UPDATE sequences SET proc_kind = 1 WHERE id IN (SELECT s.sequence_id FROM "
+         "sequence_steps s WHERE s.id = (SELECT f.id FROM sequence_steps f WHERE f.sequence_id = "
+         "s.sequence_id ORDER BY f.position, f.id LIMIT 1) AND (s.label LIKE '%vélateur%' OR "
+         "s.label LIKE '%velateur%' OR s.label LIKE '%developer%'))"});
 }
 
 // How many published lines each shipped coefficient was measured on
