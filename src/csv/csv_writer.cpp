@@ -8,6 +8,7 @@
 
 #include "base/glib_handles.h"
 #include "base/path_names.h"
+#include "base/quoting.h"
 #include "csv/dialect.h"
 #include "seams/clock.h"
 
@@ -96,24 +97,12 @@ bool finish_csv_file(CsvFile& f) {
 
 std::string csv_quote(std::string_view value) {
     if (value.find_first_of(";\"\n\r") == std::string_view::npos) return std::string(value);
-    std::string out = "\"";
-    for (char c : value) {
-        if (c == '"') out += '"';
-        out += c;
-    }
-    out += '"';
-    return out;
+    return double_quoted(value);
 }
 
 std::string csv_text(std::string_view value) {
     if (!needs_formula_guard(value)) return csv_quote(value);
-    std::string out = "\"'";
-    for (char c : value) {
-        if (c == '"') out += '"';
-        out += c;
-    }
-    out += '"';
-    return out;
+    return double_quoted("'" + std::string(value));
 }
 
 std::string format_csv_duration(std::int64_t seconds) {

@@ -183,6 +183,8 @@ TEST(CsvWriter, FormulaGuardRoundTrips) {
     EXPECT_EQ(csv_text("=SUM(A1)"), "\"'=SUM(A1)\"");
     EXPECT_EQ(csv_text("-2+3"), "\"'-2+3\"");
     EXPECT_EQ(csv_text("a;\"b\""), "\"a;\"\"b\"\"\"");
+    // Behind the guard, its quotes doubled as in any quoted field.
+    EXPECT_EQ(csv_text("=\"x\";y"), "\"'=\"\"x\"\";y\"");
     EXPECT_EQ(csv_text("HP5"), "HP5");
     EXPECT_EQ(csv_quote("-5"), "-5");
 }
