@@ -11,6 +11,7 @@
 #include "base/quoting.h"
 #include "csv/dialect.h"
 #include "seams/clock.h"
+#include "storage/db.h"
 
 namespace tempiro {
 
@@ -93,6 +94,23 @@ bool finish_csv_file(CsvFile& f) {
     }
     f.abandon();
     return false;
+}
+
+std::optional<std::int64_t> write_query_file(Db& db, const std::string& path,
+                                             std::string_view header, const char* sql,
+                                             const std::function<std::string(const Stmt&)>& line) {
+    auto file = create_csv_file(path);
+    if (!file) return std::nullopt;
+    write_csv_line(*file, header);
+    Stmt rows(db, sql);
+    if (!rows.ok()) return std::nullopt;
+    std::int64_t lines = 0;
+    while (rows.step()) {
+        write_csv_line(*file, line(rows));
+        ++lines;
+    }
+    if (rows.failed() || !finish_csv_file(*file)) return std::nullopt;
+    return lines;
 }
 
 std::string csv_quote(std::string_view value) {
