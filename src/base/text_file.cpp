@@ -37,6 +37,30 @@ bool in_range(unsigned char c, unsigned char lo, unsigned char hi) {
     return c >= lo && c <= hi;
 }
 
+// The length of the well-formed UTF-8 sequence at i (overlong forms and
+// surrogates refused), 0 when there is none.
+size_t utf8_sequence_at(std::string_view in, size_t i) {
+    const unsigned char c = static_cast<unsigned char>(in[i]);
+    size_t len = 0;
+    unsigned char lo = 0x80, hi = 0xBF; // range of the second byte
+    if (in_range(c, 0xC2, 0xDF)) {
+        len = 2;
+    } else if (in_range(c, 0xE0, 0xEF)) {
+        len = 3;
+        if (c == 0xE0) lo = 0xA0;
+        if (c == 0xED) hi = 0x9F;
+    } else if (in_range(c, 0xF0, 0xF4)) {
+        len = 4;
+        if (c == 0xF0) lo = 0x90;
+        if (c == 0xF4) hi = 0x8F;
+    }
+    if (len == 0 || i + len > in.size()) return 0;
+    if (!in_range(static_cast<unsigned char>(in[i + 1]), lo, hi)) return 0;
+    for (size_t k = 2; k < len; ++k)
+        if (!in_range(static_cast<unsigned char>(in[i + k]), 0x80, 0xBF)) return 0;
+    return len;
+}
+
 // Copies UTF-8 text, putting U+FFFD in place of every byte that does not
 // start a well-formed sequence (overlong forms and surrogates included), so
 // that nothing downstream ever sees invalid UTF-8.
@@ -54,25 +78,8 @@ void append_valid_utf8(std::string& out, std::string_view in) {
             i = run;
             if (i >= n) break;
         }
-        const unsigned char c = static_cast<unsigned char>(in[i]);
-        size_t len = 0;
-        unsigned char lo = 0x80, hi = 0xBF; // range of the second byte
-        if (in_range(c, 0xC2, 0xDF)) {
-            len = 2;
-        } else if (in_range(c, 0xE0, 0xEF)) {
-            len = 3;
-            if (c == 0xE0) lo = 0xA0;
-            if (c == 0xED) hi = 0x9F;
-        } else if (in_range(c, 0xF0, 0xF4)) {
-            len = 4;
-            if (c == 0xF0) lo = 0x90;
-            if (c == 0xF4) hi = 0x8F;
-        }
-        bool ok = len > 0 && i + len <= n;
-        if (ok) ok = in_range(static_cast<unsigned char>(in[i + 1]), lo, hi);
-        for (size_t k = 2; ok && k < len; ++k)
-            ok = in_range(static_cast<unsigned char>(in[i + k]), 0x80, 0xBF);
-        if (ok) {
+        const size_t len = utf8_sequence_at(in, i);
+        if (len > 0) {
             out.append(in.data() + i, len);
             i += len;
         } else {
@@ -127,30 +134,6 @@ std::string decode_windows1252(std::string_view in) {
         append_code_point(out, c >= 0x80 && c < 0xA0 ? kCp1252High[c - 0x80] : c);
     }
     return out;
-}
-
-// The length of the well-formed UTF-8 sequence at i (overlong forms and
-// surrogates refused), 0 when there is none.
-size_t utf8_sequence_at(std::string_view in, size_t i) {
-    const unsigned char c = static_cast<unsigned char>(in[i]);
-    size_t len = 0;
-    unsigned char lo = 0x80, hi = 0xBF;
-    if (in_range(c, 0xC2, 0xDF)) {
-        len = 2;
-    } else if (in_range(c, 0xE0, 0xEF)) {
-        len = 3;
-        if (c == 0xE0) lo = 0xA0;
-        if (c == 0xED) hi = 0x9F;
-    } else if (in_range(c, 0xF0, 0xF4)) {
-        len = 4;
-        if (c == 0xF0) lo = 0x90;
-        if (c == 0xF4) hi = 0x8F;
-    }
-    if (len == 0 || i + len > in.size()) return 0;
-    if (!in_range(static_cast<unsigned char>(in[i + 1]), lo, hi)) return 0;
-    for (size_t k = 2; k < len; ++k)
-        if (!in_range(static_cast<unsigned char>(in[i + k]), 0x80, 0xBF)) return 0;
-    return len;
 }
 
 // A file that fails the UTF-8 check may still be UTF-8 with a few damaged

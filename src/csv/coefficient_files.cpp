@@ -6,6 +6,7 @@
 #include "csv/csv_writer.h"
 #include "csv/dialect.h"
 #include "csv/times_rows.h"
+#include "csv/typed_columns.h"
 #include "knowledge/coefficients.h"
 #include "storage/db.h"
 
@@ -22,6 +23,43 @@ constexpr Range kRotaryRange{0.3, 1.5};
 constexpr Range kPushRange{1.0, 3.0};
 constexpr Range kPullRange{0.3, 1.2};
 constexpr Range kExponentRange{0.0, 2.5};
+
+// The columns of the file, in the order of kCoefficientColumns. The five
+// line counts stand together, in the order of the stored counts.
+enum CoefficientColumn {
+    Developer,
+    TempCoeff,
+    Rotary,
+    Push,
+    Pull,
+    Exponent,
+    Auto,
+    TempLines,
+    PushLines,
+    PullLines,
+    DilutionLines,
+    Rotary30sLines,
+    Rotary30s,
+    kCoefficientColumnCount
+};
+namespace col = coefficient_columns;
+constexpr TypedColumn kCoefficientColumns[] = {
+    {col::kDeveloper, true},
+    {col::kTempCoeff, true},
+    {col::kRotary},
+    {col::kPush},
+    {col::kPull},
+    {col::kExponent},
+    {col::kAuto},
+    {col::kTempLines},
+    {col::kPushLines},
+    {col::kPullLines},
+    {col::kDilutionLines},
+    {col::kRotary30sLines},
+    {col::kRotary30s},
+};
+static_assert(std::size(kCoefficientColumns) == kCoefficientColumnCount);
+constexpr int kLineCounts = Rotary30sLines - TempLines + 1;
 
 // An optional number replaces its default only when its column exists and
 // the field holds a digit.
@@ -41,28 +79,13 @@ std::int64_t count_field(const CsvRecord& record, int column) {
 } // namespace
 
 void import_coefficients_text(Db& db, std::string_view text, bool keep, ImportTally& tally) {
-    namespace col = coefficient_columns;
     CsvReader reader = make_csv_reader(normalise_line_ends(text));
+    const std::optional<std::vector<int>> columns = read_typed_header(
+        reader, kCoefficientColumns,
+        "Coefficients : colonnes Révélateur et Temp_pct_par_C obligatoires.", tally);
+    if (!columns) return;
+    const std::vector<int>& at = *columns;
     CsvRecord record;
-    if (!read_csv_record(reader, record)) return;
-    const int developer_col = find_column(record, col::kDeveloper);
-    const int temp_col = find_column(record, col::kTempCoeff);
-    const int rotary_col = find_column(record, col::kRotary);
-    const int push_col = find_column(record, col::kPush);
-    const int pull_col = find_column(record, col::kPull);
-    const int exponent_col = find_column(record, col::kExponent);
-    const int auto_col = find_column(record, col::kAuto);
-    const int count_cols[5] = {
-        find_column(record, col::kTempLines), find_column(record, col::kPushLines),
-        find_column(record, col::kPullLines), find_column(record, col::kDilutionLines),
-        find_column(record, col::kRotary30sLines)};
-    const int rotary_30s_col = find_column(record, col::kRotary30s);
-    if (developer_col < 0 || temp_col < 0) {
-        add_tally_error(tally,
-                        "Coefficients : colonnes Révélateur et Temp_pct_par_C obligatoires.");
-        ++tally.FilesFailed;
-        return;
-    }
 
     // The file's rows go in together; the counts are those of a commit.
     Transaction transaction(db);
@@ -91,22 +114,22 @@ void import_coefficients_text(Db& db, std::string_view text, bool keep, ImportTa
     while (written && read_csv_record(reader, record)) {
         ++line;
         if (is_blank_record(record)) continue;
-        const std::string name(without_formula_guard(trim(field_at(record, developer_col))));
-        const double read_temp = read_csv_number(field_at(record, temp_col));
+        const std::string name(without_formula_guard(trim(field_at(record, at[Developer]))));
+        const double read_temp = read_csv_number(field_at(record, at[TempCoeff]));
         const double temp = read_temp == kMissingNumber ? read_temp : read_temp + 0.0;
-        const double rotary = optional_number(record, rotary_col, defaults.rotary_reduction);
-        const double push = optional_number(record, push_col, defaults.push_factor);
-        const double pull = optional_number(record, pull_col, defaults.pull_factor);
-        const double exponent = optional_number(record, exponent_col, defaults.dilution_exponent);
-        std::int64_t counts[5];
-        for (int c = 0; c < 5; ++c)
-            counts[c] = count_field(record, count_cols[c]);
-        double rotary_30s = optional_number(record, rotary_30s_col, 0.0);
+        const double rotary = optional_number(record, at[Rotary], defaults.rotary_reduction);
+        const double push = optional_number(record, at[Push], defaults.push_factor);
+        const double pull = optional_number(record, at[Pull], defaults.pull_factor);
+        const double exponent = optional_number(record, at[Exponent], defaults.dilution_exponent);
+        std::int64_t counts[kLineCounts];
+        for (int c = 0; c < kLineCounts; ++c)
+            counts[c] = count_field(record, at[TempLines + c]);
+        double rotary_30s = optional_number(record, at[Rotary30s], 0.0);
         if (!(rotary_30s >= kRotaryRange.low && rotary_30s <= kRotaryRange.high)) rotary_30s = 0;
-        if (rotary_30s == 0) counts[4] = 0;
+        if (rotary_30s == 0) counts[Rotary30sLines - TempLines] = 0;
         int auto_corr = -1;
-        if (auto_col >= 0 && !trim(field_at(record, auto_col)).empty())
-            auto_corr = read_csv_integer(field_at(record, auto_col)) != 0 ? 1 : 0;
+        if (at[Auto] >= 0 && !trim(field_at(record, at[Auto])).empty())
+            auto_corr = read_csv_integer(field_at(record, at[Auto])) != 0 ? 1 : 0;
 
         // A NUL would cut the name on screen, a control character hide in it.
         if (const std::string damaged = record_refusal(name); !damaged.empty()) {
@@ -154,7 +177,7 @@ void import_coefficients_text(Db& db, std::string_view text, bool keep, ImportTa
                 std::fabs(stored.real(3) - push) + std::fabs(stored.real(4) - pull) +
                 std::fabs(stored.real(5) - exponent);
             changed = distance > 0.0005 || std::fabs(stored.real(11) - rotary_30s) > 0.0005;
-            for (int c = 0; c < 5; ++c)
+            for (int c = 0; c < kLineCounts; ++c)
                 if (stored.int64(6 + c) != counts[c]) changed = true;
         }
         if (user_set && keep) {
@@ -188,32 +211,25 @@ void import_coefficients_text(Db& db, std::string_view text, bool keep, ImportTa
 }
 
 std::optional<std::int64_t> write_coefficients_file(Db& db, const std::string& path) {
-    auto file = create_csv_file(path);
-    if (!file) return std::nullopt;
-    write_csv_line(*file, kCoefficientsHeader);
-    Stmt rows(db, "SELECT name, temp_coeff_pct, rotary_reduction, push_factor, pull_factor, "
-                  "dilution_exponent, auto_corr, temp_lines, push_lines, pull_lines, "
-                  "dilution_lines, rotary_30s, rotary_30s_lines FROM developers ORDER BY name "
-                  "COLLATE NOCASE");
-    if (!rows.ok()) return std::nullopt;
-    std::int64_t lines = 0;
-    while (rows.step()) {
-        std::string line = csv_text(rows.text(0));
-        for (int c = 1; c <= 5; ++c)
-            line += ";" + format_fixed(rows.real(c), 2);
-        line += ";" + std::to_string(rows.int64(6));
-        for (int c = 7; c <= 10; ++c)
-            line += ";" + std::to_string(rows.int64(c));
-        // No rotary table: both fields stay empty.
-        if (rows.real(11) > 0 && rows.int64(12) > 0)
-            line += ";" + format_fixed(rows.real(11), 2) + ";" + std::to_string(rows.int64(12));
-        else
-            line += ";;";
-        write_csv_line(*file, line);
-        ++lines;
-    }
-    if (rows.failed() || !finish_csv_file(*file)) return std::nullopt;
-    return lines;
+    return write_query_file(
+        db, path, kCoefficientsHeader,
+        "SELECT name, temp_coeff_pct, rotary_reduction, push_factor, pull_factor, "
+        "dilution_exponent, auto_corr, temp_lines, push_lines, pull_lines, dilution_lines, "
+        "rotary_30s, rotary_30s_lines FROM developers ORDER BY name COLLATE NOCASE",
+        [](const Stmt& rows) {
+            std::string line = csv_text(rows.text(0));
+            for (int c = 1; c <= 5; ++c)
+                line += ";" + format_fixed(rows.real(c), 2);
+            line += ";" + std::to_string(rows.int64(6));
+            for (int c = 7; c <= 10; ++c)
+                line += ";" + std::to_string(rows.int64(c));
+            // No rotary table: both fields stay empty.
+            if (rows.real(11) > 0 && rows.int64(12) > 0)
+                line += ";" + format_fixed(rows.real(11), 2) + ";" + std::to_string(rows.int64(12));
+            else
+                line += ";;";
+            return line;
+        });
 }
 
 } // namespace tempiro

@@ -8,8 +8,10 @@
 
 #include "base/glib_handles.h"
 #include "base/path_names.h"
+#include "base/quoting.h"
 #include "csv/dialect.h"
 #include "seams/clock.h"
+#include "storage/db.h"
 
 namespace tempiro {
 
@@ -94,26 +96,31 @@ bool finish_csv_file(CsvFile& f) {
     return false;
 }
 
+std::optional<std::int64_t> write_query_file(Db& db, const std::string& path,
+                                             std::string_view header, const char* sql,
+                                             const std::function<std::string(const Stmt&)>& line) {
+    auto file = create_csv_file(path);
+    if (!file) return std::nullopt;
+    write_csv_line(*file, header);
+    Stmt rows(db, sql);
+    if (!rows.ok()) return std::nullopt;
+    std::int64_t lines = 0;
+    while (rows.step()) {
+        write_csv_line(*file, line(rows));
+        ++lines;
+    }
+    if (rows.failed() || !finish_csv_file(*file)) return std::nullopt;
+    return lines;
+}
+
 std::string csv_quote(std::string_view value) {
     if (value.find_first_of(";\"\n\r") == std::string_view::npos) return std::string(value);
-    std::string out = "\"";
-    for (char c : value) {
-        if (c == '"') out += '"';
-        out += c;
-    }
-    out += '"';
-    return out;
+    return double_quoted(value);
 }
 
 std::string csv_text(std::string_view value) {
     if (!needs_formula_guard(value)) return csv_quote(value);
-    std::string out = "\"'";
-    for (char c : value) {
-        if (c == '"') out += '"';
-        out += c;
-    }
-    out += '"';
-    return out;
+    return double_quoted("'" + std::string(value));
 }
 
 std::string format_csv_duration(std::int64_t seconds) {

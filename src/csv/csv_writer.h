@@ -2,6 +2,7 @@
 // Writing the program's CSV files: UTF-8 with byte order mark, ";" between
 // fields, CR LF after every line, and the dated export folders.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +12,8 @@
 namespace tempiro {
 
 struct Clock;
+class Db;
+class Stmt;
 
 // A file being written. The lines go to a temporary file beside the target,
 // which finish_csv_file() moves over the target in one rename: a failed or
@@ -32,6 +35,12 @@ class CsvFile {
     friend std::optional<CsvFile> create_csv_file(const std::string& path);
     friend void write_csv_line(CsvFile& file, std::string_view line);
     friend bool finish_csv_file(CsvFile& file);
+    // A whole file: the header line, then the line `line` makes of each row the
+    // statement gives. The number of data lines, or nothing (and nothing changed
+    // at the path) when the statement or the file fails.
+    std::optional<std::int64_t>
+    write_query_file(Db& db, const std::string& path, std::string_view header, const char* sql,
+                     const std::function<std::string(const Stmt&)>& line);
     void abandon();
     void flush();
 
@@ -50,6 +59,12 @@ void write_csv_line(CsvFile& file, std::string_view line);
 // Flushes and puts the file in place, replacing an existing one; false (and
 // nothing changed at the path) when any write failed.
 bool finish_csv_file(CsvFile& file);
+// A whole file: the header line, then the line `line` makes of each row the
+// statement gives. The number of data lines, or nothing (and nothing changed
+// at the path) when the statement or the file fails.
+std::optional<std::int64_t> write_query_file(Db& db, const std::string& path,
+                                             std::string_view header, const char* sql,
+                                             const std::function<std::string(const Stmt&)>& line);
 
 // The value quoted when it holds ";", a double quote, LF or CR, with every
 // double quote doubled; a comma never causes quoting.

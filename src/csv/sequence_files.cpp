@@ -8,6 +8,7 @@
 #include "csv/csv_writer.h"
 #include "csv/dialect.h"
 #include "csv/times_rows.h"
+#include "csv/typed_columns.h"
 #include "storage/db.h"
 #include "storage/sequences.h"
 
@@ -22,6 +23,29 @@ int agitation_seconds(std::string_view field) {
     if (v <= 0) return 0;
     return v > INT_MAX ? INT_MAX : static_cast<int>(v);
 }
+
+// The columns of the file, in the order of kSequenceColumns.
+enum SequenceColumn {
+    Sequence,
+    Order,
+    Label,
+    Duration,
+    Agitation,
+    Initial,
+    Every,
+    For,
+    Mid,
+    Process,
+    kSequenceColumnCount
+};
+namespace col = sequence_columns;
+constexpr TypedColumn kSequenceColumns[] = {
+    {col::kSequence, true}, {col::kOrder},     {col::kLabel, true},
+    {col::kDuration, true}, {col::kAgitation}, {col::kInitial},
+    {col::kEvery},          {col::kFor},       {col::kMid},
+    {col::kProcess},
+};
+static_assert(std::size(kSequenceColumns) == kSequenceColumnCount);
 
 struct Row {
     std::string key; // the sequence name lower-cased
@@ -104,26 +128,13 @@ bool same_sequence_steps(Db& db, std::int64_t sequence_id, const std::vector<Ste
 }
 
 void import_sequences_text(Db& db, std::string_view text, bool keep, ImportTally& tally) {
-    namespace col = sequence_columns;
     CsvReader reader = make_csv_reader(normalise_line_ends(text));
-    CsvRecord record;
-    if (!read_csv_record(reader, record)) return;
-    const int name_col = find_column(record, col::kSequence);
-    const int order_col = find_column(record, col::kOrder);
-    const int label_col = find_column(record, col::kLabel);
-    const int duration_col = find_column(record, col::kDuration);
-    const int kind_col = find_column(record, col::kAgitation);
-    const int initial_col = find_column(record, col::kInitial);
-    const int every_col = find_column(record, col::kEvery);
-    const int for_col = find_column(record, col::kFor);
-    const int mid_col = find_column(record, col::kMid);
-    const int process_col = find_column(record, col::kProcess);
-    if (name_col < 0 || label_col < 0 || duration_col < 0) {
-        add_tally_error(tally, "Suites : colonnes Suite, Étape et Durée obligatoires.");
-        ++tally.FilesFailed;
-        return;
-    }
+    const std::optional<std::vector<int>> columns = read_typed_header(
+        reader, kSequenceColumns, "Suites : colonnes Suite, Étape et Durée obligatoires.", tally);
+    if (!columns) return;
+    const std::vector<int>& at = *columns;
 
+    CsvRecord record;
     std::vector<Row> rows;
     std::vector<std::pair<std::string, std::string>> names; // (key, name as first met)
     std::unordered_map<std::string, std::size_t> name_index;
@@ -133,9 +144,9 @@ void import_sequences_text(Db& db, std::string_view text, bool keep, ImportTally
     while (read_csv_record(reader, record)) {
         ++line;
         if (is_blank_record(record)) continue;
-        const std::string name(without_formula_guard(trim(field_at(record, name_col))));
-        const std::int64_t duration = parse_duration(field_at(record, duration_col), 60);
-        std::string label(without_formula_guard(trim(field_at(record, label_col))));
+        const std::string name(without_formula_guard(trim(field_at(record, at[Sequence]))));
+        const std::int64_t duration = parse_duration(field_at(record, at[Duration]), 60);
+        std::string label(without_formula_guard(trim(field_at(record, at[Label]))));
         // A NUL would cut the name on screen (and SQLite's case-blind
         // comparison stops at it, so two such names would find each other),
         // a control character hide in it.
@@ -156,21 +167,21 @@ void import_sequences_text(Db& db, std::string_view text, bool keep, ImportTally
         Row row;
         row.key = unicode_lower(name);
         row.order = ++counter;
-        if (order_col >= 0) {
-            const std::string order = field_at(record, order_col);
+        if (at[Order] >= 0) {
+            const std::string order = field_at(record, at[Order]);
             if (!trim(order).empty()) row.order = read_csv_integer(order);
         }
         row.step.Label = std::move(label);
         row.step.DurationSec = static_cast<int>(duration);
         row.step.Kind = KindOther;
         row.step.Agit = read_agitation_words(
-            field_at(record, kind_col), field_at(record, initial_col), field_at(record, every_col),
-            field_at(record, for_col), field_at(record, mid_col));
+            field_at(record, at[Agitation]), field_at(record, at[Initial]),
+            field_at(record, at[Every]), field_at(record, at[For]), field_at(record, at[Mid]));
         if (name_index.emplace(row.key, names.size()).second) {
             names.emplace_back(row.key, name);
             marked.push_back(false);
         }
-        if (process_col >= 0 && read_process_mark(field_at(record, process_col)))
+        if (at[Process] >= 0 && read_process_mark(field_at(record, at[Process])))
             marked[name_index[row.key]] = true;
         rows.push_back(std::move(row));
     }
@@ -196,7 +207,7 @@ void import_sequences_text(Db& db, std::string_view text, bool keep, ImportTally
         for (const Row* r : groups[g])
             steps.push_back(r->step);
 
-        const bool has_mark = process_col >= 0;
+        const bool has_mark = at[Process] >= 0;
         const bool process = marked[g];
         find.reset();
         find.bind_all({name, name});
@@ -237,41 +248,36 @@ void import_sequences_text(Db& db, std::string_view text, bool keep, ImportTally
 }
 
 std::optional<std::int64_t> write_sequences_file(Db& db, const std::string& path) {
-    auto file = create_csv_file(path);
-    if (!file) return std::nullopt;
-    write_csv_line(*file, kSequencesHeader);
-    // One statement for every step, in the order of the sequence list.
-    Stmt rows(db, "SELECT q.id, q.name, s.label, s.duration_sec, s.agit_mode, s.agit_init_sec, "
-                  "s.agit_every_sec, s.agit_dur_sec, s.agit_mid_sec, q.proc_kind FROM sequences q "
-                  "JOIN sequence_steps s ON s.sequence_id = q.id "
-                  "ORDER BY q.sort_order, q.name, q.id, s.position, s.id");
-    if (!rows.ok()) return std::nullopt;
-    std::int64_t lines = 0;
+    // One statement for every step, in the order of the sequence list; the
+    // steps numbered from 1 in each sequence.
     std::int64_t current = 0;
     int n = 0;
-    while (rows.step()) {
-        const std::int64_t id = rows.int64(0);
-        if (id != current) {
-            current = id;
-            n = 0;
-        }
-        const StepDef step = step_from_row(rows, 2);
-        std::string line = csv_text(rows.text(1)) + ";" + std::to_string(++n) + ";" +
-                           csv_text(step.Label) + ";" + format_csv_duration(step.DurationSec) +
-                           ";" + agitation_word(step.Agit);
-        if (step.Agit.Mode == AgitationMode::Scheduled) {
-            line += ";" + seconds_field(step.Agit.InitSec) + ";" +
-                    seconds_field(step.Agit.EverySec) + ";" + seconds_field(step.Agit.DurSec) +
-                    ";" + seconds_field(step.Agit.MidSec);
-        } else {
-            line += ";;;;";
-        }
-        line += proc_kind_from(rows.int64(9)) == ProcKind::Process ? ";1" : ";";
-        write_csv_line(*file, line);
-        ++lines;
-    }
-    if (rows.failed() || !finish_csv_file(*file)) return std::nullopt;
-    return lines;
+    return write_query_file(
+        db, path, kSequencesHeader,
+        "SELECT q.id, q.name, s.label, s.duration_sec, s.agit_mode, s.agit_init_sec, "
+        "s.agit_every_sec, s.agit_dur_sec, s.agit_mid_sec, q.proc_kind FROM sequences q "
+        "JOIN sequence_steps s ON s.sequence_id = q.id "
+        "ORDER BY q.sort_order, q.name, q.id, s.position, s.id",
+        [&](const Stmt& rows) {
+            const std::int64_t id = rows.int64(0);
+            if (id != current) {
+                current = id;
+                n = 0;
+            }
+            const StepDef step = step_from_row(rows, 2);
+            std::string line = csv_text(rows.text(1)) + ";" + std::to_string(++n) + ";" +
+                               csv_text(step.Label) + ";" + format_csv_duration(step.DurationSec) +
+                               ";" + agitation_word(step.Agit);
+            if (step.Agit.Mode == AgitationMode::Scheduled) {
+                line += ";" + seconds_field(step.Agit.InitSec) + ";" +
+                        seconds_field(step.Agit.EverySec) + ";" + seconds_field(step.Agit.DurSec) +
+                        ";" + seconds_field(step.Agit.MidSec);
+            } else {
+                line += ";;;;";
+            }
+            line += proc_kind_from(rows.int64(9)) == ProcKind::Process ? ";1" : ";";
+            return line;
+        });
 }
 
 } // namespace tempiro

@@ -220,28 +220,6 @@ TimesRole times_header_role(std::string_view field, int* time_unit, bool* fahren
 
 namespace {
 
-const char* role_noun(TimesRole role) {
-    switch (role) {
-    case TimesRole::Developer:
-        return "le révélateur";
-    case TimesRole::Film:
-        return "le film";
-    case TimesRole::Dilution:
-        return "la dilution";
-    case TimesRole::Iso:
-        return "l'ISO";
-    case TimesRole::Time:
-        return "le temps";
-    case TimesRole::Temperature:
-        return "la température";
-    case TimesRole::Source:
-        return "la source";
-    case TimesRole::None:
-        break;
-    }
-    return "";
-}
-
 std::string quoted_names(const std::vector<std::string>& names) {
     std::string out;
     for (const std::string& n : names)
@@ -287,7 +265,7 @@ TimesColumns find_times_columns(const std::vector<std::string>& header) {
     for (const TimesColumn& column : kTimesColumns) {
         const auto& fields = same[static_cast<std::size_t>(column.role)];
         if (fields.size() > 1 && c.conflict.empty())
-            c.conflict = std::string("deux colonnes pour ") + role_noun(column.role) + " (" +
+            c.conflict = std::string("deux colonnes pour ") + column.noun + " (" +
                          quoted_names(fields) + ")";
     }
     if (c.conflict.empty() && !repeated_formats.empty())

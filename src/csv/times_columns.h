@@ -85,6 +85,7 @@ struct TimesPlace {
 struct TimesColumn {
     TimesRole role;
     std::string_view header; // as the exports write it
+    const char* noun;        // how a refusal of two such columns names it: "le temps"
     const char* missing;     // required: how a refusal names it; nullptr when optional
     std::span<const HeaderName> names;
     int headerless_at;         // its place in a file without header; -1: not read there
@@ -142,28 +143,29 @@ inline constexpr HeaderName kSource[] = {H::equals("source")};
 // developer's file, after it in "Revelateurs.csv".
 // clang-format off
 inline constexpr TimesColumn kTimesColumns[] = {
-    // role, header, how a refusal names it (required only), header names,
-    //     place without header, in "Revelateurs.csv", in a developer's file
-    {TimesRole::Developer, "Révélateur", nullptr, times_names::kDeveloper,
-        -1, {0, TimesCell::Text}, {}},
-    {TimesRole::Film, "Film", "du film", times_names::kFilm,
-        0, {1, TimesCell::Text}, {0, TimesCell::Text}},
-    {TimesRole::Dilution, "Dilution", nullptr, times_names::kDilution,
-        1, {3, TimesCell::Text}, {1, TimesCell::Text}},
-    {TimesRole::Iso, "ISO", nullptr, times_names::kIso,
-        2, {2, TimesCell::Text}, {2, TimesCell::Text}},
-    {TimesRole::Time, "Temps", "du temps", times_names::kTime,
-        3, {4, TimesCell::Clock}, {3, TimesCell::Minutes}},
-    {TimesRole::Temperature, "Température", "de la température", times_names::kTemperature,
-        4, {5, TimesCell::Degrees}, {4, TimesCell::Celsius}},
-    {TimesRole::Source, "Source", nullptr, times_names::kSource,
-        -1, {6, TimesCell::Text}, {5, TimesCell::Text}},
+    // role, header, its noun, how a refusal names it (required only),
+    //     header names, place without header, in "Revelateurs.csv", in a developer's file
+    {TimesRole::Developer, "Révélateur", "le révélateur", nullptr,
+        times_names::kDeveloper, -1, {0, TimesCell::Text}, {}},
+    {TimesRole::Film, "Film", "le film", "du film",
+        times_names::kFilm, 0, {1, TimesCell::Text}, {0, TimesCell::Text}},
+    {TimesRole::Dilution, "Dilution", "la dilution", nullptr,
+        times_names::kDilution, 1, {3, TimesCell::Text}, {1, TimesCell::Text}},
+    {TimesRole::Iso, "ISO", "l'ISO", nullptr,
+        times_names::kIso, 2, {2, TimesCell::Text}, {2, TimesCell::Text}},
+    {TimesRole::Time, "Temps", "le temps", "du temps",
+        times_names::kTime, 3, {4, TimesCell::Clock}, {3, TimesCell::Minutes}},
+    {TimesRole::Temperature, "Température", "la température", "de la température",
+        times_names::kTemperature, 4, {5, TimesCell::Degrees}, {4, TimesCell::Celsius}},
+    {TimesRole::Source, "Source", "la source", nullptr,
+        times_names::kSource, -1, {6, TimesCell::Text}, {5, TimesCell::Text}},
 };
 // clang-format on
 
 namespace times_table_check {
-// Each row is the role of its rank, and the places of every file (and of a
-// file without header) are 0, 1, 2 ... without a gap or a repeat.
+// Each row is the role of its rank and has its noun, and the places of
+// every file (and of a file without header) are 0, 1, 2 ... without a gap
+// or a repeat.
 template <class Place> constexpr bool places_ok(Place place) {
     int count = 0;
     for (const TimesColumn& c : kTimesColumns)
@@ -179,13 +181,14 @@ template <class Place> constexpr bool places_ok(Place place) {
 constexpr bool table_ok() {
     std::size_t i = 1;
     for (const TimesColumn& c : kTimesColumns)
-        if (static_cast<std::size_t>(c.role) != i++) return false;
+        if (static_cast<std::size_t>(c.role) != i++ || c.noun == nullptr) return false;
     return i == kTimesRoleCount &&
            places_ok([](const TimesColumn& c) { return c.headerless_at; }) &&
            places_ok([](const TimesColumn& c) { return c.all_times.at; }) &&
            places_ok([](const TimesColumn& c) { return c.developer_file.at; });
 }
-static_assert(table_ok(), "kTimesColumns: one row per role, in order, and whole places");
+static_assert(table_ok(),
+              "kTimesColumns: one row per role, in order, with its noun, and whole places");
 } // namespace times_table_check
 
 const TimesColumn& times_column(TimesRole role);

@@ -46,17 +46,7 @@ FileType import_typed_file(Db& db, const std::string& path, bool keep, ImportTal
     }
     const std::string text = std::move(read.text);
     const FileType type = detect_file_type(text);
-    const ImportTally before = [&] {
-        ImportTally copy;
-        copy.CoeffUpdated = tally.CoeffUpdated;
-        copy.CoeffKept = tally.CoeffKept;
-        copy.SeqAdded = tally.SeqAdded;
-        copy.SeqUpdated = tally.SeqUpdated;
-        copy.SeqUnchanged = tally.SeqUnchanged;
-        copy.SeqKept = tally.SeqKept;
-        copy.FilesFailed = tally.FilesFailed;
-        return copy;
-    }();
+    const std::int64_t failed_before = tally.FilesFailed;
     switch (type) {
     case FileTimes: {
         TimesImportCounts counts;
@@ -93,27 +83,34 @@ FileType import_typed_file(Db& db, const std::string& path, bool keep, ImportTal
         }
         break;
     }
-    case FileCoefficients:
+    case FileCoefficients: {
+        const std::int64_t updated = tally.CoeffUpdated;
+        const std::int64_t kept = tally.CoeffKept;
         report().Open = true;
         import_coefficients_text(db, text, keep, tally);
         report().Open = false;
-        report().Outcome =
-            decimal(tally.CoeffUpdated - before.CoeffUpdated) + " coefficient(s) mis à jour";
-        if (tally.CoeffKept > before.CoeffKept)
-            report().Outcome += ", " + decimal(tally.CoeffKept - before.CoeffKept) + " conservé(s)";
+        report().Outcome = decimal(tally.CoeffUpdated - updated) + " coefficient(s) mis à jour";
+        if (tally.CoeffKept > kept)
+            report().Outcome += ", " + decimal(tally.CoeffKept - kept) + " conservé(s)";
         report().Outcome += ".";
         break;
-    case FileSequences:
+    }
+    case FileSequences: {
+        const std::int64_t added = tally.SeqAdded;
+        const std::int64_t updated = tally.SeqUpdated;
+        const std::int64_t unchanged = tally.SeqUnchanged;
+        const std::int64_t kept = tally.SeqKept;
         report().Open = true;
         import_sequences_text(db, text, keep, tally);
         report().Open = false;
-        report().Outcome = decimal(tally.SeqAdded - before.SeqAdded) + " suite(s) ajoutée(s), " +
-                           decimal(tally.SeqUpdated - before.SeqUpdated) + " mise(s) à jour, " +
-                           decimal(tally.SeqUnchanged - before.SeqUnchanged) + " inchangée(s)";
-        if (tally.SeqKept > before.SeqKept)
-            report().Outcome += ", " + decimal(tally.SeqKept - before.SeqKept) + " conservée(s)";
+        report().Outcome = decimal(tally.SeqAdded - added) + " suite(s) ajoutée(s), " +
+                           decimal(tally.SeqUpdated - updated) + " mise(s) à jour, " +
+                           decimal(tally.SeqUnchanged - unchanged) + " inchangée(s)";
+        if (tally.SeqKept > kept)
+            report().Outcome += ", " + decimal(tally.SeqKept - kept) + " conservée(s)";
         report().Outcome += ".";
         break;
+    }
     case FileBathRules: {
         report().Open = true;
         const int stored = import_bath_rules_text(db, text, tally);
@@ -129,7 +126,7 @@ FileType import_typed_file(Db& db, const std::string& path, bool keep, ImportTal
                   "Tempiro_Formats_CSV.md).");
         break;
     }
-    if (tally.FilesFailed > before.FilesFailed && !report().Failed) {
+    if (tally.FilesFailed > failed_before && !report().Failed) {
         report().Failed = true;
         report().Outcome = "fichier non importé (colonnes obligatoires absentes).";
     }

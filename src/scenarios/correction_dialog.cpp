@@ -70,15 +70,17 @@ double entry_number(const std::string& text, double fallback) {
 
 } // namespace
 
-std::optional<double> correction_bath(const CorrectionDialogState& st) {
-    const std::optional<double> t = parse_temperature(st.temperature);
+std::optional<double> bath_entry(const std::string& text) {
+    const std::optional<double> t = parse_temperature(text);
     if (!t || !plausible_bath_temperature(*t)) return std::nullopt;
     return t;
 }
 
-namespace {
+std::optional<double> correction_bath(const CorrectionDialogState& st) {
+    return bath_entry(st.temperature);
+}
 
-BasisConditions basis_conditions(const CorrectionInput& in) {
+BasisConditions basis_conditions_of(const CorrectionInput& in) {
     BasisConditions c;
     c.real_temp_c = in.real_temp_c;
     c.real_dilution = in.real_dilution;
@@ -87,6 +89,8 @@ BasisConditions basis_conditions(const CorrectionInput& in) {
     c.prewash = in.prewash;
     return c;
 }
+
+namespace {
 
 // The model for the coefficients the panel holds.
 const PublishedModel& model_for(CorrectionDialogState& st, const ModelCoefficients& k) {
@@ -114,7 +118,7 @@ CorrectionInput read_correction_input(CorrectionDialogState& st) {
     in.published =
         published_basis(st.base, st.base_source,
                         model_for(st, model_coefficients(in.coefficients, st.stored, st.counts)),
-                        basis_conditions(in));
+                        basis_conditions_of(in));
     return in;
 }
 
@@ -125,7 +129,7 @@ void correction_dialog_update(CorrectionDialogState& st) {
     st.time_text = "Temps corrigé : " + format_duration(r.time_sec);
     st.outside_text = decimal_comma(r.outside);
     if (!r.outside.empty()) st.time_text += " — hors des tables";
-    st.curves = proposal_curves(st.base, st.base_source, *st.model, in, basis_conditions(in), r);
+    st.curves = proposal_curves(st.base, st.base_source, *st.model, in, basis_conditions_of(in), r);
     st.factors_text = decimal_comma(
         "Facteurs : température ×" + format_fixed(r.temperature_factor, 2) + "  |  dilution ×" +
         format_fixed(r.dilution_factor, 2) + "  |  agitation ×" +

@@ -106,6 +106,12 @@ std::optional<CorrectionDialogState> open_correction_dialog(Db& db, std::int64_t
 CorrectionInput read_correction_input(CorrectionDialogState& st);
 // The bath temperature entry, nothing when it is no bath (10 to 45 °C).
 std::optional<double> correction_bath(const CorrectionDialogState& st);
+// A bath temperature entry, here and in the wizard: its °C, nothing when it
+// is no bath.
+std::optional<double> bath_entry(const std::string& text);
+// What the published lines are asked at the conditions of a model input:
+// its bath, dilution, stops, rotary agitation and prewash.
+BasisConditions basis_conditions_of(const CorrectionInput& in);
 inline constexpr const char* kBadBathText =
     "Température du bain invalide : indiquez une valeur entre 10 et 45 °C.";
 // Run after every change of an entry (the stock entry aside), a list or a box.

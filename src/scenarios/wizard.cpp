@@ -48,11 +48,7 @@ std::int64_t agitation_choice_of(int preset) {
 }
 
 BasisConditions basis_conditions(const CorrectionInput& in, int preset) {
-    BasisConditions c;
-    c.real_temp_c = in.real_temp_c;
-    c.real_dilution = in.real_dilution;
-    c.stops = in.stops;
-    c.rotary = in.rotary;
+    BasisConditions c = basis_conditions_of(in);
     // A hand agitation is compared with the one the sheet's times assume.
     c.has_agitation = in.agitation_choice == AgitManual;
     c.agitation = preset_plan(preset);
@@ -135,9 +131,7 @@ void fill_sequences(Db& db, WizardState& st) {
 } // namespace
 
 std::optional<double> wizard_bath(const WizardState& st) {
-    const std::optional<double> t = parse_temperature(st.temperature);
-    if (!t || !plausible_bath_temperature(*t)) return std::nullopt;
-    return t;
+    return bath_entry(st.temperature);
 }
 
 namespace {

@@ -7,7 +7,9 @@
 
 #include "app/paths.h"
 #include "base/values.h"
+#include "storage/db.h"
 #include "support/fakes.h"
+#include "support/fixtures.h"
 #include "support/temp_dir.h"
 
 namespace tempiro {
@@ -93,6 +95,33 @@ TEST(CsvWriter, TargetThatIsAFolderFailsCleanly) {
     write_csv_line(*f, "x");
     EXPECT_FALSE(finish_csv_file(*f));
     EXPECT_EQ(folder_entries(dir.path), std::vector<std::string>{"taken.csv"});
+}
+
+// A file made from a statement: its header, then a line per row; a
+// statement that fails leaves the file that was there as it was.
+struct QueryFile : test::DbFixture {
+    test::TempDir out; // the database's folder holds its own files
+    const std::string path = out.file("rows.csv");
+    std::optional<std::int64_t> write(const char* sql) {
+        return write_query_file(db, path, "Nom;Valeur", sql, [](const Stmt& rows) {
+            return csv_text(rows.text(0)) + ";" + std::to_string(rows.int64(1));
+        });
+    }
+};
+
+TEST_F(QueryFile, HeaderThenALinePerRow) {
+    ASSERT_TRUE(db.execute("CREATE TABLE t (name TEXT, value INTEGER)"));
+    EXPECT_EQ(write("SELECT name, value FROM t"), 0);
+    EXPECT_EQ(test::read_file(path), "\xEF\xBB\xBFNom;Valeur\r\n");
+    ASSERT_TRUE(db.execute("INSERT INTO t VALUES ('a;b', 1), ('=c', 2)"));
+    EXPECT_EQ(write("SELECT name, value FROM t ORDER BY value"), 2);
+    EXPECT_EQ(test::read_file(path), "\xEF\xBB\xBFNom;Valeur\r\n\"a;b\";1\r\n\"'=c\";2\r\n");
+    EXPECT_EQ(folder_entries(out.path), std::vector<std::string>{"rows.csv"});
+
+    const std::string before = test::read_file(path);
+    EXPECT_EQ(write("SELECT name, value FROM no_such_table"), std::nullopt);
+    EXPECT_EQ(test::read_file(path), before);
+    EXPECT_EQ(folder_entries(out.path), std::vector<std::string>{"rows.csv"});
 }
 
 TEST(CsvWriter, Quote) {
@@ -183,6 +212,8 @@ TEST(CsvWriter, FormulaGuardRoundTrips) {
     EXPECT_EQ(csv_text("=SUM(A1)"), "\"'=SUM(A1)\"");
     EXPECT_EQ(csv_text("-2+3"), "\"'-2+3\"");
     EXPECT_EQ(csv_text("a;\"b\""), "\"a;\"\"b\"\"\"");
+    // Behind the guard, its quotes doubled as in any quoted field.
+    EXPECT_EQ(csv_text("=\"x\";y"), "\"'=\"\"x\"\";y\"");
     EXPECT_EQ(csv_text("HP5"), "HP5");
     EXPECT_EQ(csv_quote("-5"), "-5");
 }
