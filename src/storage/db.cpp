@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/quoting.h"
 #include "storage/db_messages.h"
 
 #include <glib.h>
@@ -252,16 +253,6 @@ bool Db::add_column_if_missing(std::string_view table, std::string_view column,
 
 bool Db::in_transaction() const {
     return h_ && !sqlite3_get_autocommit(h_);
-}
-
-std::string double_quoted(std::string_view text) {
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '"') out += '"';
-        out += c;
-    }
-    out += '"';
-    return out;
 }
 
 std::string quote_identifier(std::string_view name) {

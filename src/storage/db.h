@@ -190,9 +190,6 @@ class Db {
     std::int64_t busy_told_us_ = 0;  // when the listener was last told
 };
 
-// The text between double quotes, every double quote in it doubled: how SQL
-// quotes an identifier and a CSV file a field.
-std::string double_quoted(std::string_view text);
 // "name" with every inner double quote doubled.
 std::string quote_identifier(std::string_view name);
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "base/quoting.h"
 #include "storage/bottles.h"
 #include "storage/db.h"
 #include "support/fixtures.h"
