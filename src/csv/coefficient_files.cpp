@@ -42,21 +42,25 @@ enum CoefficientColumn {
     Rotary30s,
     kCoefficientColumnCount
 };
-namespace col = coefficient_columns;
+// Each column's header names, compared folded.
 constexpr TypedColumn kCoefficientColumns[] = {
-    {col::kDeveloper, true},
-    {col::kTempCoeff, true},
-    {col::kRotary},
-    {col::kPush},
-    {col::kPull},
-    {col::kExponent},
-    {col::kAuto},
-    {col::kTempLines},
-    {col::kPushLines},
-    {col::kPullLines},
-    {col::kDilutionLines},
-    {col::kRotary30sLines},
-    {col::kRotary30s},
+    {"revelateur|developer|developpeur", true},
+    {"temp_pct_par_c|temp_pct", true},
+    {"rotatif|rotatif_facteur"},
+    {"push_par_stop|push"},
+    {"pull_par_stop|pull"},
+    {"exposant_dilution|exposant"},
+    {"corrections_auto|correction_auto"},
+    // How many published lines each coefficient was measured on; a file
+    // without these columns reads as coefficients that rest on no line.
+    {"lignes_temp"},
+    {"lignes_push"},
+    {"lignes_pull"},
+    {"lignes_dilution"},
+    // The rotary factor of the maker's own rotary tables, for lines whose
+    // small-tank reference already agitates every 30 s; empty or 0: none.
+    {"lignes_rotatif_30s"},
+    {"rotatif_30s"},
 };
 static_assert(std::size(kCoefficientColumns) == kCoefficientColumnCount);
 constexpr int kLineCounts = Rotary30sLines - TempLines + 1;

@@ -38,12 +38,18 @@ enum SequenceColumn {
     Process,
     kSequenceColumnCount
 };
-namespace col = sequence_columns;
+// Each column's header names, compared folded.
 constexpr TypedColumn kSequenceColumns[] = {
-    {col::kSequence, true}, {col::kOrder},     {col::kLabel, true},
-    {col::kDuration, true}, {col::kAgitation}, {col::kInitial},
-    {col::kEvery},          {col::kFor},       {col::kMid},
-    {col::kProcess},
+    {"suite", true},
+    {"ordre|order|n"},
+    {"etape|libelle|step|label", true},
+    {"duree|temps|duration", true},
+    {"agitation"},
+    {"debut|initial|init"},
+    {"toutes|chaque|every"},
+    {"pendant|duree_agitation|for"},
+    {"milieu|mi-parcours|mid"},
+    {"procede|process"},
 };
 static_assert(std::size(kSequenceColumns) == kSequenceColumnCount);
 

@@ -21,20 +21,6 @@ class Db;
 inline constexpr const char* kSequencesHeader =
     "Suite;Ordre;Étape;Durée;Agitation;Début;Toutes;Pendant;Milieu;Procédé";
 
-// Alias lists of the sequence file's columns.
-namespace sequence_columns {
-inline constexpr const char* kSequence = "suite";
-inline constexpr const char* kOrder = "ordre|order|n";
-inline constexpr const char* kLabel = "etape|libelle|step|label";
-inline constexpr const char* kDuration = "duree|temps|duration";
-inline constexpr const char* kAgitation = "agitation";
-inline constexpr const char* kInitial = "debut|initial|init";
-inline constexpr const char* kEvery = "toutes|chaque|every";
-inline constexpr const char* kFor = "pendant|duree_agitation|for";
-inline constexpr const char* kMid = "milieu|mi-parcours|mid";
-inline constexpr const char* kProcess = "procede|process";
-} // namespace sequence_columns
-
 // The plan of the agitation columns: the kind word ("Continue",
 // "Programmée" ... compared folded) and the four second fields. A scheduled
 // plan without any agitation it could give is no agitation. Negative
