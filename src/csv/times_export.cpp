@@ -23,14 +23,9 @@ constexpr const char* kExportedLines =
     "JOIN films f ON f.id = t.film_id "
     "ORDER BY d.name COLLATE NOCASE, f.name COLLATE NOCASE, t.dilution, t.temperature_c";
 
-void read_exported_line(const Stmt& rows, DevTimeLine& line, LineSource& source) {
-    line.developer = rows.text(0);
-    line.film = rows.text(1);
-    line.dilution = rows.text(2);
-    line.iso = rows.text(3);
-    line.temperature_c = rows.real(4);
-    line.duration_sec = rows.int64(5);
-    source = {rows.text(6), rows.int64(7) != 0};
+void read_exported_line(Stmt& rows, DevTimeLine& line, LineSource& source) {
+    rows.read_into(line.developer, line.film, line.dilution, line.iso, line.temperature_c,
+                   line.duration_sec, source.text, source.user);
 }
 
 std::string text_of(TimesRole role, const DevTimeLine& line, const LineSource& source) {

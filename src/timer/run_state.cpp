@@ -167,15 +167,10 @@ bool read_pending_run_state(const Services& sv, TimerState& t) {
     {
         Stmt h(sv.db, "SELECT development_id, selected_index, running_index, end_epoch, "
                       "saved_at, boot_id, end_boot_ms, saved_boot_ms FROM run_state WHERE id = 1");
-        if (!h.step()) return false;
-        saved.development_id = h.int64(0);
-        saved.selected_index = h.integer(1);
-        saved.running_index = h.integer(2);
-        saved.end_epoch = h.int64(3);
-        saved.saved_at = h.int64(4);
-        saved.boot_id = h.text(5);
-        saved.end_boot_ms = h.int64(6);
-        saved.saved_boot_ms = h.int64(7);
+        if (!h.step() || !h.read_into(saved.development_id, saved.selected_index,
+                                      saved.running_index, saved.end_epoch, saved.saved_at,
+                                      saved.boot_id, saved.end_boot_ms, saved.saved_boot_ms))
+            return false;
     }
     // Another Tempiro counting down on this database now: not a crash.
     if (held_by_other_instance(sv, t)) return false;
