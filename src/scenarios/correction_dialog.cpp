@@ -34,8 +34,8 @@ std::string correction_base_text(const DevTimeLine& b) {
            " °C : " + format_duration(b.duration_sec);
 }
 
-std::string correction_source_text(const LineSource& source) {
-    return "Source : " + source_label(source);
+std::string correction_source_text(const LineSource& source, const LineOrigin& origin) {
+    return "Source : " + source_label(source, origin);
 }
 
 std::optional<CorrectionDialogState> open_correction_dialog(Db& db, std::int64_t base_line_id) {
@@ -52,7 +52,7 @@ std::optional<CorrectionDialogState> open_correction_dialog(Db& db, std::int64_t
     st.dilution = st.base.dilution;
     st.base_text = decimal_comma(correction_base_text(st.base));
     st.base_source = load_line_source(db, base_line_id);
-    st.source_text = correction_source_text(st.base_source);
+    st.source_text = correction_source_text(st.base_source, load_line_origin(db, base_line_id));
     st.panel_title = coefficient_panel_title(st.base.developer);
     correction_dialog_update(st);
     return st;

@@ -95,7 +95,7 @@ struct CorrectionDialogState {
 std::string correction_base_text(const DevTimeLine& base);
 
 // "Source : " and the source_label of the base line.
-std::string correction_source_text(const LineSource& source);
+std::string correction_source_text(const LineSource& source, const LineOrigin& origin);
 
 // The dialog opened on a line, computed once; nothing when the line does
 // not exist (the dialog does not open).

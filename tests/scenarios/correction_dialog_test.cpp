@@ -336,6 +336,13 @@ TEST_F(CorrectionDialog, SourcesOfTheBaseAndOfTheAdoptedTime) {
     EXPECT_EQ(open().source_text, "Source : saisi par vous");
     set_line_source(db, base_id, sheet);
     EXPECT_EQ(open().source_text, "Source : Ilford, HP5 PLUS Technical Information, novembre 2018");
+    // A line read from a file says which, and when, as the list of times does.
+    db.execute("UPDATE dev_times SET source_file = 'Ilford HP5.csv', imported_on = 1705276800 "
+               "WHERE id = ?",
+               {base_id});
+    EXPECT_EQ(open().source_text, "Source : Ilford, HP5 PLUS Technical Information, novembre 2018 "
+                                  "(fichier « Ilford HP5.csv », importé le 15/01/2024)");
+    db.execute("UPDATE dev_times SET source_file = '', imported_on = 0 WHERE id = ?", {base_id});
 
     // Unchanged conditions adopt the base itself, still the maker's.
     CorrectionDialogState same = open();
