@@ -147,6 +147,31 @@ def end_pid(pid, grace=3.0):
     _reap(pid)
 
 
+# The French letters the tests type, each with its capital.
+FRENCH_LETTERS = [("eacute", "Eacute"), ("egrave", "Egrave"), ("agrave", "Agrave"),
+                  ("ccedilla", "Ccedilla"), ("ecircumflex", "Ecircumflex"),
+                  ("ocircumflex", "Ocircumflex"), ("ugrave", "Ugrave"),
+                  ("acircumflex", "Acircumflex"), ("guillemotleft", "guillemotright"),
+                  ("degree", "plusminus")]
+
+
+def give_french_letters_keys(env):
+    """Puts the French letters on keys the server leaves empty. Without them
+    xdotool maps each one onto a spare key for the instant of the press and
+    maps it back; a program slow to read its events (a loaded machine) then
+    reads the key after it was mapped back, and the letter is lost
+    ("Révélateur" typed, "Révlateur" read)."""
+    table = subprocess.run(["xmodmap", "-pke"], env=env, capture_output=True, text=True,
+                           check=True).stdout
+    empty = [line.split()[1] for line in table.splitlines()
+             if line.startswith("keycode") and line.rstrip().endswith("=")
+             and line.split()[1] != "8"]
+    args = []
+    for code, (lower, upper) in zip(empty, FRENCH_LETTERS):
+        args += ["-e", f"keycode {code} = {lower} {upper}"]
+    subprocess.run(["xmodmap"] + args, env=env, check=True, capture_output=True)
+
+
 class Display:
     """An Xvfb server on a display number it picks itself (-displayfd).
     -noreset: by default the server starts over each time its last client
@@ -172,6 +197,7 @@ class Display:
             raise RuntimeError("Xvfb gave no display number")
         self.name = ":" + number.decode().strip()
         self.size = (width, height)
+        give_french_letters_keys(dict(os.environ, DISPLAY=self.name))
 
     def close(self):
         if self.proc.poll() is None:
