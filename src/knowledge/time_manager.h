@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "base/ui_specs.h"
+#include "base/window_parts.h"
 #include "knowledge/correction.h"
 
 namespace tempiro {
@@ -19,7 +19,7 @@ class Db;
 struct Dialogs;
 struct Windows;
 
-inline constexpr WindowSpec kTimeManagerWindow{"Temps de développement", 940, 640};
+inline constexpr WindowFrame kTimeManagerWindow{"Temps de développement", 940, 640};
 
 // The list's columns: a cell of each in time_manager_cells.
 inline constexpr ListColumn kTimeManagerColumns[] = {

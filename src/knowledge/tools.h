@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "base/ui_specs.h"
+#include "base/window_parts.h"
 
 namespace tempiro {
 
 class Db;
 struct TimerState;
 
-inline constexpr WindowSpec kToolsWindow{"Outils", 640, 470};
+inline constexpr WindowFrame kToolsWindow{"Outils", 640, 470};
 
 // The list items of the calculators.
 inline constexpr const char* kDilutionKnownItems[] = {

@@ -9,14 +9,14 @@
 #include <string>
 #include <string_view>
 
-#include "base/ui_specs.h"
+#include "base/window_parts.h"
 #include "domain/records.h"
 
 namespace tempiro {
 
 struct Dialogs;
 
-inline constexpr WindowSpec kAgitationDialogWindow{"Agitation de l'étape", 500, 330};
+inline constexpr WindowFrame kAgitationDialogWindow{"Agitation de l'étape", 500, 330};
 
 // The "Mode :" choice: entry i stands for kModes[i].
 inline constexpr auto kAgitationModeTexts = [] {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "base/ui_specs.h"
+#include "base/window_parts.h"
 #include "storage/bottles.h"
 
 namespace tempiro {
@@ -15,7 +15,7 @@ namespace tempiro {
 class Db;
 struct Dialogs;
 
-inline constexpr WindowSpec kBottlesWindow{"Bouteilles", 900, 640};
+inline constexpr WindowFrame kBottlesWindow{"Bouteilles", 900, 640};
 
 // The entries of the selected bottle, as the window shows them.
 struct BottleForm {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "base/ui_specs.h"
+#include "base/window_parts.h"
 #include "knowledge/coefficients.h"
 #include "knowledge/correction.h"
 #include "knowledge/dev_time_store.h"
@@ -23,7 +23,7 @@ class Db;
 struct Dialogs;
 
 // Room for the plot of the proposal beside the conditions.
-inline constexpr WindowSpec kCorrectionWindow{"Corriger le temps de développement", 1040, 700};
+inline constexpr WindowFrame kCorrectionWindow{"Corriger le temps de développement", 1040, 700};
 inline constexpr int kCorrectionPlotWidth = 330;
 
 // The items of "Agitation :": item i gives agitation choice i + 1.

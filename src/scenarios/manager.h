@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "base/ui_specs.h"
+#include "base/window_parts.h"
 #include "domain/records.h"
 #include "seams/windows.h"
 
@@ -16,7 +16,7 @@ class Db;
 struct Dialogs;
 struct ScenarioDeps;
 
-inline constexpr WindowSpec kManagerWindow{"Gestion des scénarios", 860, 560};
+inline constexpr WindowFrame kManagerWindow{"Gestion des scénarios", 860, 560};
 
 // The five cells of a row: "Scénario", "État", "Nature", "Durée", "Films".
 struct ManagerRow {

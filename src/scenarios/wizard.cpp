@@ -42,7 +42,7 @@ ScenarioList agitation_entries(const AgitationReference* reference) {
 }
 
 // The correction model's agitation choice of a preset: the five of the
-// spec's list as they are, a maker's own agitation as the reference.
+// correction's agitation list as they are, a maker's own agitation as the reference.
 std::int64_t agitation_choice_of(int preset) {
     return preset >= PresetManualMinute && preset <= PresetStand ? preset : AgitManual;
 }

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "base/ui_specs.h"
+#include "base/window_parts.h"
 #include "domain/records.h"
 #include "knowledge/correction.h"
 #include "knowledge/dev_time_store.h"
@@ -27,7 +27,7 @@ struct Dialogs;
 struct ScenarioDeps;
 
 // The conditions page holds the plot of the proposal.
-inline constexpr WindowSpec kWizardWindow{"Nouveau scénario : assistant", 660, 650};
+inline constexpr WindowFrame kWizardWindow{"Nouveau scénario : assistant", 660, 650};
 inline constexpr int kWizardPageHeight = 480;
 inline constexpr int kWizardPlotHeight = 160;
 inline constexpr int kWizardPages = 5;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "base/list_order.h"
-#include "base/ui_specs.h"
+#include "base/window_parts.h"
 
 namespace tempiro {
 

@@ -7,7 +7,7 @@
 #include <functional>
 #include <gtk/gtk.h>
 
-#include "base/ui_specs.h"
+#include "base/window_parts.h"
 
 namespace tempiro {
 
@@ -23,10 +23,10 @@ struct ModalWindow {
 // the parent and centred on it.
 GtkWidget* new_modal_window(const char* title, GtkWindow* parent, int width, int height,
                             bool resizable = false);
-// The same with the title and size of the window's spec.
-inline GtkWidget* new_modal_window(const WindowSpec& spec, GtkWindow* parent,
+// The same with the title and size of the window's frame.
+inline GtkWidget* new_modal_window(const WindowFrame& frame, GtkWindow* parent,
                                    bool resizable = false) {
-    return new_modal_window(spec.title, parent, spec.width, spec.height, resizable);
+    return new_modal_window(frame.title, parent, frame.width, frame.height, resizable);
 }
 
 // Shows the window and runs a nested loop until close_modal() is called or

@@ -8,7 +8,7 @@
 namespace tempiro {
 
 // A window's title and its default size in logical pixels.
-struct WindowSpec {
+struct WindowFrame {
     const char* title;
     int width;
     int height;
