@@ -98,7 +98,7 @@ bool finish_csv_file(CsvFile& f) {
 
 std::optional<std::int64_t> write_query_file(Db& db, const std::string& path,
                                              std::string_view header, const char* sql,
-                                             const std::function<std::string(const Stmt&)>& line) {
+                                             const std::function<std::string(Stmt&)>& line) {
     auto file = create_csv_file(path);
     if (!file) return std::nullopt;
     write_csv_line(*file, header);

@@ -35,12 +35,6 @@ class CsvFile {
     friend std::optional<CsvFile> create_csv_file(const std::string& path);
     friend void write_csv_line(CsvFile& file, std::string_view line);
     friend bool finish_csv_file(CsvFile& file);
-    // A whole file: the header line, then the line `line` makes of each row the
-    // statement gives. The number of data lines, or nothing (and nothing changed
-    // at the path) when the statement or the file fails.
-    std::optional<std::int64_t>
-    write_query_file(Db& db, const std::string& path, std::string_view header, const char* sql,
-                     const std::function<std::string(const Stmt&)>& line);
     void abandon();
     void flush();
 
@@ -64,7 +58,7 @@ bool finish_csv_file(CsvFile& file);
 // at the path) when the statement or the file fails.
 std::optional<std::int64_t> write_query_file(Db& db, const std::string& path,
                                              std::string_view header, const char* sql,
-                                             const std::function<std::string(const Stmt&)>& line);
+                                             const std::function<std::string(Stmt&)>& line);
 
 // The value quoted when it holds ";", a double quote, LF or CR, with every
 // double quote doubled; a comma never causes quoting.

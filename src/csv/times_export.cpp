@@ -87,21 +87,13 @@ std::string times_file_line(TimesFile file, const DevTimeLine& line, const LineS
 }
 
 std::optional<std::int64_t> write_times_file(Db& db, const std::string& path) {
-    auto file = create_csv_file(path);
-    if (!file) return std::nullopt;
-    write_csv_line(*file, times_file_header(TimesFile::AllTimes));
-    Stmt rows(db, kExportedLines);
-    if (!rows.ok()) return std::nullopt;
-    std::int64_t lines = 0;
     DevTimeLine line;
     LineSource source;
-    while (rows.step()) {
-        read_exported_line(rows, line, source);
-        write_csv_line(*file, times_file_line(TimesFile::AllTimes, line, source));
-        ++lines;
-    }
-    if (rows.failed() || !finish_csv_file(*file)) return std::nullopt;
-    return lines;
+    return write_query_file(db, path, times_file_header(TimesFile::AllTimes), kExportedLines,
+                            [&](Stmt& rows) {
+                                read_exported_line(rows, line, source);
+                                return times_file_line(TimesFile::AllTimes, line, source);
+                            });
 }
 
 std::string safe_file_name(std::string_view name) {
