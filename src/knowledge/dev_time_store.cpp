@@ -33,10 +33,7 @@ constexpr const char* kLineSelect =
     "t.source, t.user_modified, t.source_file, t.imported_on, t.developer_id, t.film_id "
     "FROM dev_times t JOIN films f ON f.id = t.film_id JOIN developers d ON d.id = t.developer_id ";
 
-struct LineRow {
-    DevTimeLine line;
-    LineSource source;
-    LineOrigin origin;
+struct LineRow : StoredLine {
     std::int64_t developer_id = 0, film_id = 0;
 };
 
@@ -78,10 +75,16 @@ std::int64_t get_or_create_name_id(Db& db, std::string_view table, std::string_v
     return db.query_int("SELECT id FROM " + t + " WHERE name = ?", {name});
 }
 
-std::optional<DevTimeLine> load_line(Db& db, std::int64_t id) {
+std::optional<StoredLine> load_stored_line(Db& db, std::int64_t id) {
     Stmt s(db, std::string(kLineSelect) + "WHERE t.id = ?", {id});
     if (!s.step()) return std::nullopt;
-    return read_line_row(s).line;
+    return read_line_row(s);
+}
+
+std::optional<DevTimeLine> load_line(Db& db, std::int64_t id) {
+    std::optional<StoredLine> stored = load_stored_line(db, id);
+    if (!stored) return std::nullopt;
+    return std::move(stored->line);
 }
 
 std::int64_t save_line(Db& db, std::int64_t id, const DevTimeLine& line) {

@@ -69,6 +69,14 @@ struct LineOrigin {
     std::int64_t imported_on = 0;
     bool operator==(const LineOrigin&) const = default;
 };
+// A line with its source and origin, as one read of it gives them; none
+// when the line does not exist.
+struct StoredLine {
+    DevTimeLine line;
+    LineSource source;
+    LineOrigin origin;
+};
+std::optional<StoredLine> load_stored_line(Db& db, std::int64_t id);
 inline constexpr const char* kTypedSource = "saisi par vous";
 inline constexpr const char* kUnknownSource = "non indiquée";
 inline constexpr const char* kUserSourcePrefix = "modifié par vous, d'après : ";

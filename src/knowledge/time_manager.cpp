@@ -171,9 +171,9 @@ bool save_form(Db& db, Dialogs& dialogs, TimeManagerState& st, std::int64_t id) 
 // shown in the form, with its source.
 void show_unlisted(Db& db, TimeManagerState& st, std::int64_t id) {
     if (st.selected_id() != id)
-        if (std::optional<DevTimeLine> l = load_line(db, id)) {
-            time_manager_load_form(st.form, *l);
-            st.form_source = source_label(load_line_source(db, id), load_line_origin(db, id));
+        if (std::optional<StoredLine> l = load_stored_line(db, id)) {
+            time_manager_load_form(st.form, l->line);
+            st.form_source = source_label(l->source, l->origin);
         }
 }
 

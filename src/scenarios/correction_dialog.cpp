@@ -39,10 +39,10 @@ std::string correction_source_text(const LineSource& source, const LineOrigin& o
 }
 
 std::optional<CorrectionDialogState> open_correction_dialog(Db& db, std::int64_t base_line_id) {
-    std::optional<DevTimeLine> base = load_line(db, base_line_id);
+    std::optional<StoredLine> base = load_stored_line(db, base_line_id);
     if (!base) return std::nullopt;
     CorrectionDialogState st;
-    st.base = *base;
+    st.base = base->line;
     st.stored = load_coefficients(db, st.base.developer);
     st.counts = load_coefficient_counts(db, st.base.developer);
     st.panel = panel_from_coefficients(st.stored);
@@ -51,8 +51,8 @@ std::optional<CorrectionDialogState> open_correction_dialog(Db& db, std::int64_t
     st.temperature = format_temperature(st.base.temperature_c);
     st.dilution = st.base.dilution;
     st.base_text = decimal_comma(correction_base_text(st.base));
-    st.base_source = load_line_source(db, base_line_id);
-    st.source_text = correction_source_text(st.base_source, load_line_origin(db, base_line_id));
+    st.base_source = base->source;
+    st.source_text = correction_source_text(base->source, base->origin);
     st.panel_title = coefficient_panel_title(st.base.developer);
     correction_dialog_update(st);
     return st;
