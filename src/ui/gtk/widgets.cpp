@@ -149,9 +149,18 @@ GtkWidget* window_box(GtkWidget* window, int spacing, int border) {
     return box;
 }
 
-void read_entries(std::initializer_list<EntryField> fields) {
+void read_entries(std::span<const EntryField> fields) {
     for (const auto& [entry, text] : fields)
         *text = entry_text(entry);
+}
+
+void read_entries(std::initializer_list<EntryField> fields) {
+    read_entries(std::span(fields.begin(), fields.size()));
+}
+
+void show_entries(std::span<const EntryField> fields) {
+    for (const auto& [entry, text] : fields)
+        set_entry_text(entry, *text);
 }
 
 void show_entries(std::initializer_list<std::pair<GtkWidget*, const std::string*>> fields) {

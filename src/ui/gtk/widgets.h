@@ -43,6 +43,9 @@ bool is_active(GtkWidget* toggle);
 using EntryField = std::pair<GtkWidget*, std::string*>;
 void read_entries(std::initializer_list<EntryField> fields);
 void show_entries(std::initializer_list<std::pair<GtkWidget*, const std::string*>> fields);
+// The same for a form whose entries are listed once, for both ways.
+void read_entries(std::span<const EntryField> fields);
+void show_entries(std::span<const EntryField> fields);
 // The same handler for the "changed" signal of every control listed.
 void on_changes(std::initializer_list<GtkWidget*> controls, const std::function<void()>& handler);
 

@@ -52,8 +52,7 @@ void render(BottlesView& v) {
     set_list_rows(v.history, history_rows(v.st));
     select_list_row(v.history, v.st.history_row);
     const BottleForm& f = v.st.form;
-    for (const auto& [entry, text] : form_entries(v))
-        set_entry_text(entry, *text);
+    show_entries(form_entries(v));
     gtk_combo_box_set_active(GTK_COMBO_BOX(v.kind), f.kind);
     gtk_combo_box_set_active(GTK_COMBO_BOX(v.storage), f.storage);
     set_label_text(v.state, v.st.state_text);
@@ -67,8 +66,7 @@ void render(BottlesView& v) {
 
 void read_form(BottlesView& v) {
     BottleForm& f = v.st.form;
-    for (const auto& [entry, text] : form_entries(v))
-        *text = entry_text(entry);
+    read_entries(form_entries(v));
     f.kind = std::max(0, chosen_index(v.kind));
     f.storage = std::max(0, chosen_index(v.storage));
 }
