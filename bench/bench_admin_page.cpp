@@ -14,23 +14,18 @@
 
 #include "admin/table_browser.h"
 #include "base/values.h"
+#include "bench_support.h"
 #include "storage/db.h"
 #include "storage/schema.h"
 
 namespace {
 
+using bench::median;
+using bench::ms_since;
+
 using Clock = std::chrono::steady_clock;
 constexpr int kRows = 1000000;
 constexpr int kRounds = 5;
-
-double ms_since(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 bool fill_run_log(tempiro::Db& db) {
     static const char* const kFilms[] = {"HP5+",        "FP4+",      "Tri-X 400", "Delta 100",

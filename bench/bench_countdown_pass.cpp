@@ -7,6 +7,7 @@
 #include <glib/gstdio.h>
 
 #include "app/system_clock.h"
+#include "bench_support.h"
 #include "seams/dialogs.h"
 #include "seams/keep_awake.h"
 #include "seams/services.h"
@@ -18,28 +19,9 @@
 
 namespace {
 
-using namespace tempiro;
+using bench::NoDialogs;
 
-struct NoDialogs final : Dialogs {
-    Answer message(std::string_view, std::string_view, Buttons, Icon) override {
-        return Answer::No;
-    }
-    std::optional<std::string> prompt(std::string_view, std::string_view,
-                                      std::string_view) override {
-        return std::nullopt;
-    }
-    std::optional<std::string> open_file(std::string_view, const std::string&,
-                                         std::span<const FileFilter>) override {
-        return std::nullopt;
-    }
-    std::optional<std::string> save_file(std::string_view, const std::string&, std::string_view,
-                                         std::span<const FileFilter>) override {
-        return std::nullopt;
-    }
-    std::optional<std::string> choose_folder(std::string_view, const std::string&) override {
-        return std::nullopt;
-    }
-};
+using namespace tempiro;
 
 // The inhibitor is not what is measured.
 

@@ -15,26 +15,21 @@
 #include <vector>
 
 #include "base/values.h"
+#include "bench_support.h"
 #include "scenarios/manager.h"
 #include "storage/db.h"
 #include "storage/schema.h"
 
 namespace {
 
+using bench::median;
+using bench::ms_since;
+
 using Clock = std::chrono::steady_clock;
 constexpr int kScenarios = 10000;
 constexpr int kSequences = 30;
 constexpr int kDevelopers = 100, kFilms = 1000, kTemperatures = 10; // 1 000 000 lines
 constexpr int kRounds = 7;
-
-double ms_since(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 bool fill(tempiro::Db& db) {
     tempiro::Transaction t(db);
@@ -61,41 +56,8 @@ bool fill(tempiro::Db& db) {
                     if (!line.run()) return false;
                 }
     }
-    tempiro::Stmt seq(db, "INSERT INTO sequences (name, sort_order) VALUES (?, ?)");
-    tempiro::Stmt seq_step(db, "INSERT INTO sequence_steps (sequence_id, position, label, "
-                               "duration_sec) VALUES (?, ?, ?, ?)");
-    for (int i = 1; i <= kSequences; ++i) {
-        seq.reset();
-        seq.bind_all({"Suite " + std::to_string(i), i});
-        if (!seq.run()) return false;
-        const std::int64_t id = db.last_insert_id();
-        for (int p = 1; p <= 3; ++p) {
-            seq_step.reset();
-            seq_step.bind_all({id, p, "Bain " + std::to_string(p), 60 * p});
-            if (!seq_step.run()) return false;
-        }
-    }
-    tempiro::Stmt scen(db, "INSERT INTO developments (name, sort_order, sequence_id, active, "
-                           "dev_time_id, memo_films) VALUES (?, ?, ?, ?, ?, ?)");
-    tempiro::Stmt step(db, "INSERT INTO steps (development_id, position, label, duration_sec, "
-                           "agit_mode, agit_init_sec, agit_every_sec, agit_dur_sec, kind) VALUES "
-                           "(?, ?, ?, ?, 2, 60, 60, 10, ?)");
-    const char* labels[] = {"Révélateur", "Bain d'arrêt", "Fixateur", "Lavage"};
     const std::int64_t lines = std::int64_t{kDevelopers} * kFilms * kTemperatures;
-    for (int i = 1; i <= kScenarios; ++i) {
-        scen.reset();
-        scen.bind_all({"Scénario " + std::to_string(i), i,
-                       i % 3 == 0 ? tempiro::Param(1 + i % kSequences) : tempiro::Param(nullptr),
-                       i % 10 != 0, 1 + (std::int64_t{i} * 7919) % lines, i % 40});
-        if (!scen.run()) return false;
-        const std::int64_t id = db.last_insert_id();
-        for (int p = 0; p < 4; ++p) {
-            step.reset();
-            step.bind_all({id, p + 1, labels[p], 60 * (p + 5), p == 0 ? 2 : 0});
-            if (!step.run()) return false;
-        }
-    }
-    return t.commit();
+    return bench::add_scenarios(db, kScenarios, kSequences, lines) && t.commit();
 }
 
 double bare_read(tempiro::Db& db) {

@@ -17,6 +17,7 @@
 #include "base/name_search.h"
 #include "base/text_fold.h"
 #include "base/values.h"
+#include "bench_support.h"
 #include "knowledge/dev_time_store.h"
 #include "knowledge/name_aliases.h"
 #include "storage/db.h"
@@ -25,16 +26,10 @@
 
 namespace {
 
+using bench::median;
+using bench::ms_since;
+
 using Clock = std::chrono::steady_clock;
-
-double ms_since(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 bool right_first(const tempiro::test::TypedName& t, const std::vector<std::string>& names,
                  const std::vector<std::size_t>& found) {

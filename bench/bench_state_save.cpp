@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/system_clock.h"
+#include "bench_support.h"
 #include "seams/dialogs.h"
 #include "seams/keep_awake.h"
 #include "seams/services.h"
@@ -27,33 +28,10 @@
 
 namespace {
 
+using bench::median;
+using bench::NoDialogs;
+
 using namespace tempiro;
-
-struct NoDialogs final : Dialogs {
-    Answer message(std::string_view, std::string_view, Buttons, Icon) override {
-        return Answer::No;
-    }
-    std::optional<std::string> prompt(std::string_view, std::string_view,
-                                      std::string_view) override {
-        return std::nullopt;
-    }
-    std::optional<std::string> open_file(std::string_view, const std::string&,
-                                         std::span<const FileFilter>) override {
-        return std::nullopt;
-    }
-    std::optional<std::string> save_file(std::string_view, const std::string&, std::string_view,
-                                         std::span<const FileFilter>) override {
-        return std::nullopt;
-    }
-    std::optional<std::string> choose_folder(std::string_view, const std::string&) override {
-        return std::nullopt;
-    }
-};
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 // Milliseconds per save, the median of `saves` saves (each a selection move
 // during a countdown, as Up or Down would make).

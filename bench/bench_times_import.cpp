@@ -16,6 +16,7 @@
 #include "base/glib_handles.h"
 #include "base/text_file.h"
 #include "base/values.h"
+#include "bench_support.h"
 #include "csv/dialect.h"
 #include "csv/times_import.h"
 #include "csv/times_rows.h"
@@ -24,11 +25,10 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::median;
+using bench::ms_since;
 
-double ms_since(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
+using Clock = std::chrono::steady_clock;
 
 std::string generate_file() {
     static const char* const kDilutions[] = {"Stock", "1+1", "1+3", "\"1+9; dilué\"", "1:50"};
@@ -121,11 +121,6 @@ double run_shell(const std::string& folder, const std::string& csv, int round) {
         return -1;
     }
     return ms;
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 // Where the time goes: the same steps as the import, without the database,

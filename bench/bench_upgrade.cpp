@@ -12,19 +12,17 @@
 #include <vector>
 
 #include "base/values.h"
+#include "bench_support.h"
 #include "storage/db.h"
 #include "storage/schema.h"
 #include "support/older_files.h"
 
 namespace {
 
+using bench::median;
+
 using Clock = std::chrono::steady_clock;
 constexpr int kRounds = 3;
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 void remove_backups(const std::string& folder) {
     const std::string backups = folder + "/backups";
