@@ -863,6 +863,16 @@ def row_with(lst, cells, timeout=10):
     return wait_for(look, timeout, f"the row {want}") - 1
 
 
+def quit_held_run(s, main):
+    """Escape on a run held (a step paused, steps done, a correction): the
+    program asks first, "Non" by default; Oui (alt+o) quits cleanly."""
+    main.key("Escape")
+    q = s.question()
+    assert q.message().startswith("Une séance est en cours : "), q.message()
+    q.key("alt+o")
+    assert s.wait_exit() == 0
+
+
 def pass_first_start(s, *argv):
     """First start: the disclaimer answered with Escape (which declines the
     night display it offers); the main window ready, alone."""

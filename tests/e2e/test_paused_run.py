@@ -79,11 +79,7 @@ def test_a_paused_developer_survives_every_stray_key(s):
     s.screenshot("resumed")
     main.key("space")
     main.wait_display(lambda d: d["État"] == "EN PAUSE", what="paused again")
-    main.key("Escape")
-    q = s.question()
-    assert q.message().startswith("Une séance est en cours : "), q.message()
-    q.key("alt+o")
-    assert s.wait_exit() == 0
+    harness.quit_held_run(s, main)
 
 
 if __name__ == "__main__":

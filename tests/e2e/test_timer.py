@@ -56,13 +56,7 @@ def test_space_starts_inhibitor_and_pause_kills_it(s):
     d = main.wait_display(lambda d: d["État"] == "EN PAUSE", what="EN PAUSE")
     assert seconds(d["Décompte"]) == remaining, (d, remaining)
     assert d["Étapes"][0].endswith("pause  (sélectionnée)"), d
-    # A run held (a step paused, steps done, a correction): Escape asks,
-    # "Non" by default; Oui quits.
-    main.key("Escape")
-    q = s.question()
-    assert q.message().startswith("Une séance est en cours : "), q.message()
-    q.key("alt+o")
-    assert s.wait_exit() == 0
+    harness.quit_held_run(s, main)
 
 
 def loud_samples(path, offset):
@@ -91,13 +85,7 @@ def test_melody_sounds_during_the_initial_agitation(s):
     wait_for(lambda: loud_samples(raw, silent_before) > 1000, timeout=10,
              what="the melody in the audio file")
     main.key("space")
-    # A run held (a step paused, steps done, a correction): Escape asks,
-    # "Non" by default; Oui quits.
-    main.key("Escape")
-    q = s.question()
-    assert q.message().startswith("Une séance est en cours : "), q.message()
-    q.key("alt+o")
-    assert s.wait_exit() == 0
+    harness.quit_held_run(s, main)
 
 
 def test_kill_during_countdown_then_resume(s):

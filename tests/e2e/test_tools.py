@@ -99,13 +99,7 @@ def test_applied_correction_survives_a_kill_and_resume(s):
     s.screenshot("resumed")
     rows = s.query("SELECT duration_sec FROM run_steps WHERE position = 0")
     assert rows == [(420,)], rows
-    # A run held (a step paused, steps done, a correction): Escape asks,
-    # "Non" by default; Oui quits.
-    main.key("Escape")
-    q = s.question()
-    assert q.message().startswith("Une séance est en cours : "), q.message()
-    q.key("alt+o")
-    assert s.wait_exit() == 0
+    harness.quit_held_run(s, main)
 
 
 if __name__ == "__main__":

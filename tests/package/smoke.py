@@ -28,11 +28,7 @@ def test_installed_program(s):
     main.wait_display(lambda d: harness.seconds(d["Décompte"]) <= start - 2, timeout=10,
                       what="two seconds counted down")
     main.key("space")
-    main.key("Escape")
-    q = s.question()  # a paused run: Escape asks first
-    assert q.message().startswith("Une séance est en cours : "), q.message()
-    q.key("alt+o")
-    assert s.wait_exit() == 0
+    harness.quit_held_run(s, main)
     assert not os.path.exists(s.database + ".lock")
     data = open(raw, "rb").read() if os.path.exists(raw) else b""
     # The mix is written in 32-bit floating point.

@@ -107,11 +107,7 @@ def test_step_end_on_a_full_disk(s):
                      timeout=15, what="the pause written")
     paused = s.query("SELECT remaining_sec FROM run_steps WHERE position = 1", path=base)[0][0]
     assert 0 < paused < 30, paused
-    main.key("Escape")
-    q = s.question()  # a paused run: Escape asks first
-    assert q.message().startswith("Une séance est en cours : "), q.message()
-    q.key("alt+o")
-    assert s.wait_exit() == 0
+    harness.quit_held_run(s, main)
     assert s.query("PRAGMA integrity_check", path=base) == [("ok",)]
     assert not os.path.exists(base + ".pending")
 

@@ -9,18 +9,8 @@ import harness  # noqa: E402
 
 def children(pid):
     """(pid, state) of the processes whose parent is pid."""
-    out = []
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
-        try:
-            with open(f"/proc/{entry}/stat") as f:
-                fields = f.read().rsplit(")", 1)[1].split()
-        except OSError:
-            continue
-        if int(fields[1]) == pid:
-            out.append((int(entry), fields[0]))
-    return out
+    return [(child, state) for child, (parent, state) in harness._parents().items()
+            if parent == pid]
 
 
 def cmdline(pid):
