@@ -72,16 +72,25 @@ void perform(const Services& sv, TimerState& t, const CueInstant& c) {
 void plan_running_step(const Services& sv, TimerState& t, std::int64_t now) {
     CuePlan& p = t.cue_plan;
     const RunStep& s = t.steps[static_cast<size_t>(t.running)];
+    // The same countdown made again for other choices: what it sounded stays
+    // sounded. A new end instant (a start, a resume, a sleep caught up): from
+    // the place in the step its end was set from, not from now, so that the
+    // clock turning between the two never loses the start's own cues; what is
+    // too late by now is left out as the cues are sounded.
+    const bool same = p.stale && p.step == t.running && p.end_tick == s.EndTick;
+    const std::int64_t from =
+        same ? p.horizon + 1
+             : std::min(now, s.EndTick - static_cast<std::int64_t>(s.RemainingSec) * 1000);
     p.latency_ms = std::max(0, sv.sounds.output_latency_ms());
     const bool speech = t.cues.speech && sv.sounds.speech_unavailable().empty();
     p.cues = step_cues(t, t.running, s.EndTick, speech);
     p.step = t.running;
     p.end_tick = s.EndTick;
-    // What fell before now (before a resume, during a sleep) is not for now.
+    p.stale = false;
     p.next = 0;
-    while (p.next < p.cues.size() && p.cues[p.next].tick < now)
+    while (p.next < p.cues.size() && p.cues[p.next].tick < from)
         ++p.next;
-    p.horizon = now - 1;
+    p.horizon = from - 1;
 }
 
 std::string feminine_count(int n) {
@@ -206,7 +215,7 @@ void sound_cues(const Services& sv, TimerState& t) {
     }
     const std::int64_t now = sv.clock.tick_ms();
     const RunStep& s = t.steps[static_cast<size_t>(t.running)];
-    if (p.step != t.running || p.end_tick != s.EndTick) plan_running_step(sv, t, now);
+    if (p.stale || p.step != t.running || p.end_tick != s.EndTick) plan_running_step(sv, t, now);
     const std::int64_t until = now + p.latency_ms;
     while (p.next < p.cues.size() && p.cues[p.next].tick <= until) {
         const CueInstant c = p.cues[p.next++];
@@ -221,7 +230,7 @@ std::int64_t next_cue_tick(const TimerState& t) {
     if (!t.has_step(t.running)) return 0;
     const std::int64_t end = t.steps[static_cast<size_t>(t.running)].EndTick;
     const CuePlan& p = t.cue_plan;
-    if (p.step != t.running || p.end_tick != end || p.next >= p.cues.size()) return end;
+    if (p.stale || p.step != t.running || p.end_tick != end || p.next >= p.cues.size()) return end;
     return std::min(end, p.cues[p.next].tick - p.latency_ms);
 }
 
@@ -245,7 +254,7 @@ void prepare_phrases(const Services& sv, const TimerState& t) {
 void apply_cue_choices(const Services& sv, TimerState& t) {
     t.cues = read_cue_choices(sv.db);
     prepare_phrases(sv, t);
-    t.cue_plan.step = -1; // made again at the next cue update
+    t.cue_plan.stale = true; // made again at the next cue update
 }
 
 void set_cue_switch(const Services& sv, TimerState& t, const settings::Flag& which, bool on) {

@@ -96,6 +96,7 @@ struct CuePlan {
     std::int64_t end_tick = 0;
     std::int64_t horizon = 0; // sounded up to this tick
     int latency_ms = 0;       // of the sound output, when it was made
+    bool stale = false;       // the choices changed: made again, the same countdown
 };
 
 // An agitation phase in elapsed seconds, [from, to); overlapping or

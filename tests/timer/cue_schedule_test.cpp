@@ -220,6 +220,40 @@ TEST_F(CueScheduleTest, EveryCueIsSoundedOnceOnItsInstantThroughAPause) {
                                                 "Agitez", "Stop", "Vidangez", "Arrêt"}));
 }
 
+// A clock read a millisecond later each time, as on a loaded machine: the
+// start reads it for the end instant, the plan once more.
+struct CreepingClock final : Clock {
+    FakeClock& base;
+    explicit CreepingClock(FakeClock& c) : base(c) {}
+    std::int64_t tick_ms() override { return base.tick++; }
+    std::int64_t wall() override { return base.wall(); }
+    std::int64_t boot_s() override { return base.boot_s(); }
+    std::int64_t boot_ms() override { return base.boot_ms(); }
+    std::string boot_id() override { return base.boot_id(); }
+};
+
+// The agitation that opens the step is sounded by the start, however late
+// in its millisecond the plan is made; a choice changed during the
+// countdown sounds nothing a second time.
+TEST_F(CueScheduleTest, TheStartsOwnCuesSurviveTheClocksTurningAndAChoiceRepeatsNothing) {
+    load({"Dev", {step("Révélateur", 390, KindDeveloper, kEveryMinute), step("Arrêt", 30)}});
+    CreepingClock creeping(clock);
+    const Services late{db, creeping, sounds, dialogs, windows, awake};
+    start_or_pause(late, timer);
+    ASSERT_FALSE(timer.sounded.empty());
+    EXPECT_EQ(timer.sounded.front().cue.kind, K::AgitationStart);
+    EXPECT_EQ(sounds.count("melody_on"), 1);
+    EXPECT_EQ(said(), (std::vector<std::string>{"Agitez"}));
+
+    // 35 ms before the end of that agitation, its "Stop" is sounded ahead;
+    // the drain choice changed then plans the step again.
+    run_one_shots_until(at(0).EndTick - 330'000 - kLatency);
+    EXPECT_EQ(said(), (std::vector<std::string>{"Agitez", "Stop"}));
+    set_cue_switch(sv, timer, settings::speech_drain, false);
+    run_one_shots_until(at(0).EndTick - 300'000);
+    EXPECT_EQ(said(), (std::vector<std::string>{"Agitez", "Stop"}));
+}
+
 // The melody starts with its cue, ahead of the agitation by the latency,
 // and the pass in between does not stop it.
 TEST_F(CueScheduleTest, TheMelodyFollowsTheCuesNotThePass) {
